@@ -1,0 +1,29 @@
+// The one serial port of the sign controller. Each operation opens the port, writes (and
+// for the time-zone step reads) single bytes, and closes it again.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace signlink {
+
+// The handle of the operation that holds the port, or INVALID_HANDLE_VALUE between operations.
+extern HANDLE PortHandle;
+
+// Opens COM1..COM8 (any other number means COM1) exclusively at 9600 8N1 with 1024-byte
+// queues and a 1100 ms total read time-out. Returns INVALID_HANDLE_VALUE when the port
+// cannot be opened, and also while another operation still holds it: that operation's
+// handle is left untouched.
+HANDLE OpenPort(int portNumber, int baudRate);
+
+// Writes one byte; a failed write goes unnoticed.
+void WritePortByte(unsigned char value);
+
+// Waits at most 1100 ms for one byte. Returns 1, or 0 on a time-out (target unchanged).
+int ReadPortByte(unsigned char* target);
+
+// Closes the port and frees it for the next operation.
+void ClosePort();
+
+}  // namespace signlink

@@ -1,0 +1,165 @@
+// The serial link against simulated signs on real (Wine) COM ports: COM1 and COM8 have a
+// sign attached, COM5 has nothing.
+#include "serial_port_win32.h"
+#include "sign_commands.h"
+#include "sign_io_win32.h"
+
+#include <gtest/gtest.h>
+
+#include "../support/signsim_client.h"
+
+namespace signlink {
+namespace {
+
+using testing_support::Printable;
+using testing_support::SimulatedSign;
+
+class SerialPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    com1.SetReply("ack");
+    com1.StartRecording();
+    com8.StartRecording();
+  }
+  void TearDown() override {
+    ClosePort();
+    com1.SetReply("ack");
+  }
+
+  // A time-zone command for sign 1: the command the sign answers.
+  static std::string ZoneCommand() {
+    TimeZoneFields zone;
+    zone.start = {2024, 3, 31, 1};
+    zone.end = {2024, 10, 27, 2};
+    zone.eastOfUtc = true;
+    zone.offset = "0100";
+    return TimeZoneCommand(1, zone);
+  }
+
+  SimulatedSign com1{1};
+  SimulatedSign com8{8};
+};
+
+TEST_F(SerialPortTest, EveryByteValueArrivesExactlyAndInOrder) {
+  std::string bytes;
+  for (int value = 0; value < 256; ++value) bytes += static_cast<char>(value);
+  bytes += MessageCommand(1, "HELLO <U41>", 2);
+
+  ASSERT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE);
+  WriteCommand(bytes);
+  ClosePort();
+
+  EXPECT_EQ(Printable(com1.WaitForBytes(bytes.size())), Printable(bytes));
+}
+
+TEST_F(SerialPortTest, PortNumbersOutsideOneToEightMeanCom1) {
+  const struct {
+    int portNumber;
+    int expectedCom;
+  } cases[] = {{0, 1}, {9, 1}, {-5, 1}, {1, 1}, {8, 8}};
+  for (const auto& c : cases) {
+    com1.StartRecording();
+    com8.StartRecording();
+    const std::string marker = "port " + std::to_string(c.portNumber);
+
+    ASSERT_NE(OpenPort(c.portNumber, 9600), INVALID_HANDLE_VALUE) << marker;
+    WriteCommand(marker);
+    ClosePort();
+
+    SimulatedSign& expected = c.expectedCom == 1 ? com1 : com8;
+    SimulatedSign& other = c.expectedCom == 1 ? com8 : com1;
+    EXPECT_EQ(expected.WaitForBytes(marker.size()), marker) << marker;
+    EXPECT_EQ(other.ReceivedBytes(), "") << marker;
+  }
+}
+
+TEST_F(SerialPortTest, PortWithoutDeviceCannotBeOpened) {
+  EXPECT_EQ(OpenPort(5, 9600), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(PortHandle, INVALID_HANDLE_VALUE);
+  // The failed open must not block the next operation.
+  EXPECT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE);
+}
+
+TEST_F(SerialPortTest, SecondOpenWhileHeldFailsAndLeavesTheFirstWorking) {
+  const HANDLE first = OpenPort(1, 9600);
+  ASSERT_NE(first, INVALID_HANDLE_VALUE);
+
+  EXPECT_EQ(OpenPort(1, 9600), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(OpenPort(8, 9600), INVALID_HANDLE_VALUE);  // any port: there is one link
+  EXPECT_EQ(PortHandle, first);
+
+  WriteCommand("still mine");
+  EXPECT_EQ(com1.WaitForBytes(10), "still mine");
+  EXPECT_EQ(com8.ReceivedBytes(), "");
+  ClosePort();
+
+  // Free again once the holder has closed.
+  EXPECT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE);
+}
+
+TEST_F(SerialPortTest, LineSettingsAreApplied) {
+  ASSERT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE);
+  DCB line;
+  ZeroMemory(&line, sizeof line);
+  line.DCBlength = sizeof line;
+  ASSERT_TRUE(GetCommState(PortHandle, &line));
+  EXPECT_EQ(line.BaudRate, 9600u);
+  EXPECT_EQ(line.ByteSize, 8);
+  EXPECT_EQ(line.Parity, NOPARITY);
+  EXPECT_EQ(line.StopBits, ONESTOPBIT);
+  COMMTIMEOUTS timeouts;
+  ASSERT_TRUE(GetCommTimeouts(PortHandle, &timeouts));
+  EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, 1100u);
+}
+
+TEST_F(SerialPortTest, ReadTimesOutWithoutTouchingTheTarget) {
+  ASSERT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE);
+  unsigned char target = 0x5A;
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(ReadPortByte(&target), 0);
+  const DWORD elapsed = GetTickCount() - start;
+  EXPECT_EQ(target, 0x5A);
+  // About 1.1 s: certainly not at once, and certainly not forever.
+  EXPECT_GE(elapsed, 1000u);
+  EXPECT_LT(elapsed, 5000u);
+}
+
+TEST_F(SerialPortTest, SignReplyDecidesAcknowledgement) {
+  const struct {
+    const char* mode;
+    bool acknowledged;
+  } cases[] = {
+      {"ack", true},
+      {"raw 41434B5A5A", true},  // "ACK" and more: only three bytes are read
+      {"nak", false},
+      {"garbage", false},
+      {"silent", false},
+  };
+  for (const auto& c : cases) {
+    com1.SetReply(c.mode);
+    ASSERT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE) << c.mode;
+    WriteCommand(ZoneCommand());
+    EXPECT_EQ(ReadSignReply(), c.acknowledged) << c.mode;
+    ClosePort();
+  }
+}
+
+TEST_F(SerialPortTest, LateReplyIsNotTakenByTheNextOperation) {
+  // The reply comes after the first read has timed out: this operation fails, and the rest
+  // of that reply must not make the next operation look acknowledged.
+  com1.SetReply("late 1500");
+  ASSERT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE);
+  WriteCommand(ZoneCommand());
+  EXPECT_FALSE(ReadSignReply());
+  ClosePort();
+  Sleep(300);
+
+  com1.SetReply("silent");
+  ASSERT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE);
+  WriteCommand(ZoneCommand());
+  EXPECT_FALSE(ReadSignReply());
+  ClosePort();
+}
+
+}  // namespace
+}  // namespace signlink

@@ -1,0 +1,133 @@
+#include "signsim_client.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace testing_support {
+namespace {
+
+// with-signsim hands over a Unix directory; Wine shows the Unix root as drive Z:.
+std::string WindowsPathOf(const std::string& unixPath) {
+  std::string path = "Z:" + unixPath;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+std::string FromHex(const std::string& hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes += static_cast<char>(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16));
+  }
+  return bytes;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  std::string field;
+  while (std::getline(in, field, '\t')) fields.push_back(field);
+  if (!line.empty() && line.back() == '\t') fields.push_back("");
+  return fields;
+}
+
+std::size_t FileSize(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  return in ? static_cast<std::size_t>(in.tellg()) : 0;
+}
+
+}  // namespace
+
+SimulatedSign::SimulatedSign(int port) {
+  const char* dir = std::getenv("SIGNSIM_DIR");
+  if (!dir) {
+    ADD_FAILURE() << "SIGNSIM_DIR is not set: run this test through tests/support/with-signsim";
+    return;
+  }
+  const std::string base = WindowsPathOf(dir) + "\\com" + std::to_string(port);
+  logPath_ = base + ".log";
+  controlPath_ = base + ".control";
+  if (GetFileAttributesA(logPath_.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    ADD_FAILURE() << "no simulated sign on COM" << port << " (" << logPath_ << ")";
+  }
+  StartRecording();
+}
+
+void SimulatedSign::SetReply(const std::string& mode) const {
+  std::ofstream out(controlPath_, std::ios::trunc);
+  out << mode << "\n";
+}
+
+void SimulatedSign::StartRecording() { mark_ = FileSize(logPath_); }
+
+std::vector<std::string> SimulatedSign::LogLinesSinceMark() const {
+  std::ifstream in(logPath_, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(mark_));
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (in.eof()) break;  // a line still being written
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string SimulatedSign::WaitForBytes(std::size_t count, int timeoutMs) const {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    std::string bytes;
+    for (const std::string& line : LogLinesSinceMark()) {
+      const auto fields = SplitTabs(line);
+      if (fields.size() >= 3 && fields[0] == "B") bytes += FromHex(fields[2]);
+    }
+    if (bytes.size() >= count || static_cast<int>(GetTickCount() - start) >= timeoutMs) return bytes;
+    Sleep(20);
+  }
+}
+
+std::vector<SignFrame> SimulatedSign::WaitForFrames(std::size_t count, int timeoutMs) const {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    std::vector<SignFrame> frames;
+    for (const std::string& line : LogLinesSinceMark()) {
+      const auto fields = SplitTabs(line);
+      if (fields.size() >= 6 && fields[0] == "F") {
+        frames.push_back(SignFrame{fields[2], fields[3], fields[4], FromHex(fields[5])});
+      }
+    }
+    if (frames.size() >= count || static_cast<int>(GetTickCount() - start) >= timeoutMs) return frames;
+    Sleep(20);
+  }
+}
+
+std::vector<long long> SimulatedSign::ByteTimes() const {
+  std::vector<long long> times;
+  for (const std::string& line : LogLinesSinceMark()) {
+    const auto fields = SplitTabs(line);
+    if (fields.size() >= 3 && fields[0] == "B") times.push_back(std::atoll(fields[1].c_str()));
+  }
+  return times;
+}
+
+std::string Printable(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b >= 32 && b < 127) {
+      out += c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "<%02X>", b);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+}  // namespace testing_support

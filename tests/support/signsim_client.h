@@ -1,0 +1,50 @@
+// The Windows test's view of the simulated signs that tests/support/with-signsim started on
+// the Wine prefix's COM ports: what each one received, and how it should answer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct SignFrame {
+  std::string status;   // ok, badsum, malformed
+  std::string kind;     // message, clock, hourformat, timezone, resetid, unknown
+  std::string address;  // frame address, or the new ID of a reset
+  std::string body;     // raw bytes
+};
+
+class SimulatedSign {
+ public:
+  // The simulator attached to COM`port`; fails the test when there is none.
+  explicit SimulatedSign(int port);
+
+  // How the sign answers a time-zone command from now on: "ack", "silent", "nak",
+  // "garbage", "late <ms>", "raw <hex>".
+  void SetReply(const std::string& mode) const;
+
+  // Forget everything received so far; the queries below only see later bytes.
+  void StartRecording();
+
+  // Bytes received since StartRecording, waiting up to timeoutMs for at least `count`.
+  std::string WaitForBytes(std::size_t count, int timeoutMs = 5000) const;
+  std::string ReceivedBytes() const { return WaitForBytes(0, 0); }
+
+  // Complete frames received since StartRecording, waiting up to timeoutMs for `count`.
+  std::vector<SignFrame> WaitForFrames(std::size_t count, int timeoutMs = 5000) const;
+
+  // Microsecond time stamps of the bytes received since StartRecording.
+  std::vector<long long> ByteTimes() const;
+
+ private:
+  std::vector<std::string> LogLinesSinceMark() const;
+
+  std::string logPath_;
+  std::string controlPath_;
+  std::size_t mark_ = 0;  // log length at StartRecording
+};
+
+// Bytes as readable text for failure messages: printable ASCII as is, others as <XX>.
+std::string Printable(const std::string& bytes);
+
+}  // namespace testing_support

@@ -1,0 +1,27 @@
+# One CTest entry per test executable: under Wine a process start is the expensive part.
+#   add_unit_test(NAME name SOURCES ... LIBS ... [SERIAL_PORTS])
+# SERIAL_PORTS: the test talks to simulated signs on the Wine prefix's COM ports; such tests
+# run one at a time and get the simulator started around them.
+function(add_unit_test)
+  cmake_parse_arguments(T "SERIAL_PORTS" "NAME" "SOURCES;LIBS;PORTS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} gtest gtest_main)
+  if(T_SERIAL_PORTS)
+    if(NOT SIGNSIM)
+      message(FATAL_ERROR "${T_NAME} needs the simulated sign: configure with -DSIGNSIM=<host build>/tools/signsim/signsim")
+    endif()
+    if(NOT T_PORTS)
+      set(T_PORTS 1)
+    endif()
+    set(port_args)
+    foreach(p ${T_PORTS})
+      list(APPEND port_args --port ${p})
+    endforeach()
+    add_test(NAME ${T_NAME}
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-signsim ${SIGNSIM} ${port_args} --
+                     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${T_NAME}>)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK serial-ports)
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  endif()
+endfunction()

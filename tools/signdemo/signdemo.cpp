@@ -1,0 +1,89 @@
+// A console walk through one transfer, for a person at a terminal: the message goes to sign
+// 1, then the clock, the 24-hour format and the PC's time zone, and the sign's answer is
+// shown. Usage: signdemo [message] [port number]
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "pause_win32.h"
+#include "serial_port_win32.h"
+#include "sign_commands.h"
+#include "sign_io_win32.h"
+
+using namespace signlink;
+
+namespace {
+
+const int kSign = 1;
+const int kDefaultSpeed = 2;
+
+ClockFields UtcClockNow() {
+  SYSTEMTIME now;
+  GetSystemTime(&now);
+  ClockFields clock;
+  clock.year = now.wYear;
+  clock.weekday = now.wDayOfWeek + 1;
+  clock.month = now.wMonth;
+  clock.day = now.wDay;
+  clock.hour = now.wHour;
+  clock.minute = now.wMinute;
+  char seconds[8];
+  std::snprintf(seconds, sizeof seconds, "%02d", now.wSecond % 60);
+  clock.seconds = seconds;
+  return clock;
+}
+
+TimeZoneFields PcZoneWithoutDaylightSaving(int year) {
+  TIME_ZONE_INFORMATION info;
+  GetTimeZoneInformation(&info);
+  const long minutesEast = -info.Bias;
+  const long distance = minutesEast < 0 ? -minutesEast : minutesEast;
+  TimeZoneFields zone;
+  zone.start = {year, 0, 0, 0};
+  zone.end = {year, 0, 0, 0};
+  zone.eastOfUtc = minutesEast > 0;
+  char offset[16];
+  std::snprintf(offset, sizeof offset, "%02ld%02ld", distance / 60, distance % 60);
+  zone.offset = offset;
+  return zone;
+}
+
+bool SendTimeZoneStep(int port) {
+  if (OpenPort(port, 9600) == INVALID_HANDLE_VALUE) {
+    std::printf("Open Com Error\n");
+    return false;
+  }
+  const ClockFields clock = UtcClockNow();
+  WriteCommand(ClockCommand(clock));
+  Pause(50);
+  WriteCommand(HourFormatCommand(kSign, false));
+  Pause(50);
+  WriteCommand(TimeZoneCommand(kSign, PcZoneWithoutDaylightSaving(clock.year)));
+  const bool acknowledged = ReadSignReply();
+  ClosePort();
+  return acknowledged;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string message = argc > 1 ? argv[1] : "HELLO FROM KORVEL";
+  const int port = argc > 2 ? std::atoi(argv[2]) : 1;
+
+  std::printf("Sending \"%s\" to sign %02d on COM%d ...\n", message.c_str(), kSign, port < 1 || port > 8 ? 1 : port);
+  if (OpenPort(port, 9600) == INVALID_HANDLE_VALUE) {
+    std::printf("Open Com Error\n");
+    return 1;
+  }
+  WriteCommandPaced(MessageCommand(kSign, message, kDefaultSpeed), 1, nullptr);
+  ClosePort();
+  Pause(200);
+
+  std::printf("Sending clock, hour format and time zone ...\n");
+  const bool acknowledged = SendTimeZoneStep(port);
+  Pause(50);
+  std::printf("%s\n", acknowledged ? "     Transfer OK!     " : "Sending Date&Time Error");
+  return acknowledged ? 0 : 1;
+}
