@@ -46,6 +46,10 @@ HANDLE OpenPort(int portNumber, int baudRate) {
   if (PortHandle == INVALID_HANDLE_VALUE) return INVALID_HANDLE_VALUE;
 
   ApplyLineSettings(PortHandle, baudRate);
+  // Windows empties a port's queues when it is opened; Wine keeps what arrived while the
+  // port was closed, such as the rest of a reply an earlier operation gave up waiting for,
+  // which must not pass for this operation's answer.
+  PurgeComm(PortHandle, PURGE_RXCLEAR);
   return PortHandle;
 }
 

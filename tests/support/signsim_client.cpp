@@ -50,7 +50,7 @@ SimulatedSign::SimulatedSign(int port) {
     ADD_FAILURE() << "SIGNSIM_DIR is not set: run this test through tests/support/with-signsim";
     return;
   }
-  const std::string base = WindowsPathOf(dir) + "\\com" + std::to_string(port);
+  const std::string base = WindowsPathOf(dir) + "\\sign-port" + std::to_string(port);
   logPath_ = base + ".log";
   controlPath_ = base + ".control";
   if (GetFileAttributesA(logPath_.c_str()) == INVALID_FILE_ATTRIBUTES) {

@@ -1,0 +1,99 @@
+#include "line_loop.h"
+
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+
+namespace signsim {
+namespace {
+
+constexpr std::size_t kReadChunk = 4096;
+
+bool write_all(int fd, const std::string& bytes, std::string* error) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *error = std::string("write: ") + std::strerror(errno);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::int64_t monotonic_us() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::int64_t{now.tv_sec} * 1000000 + now.tv_nsec / 1000;
+}
+
+bool run_line_loop(int fd, Simulator& simulator, const sigset_t& wait_mask,
+                   const volatile std::sig_atomic_t& stop, std::string* error) {
+  std::deque<ScheduledReply> pending;  // kept in due order
+  std::string buffer(kReadChunk, '\0');
+
+  while (!stop) {
+    std::int64_t now = monotonic_us();
+    while (!pending.empty() && pending.front().due_us <= now) {
+      if (!write_all(fd, pending.front().bytes, error)) return false;
+      simulator.reply_sent(pending.front().bytes, monotonic_us());
+      pending.pop_front();
+    }
+
+    timespec timeout{};
+    const timespec* timeout_ptr = nullptr;
+    if (!pending.empty()) {
+      const std::int64_t wait_us = pending.front().due_us - now;
+      timeout.tv_sec = static_cast<time_t>(wait_us / 1000000);
+      timeout.tv_nsec = static_cast<long>(wait_us % 1000000) * 1000;
+      timeout_ptr = &timeout;
+    }
+
+    pollfd line{fd, POLLIN, 0};
+    const int ready = ppoll(&line, 1, timeout_ptr, &wait_mask);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      *error = std::string("poll: ") + std::strerror(errno);
+      return false;
+    }
+    if (ready == 0) continue;
+
+    if (line.revents & POLLIN) {
+      const ssize_t n = read(fd, buffer.data(), buffer.size());
+      if (n < 0) {
+        if (errno == EINTR || errno == EAGAIN) continue;
+        *error = std::string("read: ") + std::strerror(errno);
+        return false;
+      }
+      if (n == 0) {
+        *error = "the line was closed";
+        return false;
+      }
+      now = monotonic_us();
+      for (ScheduledReply& reply :
+           simulator.receive(std::string_view(buffer.data(), static_cast<std::size_t>(n)), now)) {
+        const auto later = std::upper_bound(
+            pending.begin(), pending.end(), reply.due_us,
+            [](std::int64_t due, const ScheduledReply& r) { return due < r.due_us; });
+        pending.insert(later, std::move(reply));
+      }
+      continue;
+    }
+    if (line.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      *error = "the line hung up";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace signsim

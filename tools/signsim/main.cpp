@@ -1,0 +1,119 @@
+// signsim: plays LED signs on a serial line so the sign programmer can be tested against
+// real bytes. See README.md.
+
+#include <signal.h>
+
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device_link.h"
+#include "event_log.h"
+#include "line_loop.h"
+#include "options.h"
+#include "serial_line.h"
+#include "simulator.h"
+
+namespace {
+
+volatile std::sig_atomic_t stop_requested = 0;
+
+void request_stop(int) { stop_requested = 1; }
+
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Stop signals stay blocked except while the loop waits, so one arriving between the loop's
+// check and its wait is not lost. Returns the mask to wait with.
+sigset_t install_stop_signals() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  struct sigaction action {};
+  action.sa_handler = request_stop;
+  sigemptyset(&action.sa_mask);
+  for (int s : kStopSignals) {
+    sigaddset(&stops, s);
+    sigaction(s, &action, nullptr);
+  }
+  signal(SIGPIPE, SIG_IGN);
+  sigset_t previous;
+  sigprocmask(SIG_BLOCK, &stops, &previous);
+  for (int s : kStopSignals) sigdelset(&previous, s);
+  return previous;
+}
+
+std::string joined(const std::vector<std::string>& ids) {
+  std::string out;
+  for (const std::string& id : ids) out += (out.empty() ? "" : ",") + id;
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace signsim;
+
+  std::string error;
+  const std::optional<Options> options =
+      parse_options(std::vector<std::string>(argv + 1, argv + argc), &error);
+  if (!options) {
+    std::cerr << "signsim: " << error << '\n' << usage_text();
+    return 2;
+  }
+  if (options->help) {
+    std::cout << usage_text();
+    return 0;
+  }
+
+  const sigset_t wait_mask = install_stop_signals();
+
+  std::ofstream log_stream;
+  std::optional<EventLog> log;
+  if (!options->log_path.empty()) {
+    log_stream.open(options->log_path, std::ios::app | std::ios::binary);
+    if (!log_stream) {
+      std::cerr << "signsim: cannot open log " << options->log_path << '\n';
+      return 1;
+    }
+    log.emplace(log_stream);
+  }
+
+  std::optional<SerialLine> line = options->tty_device.empty()
+                                       ? SerialLine::open_pty(&error)
+                                       : SerialLine::open_tty(options->tty_device, &error);
+  if (!line) {
+    std::cerr << "signsim: " << error << '\n';
+    return 1;
+  }
+
+  SimulatorSetup setup;
+  setup.ids = options->ids;
+  setup.default_reply = options->default_reply;
+  setup.control_path = options->control_path;
+  setup.state_path = options->state_path;
+  Simulator simulator(setup, log ? &*log : nullptr, options->quiet ? nullptr : &std::cout,
+                      &std::cerr);
+  simulator.save_state();
+
+  // The link appears last: whoever waits for it may start talking at once.
+  if (!options->link_path.empty() && !publish_link(options->link_path, line->device(), &error)) {
+    std::cerr << "signsim: " << error << '\n';
+    return 1;
+  }
+  if (!options->quiet) {
+    std::cout << "signsim: signs " << joined(options->ids) << " on " << line->device()
+              << (options->link_path.empty() ? "" : " (link " + options->link_path + ")")
+              << std::endl;
+  }
+
+  const bool stopped_cleanly =
+      run_line_loop(line->fd(), simulator, wait_mask, stop_requested, &error);
+  if (!options->link_path.empty()) withdraw_link(options->link_path, line->device());
+  if (!stopped_cleanly) {
+    std::cerr << "signsim: " << error << '\n';
+    return 1;
+  }
+  return 0;
+}
