@@ -24,4 +24,6 @@ function(add_unit_test)
   else()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   endif()
+  # A hung window or port must fail the run, not stall it.
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600)
 endfunction()

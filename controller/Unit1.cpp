@@ -1,0 +1,255 @@
+#include "Unit1.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+
+#include "time_zones.h"
+
+using namespace forms;
+
+namespace {
+
+const COLORREF kPaleYellow = RGB(240, 238, 180);
+const COLORREF kMaroon = RGB(128, 0, 0);
+const COLORREF kNavy = RGB(0, 0, 128);
+const COLORREF kBlue = RGB(0, 0, 255);
+const COLORREF kMagenta = RGB(255, 0, 255);
+
+FormParams MainWindowParams() {
+  FormParams params;
+  params.className = "TForm1";
+  params.caption = "Chronel";
+  params.width = 714;  // client area; the menu is added below it
+  params.height = 465;
+  params.clientSize = true;
+  params.font.name = "MS Sans Serif";
+  params.font.height = 11;
+  params.keyPreview = true;
+  return params;
+}
+
+FontSpec WithColor(FontSpec font, COLORREF color) {
+  font.color = color;
+  return font;
+}
+
+FontSpec Bold(FontSpec font) {
+  font.bold = true;
+  return font;
+}
+
+const char* const kMonthNames[12] = {"Jan.", "Feb.", "Mar.", "Apr.", "May",   "Jun.",
+                                     "Jul.", "Aug.", "Sept.", "Oct.", "Nov.", "Dec"};
+
+// Bands from the top: a 9-pixel bevel, Panel1 (41), GroupBox1 (143), GroupBox2 (192).
+const int kPanel1Top = 9;
+const int kGroupBox1Top = kPanel1Top + 41;
+const int kGroupBox2Top = kGroupBox1Top + 143;
+const int kBandsBottom = kGroupBox2Top + 192;
+
+}  // namespace
+
+TForm1::TForm1()
+    : Form("Form1", MainWindowParams()),
+      Bevel1(*this, "Bevel1", {0, 0, 714, 9}),
+      Panel1(*this, "Panel1", {0, kPanel1Top, 714, 41}),
+      Label1(Panel1, "Label1", 16, 14, " Time Sign ID: "),
+      ComboBox1(Panel1, "ComboBox1", 112, 10, 64),
+
+      GroupBox1(*this, "GroupBox1", {0, kGroupBox1Top, 714, 143}, " Sign Message "),
+      Label2(GroupBox1, "Label2", 16, 26, "Messages:"),
+      RichEdit1(GroupBox1, "RichEdit1", {80, 22, 236, 87}),
+      Label3(GroupBox1, "Label3", 356, 26, "Move Speed:"),
+      TrackBar1(GroupBox1, "TrackBar1", {428, 20, 220, 34}, 0, 4, 2),
+      Label4(GroupBox1, "Label4", 432, 58, "Slow"),
+      Label5(GroupBox1, "Label5", 620, 58, "Fast"),
+      Label6(GroupBox1, "Label6", 80, 118, "Note: If char number is less than 9,  the chars are fixed to display."),
+      ProgressBar1(GroupBox1, "ProgressBar1", {356, 90, 150, 16}),
+
+      GroupBox2(*this, "GroupBox2", {0, kGroupBox2Top, 714, 192}, " Date and Time "),
+      GroupBox3(GroupBox2, "GroupBox3", {8, 18, 250, 164}, " Local Date and Time "),
+      Label7(GroupBox3, "Label7", 16, 34, "Date:"),
+      DateTimePicker1(GroupBox3, "DateTimePicker1", {96, 30, 130, 21}),
+      Label8(GroupBox3, "Label8", 16, 74, "Time:"),
+      MaskEdit1(GroupBox3, "MaskEdit1", {96, 70, 80, 21}, "!90:00:00;1; "),
+      Label9(GroupBox3, "Label9", 16, 114, "Time Format:"),
+      ComboBox2(GroupBox3, "ComboBox2", 96, 110, 100),
+      DateTimeOK(GroupBox3, "DateTimeOK", {184, 70, 42, 21}, "Set "),
+
+      GroupBox4(GroupBox2, "GroupBox4", {266, 18, 440, 164}, "  Set Time Zone and Daylight Saving Time  "),
+      Label10(GroupBox4, "Label10", 12, 30, "Country/Region:"),
+      ComboBox12(GroupBox4, "ComboBox12", 100, 26, 328),
+      Label11(GroupBox4, "Label11", 104, 64, "Year"),
+      Label12(GroupBox4, "Label12", 184, 64, "Month"),
+      Label13(GroupBox4, "Label13", 264, 64, "Day"),
+      Label14(GroupBox4, "Label14", 344, 64, "Hour"),
+      Label15(GroupBox4, "Label15", 12, 88, "DST Start:"),
+      ComboBox20(GroupBox4, "ComboBox20", 100, 84, 72),
+      ComboBox15(GroupBox4, "ComboBox15", 180, 84, 72),
+      ComboBox16(GroupBox4, "ComboBox16", 260, 84, 72),
+      CSpinEdit1(GroupBox4, "CSpinEdit1", {340, 84, 56, 21}, 0, 23),
+      Label16(GroupBox4, "Label16", 12, 124, "DST End:"),
+      ComboBox21(GroupBox4, "ComboBox21", 100, 120, 72),
+      ComboBox17(GroupBox4, "ComboBox17", 180, 120, 72),
+      ComboBox18(GroupBox4, "ComboBox18", 260, 120, 72),
+      CSpinEdit2(GroupBox4, "CSpinEdit2", {340, 120, 56, 21}, 0, 23),
+      Button5(GroupBox4, "Button5", {404, 120, 30, 21}, "Set"),
+
+      Button1(*this, "Button1", {(714 - 107) / 2, kBandsBottom + 20, 107, 28}, "Transfer"),
+      StatusBar1(*this, "StatusBar1", {190, 190, 50}),
+      Timer1("Timer1", 1000),
+      ImageList1("MENUIMAGES", kMagenta),
+      MainMenu1(ImageList1) {
+  Label1.SetFont(Bold(Font()));
+  GroupBox1.SetFont(WithColor(Font(), kMaroon));
+  for (Label* label : {&Label2, &Label3, &Label4, &Label5, &Label6}) label->SetFont(GroupBox1.Font());
+  GroupBox2.SetFont(WithColor(Font(), kNavy));
+  for (Window* inside : std::initializer_list<Window*>{&GroupBox3, &GroupBox4, &Label7, &Label8, &Label9, &Label10,
+                                                       &Label11, &Label12, &Label13, &Label14, &Label15, &Label16}) {
+    inside->SetFont(GroupBox2.Font());
+  }
+  FontSpec editorFont;
+  editorFont.name = "MingLiU";
+  editorFont.charset = GB2312_CHARSET;
+  editorFont.height = 19;
+  editorFont.fixedPitch = true;
+  editorFont.bold = true;
+  RichEdit1.SetFont(editorFont);
+  RichEdit1.SetPopupMenu(&PopupMenu1);
+  MaskEdit1.SetFont(Bold(Font()));
+  MaskEdit1.SetText("  :  :  ");
+  Button1.SetFont(Bold(Font()));
+  // Clicked from code only.
+  DateTimeOK.SetVisible(false);
+  Button5.SetVisible(false);
+
+  BuildMenus();
+  OnActivate = [this] { FormActivate(); };
+  OnKeyDown = [this](WORD& key, ShiftState shift) { FormKeyDown(key, shift); };
+  OnKeyPress = [this](char& key) { FormKeyPress(key); };
+  StatusBar1.OnDrawPanel = [this](int panel, const RECT& rect) { StatusBar1DrawPanel(panel, rect); };
+  SetActiveControl(RichEdit1);
+  FormCreate();
+}
+
+void TForm1::BuildMenus() {
+  MenuItem& setCom = MainMenu1.Add("SetCom1", "Set Com            ", 2);
+  setCom.OnMeasureItem = [](HDC, int&, int&) {};  // SetCom1MeasureItem keeps the proposed size
+  setCom.Add("SetCom2", "Set Com...").OnClick = [this] { SetCom2Click(); };
+
+  MenuItem& european = MainMenu1.Add("EuropeanChar2", "European Char            ", 1);
+  european.OnMeasureItem = [](HDC, int&, int&) {};  // EuropeanChar2MeasureItem
+  european.Add("EuropeanChar3", "European Char").OnClick = [this] { EuropeanChar3Click(); };
+
+  MenuItem& help = MainMenu1.Add("Help1", "Help         ", 0);
+  help.OnMeasureItem = [](HDC, int&, int&) {};  // Help1MeasureItem
+  help.Add("ReadMe1", "Read Me").OnClick = [this] { ReadMe1Click(); };
+  help.Add("About1", "About...").OnClick = [this] { About1Click(); };
+  SetMenu(MainMenu1);
+
+  PopupMenu1.Add("Cut1", "Cut").OnClick = [this] { Cut1Click(); };
+  PopupMenu1.Add("Copy1", "Copy").OnClick = [this] { Copy1Click(); };
+  PopupMenu1.Add("Paste1", "Paste").OnClick = [this] { Paste1Click(); };
+}
+
+void TForm1::FormCreate() {
+  // The progress bar lives on status panel 2, drawn there by StatusBar1DrawPanel.
+  StatusBar1.SetPanelOwnerDrawn(2);
+  ProgressBar1.MoveInto(StatusBar1);
+  ProgressBar1.SetBarColor(kBlue);
+
+  Application::Instance().SetHintPause(300);
+  Panel1.SetColor(kPaleYellow);
+  Panel1.SetBevels(Bevel::None, Bevel::None);
+  RichEdit1.SetDefAttributes(RGB(0, 0, 0), true);
+
+  for (int sign = 1; sign <= 6; ++sign) {
+    char item[8];
+    std::snprintf(item, sizeof item, "%02X", sign);
+    ComboBox1.Add(item);
+  }
+  ComboBox1.SetItemIndex(0);
+  ComboBox2.Add("24 Hour");
+  ComboBox2.Add("12 Hour");
+  ComboBox2.SetItemIndex(0);
+
+  FillDateAndZoneLists();
+}
+
+void TForm1::FillDateAndZoneLists() {
+  SYSTEMTIME today;
+  GetLocalTime(&today);
+
+  for (ComboBox* years : {&ComboBox20, &ComboBox21}) {
+    for (int year = 2000; year <= 2099; ++year) years->Add(std::to_string(year));
+    // A PC year outside the list leaves it without a selection.
+    years->SetItemIndex(today.wYear >= 2000 && today.wYear <= 2099 ? today.wYear - 2000 : -1);
+  }
+  for (ComboBox* months : {&ComboBox15, &ComboBox17}) {
+    months->Add("");
+    for (const char* name : kMonthNames) months->Add(name);
+    months->SetItemIndex(0);
+  }
+  for (ComboBox* days : {&ComboBox16, &ComboBox18}) {
+    days->Add("");
+    for (int day = 1; day <= 31; ++day) days->Add(std::to_string(day));
+    days->SetItemIndex(0);
+  }
+  DateTimePicker1.SetDate(today);
+
+  for (const char* zone : korvel::ZoneNames) ComboBox12.Add(zone);
+  TIME_ZONE_INFORMATION zone;
+  GetTimeZoneInformation(&zone);
+  ComboBox12.SetItemIndex(korvel::ZoneIndexForBias(zone.Bias));
+}
+
+// Every activation within the program shows the PC's time again and keeps the clock running.
+void TForm1::FormActivate() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  char time[16];
+  std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.wHour, now.wMinute, now.wSecond);
+  MaskEdit1.SetText(time);
+  Timer1.SetEnabled(true);
+}
+
+void TForm1::FormKeyDown(WORD& key, ShiftState shift) {
+  if (key == VK_F9 && shift.ctrl && SetIDWindow) SetIDWindow->Show();
+}
+
+// No control of the main window ever gets Enter: the message is one line.
+void TForm1::FormKeyPress(char& key) {
+  if (key == '\r') key = 0;
+}
+
+void TForm1::StatusBar1DrawPanel(int panel, const RECT& rect) {
+  if (panel != 2) return;
+  ProgressBar1.SetBounds(Bounds{rect.left, rect.top, rect.right - rect.left - 15, rect.bottom - rect.top});
+}
+
+void TForm1::SetCom2Click() {
+  if (SetComWindow) SetComWindow->ShowModal();
+}
+
+void TForm1::EuropeanChar3Click() {
+  if (EuropeanCharWindow) EuropeanCharWindow->Show();
+}
+
+void TForm1::ReadMe1Click() {
+  char path[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder = path;
+  folder.erase(folder.find_last_of("\\/") + 1);
+  const std::string manual = folder + "chronelmanual.txt";
+  // A missing manual is the shell's business.
+  ShellExecuteA(Handle(), "open", manual.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
+}
+
+void TForm1::About1Click() {
+  if (AboutWindow) AboutWindow->ShowModal();
+}
+
+void TForm1::Cut1Click() { RichEdit1.CutToClipboard(); }
+void TForm1::Copy1Click() { RichEdit1.CopyToClipboard(); }
+void TForm1::Paste1Click() { RichEdit1.PasteFromClipboard(); }

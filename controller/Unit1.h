@@ -1,0 +1,107 @@
+// The main window "Chronel": sign number, message editor and speed, local date and time,
+// time zone and daylight saving, Transfer, and the status bar.
+#pragma once
+
+#include <string>
+
+#include "application.h"
+#include "button.h"
+#include "combo_box.h"
+#include "date_time_picker.h"
+#include "form.h"
+#include "group_box.h"
+#include "label.h"
+#include "main_menu.h"
+#include "mask_edit.h"
+#include "panel.h"
+#include "progress_bar.h"
+#include "rich_edit.h"
+#include "spin_edit.h"
+#include "status_bar.h"
+#include "timer.h"
+#include "track_bar.h"
+
+class TForm1 : public forms::Form {
+ public:
+  TForm1();
+
+  // The windows the main window opens; set by the program entry as they are created.
+  forms::Form* SetComWindow = nullptr;
+  forms::Form* AboutWindow = nullptr;
+  forms::Form* SetIDWindow = nullptr;
+  forms::Form* EuropeanCharWindow = nullptr;
+
+  forms::BevelLine Bevel1;
+  forms::Panel Panel1;
+  forms::Label Label1;
+  forms::ComboBox ComboBox1;
+
+  forms::GroupBox GroupBox1;
+  forms::Label Label2;
+  forms::RichEdit RichEdit1;
+  forms::Label Label3;
+  forms::TrackBar TrackBar1;
+  forms::Label Label4;
+  forms::Label Label5;
+  forms::Label Label6;
+  forms::ProgressBar ProgressBar1;
+
+  forms::GroupBox GroupBox2;
+  forms::GroupBox GroupBox3;
+  forms::Label Label7;
+  forms::DateTimePicker DateTimePicker1;
+  forms::Label Label8;
+  forms::MaskEdit MaskEdit1;
+  forms::Label Label9;
+  forms::ComboBox ComboBox2;
+  forms::Button DateTimeOK;
+
+  forms::GroupBox GroupBox4;
+  forms::Label Label10;
+  forms::ComboBox ComboBox12;
+  forms::Label Label11;
+  forms::Label Label12;
+  forms::Label Label13;
+  forms::Label Label14;
+  forms::Label Label15;
+  forms::ComboBox ComboBox20;
+  forms::ComboBox ComboBox15;
+  forms::ComboBox ComboBox16;
+  forms::SpinEdit CSpinEdit1;
+  forms::Label Label16;
+  forms::ComboBox ComboBox21;
+  forms::ComboBox ComboBox17;
+  forms::ComboBox ComboBox18;
+  forms::SpinEdit CSpinEdit2;
+  forms::Button Button5;
+
+  forms::Button Button1;
+  forms::StatusBar StatusBar1;
+  forms::Timer Timer1;
+
+  forms::ImageList ImageList1;
+  forms::MainMenu MainMenu1;
+  forms::PopupMenu PopupMenu1;
+
+  // Running clock (see the clock handlers).
+  std::string ClockHour, ClockMinute, ClockSecond;
+  int ClockSelStart = 0;
+  int ClockSelLength = 0;
+
+ private:
+  void BuildMenus();
+  void FormCreate();
+  void FormActivate();
+  void FormKeyDown(WORD& key, forms::ShiftState shift);
+  void FormKeyPress(char& key);
+  void StatusBar1DrawPanel(int panel, const RECT& rect);
+  void FillDateAndZoneLists();
+
+  void SetCom2Click();
+  void EuropeanChar3Click();
+  void ReadMe1Click();
+  void About1Click();
+  void Cut1Click();
+  void Copy1Click();
+  void Paste1Click();
+};

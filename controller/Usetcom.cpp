@@ -1,0 +1,60 @@
+#include "Usetcom.h"
+
+#include <string>
+
+#include "ini_file.h"
+
+using namespace forms;
+
+namespace {
+
+FormParams SetComParams() {
+  FormParams params;
+  params.className = "TSetCom";
+  params.caption = "SetCom";
+  params.width = 280;
+  params.height = 178;
+  params.font.name = "MS Sans Serif";
+  params.font.height = 11;  // 8 point
+  return params;
+}
+
+const char kSection[] = "Sign";
+const char kKey[] = "comport";
+
+}  // namespace
+
+TSetCom::TSetCom()
+    : Form("SetCom", SetComParams()),
+      Image1(*this, "Image1", {8, 8, 45, 41}, "PLUG", false),
+      Label1(*this, "Label1", 64, 23, "COM Port:"),
+      ComboBox1(*this, "ComboBox1", 82, 51, 119),
+      OK(*this, "OK", {102, 108, 75, 25}, "OK") {
+  FontSpec bold = Font();
+  bold.bold = true;
+  OK.SetFont(bold);
+  bold.height = 13;
+  Label1.SetFont(bold);
+  OK.OnClick = [this] { OKClick(); };
+  ComboBox1.OnKeyPress = [this](char& key) { ComboBox1KeyPress(key); };
+  SetActiveControl(OK);
+  FormCreate();
+}
+
+void TSetCom::FormCreate() {
+  for (int port = 1; port <= 8; ++port) ComboBox1.Add("COM" + std::to_string(port));
+  PortNumber = IniFile(ProgramSettingsPath()).ReadInteger(kSection, kKey, 1);
+  // A number outside 1..8 selects nothing but stays in effect (and opens COM1).
+  ComboBox1.SetItemIndex(PortNumber >= 1 && PortNumber <= 8 ? PortNumber - 1 : -1);
+}
+
+void TSetCom::OKClick() {
+  PortNumber = ComboBox1.ItemIndex() + 1;  // 0 when nothing is selected
+  // A file that cannot be written raises its error here; the window then stays open with
+  // the new number already in effect.
+  IniFile(ProgramSettingsPath()).WriteInteger(kSection, kKey, PortNumber);
+  Close();
+}
+
+// Typing never changes the choice: the operator picks with the mouse or the arrow keys.
+void TSetCom::ComboBox1KeyPress(char& key) { key = 0; }

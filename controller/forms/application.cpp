@@ -1,0 +1,163 @@
+#include "application.h"
+
+#include <commctrl.h>
+
+#include "button.h"
+#include "form.h"
+#include "pause_win32.h"
+
+namespace forms {
+namespace {
+
+Form* FormOf(HWND handle) {
+  return dynamic_cast<Form*>(Window::FromHandle(GetAncestor(handle, GA_ROOT)));
+}
+
+void PumpForPause() { Application::Instance().ProcessMessages(); }
+
+}  // namespace
+
+Application& Application::Instance() {
+  static Application application;
+  return application;
+}
+
+void Application::Initialize() {
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  LoadLibraryA("riched20.dll");
+  // The sign link's Pause keeps this application's windows alive while it waits.
+  signlink::SetPauseMessagePump(PumpForPause);
+}
+
+std::string Application::Title() const {
+  char path[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string title = path;
+  const std::size_t slash = title.find_last_of("\\/");
+  if (slash != std::string::npos) title = title.substr(slash + 1);
+  const std::size_t dot = title.rfind('.');
+  if (dot != std::string::npos) title = title.substr(0, dot);
+  return title;
+}
+
+void Application::Run() {
+  if (!mainForm_) return;
+  mainForm_->Show();
+  while (!terminated_) HandleMessage(true);
+}
+
+void Application::Terminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  PostQuitMessage(0);
+}
+
+void Application::ProcessMessages() {
+  while (HandleMessage(false)) {
+  }
+}
+
+bool Application::HandleMessage(bool wait) {
+  MSG msg;
+  if (wait) {
+    if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+      terminated_ = true;
+      return false;
+    }
+  } else if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    return false;
+  }
+  if (msg.message == WM_QUIT) {
+    terminated_ = true;
+    return false;
+  }
+  if (PreviewKey(msg)) return true;
+  if (NavigateDialogKeys(msg)) return true;
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+  return true;
+}
+
+// Forms with key preview see every key before the control that has the focus; a handler
+// that clears the key keeps it from the control.
+bool Application::PreviewKey(MSG& msg) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN && msg.message != WM_CHAR) return false;
+  Form* form = FormOf(msg.hwnd);
+  if (!form || !form->KeyPreview()) return false;
+  if (msg.message == WM_CHAR) {
+    if (!form->OnKeyPress) return false;
+    char key = static_cast<char>(msg.wParam);
+    try {
+      form->OnKeyPress(key);
+    } catch (const std::exception& error) {
+      ShowException(error);
+    }
+    if (key == 0) return true;
+    msg.wParam = static_cast<unsigned char>(key);
+    return false;
+  }
+  WORD key = static_cast<WORD>(msg.wParam);
+  if (form->OnKeyDown) {
+    try {
+      form->OnKeyDown(key, CurrentShiftState());
+    } catch (const std::exception& error) {
+      ShowException(error);
+    }
+    if (key == 0) return true;
+  }
+  if (!form->OnKeyPress) return false;
+  // The character the key makes passes the form's OnKeyPress before the control sees the
+  // key at all: some controls act on the key itself (a rich edit breaks the line on Enter
+  // as the key goes down), so a character the form discards takes its key with it.
+  TranslateMessage(&msg);
+  MSG character;
+  if (!PeekMessageA(&character, msg.hwnd, WM_CHAR, WM_CHAR, PM_REMOVE)) {
+    DispatchMessageA(&msg);
+    return true;
+  }
+  char typed = static_cast<char>(character.wParam);
+  try {
+    form->OnKeyPress(typed);
+  } catch (const std::exception& error) {
+    ShowException(error);
+  }
+  if (typed == 0) return true;
+  DispatchMessageA(&msg);
+  character.wParam = static_cast<unsigned char>(typed);
+  DispatchMessageA(&character);
+  return true;
+}
+
+// Tab moves between controls; Enter presses the form's default button unless the focused
+// control takes Enter itself.
+bool Application::NavigateDialogKeys(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN) return false;
+  Form* form = FormOf(msg.hwnd);
+  if (!form) return false;
+  const LRESULT wants = SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+  if (msg.wParam == VK_TAB && !(wants & (DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))) {
+    const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    HWND next = GetNextDlgTabItem(form->Handle(), GetFocus(), back ? TRUE : FALSE);
+    if (next) ::SetFocus(next);
+    return true;
+  }
+  if (msg.wParam == VK_RETURN && form->DefaultButton() && !(wants & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))) {
+    form->DefaultButton()->Click();
+    return true;
+  }
+  return false;
+}
+
+void Application::FormActivated(Form& form) {
+  if (activeForm_ == &form) return;
+  activeForm_ = &form;
+  form.Activated();
+}
+
+void Application::ShowException(const std::exception& error) {
+  HWND owner = GetActiveWindow();
+  MessageBoxA(owner, error.what(), Title().c_str(), MB_OK | MB_ICONSTOP);
+}
+
+}  // namespace forms

@@ -1,0 +1,11 @@
+#include "control.h"
+
+namespace forms {
+
+Control::Control(Window& parent, std::string name, const Bounds& bounds, const ControlParams& params)
+    : Window(std::move(name), parent.Font(), parent.Color()), parent_(parent) {
+  Create(params.exStyle, params.className, params.text, WS_CHILD | WS_VISIBLE | params.style, bounds,
+         parent.Handle());
+}
+
+}  // namespace forms

@@ -1,0 +1,29 @@
+// A child window of a form or of a container control. It takes its parent's font and
+// paints on its parent's colour unless told otherwise.
+#pragma once
+
+#include <string>
+
+#include "window.h"
+
+namespace forms {
+
+struct ControlParams {
+  const char* className;
+  std::string text;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+};
+
+class Control : public Window {
+ public:
+  Window& Parent() const { return parent_; }
+
+ protected:
+  Control(Window& parent, std::string name, const Bounds& bounds, const ControlParams& params);
+
+ private:
+  Window& parent_;
+};
+
+}  // namespace forms

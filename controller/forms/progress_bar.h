@@ -1,0 +1,21 @@
+// A progress bar whose range each operation sets.
+#pragma once
+
+#include "control.h"
+
+namespace forms {
+
+class ProgressBar : public Control {
+ public:
+  ProgressBar(Window& parent, std::string name, const Bounds& bounds);
+  int Position() const;
+  void SetPosition(int position);
+  int Max() const;
+  void SetMax(int maximum);
+  void StepBy(int delta);
+  void SetBarColor(COLORREF color);
+  // Moves the bar into another window (e.g. a status bar panel), without its sunken edge.
+  void MoveInto(Window& newParent);
+};
+
+}  // namespace forms

@@ -1,0 +1,132 @@
+#include "rich_edit.h"
+
+#include <richedit.h>
+
+#include "main_menu.h"
+
+namespace forms {
+namespace {
+
+CHARFORMAT2A CharFormat(COLORREF color, bool bold) {
+  CHARFORMAT2A format;
+  ZeroMemory(&format, sizeof format);
+  format.cbSize = sizeof format;
+  // Bold is the only style kept: italic, underline and strike-out are cleared.
+  format.dwMask = CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
+  format.crTextColor = color;
+  format.dwEffects = bold ? CFE_BOLD : 0;
+  return format;
+}
+
+}  // namespace
+
+RichEdit::RichEdit(Window& parent, std::string name, const Bounds& bounds)
+    : Control(parent, std::move(name), bounds,
+              {RICHEDIT_CLASSA, "",
+               WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL | WS_TABSTOP,
+               WS_EX_CLIENTEDGE}) {
+  SendMessageA(Handle(), EM_SETEVENTMASK, 0, ENM_CHANGE);
+  SendMessageA(Handle(), EM_EXLIMITTEXT, 0, 0x7FFFFFFE);  // the program sets its own limits
+}
+
+std::string RichEdit::Text() const {
+  const int length = TextLength();
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  GETTEXTEX request = {};
+  request.cb = static_cast<DWORD>(text.size());
+  request.flags = GT_USECRLF;
+  request.codepage = CP_ACP;
+  const LRESULT copied =
+      SendMessageA(Handle(), EM_GETTEXTEX, reinterpret_cast<WPARAM>(&request), reinterpret_cast<LPARAM>(&text[0]));
+  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+  return text;
+}
+
+int RichEdit::TextLength() const {
+  GETTEXTLENGTHEX request = {GTL_USECRLF | GTL_PRECISE | GTL_NUMCHARS, CP_ACP};
+  return static_cast<int>(SendMessageA(Handle(), EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&request), 0));
+}
+
+void RichEdit::SetText(const std::string& text) { Window::SetText(text); }
+
+void RichEdit::SetSelAttributes(COLORREF color, bool bold) {
+  CHARFORMAT2A format = CharFormat(color, bold);
+  SendMessageA(Handle(), EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+}
+
+void RichEdit::SetDefAttributes(COLORREF color, bool bold) {
+  CHARFORMAT2A format = CharFormat(color, bold);
+  SendMessageA(Handle(), EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+}
+
+COLORREF RichEdit::SelColor() const {
+  CHARFORMAT2A format;
+  ZeroMemory(&format, sizeof format);
+  format.cbSize = sizeof format;
+  SendMessageA(Handle(), EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  return format.crTextColor;
+}
+
+bool RichEdit::SelBold() const {
+  CHARFORMAT2A format;
+  ZeroMemory(&format, sizeof format);
+  format.cbSize = sizeof format;
+  SendMessageA(Handle(), EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  return (format.dwEffects & CFE_BOLD) != 0;
+}
+
+void RichEdit::ReplaceSelection(const std::string& text) {
+  SendMessageA(Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void RichEdit::CutToClipboard() { SendMessageA(Handle(), WM_CUT, 0, 0); }
+void RichEdit::CopyToClipboard() { SendMessageA(Handle(), WM_COPY, 0, 0); }
+void RichEdit::PasteFromClipboard() { SendMessageA(Handle(), WM_PASTE, 0, 0); }
+
+bool RichEdit::HandleReflected(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+  if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
+    Fire(OnChange);
+    result = 0;
+    return true;
+  }
+  return false;
+}
+
+bool RichEdit::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+    case WM_CHAR: {
+      if (!OnKeyPress) return false;
+      char key = static_cast<char>(wParam);
+      Fire([&] { OnKeyPress(key); });
+      if (key == 0) {
+        result = 0;
+        return true;
+      }
+      result = CallDefault(message, static_cast<unsigned char>(key), lParam);
+      return true;
+    }
+    case WM_KEYDOWN: {
+      if (!OnKeyDown) return false;
+      WORD key = static_cast<WORD>(wParam);
+      Fire([&] { OnKeyDown(key, CurrentShiftState()); });
+      if (key != 0) return false;
+      result = 0;
+      return true;
+    }
+    case WM_CONTEXTMENU: {
+      if (!popupMenu_) return false;
+      POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (lParam == -1) {  // from the keyboard: at the control's corner
+        at = {0, 0};
+        ClientToScreen(Handle(), &at);
+      }
+      popupMenu_->Popup(at.x, at.y, GetAncestor(Handle(), GA_ROOT));
+      result = 0;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace forms

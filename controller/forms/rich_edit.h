@@ -1,0 +1,47 @@
+// A rich-text editor. Its text is read the way the editor reports it: a line break is CR LF
+// and counts as two characters.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "control.h"
+
+namespace forms {
+
+class PopupMenu;
+
+class RichEdit : public Control {
+ public:
+  RichEdit(Window& parent, std::string name, const Bounds& bounds);
+
+  std::string Text() const;
+  int TextLength() const;
+  void SetText(const std::string& text);
+
+  // Attributes of what is typed or inserted next at the selection, and the defaults.
+  void SetSelAttributes(COLORREF color, bool bold);
+  void SetDefAttributes(COLORREF color, bool bold);
+  COLORREF SelColor() const;
+  bool SelBold() const;
+
+  void ReplaceSelection(const std::string& text);
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
+
+  void SetPopupMenu(PopupMenu* menu) { popupMenu_ = menu; }
+
+  std::function<void()> OnChange;
+  std::function<void(char& key)> OnKeyPress;
+  std::function<void(WORD& key, ShiftState shift)> OnKeyDown;
+
+ protected:
+  bool HandleReflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+ private:
+  PopupMenu* popupMenu_ = nullptr;
+};
+
+}  // namespace forms

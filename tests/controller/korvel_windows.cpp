@@ -1,0 +1,51 @@
+#include "korvel_windows.h"
+
+namespace testing_support {
+
+TForm1& MainWindow() {
+  static bool created = false;
+  if (!created) {
+    created = true;
+    CreateKorvelWindows();
+    Form1->Show();
+    PumpFor(100);
+  }
+  return *Form1;
+}
+
+void PumpFor(int milliseconds) {
+  const DWORD start = GetTickCount();
+  do {
+    forms::Application::Instance().ProcessMessages();
+    Sleep(5);
+  } while (static_cast<int>(GetTickCount() - start) < milliseconds);
+}
+
+namespace {
+
+void SetCtrl(bool down) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = down ? 0x80 : 0;
+  keys[VK_LCONTROL] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+}  // namespace
+
+void PressKey(HWND control, WORD virtualKey, bool ctrl) {
+  SetCtrl(ctrl);
+  const UINT scan = MapVirtualKeyA(virtualKey, 0);
+  PostMessageA(control, WM_KEYDOWN, virtualKey, 1 | (scan << 16));
+  PumpFor(30);  // TranslateMessage turns the key into its character here
+  PostMessageA(control, WM_KEYUP, virtualKey, 1 | (scan << 16) | 0xC0000000u);
+  PumpFor(30);
+  SetCtrl(false);
+}
+
+void TypeText(HWND control, const std::string& text) {
+  for (char c : text) PostMessageA(control, WM_CHAR, static_cast<unsigned char>(c), 1);
+  PumpFor(50);
+}
+
+}  // namespace testing_support

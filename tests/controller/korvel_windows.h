@@ -1,0 +1,25 @@
+// The sign controller's windows, created once for the whole test program as the program
+// entry creates them, and a few helpers to drive them like a user.
+#pragma once
+
+#include <windows.h>
+
+#include "About.h"
+#include "Unit1.h"
+#include "Usetcom.h"
+#include "korvel_app.h"
+
+namespace testing_support {
+
+// Creates the windows on first use and shows the main window.
+TForm1& MainWindow();
+
+// Lets the windows handle what is queued for them, for about `milliseconds`.
+void PumpFor(int milliseconds);
+
+// Posts a key to a control as the keyboard would deliver it, with Ctrl held or not, and
+// lets the windows handle it.
+void PressKey(HWND control, WORD virtualKey, bool ctrl = false);
+void TypeText(HWND control, const std::string& text);
+
+}  // namespace testing_support

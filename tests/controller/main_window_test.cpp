@@ -1,0 +1,272 @@
+// The main window as the program entry creates it: start order, layout, keys, menus.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "korvel_windows.h"
+#include "time_zones.h"
+
+namespace {
+
+using testing_support::MainWindow;
+using testing_support::PressKey;
+using testing_support::PumpFor;
+using testing_support::TypeText;
+
+std::vector<std::string> ItemsOf(const forms::ComboBox& list) {
+  std::vector<std::string> items;
+  for (int i = 0; i < list.Count(); ++i) items.push_back(list.Item(i));
+  return items;
+}
+
+TEST(KorvelStartTest, WindowsAreCreatedInOrderAndOnlyTheMainOneShows) {
+  MainWindow();
+  std::vector<std::string> names;
+  for (const auto& form : forms::Application::Instance().Forms()) names.push_back(form->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Form1", "SetCom", "AboutBox"}));
+  EXPECT_TRUE(Form1->Visible());
+  EXPECT_FALSE(SetCom->Visible());
+  EXPECT_FALSE(AboutBox->Visible());
+}
+
+TEST(MainWindowTest, FrameAndBands) {
+  TForm1& form = MainWindow();
+  char className[32] = "";
+  GetClassNameA(form.Handle(), className, sizeof className);
+  EXPECT_STREQ(className, "TForm1");
+  EXPECT_EQ(form.Text(), "Chronel");
+  RECT client;
+  GetClientRect(form.Handle(), &client);
+  EXPECT_EQ(client.right, 714);
+  EXPECT_EQ(client.bottom, 465);
+
+  // Bands stacked from the top.
+  EXPECT_EQ(form.Panel1.GetBounds().top, 9);
+  EXPECT_EQ(form.Panel1.GetBounds().height, 41);
+  EXPECT_EQ(form.GroupBox1.GetBounds().top, 50);
+  EXPECT_EQ(form.GroupBox1.GetBounds().height, 143);
+  EXPECT_EQ(form.GroupBox2.GetBounds().top, 193);
+  EXPECT_EQ(form.GroupBox2.GetBounds().height, 192);
+  EXPECT_EQ(form.Panel1.Color(), RGB(240, 238, 180));
+  EXPECT_EQ(form.GroupBox1.Font().color, RGB(128, 0, 0));
+  EXPECT_EQ(form.GroupBox2.Font().color, RGB(0, 0, 128));
+  EXPECT_EQ(form.Font().name, "MS Sans Serif");
+  EXPECT_EQ(form.Font().height, 11);
+
+  const forms::Bounds transfer = form.Button1.GetBounds();
+  EXPECT_EQ(transfer.width, 107);
+  EXPECT_EQ(transfer.height, 28);
+  EXPECT_LE(std::abs(transfer.left + transfer.width / 2 - 714 / 2), 1);
+  EXPECT_GE(transfer.top, 385);
+  EXPECT_TRUE(form.Button1.Font().bold);
+  EXPECT_EQ(form.RichEdit1.GetBounds().width, 236);
+  EXPECT_EQ(form.RichEdit1.GetBounds().height, 87);
+}
+
+TEST(MainWindowTest, CaptionsWithTheirBlanks) {
+  TForm1& form = MainWindow();
+  const struct {
+    const forms::Window& control;
+    const char* caption;
+  } cases[] = {
+      {form.Label1, " Time Sign ID: "},
+      {form.GroupBox1, " Sign Message "},
+      {form.Label2, "Messages:"},
+      {form.Label3, "Move Speed:"},
+      {form.Label4, "Slow"},
+      {form.Label5, "Fast"},
+      {form.Label6, "Note: If char number is less than 9,  the chars are fixed to display."},
+      {form.GroupBox2, " Date and Time "},
+      {form.GroupBox3, " Local Date and Time "},
+      {form.Label7, "Date:"},
+      {form.Label8, "Time:"},
+      {form.Label9, "Time Format:"},
+      {form.GroupBox4, "  Set Time Zone and Daylight Saving Time  "},
+      {form.Label10, "Country/Region:"},
+      {form.Label11, "Year"},
+      {form.Label12, "Month"},
+      {form.Label13, "Day"},
+      {form.Label14, "Hour"},
+      {form.Label15, "DST Start:"},
+      {form.Label16, "DST End:"},
+      {form.Button1, "Transfer"},
+      {form.DateTimeOK, "Set "},
+      {form.Button5, "Set"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.control.Text(), c.caption) << c.control.Name();
+  EXPECT_FALSE(form.DateTimeOK.Visible());
+  EXPECT_FALSE(form.Button5.Visible());
+}
+
+TEST(MainWindowTest, ListsAndPresets) {
+  TForm1& form = MainWindow();
+  EXPECT_EQ(ItemsOf(form.ComboBox1), (std::vector<std::string>{"01", "02", "03", "04", "05", "06"}));
+  EXPECT_EQ(form.ComboBox1.ItemIndex(), 0);
+  EXPECT_EQ(ItemsOf(form.ComboBox2), (std::vector<std::string>{"24 Hour", "12 Hour"}));
+  EXPECT_EQ(form.ComboBox2.ItemIndex(), 0);
+  EXPECT_EQ(form.TrackBar1.Min(), 0);
+  EXPECT_EQ(form.TrackBar1.Max(), 4);
+  EXPECT_EQ(form.TrackBar1.Position(), 2);
+
+  SYSTEMTIME today;
+  GetLocalTime(&today);
+  for (const forms::ComboBox* years : {&form.ComboBox20, &form.ComboBox21}) {
+    ASSERT_EQ(years->Count(), 100) << years->Name();
+    EXPECT_EQ(years->Item(0), "2000");
+    EXPECT_EQ(years->Item(99), "2099");
+    EXPECT_EQ(years->SelectedText(), std::to_string(today.wYear)) << years->Name();
+  }
+  const std::vector<std::string> months{"",     "Jan.", "Feb.", "Mar.",  "Apr.", "May", "Jun.",
+                                        "Jul.", "Aug.", "Sept.", "Oct.", "Nov.", "Dec"};
+  for (const forms::ComboBox* list : {&form.ComboBox15, &form.ComboBox17}) {
+    EXPECT_EQ(ItemsOf(*list), months) << list->Name();
+    EXPECT_EQ(list->ItemIndex(), 0);
+  }
+  for (const forms::ComboBox* days : {&form.ComboBox16, &form.ComboBox18}) {
+    ASSERT_EQ(days->Count(), 32) << days->Name();
+    EXPECT_EQ(days->Item(0), "");
+    EXPECT_EQ(days->Item(1), "1");
+    EXPECT_EQ(days->Item(31), "31");
+    EXPECT_EQ(days->ItemIndex(), 0);
+  }
+  ASSERT_EQ(form.ComboBox12.Count(), korvel::kZoneCount);
+  EXPECT_EQ(form.ComboBox12.Item(15), "(UTC)  Dublin, London, Lisbon");
+  const SYSTEMTIME shown = form.DateTimePicker1.Date();
+  EXPECT_EQ(shown.wYear, today.wYear);
+  EXPECT_EQ(shown.wMonth, today.wMonth);
+  EXPECT_EQ(shown.wDay, today.wDay);
+}
+
+// Run with TZ set and EXPECTED_ZONE naming the item the PC's zone must preset.
+TEST(MainWindowTest, ZoneListPresetFromThePcsZone) {
+  TForm1& form = MainWindow();
+  TIME_ZONE_INFORMATION zone;
+  GetTimeZoneInformation(&zone);
+  EXPECT_EQ(form.ComboBox12.ItemIndex(), korvel::ZoneIndexForBias(zone.Bias));
+  if (const char* expected = std::getenv("EXPECTED_ZONE")) {
+    EXPECT_EQ(form.ComboBox12.SelectedText(), expected) << "PC bias " << zone.Bias;
+  }
+}
+
+TEST(MainWindowTest, StatusBarPanelsAndProgressBarOnPanelTwo) {
+  TForm1& form = MainWindow();
+  ASSERT_EQ(form.StatusBar1.PanelCount(), 3);
+  int rightEdges[3] = {0, 0, 0};
+  SendMessageA(form.StatusBar1.Handle(), SB_GETPARTS, 3, reinterpret_cast<LPARAM>(rightEdges));
+  EXPECT_EQ(rightEdges[0], 190);
+  EXPECT_EQ(rightEdges[1], 380);
+  EXPECT_EQ(rightEdges[2], -1);  // the last panel reaches the right edge
+  const RECT third = form.StatusBar1.PanelRect(2);
+  EXPECT_EQ(GetParent(form.ProgressBar1.Handle()), form.StatusBar1.Handle());
+  EXPECT_EQ(GetWindowLongA(form.ProgressBar1.Handle(), GWL_EXSTYLE) & WS_EX_STATICEDGE, 0);
+
+  InvalidateRect(form.StatusBar1.Handle(), nullptr, TRUE);
+  UpdateWindow(form.StatusBar1.Handle());
+  PumpFor(50);
+  const forms::Bounds bar = form.ProgressBar1.GetBounds();
+  EXPECT_EQ(bar.left, third.left);
+  EXPECT_EQ(bar.top, third.top);
+  EXPECT_EQ(bar.width, third.right - third.left - 15);
+  EXPECT_EQ(bar.height, third.bottom - third.top);
+}
+
+TEST(MainWindowTest, MenusWithTheirBlanksAndImages) {
+  TForm1& form = MainWindow();
+  const auto& top = form.MainMenu1.Items();
+  ASSERT_EQ(top.size(), 3u);
+  const struct {
+    const char* caption;
+    int image;
+    std::vector<std::string> entries;
+  } expected[] = {
+      {"Set Com            ", 2, {"Set Com..."}},
+      {"European Char            ", 1, {"European Char"}},
+      {"Help         ", 0, {"Read Me", "About..."}},
+  };
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(top[i]->Caption(), expected[i].caption);
+    EXPECT_EQ(top[i]->ImageIndex(), expected[i].image);
+    std::vector<std::string> entries;
+    for (const auto& entry : top[i]->Items()) entries.push_back(entry->Caption());
+    EXPECT_EQ(entries, expected[i].entries);
+  }
+  EXPECT_EQ(form.ImageList1.Count(), 3);
+  std::vector<std::string> popup;
+  for (const auto& entry : form.PopupMenu1.Items()) popup.push_back(entry->Caption());
+  EXPECT_EQ(popup, (std::vector<std::string>{"Cut", "Copy", "Paste"}));
+}
+
+TEST(MainWindowKeysTest, EnterInsertsNothingInTheEditor) {
+  TForm1& form = MainWindow();
+  form.RichEdit1.SetText("");
+  form.RichEdit1.SetFocus();
+  TypeText(form.RichEdit1.Handle(), "AB");
+  PressKey(form.RichEdit1.Handle(), VK_RETURN);
+  TypeText(form.RichEdit1.Handle(), "C");
+  EXPECT_EQ(form.RichEdit1.Text(), "ABC");
+  form.RichEdit1.SetText("");
+}
+
+// Stands in for the sign-ID window until it exists.
+class FakeSetIdWindow : public forms::Form {
+ public:
+  FakeSetIdWindow() : Form("SetID", Params()) {}
+
+ private:
+  static forms::FormParams Params() {
+    forms::FormParams params;
+    params.className = "TFakeSetID";
+    params.caption = "SetID";
+    params.width = 336;
+    params.height = 252;
+    return params;
+  }
+};
+
+TEST(MainWindowKeysTest, CtrlF9OpensTheSignIdWindowF9AloneDoesNot) {
+  TForm1& form = MainWindow();
+  FakeSetIdWindow setId;
+  form.SetIDWindow = &setId;
+  form.RichEdit1.SetFocus();
+
+  PressKey(form.RichEdit1.Handle(), VK_F9);
+  EXPECT_FALSE(setId.Visible()) << "F9 alone";
+
+  PressKey(form.RichEdit1.Handle(), VK_F9, true);
+  EXPECT_TRUE(setId.Visible()) << "Ctrl+F9 with the editor focused";
+
+  setId.Close();
+  form.SetIDWindow = nullptr;
+  form.Show();
+  PumpFor(50);
+}
+
+// Closes the settings dialog with its close box once it shows.
+void CALLBACK CloseSettingsDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  PostMessageA(SetCom->Handle(), WM_CLOSE, 0, 0);
+}
+
+TEST(MainWindowActivationTest, ClosingTheSettingsDialogResetsTheTimeField) {
+  TForm1& form = MainWindow();
+  form.Show();
+  PumpFor(50);
+  form.MaskEdit1.SetText("07:07:07");
+  SetTimer(nullptr, 0, 300, CloseSettingsDialog);
+  const auto& setComItem = *form.MainMenu1.Items()[0]->Items()[0];
+  forms::MenuItem::ClickById(setComItem.Id());
+  PumpFor(100);
+
+  EXPECT_FALSE(SetCom->Visible());
+  const std::string shown = form.MaskEdit1.Text();
+  EXPECT_NE(shown, "07:07:07");
+  ASSERT_EQ(shown.size(), 8u);
+  EXPECT_EQ(shown[2], ':');
+  EXPECT_EQ(shown[5], ':');
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// Answers the modal boxes a test provokes (message boxes, message dialogs): a background
+// thread finds each dialog of this process, records its caption, texts and buttons, and
+// presses the first button, so the test's own thread can go on.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+struct SeenDialog {
+  std::string caption;
+  std::vector<std::string> texts;    // static texts, in window order
+  std::vector<std::string> buttons;  // button captions, in window order
+};
+
+class DialogWatcher {
+ public:
+  DialogWatcher();
+  ~DialogWatcher();
+  DialogWatcher(const DialogWatcher&) = delete;
+  DialogWatcher& operator=(const DialogWatcher&) = delete;
+
+  std::vector<SeenDialog> Seen() const;
+
+ private:
+  void Watch();
+
+  std::atomic<bool> stop_{false};
+  mutable std::mutex mutex_;
+  std::vector<SeenDialog> seen_;
+  std::thread thread_;
+};
+
+}  // namespace testing_support
