@@ -88,22 +88,14 @@ bool Application::PreviewKey(MSG& msg) {
   if (msg.message == WM_CHAR) {
     if (!form->OnKeyPress) return false;
     char key = static_cast<char>(msg.wParam);
-    try {
-      form->OnKeyPress(key);
-    } catch (const std::exception& error) {
-      ShowException(error);
-    }
+    Guard([&] { form->OnKeyPress(key); });
     if (key == 0) return true;
     msg.wParam = static_cast<unsigned char>(key);
     return false;
   }
   WORD key = static_cast<WORD>(msg.wParam);
   if (form->OnKeyDown) {
-    try {
-      form->OnKeyDown(key, CurrentShiftState());
-    } catch (const std::exception& error) {
-      ShowException(error);
-    }
+    Guard([&] { form->OnKeyDown(key, CurrentShiftState()); });
     if (key == 0) return true;
   }
   if (!form->OnKeyPress) return false;
@@ -117,11 +109,7 @@ bool Application::PreviewKey(MSG& msg) {
     return true;
   }
   char typed = static_cast<char>(character.wParam);
-  try {
-    form->OnKeyPress(typed);
-  } catch (const std::exception& error) {
-    ShowException(error);
-  }
+  Guard([&] { form->OnKeyPress(typed); });
   if (typed == 0) return true;
   DispatchMessageA(&msg);
   character.wParam = static_cast<unsigned char>(typed);
@@ -153,6 +141,15 @@ void Application::FormActivated(Form& form) {
   if (activeForm_ == &form) return;
   activeForm_ = &form;
   form.Activated();
+}
+
+void Application::Guard(const std::function<void()>& handler) {
+  if (!handler) return;
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowException(error);
+  }
 }
 
 void Application::ShowException(const std::exception& error) {

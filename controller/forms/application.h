@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ class Application {
   int HintPause() const { return hintPause_; }
 
   void ShowException(const std::exception& error);
+  // Runs an event handler; an exception it raises is shown, never passed on to Windows.
+  void Guard(const std::function<void()>& handler);
 
   // A form became the active window. Its OnActivate runs when it was not already the
   // application's active form: switching to another program and back does not count.

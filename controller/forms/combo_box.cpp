@@ -45,10 +45,7 @@ bool ComboBox::HandleReflected(UINT message, WPARAM wParam, LPARAM, LRESULT& res
 }
 
 bool ComboBox::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
-  if (message != WM_CHAR || !OnKeyPress) return false;
-  char key = static_cast<char>(wParam);
-  Fire([&] { OnKeyPress(key); });
-  if (key != 0) return false;
+  if (message != WM_CHAR || !KeyPressSwallowed(OnKeyPress, wParam)) return false;
   result = 0;
   return true;
 }

@@ -8,4 +8,12 @@ Control::Control(Window& parent, std::string name, const Bounds& bounds, const C
          parent.Handle());
 }
 
+bool Control::KeyPressSwallowed(const std::function<void(char&)>& handler, WPARAM& character) {
+  if (!handler) return false;
+  char key = static_cast<char>(character);
+  Fire([&] { handler(key); });
+  character = static_cast<unsigned char>(key);
+  return key == 0;
+}
+
 }  // namespace forms

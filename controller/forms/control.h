@@ -2,6 +2,7 @@
 // paints on its parent's colour unless told otherwise.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "window.h"
@@ -18,6 +19,11 @@ struct ControlParams {
 class Control : public Window {
  public:
   Window& Parent() const { return parent_; }
+
+ protected:
+  // Offers a WM_CHAR to a key-press handler, which may change the character or clear it.
+  // True when the handler cleared it: the control must not see it.
+  static bool KeyPressSwallowed(const std::function<void(char&)>& handler, WPARAM& character);
 
  protected:
   Control(Window& parent, std::string name, const Bounds& bounds, const ControlParams& params);

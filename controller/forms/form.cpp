@@ -12,19 +12,6 @@
 namespace forms {
 namespace {
 
-void RegisterFormClass(const std::string& className) {
-  WNDCLASSA existing;
-  if (GetClassInfoA(GetModuleHandleA(nullptr), className.c_str(), &existing)) return;
-  WNDCLASSA windowClass = {};
-  windowClass.style = CS_DBLCLKS;
-  windowClass.lpfnWndProc = DefWindowProcA;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.hIcon = LoadIconA(GetModuleHandleA(nullptr), "MAINICON");
-  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = className.c_str();
-  RegisterClassA(&windowClass);
-}
-
 DWORD StyleOf(BorderStyle border) {
   switch (border) {
     case BorderStyle::Sizeable:
@@ -43,7 +30,7 @@ DWORD ExStyleOf(BorderStyle border) { return border == BorderStyle::Dialog ? WS_
 
 Form::Form(std::string name, const FormParams& params)
     : Window(std::move(name), params.font, GetSysColor(COLOR_BTNFACE)), keyPreview_(params.keyPreview) {
-  RegisterFormClass(params.className);
+  PlainWindowClass(params.className.c_str(), LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));
   int width = params.width;
   int height = params.height;
   if (params.clientSize) {
@@ -139,13 +126,9 @@ bool Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
         if (lstrcmpiA(className, STATUSCLASSNAMEA) == 0) SendMessageA(child, WM_SIZE, 0, 0);
       }
       return false;
-    case WM_ERASEBKGND: {
-      RECT rect;
-      GetClientRect(Handle(), &rect);
-      FillRect(reinterpret_cast<HDC>(wParam), &rect, BackgroundBrush());
-      result = 1;
+    case WM_ERASEBKGND:
+      result = EraseWithColor(wParam);
       return true;
-    }
     case WM_COMMAND:
       if (lParam == 0 && HIWORD(wParam) == 0) return MenuItem::ClickById(LOWORD(wParam));
       if (lParam == 0 && LOWORD(wParam) == IDOK && defaultButton_) {

@@ -14,10 +14,7 @@ bool GroupBox::HandleReflected(UINT message, WPARAM wParam, LPARAM, LRESULT& res
 bool GroupBox::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
   // The frame draws only its line and caption; the inside shows the group's colour.
   if (message != WM_ERASEBKGND) return false;
-  RECT rect;
-  GetClientRect(Handle(), &rect);
-  FillRect(reinterpret_cast<HDC>(wParam), &rect, BackgroundBrush());
-  result = 1;
+  result = EraseWithColor(wParam);
   return true;
 }
 

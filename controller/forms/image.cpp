@@ -1,26 +1,8 @@
 #include "image.h"
 
 namespace forms {
-namespace {
-
-const char* ImageClass() {
-  static const char name[] = "TImage";
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = name;
-    RegisterClassA(&windowClass);
-    registered = true;
-  }
-  return name;
-}
-
-}  // namespace
-
 Image::Image(Window& parent, std::string name, const Bounds& bounds, const char* bitmapResource, bool stretch)
-    : Control(parent, std::move(name), bounds, {ImageClass(), ""}), stretch_(stretch) {
+    : Control(parent, std::move(name), bounds, {PlainWindowClass("TImage"), ""}), stretch_(stretch) {
   bitmap_ = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), bitmapResource, IMAGE_BITMAP, 0, 0, 0));
   if (!stretch_ && bitmap_) {
     const SIZE size = PictureSize();

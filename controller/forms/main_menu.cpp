@@ -58,14 +58,7 @@ MenuItem& MenuItem::Add(std::string name, std::string caption) {
   return *items_.back();
 }
 
-void MenuItem::Click() {
-  if (!OnClick) return;
-  try {
-    OnClick();
-  } catch (const std::exception& error) {
-    Application::Instance().ShowException(error);
-  }
-}
+void MenuItem::Click() { Application::Instance().Guard(OnClick); }
 
 bool MenuItem::ClickById(UINT id) {
   auto found = ItemsById().find(id);

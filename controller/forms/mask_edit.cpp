@@ -99,6 +99,18 @@ void MaskEdit::Erase(bool backwards) {
   SendMessageA(Handle(), EM_SETSEL, start, start);
 }
 
+// The field handles the click first (placing the caret, extending the selection), then the
+// handler sees where the caret is.
+bool MaskEdit::MouseEvent(const MouseHandler& handler, UINT message, WPARAM wParam, LPARAM lParam,
+                          LRESULT& result) {
+  if (!handler) return false;
+  result = CallDefault(message, wParam, lParam);
+  const bool left = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP;
+  const MouseButton button = left ? MouseButton::Left : MouseButton::Right;
+  Fire([&] { handler(button, ShiftFromMouse(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); });
+  return true;
+}
+
 bool MaskEdit::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (message) {
     case WM_CHAR: {
@@ -126,22 +138,10 @@ bool MaskEdit::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     }
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-      if (OnMouseDown) {
-        result = CallDefault(message, wParam, lParam);  // place the caret first
-        const MouseButton button = message == WM_LBUTTONDOWN ? MouseButton::Left : MouseButton::Right;
-        Fire([&] { OnMouseDown(button, ShiftFromMouse(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); });
-        return true;
-      }
-      return false;
+      return MouseEvent(OnMouseDown, message, wParam, lParam, result);
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-      if (OnMouseUp) {
-        result = CallDefault(message, wParam, lParam);
-        const MouseButton button = message == WM_LBUTTONUP ? MouseButton::Left : MouseButton::Right;
-        Fire([&] { OnMouseUp(button, ShiftFromMouse(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); });
-        return true;
-      }
-      return false;
+      return MouseEvent(OnMouseUp, message, wParam, lParam, result);
     case WM_PASTE:
     case WM_CUT:
       result = 0;

@@ -22,9 +22,10 @@ class MaskEdit : public Control {
   void SetSelStart(int start);
   void SetSelLength(int length);
 
+  using MouseHandler = std::function<void(MouseButton button, ShiftState shift, int x, int y)>;
   std::function<void(WORD& key, ShiftState shift)> OnKeyUp;
-  std::function<void(MouseButton button, ShiftState shift, int x, int y)> OnMouseDown;
-  std::function<void(MouseButton button, ShiftState shift, int x, int y)> OnMouseUp;
+  MouseHandler OnMouseDown;
+  MouseHandler OnMouseUp;
 
  protected:
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -34,6 +35,7 @@ class MaskEdit : public Control {
   bool Accepts(int position, char key) const;
   void TypeCharacter(char key);
   void Erase(bool backwards);
+  bool MouseEvent(const MouseHandler& handler, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
   std::string pattern_;  // one mask character per text position
   char blank_ = ' ';

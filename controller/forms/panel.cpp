@@ -3,21 +3,6 @@
 namespace forms {
 namespace {
 
-const char* PanelClass() {
-  static const char name[] = "TPanel";
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = name;
-    RegisterClassA(&windowClass);
-    registered = true;
-  }
-  return name;
-}
-
 UINT EdgeOf(Bevel outer, Bevel inner) {
   UINT edge = 0;
   if (outer == Bevel::Raised) edge |= BDR_RAISEDOUTER;
@@ -30,7 +15,7 @@ UINT EdgeOf(Bevel outer, Bevel inner) {
 }  // namespace
 
 Panel::Panel(Window& parent, std::string name, const Bounds& bounds)
-    : Control(parent, std::move(name), bounds, {PanelClass(), "", WS_CLIPSIBLINGS}) {}
+    : Control(parent, std::move(name), bounds, {PlainWindowClass("TPanel"), "", WS_CLIPSIBLINGS}) {}
 
 void Panel::SetBevels(Bevel outer, Bevel inner) {
   outer_ = outer;
@@ -40,13 +25,9 @@ void Panel::SetBevels(Bevel outer, Bevel inner) {
 
 bool Panel::HandleMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
   switch (message) {
-    case WM_ERASEBKGND: {
-      RECT rect;
-      GetClientRect(Handle(), &rect);
-      FillRect(reinterpret_cast<HDC>(wParam), &rect, BackgroundBrush());
-      result = 1;
+    case WM_ERASEBKGND:
+      result = EraseWithColor(wParam);
       return true;
-    }
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(Handle(), &paint);

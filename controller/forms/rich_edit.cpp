@@ -94,17 +94,9 @@ bool RichEdit::HandleReflected(UINT message, WPARAM wParam, LPARAM, LRESULT& res
 
 bool RichEdit::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (message) {
-    case WM_CHAR: {
-      if (!OnKeyPress) return false;
-      char key = static_cast<char>(wParam);
-      Fire([&] { OnKeyPress(key); });
-      if (key == 0) {
-        result = 0;
-        return true;
-      }
-      result = CallDefault(message, static_cast<unsigned char>(key), lParam);
+    case WM_CHAR:
+      result = KeyPressSwallowed(OnKeyPress, wParam) ? 0 : CallDefault(message, wParam, lParam);
       return true;
-    }
     case WM_KEYDOWN: {
       if (!OnKeyDown) return false;
       WORD key = static_cast<WORD>(wParam);

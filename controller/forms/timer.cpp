@@ -3,26 +3,12 @@
 namespace forms {
 namespace {
 
-const char* TimerClass() {
-  static const char name[] = "TTimerWindow";
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = name;
-    RegisterClassA(&windowClass);
-    registered = true;
-  }
-  return name;
-}
-
 const UINT_PTR kTimerId = 1;
 
 }  // namespace
 
 Timer::Timer(std::string name, unsigned interval) : Window(std::move(name), FontSpec(), 0), interval_(interval) {
-  Create(0, TimerClass(), "", 0, Bounds{}, HWND_MESSAGE);
+  Create(0, PlainWindowClass("TTimerWindow"), "", 0, Bounds{}, HWND_MESSAGE);
 }
 
 void Timer::SetEnabled(bool enabled) {

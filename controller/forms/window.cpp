@@ -147,14 +147,7 @@ LRESULT Window::CallDefault(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefSubclassProc(handle_, message, wParam, lParam);
 }
 
-void Window::Fire(const std::function<void()>& handler) {
-  if (!handler) return;
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    Application::Instance().ShowException(error);
-  }
-}
+void Window::Fire(const std::function<void()>& handler) { Application::Instance().Guard(handler); }
 
 bool Window::Reflect(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   Window* child = FromHandle(NotifyingChild(message, wParam, lParam));
@@ -178,6 +171,27 @@ LRESULT CALLBACK Window::SubclassProc(HWND handle, UINT message, WPARAM wParam, 
     self->handle_ = nullptr;
   }
   return DefSubclassProc(handle, message, wParam, lParam);
+}
+
+const char* PlainWindowClass(const char* name, HICON icon) {
+  WNDCLASSA existing;
+  if (GetClassInfoA(GetModuleHandleA(nullptr), name, &existing)) return name;
+  WNDCLASSA windowClass = {};
+  windowClass.style = CS_DBLCLKS;
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.hIcon = icon;
+  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = name;
+  RegisterClassA(&windowClass);
+  return name;
+}
+
+LRESULT Window::EraseWithColor(WPARAM deviceContext) {
+  RECT rect;
+  GetClientRect(handle_, &rect);
+  FillRect(reinterpret_cast<HDC>(deviceContext), &rect, BackgroundBrush());
+  return 1;
 }
 
 LRESULT PaintOnParentColor(const Window& control, HDC dc, COLORREF textColor) {

@@ -79,6 +79,8 @@ class Window {
   virtual bool HandleReflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
   LRESULT CallDefault(UINT message, WPARAM wParam, LPARAM lParam);
+  // Answers WM_ERASEBKGND by filling the client area with the window's colour.
+  LRESULT EraseWithColor(WPARAM deviceContext);
 
   // Runs an event handler so that no exception escapes into Windows.
   static void Fire(const std::function<void()>& handler);
@@ -93,6 +95,10 @@ class Window {
   COLORREF color_;
   mutable HBRUSH brush_ = nullptr;
 };
+
+// Registers (once) a window class of this program whose messages all go through the
+// wrappers; returns its name.
+const char* PlainWindowClass(const char* name, HICON icon = nullptr);
 
 // The text colour and background for a control that paints on its parent's colour.
 LRESULT PaintOnParentColor(const Window& control, HDC dc, COLORREF textColor);
