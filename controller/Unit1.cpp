@@ -125,12 +125,32 @@ TForm1::TForm1()
   Button5.SetVisible(false);
 
   BuildMenus();
+  ConnectHandlers();
+  SetActiveControl(RichEdit1);
+  FormCreate();
+}
+
+void TForm1::ConnectHandlers() {
   OnActivate = [this] { FormActivate(); };
   OnKeyDown = [this](WORD& key, ShiftState shift) { FormKeyDown(key, shift); };
   OnKeyPress = [this](char& key) { FormKeyPress(key); };
   StatusBar1.OnDrawPanel = [this](int panel, const RECT& rect) { StatusBar1DrawPanel(panel, rect); };
-  SetActiveControl(RichEdit1);
-  FormCreate();
+
+  RichEdit1.OnKeyPress = [this](char& key) { RichEdit1KeyPress(key); };
+  RichEdit1.OnChange = [this] { RichEdit1Change(); };
+  Button1.OnClick = [this] { Button1Click(); };
+
+  Timer1.OnTimer = [this] { Timer1Timer(); };
+  MaskEdit1.OnKeyUp = [this](WORD& key, ShiftState shift) { MaskEdit1KeyUp(key, shift); };
+  MaskEdit1.OnMouseDown = [this](MouseButton b, ShiftState s, int x, int y) { MaskEdit1MouseDown(b, s, x, y); };
+  MaskEdit1.OnMouseUp = [this](MouseButton b, ShiftState s, int x, int y) { MaskEdit1MouseUp(b, s, x, y); };
+  DateTimePicker1.OnDropDown = [this] { DateTimePicker1DropDown(); };
+  DateTimeOK.OnClick = [this] { DateTimeOKClick(); };
+
+  ComboBox15.OnChange = [this] { ComboBox15Change(); };
+  ComboBox17.OnChange = [this] { ComboBox17Change(); };
+  ComboBox12.OnChange = [this] { ComboBox12Change(); };
+  Button5.OnClick = [this] { Button5Click(); };
 }
 
 void TForm1::BuildMenus() {

@@ -20,13 +20,17 @@
 #include "status_bar.h"
 #include "timer.h"
 #include "track_bar.h"
+#include "Usetcom.h"
+
+// Whether the sign answered "ACK" to the last time-zone step that could open the port.
+extern bool SignAcknowledged;
 
 class TForm1 : public forms::Form {
  public:
   TForm1();
 
   // The windows the main window opens; set by the program entry as they are created.
-  forms::Form* SetComWindow = nullptr;
+  TSetCom* SetComWindow = nullptr;
   forms::Form* AboutWindow = nullptr;
   forms::Form* SetIDWindow = nullptr;
   forms::Form* EuropeanCharWindow = nullptr;
@@ -88,8 +92,37 @@ class TForm1 : public forms::Form {
   int ClockSelStart = 0;
   int ClockSelLength = 0;
 
+  // Used by the character picker: what is inserted next shows red, what is typed black.
+  void SetSelRed();
+  void SetSelBlackBold();
+  // Sent on the port the time-zone step holds open.
+  void SendHourFormat();
+
  private:
+  int PortNumber() const;
+
+  // Clock (Unit1_clock.cpp)
+  void Timer1Timer();
+  void MaskEdit1KeyUp(WORD& key, forms::ShiftState shift);
+  void MaskEdit1MouseDown(forms::MouseButton button, forms::ShiftState shift, int x, int y);
+  void MaskEdit1MouseUp(forms::MouseButton button, forms::ShiftState shift, int x, int y);
+  void DateTimePicker1DropDown();
+  void DateTimeOKClick();
+
+  // Time zone and daylight saving (Unit1_zone.cpp)
+  void ComboBox15Change();
+  void ComboBox17Change();
+  void ComboBox12Change();
+  void RebuildDayList(forms::ComboBox& days, const forms::ComboBox& months, const forms::ComboBox& years);
+  void Button5Click();
+
+  // Message and Transfer (Unit1_transfer.cpp)
+  void RichEdit1KeyPress(char& key);
+  void RichEdit1Change();
+  void Button1Click();
+
   void BuildMenus();
+  void ConnectHandlers();
   void FormCreate();
   void FormActivate();
   void FormKeyDown(WORD& key, forms::ShiftState shift);

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <cmath>
+
 namespace signlink {
 namespace {
 
@@ -68,7 +70,7 @@ void Pause(unsigned milliseconds) {
     const double remaining = milliseconds - stopwatch.ElapsedMs();
     if (remaining <= 0) return;
     // Sleep until a message arrives or the rest of the pause is over, whichever is first.
-    const DWORD waitMs = static_cast<DWORD>(remaining) + 1;
+    const DWORD waitMs = static_cast<DWORD>(std::ceil(remaining));
     MsgWaitForMultipleObjectsEx(0, nullptr, waitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }
 }

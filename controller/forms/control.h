@@ -20,6 +20,11 @@ class Control : public Window {
  public:
   Window& Parent() const { return parent_; }
 
+  // The tooltip shown when the mouse rests on the control (after the application's hint
+  // pause); an empty hint shows nothing.
+  void SetHint(const std::string& hint);
+  const std::string& Hint() const { return hint_; }
+
  protected:
   // Offers a WM_CHAR to a key-press handler, which may change the character or clear it.
   // True when the handler cleared it: the control must not see it.
@@ -30,6 +35,8 @@ class Control : public Window {
 
  private:
   Window& parent_;
+  std::string hint_;
+  HWND tooltip_ = nullptr;
 };
 
 }  // namespace forms

@@ -13,7 +13,19 @@ int ProgressBar::Position() const { return static_cast<int>(SendMessageA(Handle(
 void ProgressBar::SetPosition(int position) { SendMessageA(Handle(), PBM_SETPOS, static_cast<WPARAM>(position), 0); }
 int ProgressBar::Max() const { return static_cast<int>(SendMessageA(Handle(), PBM_GETRANGE, FALSE, 0)); }
 void ProgressBar::SetMax(int maximum) { SendMessageA(Handle(), PBM_SETRANGE32, 0, maximum); }
-void ProgressBar::StepBy(int delta) { SendMessageA(Handle(), PBM_DELTAPOS, static_cast<WPARAM>(delta), 0); }
+// The position follows every step, but the bar is redrawn at most every few tens of
+// milliseconds: a sender that steps once a byte should spend its time sending, not painting.
+void ProgressBar::StepBy(int delta) {
+  const DWORD now = GetTickCount();
+  const bool redraw = now - lastRedraw_ >= kRedrawIntervalMs;
+  if (!redraw) SendMessageA(Handle(), WM_SETREDRAW, FALSE, 0);
+  SendMessageA(Handle(), PBM_DELTAPOS, static_cast<WPARAM>(delta), 0);
+  if (redraw) {
+    lastRedraw_ = now;
+  } else {
+    SendMessageA(Handle(), WM_SETREDRAW, TRUE, 0);
+  }
+}
 void ProgressBar::SetBarColor(COLORREF color) { SendMessageA(Handle(), PBM_SETBARCOLOR, 0, color); }
 
 void ProgressBar::MoveInto(Window& newParent) {

@@ -16,6 +16,10 @@ class ProgressBar : public Control {
   void SetBarColor(COLORREF color);
   // Moves the bar into another window (e.g. a status bar panel), without its sunken edge.
   void MoveInto(Window& newParent);
+
+ private:
+  static const DWORD kRedrawIntervalMs = 40;
+  DWORD lastRedraw_ = 0;
 };
 
 }  // namespace forms

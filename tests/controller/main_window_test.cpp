@@ -103,7 +103,8 @@ TEST(MainWindowTest, CaptionsWithTheirBlanks) {
 }
 
 TEST(MainWindowTest, ListsAndPresets) {
-  TForm1& form = MainWindow();
+  MainWindow();
+  TForm1 form;  // as created, before other tests have used the lists
   EXPECT_EQ(ItemsOf(form.ComboBox1), (std::vector<std::string>{"01", "02", "03", "04", "05", "06"}));
   EXPECT_EQ(form.ComboBox1.ItemIndex(), 0);
   EXPECT_EQ(ItemsOf(form.ComboBox2), (std::vector<std::string>{"24 Hour", "12 Hour"}));

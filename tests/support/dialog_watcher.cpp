@@ -50,8 +50,9 @@ void DialogWatcher::Watch() {
     Search search{GetCurrentProcessId(), nullptr};
     EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
     if (search.found) {
-      Sleep(50);  // let the dialog finish laying itself out
       SeenDialog dialog;
+      QueryPerformanceCounter(&dialog.seenAt);
+      Sleep(50);  // let the dialog finish laying itself out
       dialog.caption = TextOf(search.found);
       HWND firstButton = nullptr;
       for (HWND child = GetWindow(search.found, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -74,7 +75,7 @@ void DialogWatcher::Watch() {
       // Wait for it to go before looking for the next one.
       for (int i = 0; i < 100 && IsWindow(search.found) && IsWindowVisible(search.found); ++i) Sleep(20);
     }
-    Sleep(20);
+    Sleep(2);
   }
 }
 

@@ -1,12 +1,12 @@
 #include "signsim_client.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace testing_support {
 namespace {
@@ -46,15 +46,12 @@ std::size_t FileSize(const std::string& path) {
 
 SimulatedSign::SimulatedSign(int port) {
   const char* dir = std::getenv("SIGNSIM_DIR");
-  if (!dir) {
-    ADD_FAILURE() << "SIGNSIM_DIR is not set: run this test through tests/support/with-signsim";
-    return;
-  }
+  if (!dir) throw std::runtime_error("SIGNSIM_DIR is not set: run this through tests/support/with-signsim");
   const std::string base = WindowsPathOf(dir) + "\\sign-port" + std::to_string(port);
   logPath_ = base + ".log";
   controlPath_ = base + ".control";
   if (GetFileAttributesA(logPath_.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    ADD_FAILURE() << "no simulated sign on COM" << port << " (" << logPath_ << ")";
+    throw std::runtime_error("no simulated sign on COM" + std::to_string(port) + " (" + logPath_ + ")");
   }
   StartRecording();
 }

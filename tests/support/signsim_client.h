@@ -16,7 +16,7 @@ struct SignFrame {
 
 class SimulatedSign {
  public:
-  // The simulator attached to COM`port`; fails the test when there is none.
+  // The simulator attached to COM`port`; throws when there is none.
   explicit SimulatedSign(int port);
 
   // How the sign answers a time-zone command from now on: "ack", "silent", "nak",

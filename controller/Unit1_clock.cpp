@@ -1,0 +1,107 @@
+// The running clock of " Local Date and Time " and the clock and hour-format commands.
+#include "Unit1.h"
+
+#include <commctrl.h>
+
+#include "clock_math.h"
+#include "sign_commands.h"
+#include "sign_io_win32.h"
+
+using namespace forms;
+
+namespace {
+
+std::string FieldText(const MaskEdit& field) {
+  std::string text = field.Text();
+  text.resize(8, ' ');
+  return text;
+}
+
+// Minutes to add to the shown local time to get UTC at that very moment, by the PC's own
+// rules: the standard bias, and the daylight bias when the moment lies in the PC's summer
+// time (the standard bias alone would send the clock an hour wrong all summer).
+long PcBiasAt(const korvel::CalendarDate& date, int hour, int minute) {
+  SYSTEMTIME local = {};
+  local.wYear = static_cast<WORD>(date.year);
+  local.wMonth = static_cast<WORD>(date.month);
+  local.wDay = static_cast<WORD>(date.day);
+  local.wHour = static_cast<WORD>(hour >= 0 && hour <= 23 ? hour : 12);
+  local.wMinute = static_cast<WORD>(minute >= 0 && minute <= 59 ? minute : 30);
+  SYSTEMTIME utc;
+  FILETIME localFile, utcFile;
+  TIME_ZONE_INFORMATION zone;
+  if (!TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc) || !SystemTimeToFileTime(&local, &localFile) ||
+      !SystemTimeToFileTime(&utc, &utcFile)) {
+    GetTimeZoneInformation(&zone);
+    return zone.Bias;
+  }
+  const auto ticks = [](const FILETIME& t) {
+    return (static_cast<long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  return static_cast<long>((ticks(utcFile) - ticks(localFile)) / (10000000LL * 60));
+}
+
+// 1 = Sunday .. 7 = Saturday, worked out from the date itself.
+int WeekdayOf(const SYSTEMTIME& date) {
+  SYSTEMTIME normalized = {};
+  normalized.wYear = date.wYear;
+  normalized.wMonth = date.wMonth;
+  normalized.wDay = date.wDay;
+  FILETIME file;
+  if (!SystemTimeToFileTime(&normalized, &file) || !FileTimeToSystemTime(&file, &normalized)) return 1;
+  return normalized.wDayOfWeek + 1;
+}
+
+}  // namespace
+
+void TForm1::Timer1Timer() {
+  const auto advanced = korvel::AdvanceClock(FieldText(MaskEdit1));
+  if (!advanced) return;  // a field that is no time stops the clock
+  ClockHour = advanced->substr(0, 2);
+  ClockMinute = advanced->substr(3, 2);
+  ClockSecond = advanced->substr(6, 2);
+  MaskEdit1.SetText(ClockHour + ":" + ClockMinute + ":" + ClockSecond);
+  MaskEdit1.SetSelStart(ClockSelStart);
+  MaskEdit1.SetSelLength(ClockSelLength);
+}
+
+void TForm1::MaskEdit1KeyUp(WORD&, ShiftState) {
+  const std::string typed = MaskEdit1.Text();
+  const std::string kept = korvel::ClampTypedTime(typed);
+  if (kept == typed) return;
+  const int start = MaskEdit1.SelStart();
+  MaskEdit1.SetText(kept);
+  MaskEdit1.SetSelStart(start);
+}
+
+void TForm1::MaskEdit1MouseDown(MouseButton, ShiftState, int, int) { ClockSelStart = MaskEdit1.SelStart(); }
+
+void TForm1::MaskEdit1MouseUp(MouseButton, ShiftState, int, int) { ClockSelLength = MaskEdit1.SelLength(); }
+
+// Week numbers on, and the calendar wide enough for its "today" line.
+void TForm1::DateTimePicker1DropDown() {
+  HWND calendar = DateTimePicker1.MonthCalendar();
+  if (!calendar) return;
+  SetWindowLongA(calendar, GWL_STYLE, GetWindowLongA(calendar, GWL_STYLE) | MCS_WEEKNUMBERS);
+  RECT minimum = {};
+  SendMessageA(calendar, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&minimum));
+  const int todayWidth = static_cast<int>(SendMessageA(calendar, MCM_GETMAXTODAYWIDTH, 0, 0));
+  const int width = (minimum.right - minimum.left) > todayWidth ? (minimum.right - minimum.left) : todayWidth;
+  SetWindowPos(calendar, nullptr, 0, 0, width, minimum.bottom - minimum.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The clock command, written on the port the time-zone step holds open.
+void TForm1::DateTimeOKClick() {
+  const SYSTEMTIME picked = DateTimePicker1.Date();
+  const korvel::CalendarDate date{picked.wYear, picked.wMonth, picked.wDay};
+  const std::string field = FieldText(MaskEdit1);
+  const long bias = PcBiasAt(date, korvel::ShownHour(field), korvel::ShownMinute(field));
+  const signlink::ClockFields clock = korvel::ClockCommandFields(date, WeekdayOf(picked), field, bias);
+  signlink::WriteCommand(signlink::ClockCommand(clock));
+}
+
+void TForm1::SendHourFormat() {
+  const int sign = ComboBox1.ItemIndex() + 1;
+  signlink::WriteCommand(signlink::HourFormatCommand(sign, ComboBox2.ItemIndex() == 1));
+}

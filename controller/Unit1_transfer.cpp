@@ -1,0 +1,82 @@
+// The message editor and Transfer: the message to the chosen sign, then the time-zone step.
+#include "Unit1.h"
+
+#include "message_dlg.h"
+#include "pause_win32.h"
+#include "serial_port_win32.h"
+#include "sign_commands.h"
+#include "sign_io_win32.h"
+
+using namespace forms;
+
+namespace {
+
+const int kMaxMessageLength = 300;  // as the editor counts: a line break is two
+const char kMaxLengthText[] = " Max length is 300 chars ";
+
+// The Transfer button is greyed for the length of one transfer and comes back however the
+// transfer ends.
+class TransferInProgress {
+ public:
+  explicit TransferInProgress(Button& button) : button_(button) { button_.SetEnabled(false); }
+  ~TransferInProgress() { button_.SetEnabled(true); }
+  TransferInProgress(const TransferInProgress&) = delete;
+  TransferInProgress& operator=(const TransferInProgress&) = delete;
+
+ private:
+  Button& button_;
+};
+
+}  // namespace
+
+void TForm1::SetSelRed() { RichEdit1.SetSelAttributes(RGB(255, 0, 0), false); }
+
+void TForm1::SetSelBlackBold() { RichEdit1.SetSelAttributes(RGB(0, 0, 0), true); }
+
+void TForm1::RichEdit1KeyPress(char& key) {
+  SetSelBlackBold();
+  if (RichEdit1.TextLength() >= kMaxMessageLength) {
+    key = 0;  // Backspace too: it arrives as a character
+    MessageDlgYes(kMaxLengthText, DialogKind::Information);
+  }
+}
+
+// Pasted text beyond the limit stays; the operator is told.
+void TForm1::RichEdit1Change() {
+  const int length = RichEdit1.TextLength();
+  StatusBar1.SetPanelText(1, std::to_string(length));
+  if (length >= kMaxMessageLength) MessageDlgYes(kMaxLengthText, DialogKind::Information);
+}
+
+void TForm1::Button1Click() {
+  StatusBar1.SetPanelText(0, "");
+  TransferInProgress inProgress(Button1);
+
+  const std::string text = RichEdit1.Text();
+  if (text.empty()) {
+    MessageDlgYes(" No message to transfer! ", DialogKind::Information);
+    return;
+  }
+  const std::string frame = signlink::MessageCommand(ComboBox1.ItemIndex() + 1, text, TrackBar1.Position());
+
+  if (signlink::OpenPort(PortNumber(), 9600) == INVALID_HANDLE_VALUE) {
+    MessageDlgYes("Open Com Error", DialogKind::Error);
+    return;
+  }
+  ProgressBar1.SetPosition(0);
+  ProgressBar1.SetMax(static_cast<int>(frame.size()));
+  signlink::WriteCommandPaced(frame, 1, [this] { ProgressBar1.StepBy(1); });
+  signlink::ClosePort();
+  signlink::Pause(200);
+
+  Button5.Click();  // the time-zone step
+  signlink::Pause(50);
+
+  if (SignAcknowledged) {
+    ProgressBar1.SetPosition(0);
+    MessageDlgYes("     Transfer OK!     ", DialogKind::Information);
+  } else {
+    StatusBar1.SetPanelText(0, "Sending Date&Time Error");
+  }
+  ProgressBar1.SetPosition(0);
+}

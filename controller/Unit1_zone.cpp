@@ -1,0 +1,89 @@
+// The box "  Set Time Zone and Daylight Saving Time  " and the time-zone step of a transfer.
+#include "Unit1.h"
+
+#include "clock_math.h"
+#include "message_dlg.h"
+#include "pause_win32.h"
+#include "serial_port_win32.h"
+#include "sign_commands.h"
+#include "sign_io_win32.h"
+#include "time_zones.h"
+
+using namespace forms;
+
+bool SignAcknowledged = false;
+
+namespace {
+
+// The port of one operation: closed when the operation ends, however it ends.
+class PortOperation {
+ public:
+  explicit PortOperation(int portNumber) : open_(signlink::OpenPort(portNumber, 9600) != INVALID_HANDLE_VALUE) {}
+  ~PortOperation() {
+    if (open_) signlink::ClosePort();
+  }
+  PortOperation(const PortOperation&) = delete;
+  PortOperation& operator=(const PortOperation&) = delete;
+  bool Open() const { return open_; }
+
+ private:
+  bool open_;
+};
+
+int CurrentYear() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return now.wYear;
+}
+
+signlink::DaylightTransition Row(const ComboBox& year, const ComboBox& month, const ComboBox& day,
+                                 const SpinEdit& hour, int zone) {
+  return korvel::RowTransition(year.SelectedText(), month.ItemIndex(), day.ItemIndex(), hour.Value(), zone,
+                               CurrentYear());
+}
+
+}  // namespace
+
+int TForm1::PortNumber() const { return SetComWindow ? SetComWindow->PortNumber : 1; }
+
+void TForm1::ComboBox15Change() { RebuildDayList(ComboBox16, ComboBox15, ComboBox20); }
+
+void TForm1::ComboBox17Change() { RebuildDayList(ComboBox18, ComboBox17, ComboBox21); }
+
+// A long zone name can be read in full in the list's tooltip.
+void TForm1::ComboBox12Change() { ComboBox12.SetHint(ComboBox12.SelectedText()); }
+
+// Choosing another year does not rebuild the list; choosing another month does.
+void TForm1::RebuildDayList(ComboBox& days, const ComboBox& months, const ComboBox& years) {
+  const int remembered = days.ItemIndex();
+  days.Clear();
+  const int year = korvel::StrToIntDef(years.SelectedText(), 0);
+  const int count = korvel::DayListLength(months.ItemIndex() < 0 ? 0 : months.ItemIndex(), korvel::IsLeapYear(year));
+  days.Add("");
+  for (int day = 1; day <= count; ++day) days.Add(std::to_string(day));
+  days.SetItemIndex(remembered <= count ? remembered : -1);  // too short: no selection
+}
+
+// The time-zone step: clock, hour format and time zone on one opening of the port, then
+// the sign's reply. The port is closed however the step ends.
+void TForm1::Button5Click() {
+  PortOperation port(PortNumber());
+  if (!port.Open()) {
+    MessageDlgYes("Open Com Error", DialogKind::Error);
+    return;  // nothing sent; SignAcknowledged keeps its value
+  }
+  const int zone = ComboBox12.ItemIndex() < 0 ? korvel::kUtcZoneIndex : ComboBox12.ItemIndex();
+  signlink::TimeZoneFields fields;
+  fields.start = Row(ComboBox20, ComboBox15, ComboBox16, CSpinEdit1, zone);
+  fields.end = Row(ComboBox21, ComboBox17, ComboBox18, CSpinEdit2, zone);
+  fields.eastOfUtc = korvel::ZoneDirectionDigit(zone) == '1';
+  fields.offset = korvel::ZoneOffsetText[zone];
+  const std::string zoneCommand = signlink::TimeZoneCommand(ComboBox1.ItemIndex() + 1, fields);
+
+  DateTimeOK.Click();
+  signlink::Pause(50);
+  SendHourFormat();
+  signlink::Pause(50);
+  signlink::WriteCommand(zoneCommand);
+  SignAcknowledged = signlink::ReadSignReply();
+}

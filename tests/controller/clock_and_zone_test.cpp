@@ -1,0 +1,108 @@
+// The running clock, the time field's rules and the daylight-saving rows on the real window.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "korvel_windows.h"
+
+namespace {
+
+using testing_support::MainWindow;
+using testing_support::PumpFor;
+
+TEST(RunningClockTest, TicksWithCarryAndLeavesTheDateAlone) {
+  TForm1& form = MainWindow();
+  const SYSTEMTIME before = form.DateTimePicker1.Date();
+  const struct {
+    const char* shown;
+    const char* after;
+  } cases[] = {
+      {"23:59:59", "00:00:00"},
+      {"10:00:05", "10:00:06"},
+      {"09:59:59", "10:00:00"},
+      {"  :  :  ", "  :  :  "},  // not a time: the clock stands still
+  };
+  for (const auto& c : cases) {
+    form.MaskEdit1.SetText(c.shown);
+    form.Timer1.Tick();
+    EXPECT_EQ(form.MaskEdit1.Text(), c.after) << c.shown;
+  }
+  const SYSTEMTIME after = form.DateTimePicker1.Date();
+  EXPECT_EQ(after.wDay, before.wDay);
+  EXPECT_EQ(after.wMonth, before.wMonth);
+}
+
+TEST(RunningClockTest, TypedDigitsAreKeptInRange) {
+  TForm1& form = MainWindow();
+  const struct {
+    const char* start;
+    int caret;
+    WORD key;
+    const char* after;
+  } cases[] = {
+      {"05:00:00", 0, '9', "23:00:00"},  // 9 as the first hour digit leaves 2, and 25 becomes 23
+      {"01:00:00", 0, '7', "21:00:00"},
+      {"20:00:00", 1, '9', "23:00:00"},
+      {"12:00:00", 3, '7', "12:50:00"},
+      {"12:00:00", 6, '8', "12:00:50"},
+  };
+  for (const auto& c : cases) {
+    form.MaskEdit1.SetText(c.start);
+    form.MaskEdit1.SetFocus();
+    form.MaskEdit1.SetSelStart(c.caret);
+    testing_support::PressKey(form.MaskEdit1.Handle(), c.key);
+    EXPECT_EQ(form.MaskEdit1.Text(), c.after) << c.start << " + " << static_cast<char>(c.key);
+  }
+}
+
+TEST(DaylightRowsTest, DayListFollowsTheChosenMonth) {
+  TForm1& form = MainWindow();
+  form.ComboBox20.SetItemIndex(23);  // 2023, a common year
+  form.ComboBox15.SetItemIndex(1);   // Jan.
+  form.ComboBox15.OnChange();
+  ASSERT_EQ(form.ComboBox16.Count(), 32);
+  form.ComboBox16.SetItemIndex(30);
+
+  form.ComboBox15.SetItemIndex(2);  // Feb.
+  form.ComboBox15.OnChange();
+  EXPECT_EQ(form.ComboBox16.Count(), 29);
+  EXPECT_EQ(form.ComboBox16.Item(28), "28");
+  EXPECT_EQ(form.ComboBox16.ItemIndex(), -1) << "day 30 no longer exists";
+
+  form.ComboBox16.SetItemIndex(10);
+  form.ComboBox20.SetItemIndex(24);  // 2024, a leap year: no rebuild until the month is chosen
+  EXPECT_EQ(form.ComboBox16.Count(), 29);
+  form.ComboBox15.OnChange();
+  EXPECT_EQ(form.ComboBox16.Count(), 30);
+  EXPECT_EQ(form.ComboBox16.ItemIndex(), 10);
+
+  form.ComboBox15.SetItemIndex(0);  // blank month
+  form.ComboBox15.OnChange();
+  EXPECT_EQ(form.ComboBox16.Count(), 31);
+
+  // The end row has its own lists.
+  form.ComboBox21.SetItemIndex(23);
+  form.ComboBox17.SetItemIndex(4);  // Apr.
+  form.ComboBox17.OnChange();
+  EXPECT_EQ(form.ComboBox18.Count(), 31);
+  EXPECT_EQ(form.ComboBox16.Count(), 31);
+
+  form.ComboBox15.SetItemIndex(0);
+  form.ComboBox15.OnChange();
+  form.ComboBox16.SetItemIndex(0);
+  form.ComboBox17.SetItemIndex(0);
+  form.ComboBox17.OnChange();
+  form.ComboBox18.SetItemIndex(0);
+}
+
+TEST(DaylightRowsTest, ChosenZoneBecomesTheListsHint) {
+  TForm1& form = MainWindow();
+  const int before = form.ComboBox12.ItemIndex();
+  form.ComboBox12.SetItemIndex(8);
+  form.ComboBox12.OnChange();
+  EXPECT_EQ(form.ComboBox12.Hint(), "(UTC-5)  Eastern Time, Indiana(East)  ,Bogota, Lima");
+  form.ComboBox12.SetItemIndex(before);
+  PumpFor(10);
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// Transfer end to end: the real main window sends to a simulated sign on COM1 of Wine, and
+// the sign's own record of what it received is checked.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../support/dialog_watcher.h"
+#include "../support/signsim_client.h"
+#include "korvel_windows.h"
+#include "serial_port_win32.h"
+
+namespace {
+
+using testing_support::DialogWatcher;
+using testing_support::MainWindow;
+using testing_support::Printable;
+using testing_support::PumpFor;
+using testing_support::SignFrame;
+using testing_support::SimulatedSign;
+using testing_support::TypeText;
+
+const char kTransferOk[] = "     Transfer OK!     ";
+
+std::vector<std::string> DialogTexts(const DialogWatcher& watcher) {
+  std::vector<std::string> texts;
+  for (const auto& dialog : watcher.Seen()) {
+    for (const auto& text : dialog.texts) texts.push_back(text);
+  }
+  return texts;
+}
+
+class TransferTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = &MainWindow();
+    SetCom->PortNumber = 1;
+    sign.SetReply("ack");
+    form->ComboBox1.SetItemIndex(0);
+    form->TrackBar1.SetPosition(2);
+    form->ComboBox2.SetItemIndex(0);
+    sign.StartRecording();
+  }
+  void TearDown() override {
+    sign.SetReply("ack");
+    SetCom->PortNumber = 1;
+    DialogWatcher quiet;  // the change box of a long text
+    form->RichEdit1.SetText("");
+    PumpFor(20);
+  }
+
+  // Types nothing: sets the editor's text as a paste would, answering its boxes.
+  void SetMessage(const std::string& text) {
+    DialogWatcher watcher;
+    form->RichEdit1.SetText(text);
+    PumpFor(50);
+  }
+
+  std::vector<std::string> Transfer() {
+    DialogWatcher watcher;
+    form->Button1.Click();
+    PumpFor(100);
+    return DialogTexts(watcher);
+  }
+
+  TForm1* form = nullptr;
+  SimulatedSign sign{1};
+};
+
+TEST_F(TransferTest, ShortMessageThenClockHourFormatAndZone) {
+  SetMessage("HELLO");
+  form->ComboBox1.SetItemIndex(2);  // sign 03
+  form->TrackBar1.SetPosition(4);   // fast
+  form->ComboBox2.SetItemIndex(1);  // 12 hour
+  const auto boxes = Transfer();
+
+  const auto frames = sign.WaitForFrames(4);
+  ASSERT_EQ(frames.size(), 4u);
+  const char* kinds[] = {"message", "clock", "hourformat", "timezone"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(frames[i].kind, kinds[i]);
+    EXPECT_EQ(frames[i].status, "ok") << kinds[i];
+  }
+  EXPECT_EQ(frames[0].address, "03");
+  EXPECT_EQ(frames[0].body, "<L1><PB><FE><MA><WC><FE>HELLO");
+  EXPECT_EQ(frames[2].body, "<FC>1");
+  EXPECT_EQ(frames[3].body.substr(0, 4), "<SC>");
+  EXPECT_EQ(boxes, std::vector<std::string>{kTransferOk});
+  EXPECT_TRUE(form->Button1.Enabled());
+  EXPECT_EQ(form->StatusBar1.PanelText(0), "");
+  EXPECT_TRUE(SignAcknowledged);
+  // The progress bar counted every byte of the frame, then went back to 0.
+  EXPECT_EQ(form->ProgressBar1.Max(), static_cast<int>(std::string("<ID03>").size() + frames[0].body.size() + 5));
+  EXPECT_EQ(form->ProgressBar1.Position(), 0);
+}
+
+TEST_F(TransferTest, LongMessageWithMarkersAndPastedLineBreaksGoesWhole) {
+  // 300 characters as the editor counts them: the line break counts two.
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += "<U41>";
+  text += "\r\n";
+  text += std::string(243, 'A') + "<U5A>";
+  ASSERT_EQ(text.size(), 300u);
+  SetMessage(text);
+  ASSERT_EQ(form->RichEdit1.TextLength(), 300);
+
+  const auto boxes = Transfer();
+  const auto frames = sign.WaitForFrames(4);
+  ASSERT_EQ(frames.size(), 4u);
+  EXPECT_EQ(frames[0].status, "ok");
+  EXPECT_EQ(Printable(frames[0].body),
+            Printable("<L1><PB><FE><MC><WC><FE>" + std::string(10, '\xC0') + std::string(243, 'A') + "\xD9"));
+  EXPECT_EQ(frames[3].kind, "timezone");
+  EXPECT_EQ(boxes, std::vector<std::string>{kTransferOk});
+}
+
+TEST_F(TransferTest, SilentSignShowsTheDateAndTimeError) {
+  SetMessage("QUIET");
+  sign.SetReply("silent");
+  const auto boxes = Transfer();
+  EXPECT_EQ(sign.WaitForFrames(4).size(), 4u) << "all four commands are still sent";
+  EXPECT_EQ(form->StatusBar1.PanelText(0), "Sending Date&Time Error");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_FALSE(SignAcknowledged);
+  EXPECT_TRUE(form->Button1.Enabled());
+
+  // The next transfer clears the status first.
+  sign.SetReply("ack");
+  Transfer();
+  EXPECT_EQ(form->StatusBar1.PanelText(0), "");
+}
+
+TEST_F(TransferTest, NegativeReplyIsAnError) {
+  SetMessage("NO");
+  sign.SetReply("nak");
+  Transfer();
+  EXPECT_EQ(form->StatusBar1.PanelText(0), "Sending Date&Time Error");
+}
+
+TEST_F(TransferTest, PortThatCannotBeOpenedSendsNothing) {
+  SetMessage("HELLO");
+  const struct {
+    const char* what;
+    int port;
+    bool holdPort;
+  } cases[] = {{"no device on COM5", 5, false}, {"port held by another operation", 1, true}};
+  for (const auto& c : cases) {
+    sign.StartRecording();
+    SetCom->PortNumber = c.port;
+    if (c.holdPort) {
+      ASSERT_NE(signlink::OpenPort(1, 9600), INVALID_HANDLE_VALUE);
+    }
+    const auto boxes = Transfer();
+    if (c.holdPort) signlink::ClosePort();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Open Com Error"}) << c.what;
+    EXPECT_TRUE(form->Button1.Enabled()) << c.what;
+    PumpFor(200);
+    EXPECT_EQ(sign.ReceivedBytes(), "") << c.what;
+  }
+}
+
+TEST_F(TransferTest, EmptyEditorSendsNothing) {
+  SetMessage("");
+  const auto boxes = Transfer();
+  EXPECT_EQ(boxes, std::vector<std::string>{" No message to transfer! "});
+  PumpFor(200);
+  EXPECT_EQ(sign.ReceivedBytes(), "");
+  EXPECT_TRUE(form->Button1.Enabled());
+}
+
+TEST_F(TransferTest, OnlyLineBreaksSendAnEmptyMessage) {
+  SetMessage("\r\n\r\n");
+  Transfer();
+  const auto frames = sign.WaitForFrames(4);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames[0].body, "<L1><PB><FE><MC><WC><FE>");
+}
+
+TEST_F(TransferTest, EditorStopsAtThreeHundredCharacters) {
+  SetMessage(std::string(299, 'x'));
+  form->RichEdit1.SetFocus();
+  SendMessageA(form->RichEdit1.Handle(), EM_SETSEL, 299, 299);
+  {
+    DialogWatcher watcher;
+    TypeText(form->RichEdit1.Handle(), "y");  // the 300th is taken, and the box says so
+    EXPECT_EQ(form->RichEdit1.TextLength(), 300);
+    EXPECT_EQ(DialogTexts(watcher), std::vector<std::string>{" Max length is 300 chars "});
+    EXPECT_EQ(form->StatusBar1.PanelText(1), "300");
+  }
+  {
+    DialogWatcher watcher;
+    TypeText(form->RichEdit1.Handle(), "z\b");  // refused, Backspace as well
+    EXPECT_EQ(form->RichEdit1.TextLength(), 300);
+    EXPECT_EQ(DialogTexts(watcher).size(), 2u);
+  }
+  {
+    DialogWatcher watcher;
+    SendMessageA(form->RichEdit1.Handle(), EM_SETSEL, 0, 0);
+    testing_support::PressKey(form->RichEdit1.Handle(), VK_DELETE);  // Delete still shortens
+    EXPECT_EQ(form->RichEdit1.TextLength(), 299);
+    EXPECT_EQ(form->StatusBar1.PanelText(1), "299");
+  }
+}
+
+// The clock command carries the shown local date and time in UTC, by the PC's own zone
+// rules. Run with TZ naming the PC's zone.
+TEST_F(TransferTest, ClockCommandFollowsThePcsZoneRules) {
+  const char* tz = std::getenv("TZ");
+  const std::string zone = tz ? tz : "";
+  const struct {
+    const char* tz;
+    SYSTEMTIME date;
+    const char* time;
+    const char* body;  // <SS> YY WW MM DD hh mm ss
+  } cases[] = {
+      {"UTC", {2008, 3, 0, 25, 0, 0, 0, 0}, "00:20:00", "<SS>08030325002000"},
+      {"UTC", {2008, 12, 0, 31, 0, 0, 0, 0}, "22:15:07", "<SS>08041231221507"},
+      {"Asia/Kolkata", {2008, 3, 0, 25, 0, 0, 0, 0}, "00:20:00", "<SS>08030324185000"},
+      // Summer time: two hours east of UTC in July, one in January.
+      {"Europe/Berlin", {2024, 7, 0, 15, 0, 0, 0, 0}, "12:00:30", "<SS>24020715100030"},
+      {"Europe/Berlin", {2024, 1, 0, 15, 0, 0, 0, 0}, "12:00:30", "<SS>24020115110030"},
+      {"Europe/Berlin", {2024, 3, 0, 1, 0, 0, 0, 0}, "00:30:00", "<SS>24060229233000"},
+  };
+  int checked = 0;
+  for (const auto& c : cases) {
+    if (zone != c.tz) continue;
+    ++checked;
+    SetMessage("T");
+    sign.StartRecording();
+    form->DateTimePicker1.SetDate(c.date);
+    form->MaskEdit1.SetText(c.time);
+    form->Timer1.SetEnabled(false);  // the shown time must not move on meanwhile
+    Transfer();
+    form->Timer1.SetEnabled(true);
+    const auto frames = sign.WaitForFrames(2);
+    ASSERT_GE(frames.size(), 2u) << c.body;
+    EXPECT_EQ(frames[1].body, c.body) << zone;
+  }
+  if (checked == 0) GTEST_SKIP() << "no cases for TZ=" << zone;
+}
+
+}  // namespace
