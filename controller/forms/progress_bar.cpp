@@ -9,23 +9,25 @@ ProgressBar::ProgressBar(Window& parent, std::string name, const Bounds& bounds)
   SetMax(100);
 }
 
-int ProgressBar::Position() const { return static_cast<int>(SendMessageA(Handle(), PBM_GETPOS, 0, 0)); }
-void ProgressBar::SetPosition(int position) { SendMessageA(Handle(), PBM_SETPOS, static_cast<WPARAM>(position), 0); }
+int ProgressBar::Position() const { return position_; }
+
+void ProgressBar::SetPosition(int position) {
+  position_ = position;
+  SendMessageA(Handle(), PBM_SETPOS, static_cast<WPARAM>(position), 0);
+}
 int ProgressBar::Max() const { return static_cast<int>(SendMessageA(Handle(), PBM_GETRANGE, FALSE, 0)); }
 void ProgressBar::SetMax(int maximum) { SendMessageA(Handle(), PBM_SETRANGE32, 0, maximum); }
-// The position follows every step, but the bar is redrawn at most every few tens of
-// milliseconds: a sender that steps once a byte should spend its time sending, not painting.
+// The position counts every step, but the control is told (and redraws) at most every few
+// tens of milliseconds: a sender that steps once a byte should spend its time sending, not
+// painting.
 void ProgressBar::StepBy(int delta) {
+  position_ += delta;
   const DWORD now = GetTickCount();
-  const bool redraw = now - lastRedraw_ >= kRedrawIntervalMs;
-  if (!redraw) SendMessageA(Handle(), WM_SETREDRAW, FALSE, 0);
-  SendMessageA(Handle(), PBM_DELTAPOS, static_cast<WPARAM>(delta), 0);
-  if (redraw) {
-    lastRedraw_ = now;
-  } else {
-    SendMessageA(Handle(), WM_SETREDRAW, TRUE, 0);
-  }
+  if (now - lastShown_ < kRedrawIntervalMs) return;
+  lastShown_ = now;
+  SendMessageA(Handle(), PBM_SETPOS, static_cast<WPARAM>(position_), 0);
 }
+
 void ProgressBar::SetBarColor(COLORREF color) { SendMessageA(Handle(), PBM_SETBARCOLOR, 0, color); }
 
 void ProgressBar::MoveInto(Window& newParent) {

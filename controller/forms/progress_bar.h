@@ -19,7 +19,8 @@ class ProgressBar : public Control {
 
  private:
   static const DWORD kRedrawIntervalMs = 40;
-  DWORD lastRedraw_ = 0;
+  int position_ = 0;
+  DWORD lastShown_ = 0;
 };
 
 }  // namespace forms

@@ -115,6 +115,10 @@ Bounds Window::GetBounds() const {
 }
 
 void Window::SetBounds(const Bounds& bounds) {
+  const Bounds now = GetBounds();
+  if (now.left == bounds.left && now.top == bounds.top && now.width == bounds.width && now.height == bounds.height) {
+    return;  // moving in place would only repaint
+  }
   MoveWindow(handle_, bounds.left, bounds.top, bounds.width, bounds.height, TRUE);
 }
 

@@ -115,6 +115,25 @@ TEST_F(TransferTest, LongMessageWithMarkersAndPastedLineBreaksGoesWhole) {
   EXPECT_EQ(boxes, std::vector<std::string>{kTransferOk});
 }
 
+TEST_F(TransferTest, PastedTextBeyondTheLimitStaysAndGoesWhole) {
+  const std::string text(310, 'P');
+  {
+    DialogWatcher watcher;
+    form->RichEdit1.SetText(text);
+    PumpFor(50);
+    EXPECT_EQ(DialogTexts(watcher), std::vector<std::string>{" Max length is 300 chars "});
+  }
+  EXPECT_EQ(form->RichEdit1.TextLength(), 310);
+  EXPECT_EQ(form->StatusBar1.PanelText(1), "310");
+  Transfer();
+  const auto frames = sign.WaitForFrames(1);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames[0].body, "<L1><PB><FE><MC><WC><FE>" + text);
+
+  SetMessage("");
+  EXPECT_EQ(form->StatusBar1.PanelText(1), "0");
+}
+
 TEST_F(TransferTest, SilentSignShowsTheDateAndTimeError) {
   SetMessage("QUIET");
   sign.SetReply("silent");
