@@ -22,7 +22,7 @@ FormParams AboutParams() {
 TAboutBox::TAboutBox()
     : Form("AboutBox", AboutParams()),
       Panel1(*this, "Panel1", {19, 8, 209, 129}),
-      ProgramIcon(Panel1, "ProgramIcon", {20, 8, 63, 55}, "ABOUTPICTURE", true),
+      ProgramIcon(Panel1, "ProgramIcon", {20, 8, 63, 55}, "ABOUTPICTURE", ImageFit::Stretch),
       Version(Panel1, "Version", 15, 76, ""),
       OKButton(*this, "OKButton", {87, 148, 75, 25}, "OK") {
   Panel1.SetBevels(Bevel::Lowered, Bevel::Raised);

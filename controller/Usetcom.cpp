@@ -26,7 +26,7 @@ const char kKey[] = "comport";
 
 TSetCom::TSetCom()
     : Form("SetCom", SetComParams()),
-      Image1(*this, "Image1", {8, 8, 45, 41}, "PLUG", false),
+      Image1(*this, "Image1", {8, 8, 45, 41}, "PLUG", forms::ImageFit::AutoSize),
       Label1(*this, "Label1", 64, 23, "COM Port:"),
       ComboBox1(*this, "ComboBox1", 82, 51, 119),
       OK(*this, "OK", {102, 108, 75, 25}, "OK") {

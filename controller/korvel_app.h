@@ -4,11 +4,15 @@
 class TForm1;
 class TSetCom;
 class TAboutBox;
+class TSetID;
+class TuEuropeanCharForm;
 
 extern TForm1* Form1;
 extern TSetCom* SetCom;
 extern TAboutBox* AboutBox;
+extern TSetID* SetID;
+extern TuEuropeanCharForm* uEuropeanCharForm;
 
-// Initialises the application object and creates the windows: Form1, SetCom, AboutBox
-// (then the sign-ID window and the character picker once they exist).
+// Initialises the application object and creates the windows, in this order: Form1,
+// SetCom, AboutBox, SetID, uEuropeanCharForm.
 void CreateKorvelWindows();

@@ -11,8 +11,6 @@
 
 namespace forms {
 
-enum class MouseButton { Left, Right, Middle };
-
 class MaskEdit : public Control {
  public:
   MaskEdit(Window& parent, std::string name, const Bounds& bounds, const std::string& editMask);

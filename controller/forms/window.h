@@ -26,6 +26,8 @@ struct FontSpec {
   COLORREF color = RGB(0, 0, 0);
 };
 
+enum class MouseButton { Left, Right, Middle };
+
 // Shift-key state of a key or mouse event.
 struct ShiftState {
   bool shift = false;

@@ -12,6 +12,7 @@ using testing_support::PumpFor;
 
 TEST(RunningClockTest, TicksWithCarryAndLeavesTheDateAlone) {
   TForm1& form = MainWindow();
+  form.Timer1.SetEnabled(false);  // only the ticks of this test
   const SYSTEMTIME before = form.DateTimePicker1.Date();
   const struct {
     const char* shown;
@@ -30,10 +31,12 @@ TEST(RunningClockTest, TicksWithCarryAndLeavesTheDateAlone) {
   const SYSTEMTIME after = form.DateTimePicker1.Date();
   EXPECT_EQ(after.wDay, before.wDay);
   EXPECT_EQ(after.wMonth, before.wMonth);
+  form.Timer1.SetEnabled(true);
 }
 
 TEST(RunningClockTest, TypedDigitsAreKeptInRange) {
   TForm1& form = MainWindow();
+  form.Timer1.SetEnabled(false);  // the running clock would move the seconds meanwhile
   const struct {
     const char* start;
     int caret;
@@ -53,6 +56,7 @@ TEST(RunningClockTest, TypedDigitsAreKeptInRange) {
     testing_support::PressKey(form.MaskEdit1.Handle(), c.key);
     EXPECT_EQ(form.MaskEdit1.Text(), c.after) << c.start << " + " << static_cast<char>(c.key);
   }
+  form.Timer1.SetEnabled(true);
 }
 
 TEST(DaylightRowsTest, DayListFollowsTheChosenMonth) {

@@ -6,7 +6,9 @@
 
 #include "About.h"
 #include "Unit1.h"
+#include "Ueuropenunit.h"
 #include "Usetcom.h"
+#include "Usetid.h"
 #include "korvel_app.h"
 
 namespace testing_support {

@@ -27,10 +27,9 @@ TEST(KorvelStartTest, WindowsAreCreatedInOrderAndOnlyTheMainOneShows) {
   MainWindow();
   std::vector<std::string> names;
   for (const auto& form : forms::Application::Instance().Forms()) names.push_back(form->Name());
-  EXPECT_EQ(names, (std::vector<std::string>{"Form1", "SetCom", "AboutBox"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Form1", "SetCom", "AboutBox", "SetID", "uEuropeanCharForm"}));
   EXPECT_TRUE(Form1->Visible());
-  EXPECT_FALSE(SetCom->Visible());
-  EXPECT_FALSE(AboutBox->Visible());
+  for (std::size_t i = 1; i < names.size(); ++i) EXPECT_FALSE(forms::Application::Instance().Forms()[i]->Visible());
 }
 
 TEST(MainWindowTest, FrameAndBands) {
@@ -212,36 +211,17 @@ TEST(MainWindowKeysTest, EnterInsertsNothingInTheEditor) {
   form.RichEdit1.SetText("");
 }
 
-// Stands in for the sign-ID window until it exists.
-class FakeSetIdWindow : public forms::Form {
- public:
-  FakeSetIdWindow() : Form("SetID", Params()) {}
-
- private:
-  static forms::FormParams Params() {
-    forms::FormParams params;
-    params.className = "TFakeSetID";
-    params.caption = "SetID";
-    params.width = 336;
-    params.height = 252;
-    return params;
-  }
-};
-
 TEST(MainWindowKeysTest, CtrlF9OpensTheSignIdWindowF9AloneDoesNot) {
   TForm1& form = MainWindow();
-  FakeSetIdWindow setId;
-  form.SetIDWindow = &setId;
   form.RichEdit1.SetFocus();
 
   PressKey(form.RichEdit1.Handle(), VK_F9);
-  EXPECT_FALSE(setId.Visible()) << "F9 alone";
+  EXPECT_FALSE(SetID->Visible()) << "F9 alone";
 
   PressKey(form.RichEdit1.Handle(), VK_F9, true);
-  EXPECT_TRUE(setId.Visible()) << "Ctrl+F9 with the editor focused";
+  EXPECT_TRUE(SetID->Visible()) << "Ctrl+F9 with the editor focused";
 
-  setId.Close();
-  form.SetIDWindow = nullptr;
+  SetID->Close();
   form.Show();
   PumpFor(50);
 }

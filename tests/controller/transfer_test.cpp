@@ -222,6 +222,85 @@ TEST_F(TransferTest, EditorStopsAtThreeHundredCharacters) {
   }
 }
 
+TEST_F(TransferTest, PickedCharacterTravelsAsOneByte) {
+  SetMessage("");
+  uEuropeanCharForm->Show();
+  SendMessageA(uEuropeanCharForm->Image1.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(67, 74));  // U1F
+  uEuropeanCharForm->Insert.Click();
+  uEuropeanCharForm->Close();
+  ASSERT_EQ(form->RichEdit1.Text(), "<U1F>");
+  Transfer();
+  const auto frames = sign.WaitForFrames(1);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(Printable(frames[0].body), Printable("<L1><PB><FE><MC><WC><FE>\x9E"));
+}
+
+class SignIdTest : public TransferTest {};
+
+TEST_F(SignIdTest, ChosenIdIsSentAsElevenBytesAndThePortClosed) {
+  const struct {
+    int index;
+    const char* bytes;
+  } cases[] = {{25, "<ID><1A><E>"}, {254, "<ID><FF><E>"}, {0, "<ID><01><E>"}};
+  // Every simulated sign on the line takes the new ID, as real ones would: the table ends
+  // with 01 so that sign 01 answers the transfers of the tests that follow.
+  for (const auto& c : cases) {
+    sign.StartRecording();
+    SetID->ComboBox1.SetItemIndex(c.index);
+    DialogWatcher watcher("&Yes");
+    SetID->OK.Click();
+    EXPECT_EQ(sign.WaitForBytes(11), c.bytes);
+    EXPECT_EQ(signlink::PortHandle, INVALID_HANDLE_VALUE) << "port closed";
+    const auto seen = watcher.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].texts.back(), "     Confirm to Reset ID ?     ");
+    EXPECT_EQ(seen[0].buttons, (std::vector<std::string>{"&Yes", "&No"}));
+  }
+}
+
+TEST_F(SignIdTest, NoNeverOpensThePort) {
+  SetCom->PortNumber = 5;  // had it opened the port, "Open Com Error" would show
+  DialogWatcher watcher("&No");
+  SetID->OK.Click();
+  PumpFor(200);
+  EXPECT_EQ(watcher.Seen().size(), 1u) << "only the question";
+  EXPECT_EQ(sign.ReceivedBytes(), "");
+}
+
+TEST_F(SignIdTest, MissingPortShowsAPlainBox) {
+  SetCom->PortNumber = 5;
+  DialogWatcher watcher("&Yes");
+  SetID->OK.Click();
+  PumpFor(100);
+  const auto seen = watcher.Seen();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].texts.back(), "Open Com Error");
+  EXPECT_EQ(seen[1].buttons, std::vector<std::string>{"OK"});
+}
+
+// Presses OK in the sign-ID window while the transfer waits between message bytes.
+void CALLBACK ResetIdDuringTransfer(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  SetID->OK.Click();
+}
+
+TEST_F(SignIdTest, ResetDuringATransferFailsAndTheTransferCompletes) {
+  SetMessage(std::string(120, 'R'));
+  SetID->ComboBox1.SetItemIndex(25);
+  SetTimer(nullptr, 0, 60, ResetIdDuringTransfer);
+  const auto boxes = Transfer();  // answers the question Yes, and every box after it
+
+  EXPECT_EQ(boxes, (std::vector<std::string>{"     Confirm to Reset ID ?     ", "Open Com Error", kTransferOk}))
+      << form->StatusBar1.PanelText(0);
+  const auto frames = sign.WaitForFrames(4);
+  ASSERT_EQ(frames.size(), 4u);
+  for (const auto& frame : frames) {
+    EXPECT_EQ(frame.status, "ok") << frame.kind;
+    EXPECT_NE(frame.kind, "resetid");
+  }
+  EXPECT_EQ(frames[0].body, "<L1><PB><FE><MC><WC><FE>" + std::string(120, 'R'));
+}
+
 // The clock command carries the shown local date and time in UTC, by the PC's own zone
 // rules. Run with TZ naming the PC's zone.
 TEST_F(TransferTest, ClockCommandFollowsThePcsZoneRules) {

@@ -33,7 +33,7 @@ BOOL CALLBACK FindDialog(HWND window, LPARAM data) {
 
 }  // namespace
 
-DialogWatcher::DialogWatcher() : thread_([this] { Watch(); }) {}
+DialogWatcher::DialogWatcher(std::string answer) : answer_(std::move(answer)), thread_([this] { Watch(); }) {}
 
 DialogWatcher::~DialogWatcher() {
   stop_ = true;
@@ -45,35 +45,52 @@ std::vector<SeenDialog> DialogWatcher::Seen() const {
   return seen_;
 }
 
+namespace {
+
+// What a dialog shows: its caption, texts and buttons.
+SeenDialog Snapshot(HWND dialogWindow, const std::string& answer, HWND* button) {
+  SeenDialog dialog;
+  QueryPerformanceCounter(&dialog.seenAt);
+  dialog.caption = TextOf(dialogWindow);
+  *button = nullptr;
+  for (HWND child = GetWindow(dialogWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    const std::string kind = ClassOf(child);
+    if (kind == "Button") {
+      dialog.buttons.push_back(TextOf(child));
+      if (!*button || (!answer.empty() && TextOf(child) == answer)) *button = child;
+    } else if (kind == "Static" && !TextOf(child).empty()) {
+      dialog.texts.push_back(TextOf(child));
+    }
+  }
+  return dialog;
+}
+
+}  // namespace
+
 void DialogWatcher::Watch() {
   while (!stop_) {
     Search search{GetCurrentProcessId(), nullptr};
     EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
     if (search.found) {
-      SeenDialog dialog;
-      QueryPerformanceCounter(&dialog.seenAt);
       Sleep(50);  // let the dialog finish laying itself out
-      dialog.caption = TextOf(search.found);
-      HWND firstButton = nullptr;
-      for (HWND child = GetWindow(search.found, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        const std::string kind = ClassOf(child);
-        if (kind == "Button") {
-          dialog.buttons.push_back(TextOf(child));
-          if (!firstButton) firstButton = child;
-        } else if (kind == "Static" && !TextOf(child).empty()) {
-          dialog.texts.push_back(TextOf(child));
-        }
-      }
+      HWND button = nullptr;
+      const SeenDialog dialog = Snapshot(search.found, answer_, &button);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         seen_.push_back(dialog);
       }
-      if (firstButton) {
-        PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(firstButton), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(firstButton));
+      if (button) {
+        PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
       }
-      // Wait for it to go before looking for the next one.
-      for (int i = 0; i < 100 && IsWindow(search.found) && IsWindowVisible(search.found); ++i) Sleep(20);
+      // Wait for it to go before looking for the next one. The next dialog may come up in the
+      // very same window handle, so a dialog showing something else counts as gone.
+      for (int i = 0; i < 100 && IsWindow(search.found) && IsWindowVisible(search.found); ++i) {
+        HWND ignored = nullptr;
+        const SeenDialog now = Snapshot(search.found, answer_, &ignored);
+        if (now.texts != dialog.texts || now.buttons != dialog.buttons) break;
+        Sleep(20);
+      }
     }
     Sleep(2);
   }

@@ -22,7 +22,8 @@ struct SeenDialog {
 
 class DialogWatcher {
  public:
-  DialogWatcher();
+  // Presses the button with caption `answer` ("&No"), or the first button when empty.
+  explicit DialogWatcher(std::string answer = "");
   ~DialogWatcher();
   DialogWatcher(const DialogWatcher&) = delete;
   DialogWatcher& operator=(const DialogWatcher&) = delete;
@@ -32,6 +33,7 @@ class DialogWatcher {
  private:
   void Watch();
 
+  std::string answer_;
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
   std::vector<SeenDialog> seen_;

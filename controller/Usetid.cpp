@@ -1,0 +1,74 @@
+#include "Usetid.h"
+
+#include <cstdio>
+
+#include "Usetcom.h"
+#include "application.h"
+#include "serial_port_win32.h"
+#include "sign_commands.h"
+#include "sign_io_win32.h"
+
+using namespace forms;
+
+namespace {
+
+FormParams SetIdParams() {
+  FormParams params;
+  params.className = "TSetID";
+  params.caption = "SetID";
+  params.width = 336;
+  params.height = 252;
+  params.border = BorderStyle::SizeableNoBoxes;
+  params.font.name = "MS Sans Serif";
+  params.font.height = 11;  // 8 point
+  return params;
+}
+
+}  // namespace
+
+TSetID::TSetID()
+    : Form("SetID", SetIdParams()),
+      IDPanel(*this, "IDPanel", {21, 9, 294, 192}),
+      Label1(IDPanel, "Label1", 51, 43, "Sign ID:"),
+      ComboBox1(IDPanel, "ComboBox1", 86, 75, 131),
+      OK(IDPanel, "OK", {48, 135, 75, 25}, "OK"),
+      Cancel(IDPanel, "Cancel", {165, 135, 75, 25}, "Cancel") {
+  IDPanel.SetBevels(Bevel::Raised, Bevel::Raised);
+  FontSpec bold = Font();
+  bold.bold = true;
+  for (Window* control : std::initializer_list<Window*>{&Label1, &OK, &Cancel}) control->SetFont(bold);
+  OK.OnClick = [this] { OKClick(); };
+  Cancel.OnClick = [this] { CancelClick(); };
+  ComboBox1.OnKeyPress = [this](char& key) { ComboBox1KeyPress(key); };
+  SetActiveControl(OK);
+  FormCreate();
+}
+
+void TSetID::FormCreate() {
+  for (int id = 1; id <= 255; ++id) {
+    char item[8];
+    std::snprintf(item, sizeof item, "%02X", id);
+    ComboBox1.Add(item);
+  }
+  ComboBox1.SetItemIndex(0);
+}
+
+// No reply is read and nothing is reported after sending: the sign gives no confirmation.
+void TSetID::OKClick() {
+  if (MessageBoxA(Handle(), "     Confirm to Reset ID ?     ", "Confirm", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    return;
+  }
+  const int portNumber = SetComWindow ? SetComWindow->PortNumber : 1;
+  // Fails cleanly, without touching its port, while a transfer holds the port.
+  if (signlink::OpenPort(portNumber, 9600) == INVALID_HANDLE_VALUE) {
+    MessageBoxA(Handle(), "Open Com Error", Application::Instance().Title().c_str(), MB_OK);
+    return;
+  }
+  signlink::WriteCommand(signlink::ResetIdCommand(ComboBox1.ItemIndex() + 1));
+  signlink::ClosePort();
+}
+
+void TSetID::CancelClick() { Close(); }
+
+// Typing never changes the choice: the operator picks with the mouse or the arrow keys.
+void TSetID::ComboBox1KeyPress(char& key) { key = 0; }

@@ -1,0 +1,162 @@
+// The European character picker on the real window: which click chooses what, the frame on
+// the picture, and what Insert puts into the message editor.
+#include <gtest/gtest.h>
+
+#include <richedit.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "../support/window_capture.h"
+#include "korvel_windows.h"
+
+namespace {
+
+using testing_support::MainWindow;
+using testing_support::PumpFor;
+
+const RECT kNoFrame = {0, 0, 0, 0};
+
+void Release(TuEuropeanCharForm& picker, UINT message, int x, int y) {
+  SendMessageA(picker.Image1.Handle(), message, 0, MAKELPARAM(x, y));
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST(PickerTest, ClicksChooseCellsAndMoveTheFrame) {
+  MainWindow();
+  HighlightRect = kNoFrame;  // a fresh picker starts without a frame
+  TuEuropeanCharForm picker;
+  const COLORREF cornerInk = picker.Image1.PictureColor(1, 1);
+
+  const struct {
+    const char* what;
+    UINT message;
+    int x, y;
+    const char* label;
+    RECT frame;
+  } cases[] = {
+      {"first cell", WM_LBUTTONUP, 10, 10, "U00", {1, 1, 56, 22}},
+      {"U1F", WM_LBUTTONUP, 67, 74, "U1F", {58, 70, 113, 91}},
+      {"U40", WM_LBUTTONUP, 238, 148, "U40", {229, 139, 284, 160}},
+      {"empty cell right of U40", WM_LBUTTONUP, 300, 150, "U40", {229, 139, 284, 160}},
+      {"top edge of the empty cells", WM_LBUTTONUP, 400, 139, "U40", {229, 139, 284, 160}},
+      {"bottom line of the empty cells", WM_LBUTTONUP, 300, 160, "U40", {229, 139, 284, 160}},
+      {"below the grid", WM_LBUTTONUP, 100, 165, "U40", {229, 139, 284, 160}},
+      {"right of the last grid line", WM_LBUTTONUP, 575, 10, "U0A", {571, 1, 626, 22}},
+      {"right button", WM_RBUTTONUP, 124, 10, "U02", {115, 1, 170, 22}},
+      {"middle button", WM_MBUTTONUP, 181, 33, "U0D", {172, 24, 227, 45}},
+  };
+  for (const auto& c : cases) {
+    Release(picker, c.message, c.x, c.y);
+    EXPECT_EQ(picker.Label1.Text(), c.label) << c.what;
+    EXPECT_TRUE(SameRect(HighlightRect, c.frame))
+        << c.what << ": " << HighlightRect.left << "," << HighlightRect.top << "," << HighlightRect.right << ","
+        << HighlightRect.bottom;
+  }
+
+  // The frame is drawn in exclusive-or: the old one goes, the new one shows, twice is shown.
+  HighlightRect = kNoFrame;
+  TuEuropeanCharForm second;
+  const COLORREF blank = second.Image1.PictureColor(58, 70);
+  Release(second, WM_LBUTTONUP, 10, 10);
+  EXPECT_NE(second.Image1.PictureColor(1, 1), cornerInk) << "frame drawn on the first cell";
+  Release(second, WM_LBUTTONUP, 67, 74);
+  EXPECT_EQ(second.Image1.PictureColor(1, 1), cornerInk) << "old frame removed";
+  EXPECT_NE(second.Image1.PictureColor(58, 70), blank) << "new frame drawn";
+  Release(second, WM_LBUTTONUP, 67, 74);
+  EXPECT_NE(second.Image1.PictureColor(58, 70), blank) << "same cell twice: frame still shown";
+  HighlightRect = kNoFrame;
+}
+
+class PickerInsertTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = &MainWindow();
+    HighlightRect = kNoFrame;
+    picker = std::make_unique<TuEuropeanCharForm>();
+    picker->MainWindow = form;
+    form->RichEdit1.SetText("");
+  }
+  void TearDown() override {
+    picker.reset();
+    HighlightRect = kNoFrame;
+    form->RichEdit1.SetText("");
+  }
+  COLORREF ColorOfRange(int from, int to) {
+    SendMessageA(form->RichEdit1.Handle(), EM_SETSEL, from, to);
+    return form->RichEdit1.SelColor();
+  }
+
+  TForm1* form = nullptr;
+  std::unique_ptr<TuEuropeanCharForm> picker;
+};
+
+TEST_F(PickerInsertTest, InsertPutsTheRedMarkerAtTheCaretAndTypingStaysBlack) {
+  form->RichEdit1.SetText("AB");
+  SendMessageA(form->RichEdit1.Handle(), EM_SETSEL, 1, 1);
+  Release(*picker, WM_LBUTTONUP, 67, 74);
+  picker->Insert.Click();
+  EXPECT_EQ(form->RichEdit1.Text(), "A<U1F>B");
+  EXPECT_EQ(ColorOfRange(1, 6), RGB(255, 0, 0));
+  EXPECT_EQ(ColorOfRange(0, 1), RGB(0, 0, 0));
+
+  // What is typed after the marker is black and bold again.
+  SendMessageA(form->RichEdit1.Handle(), EM_SETSEL, 6, 6);
+  picker->Insert.Click();
+  form->SetSelBlackBold();
+  EXPECT_EQ(form->RichEdit1.SelColor(), RGB(0, 0, 0));
+  EXPECT_TRUE(form->RichEdit1.SelBold());
+  EXPECT_EQ(form->RichEdit1.Text(), "A<U1F><U1F>B");
+}
+
+TEST_F(PickerInsertTest, InsertReplacesTheSelection) {
+  form->RichEdit1.SetText("XYZ");
+  Release(*picker, WM_LBUTTONUP, 238, 148);  // U40
+  SendMessageA(form->RichEdit1.Handle(), EM_SETSEL, 1, 2);
+  picker->Insert.Click();
+  EXPECT_EQ(form->RichEdit1.Text(), "X<U40>Z");
+}
+
+TEST_F(PickerInsertTest, InsertBeforeAnyChoiceInsertsEmptyBrackets) {
+  picker->Insert.Click();
+  EXPECT_EQ(form->RichEdit1.Text(), "<>");
+  EXPECT_EQ(ColorOfRange(0, 2), RGB(255, 0, 0));
+}
+
+TEST(PickerWindowTest, MenuShowsItModelessAndCancelHidesIt) {
+  TForm1& form = MainWindow();
+  const auto& europeanItem = *form.MainMenu1.Items()[1]->Items()[0];
+  forms::MenuItem::ClickById(europeanItem.Id());
+  PumpFor(50);
+  EXPECT_TRUE(uEuropeanCharForm->Visible());
+  EXPECT_TRUE(form.Enabled()) << "modeless: the main window stays usable";
+  EXPECT_EQ(uEuropeanCharForm->Text(), "European Char Form");
+  uEuropeanCharForm->Cancel.Click();
+  EXPECT_FALSE(uEuropeanCharForm->Visible());
+  form.Show();
+  PumpFor(50);
+}
+
+// A picture of the picker with a chosen cell, for a person to look at (set by the build).
+TEST(PickerWindowTest, PictureForPeople) {
+  const char* unixPath = std::getenv("KORVEL_PICKER_PICTURE");
+  if (!unixPath) GTEST_SKIP() << "KORVEL_PICKER_PICTURE names no file";
+  std::string path = std::string("Z:") + unixPath;  // Wine shows the Unix root as Z:
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  MainWindow();
+  uEuropeanCharForm->Show();
+  SendMessageA(uEuropeanCharForm->Image1.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(67, 74));
+  PumpFor(300);
+  EXPECT_TRUE(testing_support::SaveWindowPicture(uEuropeanCharForm->Handle(), path));
+  uEuropeanCharForm->Close();
+  MainWindow().Show();
+  PumpFor(50);
+}
+
+}  // namespace
