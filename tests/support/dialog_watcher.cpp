@@ -50,7 +50,6 @@ namespace {
 // What a dialog shows: its caption, texts and buttons.
 SeenDialog Snapshot(HWND dialogWindow, const std::string& answer, HWND* button) {
   SeenDialog dialog;
-  QueryPerformanceCounter(&dialog.seenAt);
   dialog.caption = TextOf(dialogWindow);
   *button = nullptr;
   for (HWND child = GetWindow(dialogWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -72,9 +71,12 @@ void DialogWatcher::Watch() {
     Search search{GetCurrentProcessId(), nullptr};
     EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
     if (search.found) {
+      LARGE_INTEGER foundAt;
+      QueryPerformanceCounter(&foundAt);
       Sleep(50);  // let the dialog finish laying itself out
       HWND button = nullptr;
-      const SeenDialog dialog = Snapshot(search.found, answer_, &button);
+      SeenDialog dialog = Snapshot(search.found, answer_, &button);
+      dialog.seenAt = foundAt;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         seen_.push_back(dialog);

@@ -17,7 +17,7 @@ struct SeenDialog {
   std::string caption;
   std::vector<std::string> texts;    // static texts, in window order
   std::vector<std::string> buttons;  // button captions, in window order
-  LARGE_INTEGER seenAt;              // performance-counter time it was found
+  LARGE_INTEGER seenAt = {};         // performance-counter time it was found
 };
 
 class DialogWatcher {
