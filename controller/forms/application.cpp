@@ -117,8 +117,8 @@ bool Application::PreviewKey(MSG& msg) {
   return true;
 }
 
-// Tab moves between controls; Enter presses the form's default button unless the focused
-// control takes Enter itself.
+// Tab moves between controls; Enter presses the focused button, or else the form's default
+// button unless the focused control takes Enter itself.
 bool Application::NavigateDialogKeys(const MSG& msg) {
   if (msg.message != WM_KEYDOWN) return false;
   Form* form = FormOf(msg.hwnd);
@@ -130,7 +130,12 @@ bool Application::NavigateDialogKeys(const MSG& msg) {
     if (next) ::SetFocus(next);
     return true;
   }
-  if (msg.wParam == VK_RETURN && form->DefaultButton() && !(wants & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))) {
+  if (msg.wParam != VK_RETURN || (wants & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))) return false;
+  if (auto* focused = dynamic_cast<Button*>(Window::FromHandle(GetFocus()))) {
+    focused->Click();
+    return true;
+  }
+  if (form->DefaultButton()) {
     form->DefaultButton()->Click();
     return true;
   }

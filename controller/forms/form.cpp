@@ -63,7 +63,7 @@ void Form::Show() {
   ShowWindow(Handle(), SW_SHOW);
   SetForegroundWindow(Handle());
   SetActiveWindow(Handle());
-  if (activeControl_ && !GetFocus()) activeControl_->SetFocus();
+  if (activeControl_ && !IsChild(Handle(), GetFocus())) activeControl_->SetFocus();
 }
 
 int Form::ShowModal() {

@@ -100,6 +100,18 @@ TEST_F(SetComTest, OkWithoutAnItemWritesZeroAndCreatesTheFile) {
   EXPECT_EQ(ReadSettings(), "[Sign]\r\ncomport=1\r\n");
 }
 
+TEST_F(SetComTest, EnterPressesTheActiveOkButton) {
+  TSetCom setCom;
+  setCom.Show();
+  PumpFor(50);
+  setCom.ComboBox1.SetItemIndex(2);
+  ASSERT_TRUE(setCom.OK.Focused()) << "OK is the active control when the window opens";
+  testing_support::PressKey(setCom.OK.Handle(), VK_RETURN);
+  EXPECT_EQ(setCom.PortNumber, 3);
+  EXPECT_FALSE(setCom.Visible());
+  EXPECT_EQ(ReadSettings(), "[Sign]\r\ncomport=3\r\n");
+}
+
 TEST_F(SetComTest, CloseBoxChangesNothing) {
   WriteSettings("[Sign]\r\ncomport=2\r\n");
   TSetCom setCom;
