@@ -2,25 +2,8 @@
 
 using namespace forms;
 
-namespace {
-
-FormParams AboutParams() {
-  FormParams params;
-  params.className = "TAboutBox";
-  params.caption = "About";
-  params.width = 260;
-  params.height = 183;
-  params.clientSize = true;
-  params.border = BorderStyle::Dialog;
-  params.font.name = "MS Sans Serif";
-  params.font.height = 11;
-  return params;
-}
-
-}  // namespace
-
 TAboutBox::TAboutBox()
-    : Form("AboutBox", AboutParams()),
+    : Form("AboutBox", FormParams::Client("TAboutBox", "About", 260, 183, BorderStyle::Dialog)),
       Panel1(*this, "Panel1", {19, 8, 209, 129}),
       ProgramIcon(Panel1, "ProgramIcon", {20, 8, 63, 55}, "ABOUTPICTURE", ImageFit::Stretch),
       Version(Panel1, "Version", 15, 76, ""),

@@ -14,17 +14,6 @@ const int kCellWidth = 57;
 const int kCellHeight = 23;
 const int kLastCode = 0x40;
 
-FormParams PickerParams() {
-  FormParams params;
-  params.className = "TuEuropeanCharForm";
-  params.caption = "European Char Form";
-  params.width = 609;
-  params.height = 267;
-  params.font.name = "MS Sans Serif";
-  params.font.height = 11;  // 8 point
-  return params;
-}
-
 // The frame is drawn in exclusive-or: drawing the same rectangle again takes it away.
 void DrawFrame(HDC picture, const RECT& frame) {
   HPEN pen = CreatePen(PS_DASHDOT, 1, RGB(255, 255, 255));
@@ -41,7 +30,7 @@ void DrawFrame(HDC picture, const RECT& frame) {
 }  // namespace
 
 TuEuropeanCharForm::TuEuropeanCharForm()
-    : Form("uEuropeanCharForm", PickerParams()),
+    : Form("uEuropeanCharForm", FormParams::Outer("TuEuropeanCharForm", "European Char Form", 609, 267)),
       Panel1(*this, "Panel1", {3, 1, 593, 192}),
       Image1(Panel1, "Image1", {3, 4, 582, 177}, "CHARMAP", ImageFit::TopLeft),
       Label1(*this, "Label1", 118, 201, ""),

@@ -16,19 +16,6 @@ const COLORREF kNavy = RGB(0, 0, 128);
 const COLORREF kBlue = RGB(0, 0, 255);
 const COLORREF kMagenta = RGB(255, 0, 255);
 
-FormParams MainWindowParams() {
-  FormParams params;
-  params.className = "TForm1";
-  params.caption = "Chronel";
-  params.width = 714;  // client area; the menu is added below it
-  params.height = 465;
-  params.clientSize = true;
-  params.font.name = "MS Sans Serif";
-  params.font.height = 11;
-  params.keyPreview = true;
-  return params;
-}
-
 FontSpec WithColor(FontSpec font, COLORREF color) {
   font.color = color;
   return font;
@@ -51,7 +38,11 @@ const int kBandsBottom = kGroupBox2Top + 192;
 }  // namespace
 
 TForm1::TForm1()
-    : Form("Form1", MainWindowParams()),
+    : Form("Form1", [] {
+        FormParams params = FormParams::Client("TForm1", "Chronel", 714, 465);  // the menu goes above
+        params.keyPreview = true;
+        return params;
+      }()),
       Bevel1(*this, "Bevel1", {0, 0, 714, 9}),
       Panel1(*this, "Panel1", {0, kPanel1Top, 714, 41}),
       Label1(Panel1, "Label1", 16, 14, " Time Sign ID: "),

@@ -8,24 +8,13 @@ using namespace forms;
 
 namespace {
 
-FormParams SetComParams() {
-  FormParams params;
-  params.className = "TSetCom";
-  params.caption = "SetCom";
-  params.width = 280;
-  params.height = 178;
-  params.font.name = "MS Sans Serif";
-  params.font.height = 11;  // 8 point
-  return params;
-}
-
 const char kSection[] = "Sign";
 const char kKey[] = "comport";
 
 }  // namespace
 
 TSetCom::TSetCom()
-    : Form("SetCom", SetComParams()),
+    : Form("SetCom", FormParams::Outer("TSetCom", "SetCom", 280, 178)),
       Image1(*this, "Image1", {8, 8, 45, 41}, "PLUG", forms::ImageFit::AutoSize),
       Label1(*this, "Label1", 64, 23, "COM Port:"),
       ComboBox1(*this, "ComboBox1", 82, 51, 119),

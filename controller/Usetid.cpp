@@ -10,24 +10,8 @@
 
 using namespace forms;
 
-namespace {
-
-FormParams SetIdParams() {
-  FormParams params;
-  params.className = "TSetID";
-  params.caption = "SetID";
-  params.width = 336;
-  params.height = 252;
-  params.border = BorderStyle::SizeableNoBoxes;
-  params.font.name = "MS Sans Serif";
-  params.font.height = 11;  // 8 point
-  return params;
-}
-
-}  // namespace
-
 TSetID::TSetID()
-    : Form("SetID", SetIdParams()),
+    : Form("SetID", FormParams::Outer("TSetID", "SetID", 336, 252, BorderStyle::SizeableNoBoxes)),
       IDPanel(*this, "IDPanel", {21, 9, 294, 192}),
       Label1(IDPanel, "Label1", 51, 43, "Sign ID:"),
       ComboBox1(IDPanel, "ComboBox1", 86, 75, 131),

@@ -28,6 +28,23 @@ DWORD ExStyleOf(BorderStyle border) { return border == BorderStyle::Dialog ? WS_
 
 }  // namespace
 
+FormParams FormParams::Outer(std::string className, std::string caption, int width, int height, BorderStyle border) {
+  FormParams params;
+  params.className = std::move(className);
+  params.caption = std::move(caption);
+  params.width = width;
+  params.height = height;
+  params.border = border;
+  return params;
+}
+
+FormParams FormParams::Client(std::string className, std::string caption, int width, int height,
+                              BorderStyle border) {
+  FormParams params = Outer(std::move(className), std::move(caption), width, height, border);
+  params.clientSize = true;
+  return params;
+}
+
 Form::Form(std::string name, const FormParams& params)
     : Window(std::move(name), params.font, GetSysColor(COLOR_BTNFACE)), keyPreview_(params.keyPreview) {
   PlainWindowClass(params.className.c_str(), LoadIconA(GetModuleHandleA(nullptr), "MAINICON"));

@@ -18,6 +18,7 @@ enum class BorderStyle {
   Dialog,           // fixed dialog frame
 };
 
+// How a form looks when it is created; the font is "MS Sans Serif" 8 point unless set.
 struct FormParams {
   std::string className;  // the window class, e.g. "TForm1"
   std::string caption;
@@ -27,6 +28,12 @@ struct FormParams {
   BorderStyle border = BorderStyle::Sizeable;
   FontSpec font;
   bool keyPreview = false;
+
+  // A form of the given outer size, or of the given client-area size.
+  static FormParams Outer(std::string className, std::string caption, int width, int height,
+                          BorderStyle border = BorderStyle::Sizeable);
+  static FormParams Client(std::string className, std::string caption, int width, int height,
+                           BorderStyle border = BorderStyle::Sizeable);
 };
 
 enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
