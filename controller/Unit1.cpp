@@ -70,7 +70,7 @@ TForm1::TForm1()
 
       GroupBox4(GroupBox2, "GroupBox4", {266, 18, 440, 164}, "  Set Time Zone and Daylight Saving Time  "),
       Label10(GroupBox4, "Label10", 12, 30, "Country/Region:"),
-      ComboBox12(GroupBox4, "ComboBox12", 100, 26, 328),
+      ComboBox12(GroupBox4, "ComboBox12", 108, 26, 320),
       Label11(GroupBox4, "Label11", 104, 64, "Year"),
       Label12(GroupBox4, "Label12", 184, 64, "Month"),
       Label13(GroupBox4, "Label13", 264, 64, "Day"),
