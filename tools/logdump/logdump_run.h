@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "log_machine.h"
+
+namespace dellwyn {
+
+// Reads the log at `logPath` on `machine` and writes its model to `out`; with
+// `messageOnly`, writes instead the message the reader would show ("no message" when it
+// read the log). `messageText` gives a message by number. Returns 0 when the log was read,
+// 1 when the reader refused it.
+int RunLogDump(const std::string& logPath, bool messageOnly, LogMachine& machine,
+               const std::function<std::string(int)>& messageText, std::ostream& out);
+
+}  // namespace dellwyn

@@ -1,0 +1,285 @@
+#include "log_reader.h"
+
+#include "log_reader_impl.h"
+#include "log_text.h"
+#include "run_state.h"
+
+namespace dellwyn {
+namespace {
+
+// Message numbers of the reader's failures.
+constexpr int kCouldNotOpenText = 3;
+constexpr int kInvalidLogText = 4;
+constexpr int kAdminRightsText = 67;
+constexpr int kProgramCaption = 2;
+constexpr int kUninstallCaption = 25;
+
+const char kSectionHeader[] = "*** ";
+
+std::string DirectoryPart(const std::string& path) {
+  const std::size_t lastBackslash = path.rfind('\\');
+  return lastBackslash == std::string::npos ? std::string() : path.substr(0, lastBackslash);
+}
+
+}  // namespace
+
+int ReadInstallLog(const std::string& logPath, std::string& appDir, InstallLog& log,
+                   LogMachine& machine, LogReaderUi& ui) {
+  LogReader reader(log, machine, ui);
+  return reader.Read(logPath, appDir);
+}
+
+LogReader::LogReader(InstallLog& log, LogMachine& machine, LogReaderUi& ui)
+    : log_(log), machine_(machine), ui_(ui) {}
+
+int LogReader::Read(const std::string& logPath, std::string& appDir) {
+  Prepare(logPath, appDir);
+  file_ = machine_.OpenForReading(logPath);
+  if (!file_) {
+    Failure(kCouldNotOpenText, kProgramCaption);
+    return 1;
+  }
+  Run().LoadingFileSize = file_->Size();
+  Run().LoadingPosition = 0;
+  lines_ = std::make_unique<LogLineReader>(*file_);
+  const Step result = ReadHeader() == Step::Fail ? Step::Fail : MainLoop();
+  // The file is closed whether reading succeeded or not.
+  lines_.reset();
+  file_.reset();
+  return result == Step::Fail ? 1 : 0;
+}
+
+void LogReader::Prepare(const std::string& logPath, std::string& appDir) {
+  appDir_ = &appDir;
+  log_.userProfilesPrefix = "*";
+  log_.commonProfilePrefix = "*";
+
+  // A bare file name has no directory of its own: it lies in the current one, which the
+  // normalisation of the name itself supplies.
+  const std::string located =
+      logPath.find('\\') == std::string::npos ? machine_.NormalizePath(logPath, false) : logPath;
+  // The directory keeps its backslash while it is normalised, so that a drive root stays a
+  // root ("C:" alone would be taken as a name in the current directory).
+  appDir = machine_.NormalizePath(DirectoryPart(located) + "\\", false);
+  if (appDir.empty() || appDir.back() != '\\') appDir += '\\';
+
+  removableA_ = machine_.IsRemovableDrive('A');
+  removableB_ = machine_.IsRemovableDrive('B');
+
+  const std::string windowsDir = machine_.WindowsDirectory();
+  const std::string systemDir = machine_.SystemDirectory();
+  systemDirectories_ = {windowsDir, systemDir, systemDir + "\\WIN32S"};
+
+  // The log's own directory is removed with every installation, rollback included.
+  std::string logDir = machine_.NormalizePath(located, true);
+  const std::size_t lastBackslash = logDir.rfind('\\');
+  logDir = lastBackslash == std::string::npos ? std::string() : logDir.substr(0, lastBackslash + 1);
+  if (logDir.size() <= 3) logDir.clear();
+  if (!logDir.empty() && !StartsWithNoCase(systemDir + "\\", logDir) &&
+      !StartsWithNoCase(windowsDir + "\\", logDir)) {
+    DirItem dir;
+    dir.path = logDir;
+    dir.treeInstall = 0;
+    dir.madeInstall = kLogDirectoryInstall;
+    log_.dirs.push_back(dir);
+  }
+}
+
+Step LogReader::Failure(int textNumber, int captionNumber) {
+  ui_.ShowFailure(textNumber, captionNumber);
+  return Step::Fail;
+}
+
+void LogReader::NextLine() { lines_->ReadLogLine(line_, kLogLineCapacity, false); }
+
+bool LogReader::LineIs(const char* prefix) const { return StartsWithNoCase(line_, prefix); }
+
+bool LogReader::LineEquals(const char* text) const { return EqualsNoCase(line_, text); }
+
+std::string LogReader::ValueAfter(const char* prefix) const {
+  const std::size_t length = std::char_traits<char>::length(prefix);
+  return line_.size() > length ? line_.substr(length) : std::string();
+}
+
+std::string LogReader::Ansi(const std::string& value) {
+  return oemSection_ ? machine_.OemToAnsi(value) : value;
+}
+
+void LogReader::StartSection(const std::string& headerLine) {
+  // Two blanks after the asterisks mark a section written in the ANSI character set.
+  oemSection_ = !(headerLine.size() > 4 && headerLine[4] == ' ');
+}
+
+Step LogReader::ReadHeader() {
+  NextLine();
+  StartSection(line_);
+  log_.installCount = 1;
+  log_.sources.assign(2, std::nullopt);
+  if (line_.compare(0, 4, kSectionHeader) != 0) return Failure(kInvalidLogText, kProgramCaption);
+  do {
+    NextLine();
+    if (line_.empty()) return Failure(kInvalidLogText, kProgramCaption);
+  } while (line_.compare(0, 6, "Title:") != 0);
+  SetTitle(line_.size() > 7 ? line_.substr(7) : std::string());
+  NextLine();
+  return Step::ReadNext;
+}
+
+void LogReader::SetTitle(const std::string& text) {
+  std::string title = text;
+  if (title.size() > 13 && EndsWithNoCase(title, " INSTALLATION")) title.resize(title.size() - 13);
+  if (title.size() > 8 && EndsWithNoCase(title, " INSTALL")) title.resize(title.size() - 8);
+  log_.title = title;
+  if (!Run().WindowCaption) ui_.SetMainCaption(title);
+}
+
+void LogReader::UpdateLoadingProgress() {
+  const std::uint64_t position = lines_->BytesTaken();
+  if (position == Run().LoadingPosition) return;
+  Run().LoadingPosition = position;
+  ui_.RedrawLoadingBar();
+}
+
+Step LogReader::MainLoop() {
+  while (!line_.empty()) {
+    UpdateLoadingProgress();
+    // The two marks apply to the one line after them, and only in this order.
+    nonSystemMark_ = LineEquals("Non-System File:");
+    if (nonSystemMark_) NextLine();
+    countMark_ = !LineEquals("Shared DLL counter ignored:");
+    if (!countMark_) NextLine();
+
+    const Step step = HandleItemLine();
+    if (step == Step::Fail) return step;
+    if (step == Step::ReadNext) NextLine();
+  }
+  return Step::ReadNext;
+}
+
+// The kinds are tested in this order; the first that fits handles the line.
+Step LogReader::HandleItemLine() {
+  if (LineEquals("Non-System File:") || LineEquals("Shared DLL counter ignored:")) {
+    return Step::ReadNext;  // a mark out of order has no effect
+  }
+  for (const char* prefix : {"File Copy: ", "Shell Link: ", "File Overwrite: "}) {
+    if (LineIs(prefix)) return FileLine(prefix);
+  }
+  if (LineIs("RegDB Key: ")) return RegistryValue();
+  if (LineIs("File Edit: ")) return FileEdit();
+  if (LineIs("Create Service: ")) {
+    const std::string name = ValueAfter("Create Service: ");
+    for (ServiceItem& service : log_.services) {
+      if (EqualsNoCase(service.name, name)) {
+        service.lastInstall = log_.installCount;
+        return Step::ReadNext;
+      }
+    }
+    log_.services.push_back({name, false, log_.installCount});
+    return Step::ReadNext;
+  }
+  if (LineIs("Add Device: ")) return AddDevice();
+  if (LineIs("Self-Register: ")) return SelfRegister();
+  if (LineIs("INI New: ")) return IniNew();
+  if (LineIs("INI File: ")) return IniEntry();
+  for (const char* prefix : {"Execute Path: ", "Execute Program: "}) {
+    if (LineIs(prefix)) return Execute(prefix);
+  }
+  if (LineIs("Icon Group: ")) return Icon();
+  if (LineIs("SubSystem: B")) {
+    log_.subsystemName = ValueAfter("SubSystem: ");
+    log_.subsystemSelected = false;
+    return Step::ReadNext;
+  }
+  if (LineIs("Made Dir: ")) return MadeDir();
+  if (LineIs("File Tree: ")) return FileTree();
+  if (LineIs("RegDB Tree: ")) return RegistryTree();
+  if (LineIs(kSectionHeader)) return Section();
+  if (LineIs("Source: ")) return Source();
+  const std::pair<const char*, std::string*> reportFields[] = {
+      {"Uninstall MIF: ", &log_.mifName},       {"Manufacturer: ", &log_.manufacturer},
+      {"Product: ", &log_.product},             {"Version Number: ", &log_.version},
+      {"Serial Number: ", &log_.serialNumber}};
+  for (const auto& [prefix, field] : reportFields) {
+    if (LineIs(prefix)) {
+      *field = ValueAfter(prefix);
+      return Step::ReadNext;
+    }
+  }
+  if (LineEquals("User Rights: Admin")) return AdminRights();
+  if (LineIs("Per-User ID: ")) return PerUser();
+  if (LineIs("Delete in-use files: ")) return DeleteInUse();
+  if (LineIs("System Restore: Enabled")) {
+    log_.restorePointWanted = true;
+    return Step::ReadNext;
+  }
+  if (LineIs("Title: ")) {
+    SetTitle(ValueAfter("Title: "));
+    return Step::ReadNext;
+  }
+  return Step::ReadNext;  // a line of no known kind, or a stray group line
+}
+
+Step LogReader::Section() {
+  log_.latestInstallOffset = lines_->LineStart();
+  ++log_.installCount;
+  if (log_.sources.size() <= log_.installCount) log_.sources.resize(log_.installCount + 1u);
+  log_.sources[log_.installCount] = std::nullopt;
+  StartSection(line_);
+  return Step::ReadNext;
+}
+
+Step LogReader::Source() {
+  log_.sources[log_.installCount] = ValueAfter("Source: ");
+  if (line_.find('|') != std::string::npos) log_.repairPossible = true;
+  return Step::ReadNext;
+}
+
+Step LogReader::AdminRights() {
+  if (Run().PlatformFamily != kNtFamily || adminChecked_) return Step::ReadNext;
+  adminChecked_ = true;
+  if (!machine_.CanOpenServiceManager()) return Failure(kAdminRightsText, kUninstallCaption);
+  return Step::ReadNext;
+}
+
+Step LogReader::PerUser() {
+  log_.perUserId = ValueAfter("Per-User ID: ");
+  if (!Run().NewShell) return Step::ReadNext;
+  // The users' profiles lie in the folder that holds this user's profile; a shortcut there,
+  // outside the common profile, belongs to one user and is left alone.
+  const std::optional<std::string> startMenu = machine_.UserStartMenu();
+  if (startMenu && !startMenu->empty()) {
+    const std::size_t last = startMenu->rfind('\\');
+    const std::size_t secondLast =
+        (last == std::string::npos || last == 0) ? std::string::npos : startMenu->rfind('\\', last - 1);
+    // A folder with fewer than two backslashes names no profile folder: keep the default.
+    if (secondLast != std::string::npos) log_.userProfilesPrefix = startMenu->substr(0, secondLast + 1);
+  }
+  if (Run().PlatformFamily == kNtFamily) {
+    const std::optional<std::string> common = machine_.CommonStartMenu();
+    if (common && !common->empty()) {
+      const std::size_t last = common->rfind('\\');
+      if (last != std::string::npos) log_.commonProfilePrefix = common->substr(0, last + 1);
+    }
+  }
+  return Step::ReadNext;
+}
+
+Step LogReader::DeleteInUse() {
+  const std::string value = ValueAfter("Delete in-use files: ");
+  if (StartsWithNoCase(value, "On")) log_.deleteInUse = true;
+  else if (StartsWithNoCase(value, "Of")) log_.deleteInUse = false;
+  return Step::ReadNext;
+}
+
+bool LogReader::OnRemovableDrive(const std::string& path) const {
+  return (removableA_ && StartsWithNoCase(path, "A:")) || (removableB_ && StartsWithNoCase(path, "B:"));
+}
+
+bool LogReader::IsSystemDirectory(const std::string& directory) const {
+  for (const std::string& systemDir : systemDirectories_) {
+    if (EqualsNoCase(directory, systemDir)) return true;
+  }
+  return false;
+}
+
+}  // namespace dellwyn

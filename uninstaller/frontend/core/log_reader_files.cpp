@@ -1,0 +1,205 @@
+// File lines of the log: files copied, shortcuts made, files overwritten and edited, and
+// the marks that later lines put on logged files.
+
+#include "log_reader_impl.h"
+#include "log_text.h"
+#include "run_state.h"
+
+namespace dellwyn {
+namespace {
+
+const char kFileCopy[] = "File Copy: ";
+const char kShellLink[] = "Shell Link: ";
+const char kFileOverwrite[] = "File Overwrite: ";
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t lastBackslash = path.rfind('\\');
+  return lastBackslash == std::string::npos ? std::string() : path.substr(0, lastBackslash);
+}
+
+// A profile prefix of "*" is the "no per-user installation" default and matches nothing.
+bool UnderProfilePrefix(const std::string& path, const std::string& prefix) {
+  return prefix != "*" && StartsWithNoCase(path, prefix);
+}
+
+bool NothingToCheck(const std::string& stamp, const std::optional<std::string>& linkInfo) {
+  return stamp.empty() && (!linkInfo || linkInfo->empty());
+}
+
+}  // namespace
+
+Step LogReader::FileLine(const char* prefix) {
+  const InstallNumber n = log_.installCount;
+  const std::string kind = prefix;
+  std::string value = ValueAfter(prefix);
+
+  // "path | stamp": the stamp is kept as written from the character after the first bar
+  // (found stepping over double-byte characters); the path ends before the bar, or before
+  // the one blank in front of it.
+  std::string stamp;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '|') {
+      stamp = value.substr(i + 1);
+      value.resize(i > 0 && value[i - 1] == ' ' ? i - 1 : i);
+      break;
+    }
+    if (machine_.IsLeadByte(static_cast<unsigned char>(value[i]))) ++i;
+  }
+  std::string path = Ansi(value);
+
+  bool overwriteUnshared = false;
+  if (kind == kShellLink && log_.perUserId && UnderProfilePrefix(path, log_.userProfilesPrefix) &&
+      !UnderProfilePrefix(path, log_.commonProfilePrefix)) {
+    path.clear();  // a shortcut in one user's own profile is that user's business
+  }
+  if (kind == kFileOverwrite) {
+    // A file that was there before and has no shared-DLL counter belongs to someone else.
+    overwriteUnshared = !(Run().NewShell && machine_.HasSharedDllCounter(path));
+  }
+
+  std::optional<std::string> linkInfo;
+  std::string backupPath;
+  NextLine();
+  if (LineIs("Link Info: ")) {
+    linkInfo = ValueAfter("Link Info: ");
+    NextLine();
+  }
+  Step after = Step::HandleLine;
+  if (LineIs("Backup Copy: ")) {
+    backupPath = Ansi(ValueAfter("Backup Copy: "));
+    log_.anyBackup = true;
+    after = Step::ReadNext;
+  }
+
+  const bool inSystemDirectory = IsSystemDirectory(DirectoryOf(path));
+  if (path.empty()) return after;  // nothing on the machine to remove or check
+  if (OnRemovableDrive(path) || (overwriteUnshared && backupPath.empty())) {
+    if (!NothingToCheck(stamp, linkInfo)) RecordUnremovedFile(path, stamp, linkInfo, inSystemDirectory);
+    return after;
+  }
+  if (!machine_.FileExists(path)) {
+    RecordCheckFile(path, stamp, linkInfo);
+    return after;
+  }
+
+  std::vector<FileItem>& list = inSystemDirectory ? log_.systemFiles : log_.files;
+  RecordIndex& index = inSystemDirectory ? systemFileIndex_ : fileIndex_;
+  if (const std::optional<std::size_t> found = index.Find(path)) {
+    FileItem& file = list[*found];
+    file.lastInstall = n;
+    if (countMark_) {
+      file.countedInstall = n;
+      ++file.sharedCount;
+    }
+    if (!backupPath.empty()) {
+      file.backupPath = backupPath;
+      file.backupInstall = n;
+    }
+    file.stamp = stamp;
+    if (linkInfo) file.linkInfo = linkInfo;
+    return after;
+  }
+  FileItem& file = AddFileRecord(list, index, path);
+  file.backupPath = backupPath;
+  file.stamp = stamp;
+  file.linkInfo = linkInfo;
+  file.selected = inSystemDirectory && nonSystemMark_;
+  file.removeOnly = !overwriteUnshared && backupPath.empty();
+  file.lastInstall = n;
+  file.backupInstall = n;
+  file.countedInstall = countMark_ ? n : 0;
+  file.sharedCount = countMark_ ? 1 : 0;
+  return after;
+}
+
+FileItem& LogReader::AddFileRecord(std::vector<FileItem>& list, RecordIndex& index,
+                                   const std::string& path) {
+  list.emplace_back();
+  list.back().path = path;
+  index.Add(list.size() - 1, path);
+  if (path.find('~') != std::string::npos) shortNamedFiles_.push_back({&list, list.size() - 1});
+  return list.back();
+}
+
+// A file the uninstall leaves in place: its stamp still serves the repair check.
+void LogReader::RecordUnremovedFile(const std::string& path, const std::string& stamp,
+                                    const std::optional<std::string>& linkInfo,
+                                    bool inSystemDirectory) {
+  std::vector<FileItem>& list = inSystemDirectory ? log_.systemFiles : log_.files;
+  const RecordIndex& index = inSystemDirectory ? systemFileIndex_ : fileIndex_;
+  if (const std::optional<std::size_t> found = index.Find(path)) {
+    FileItem& file = list[*found];
+    file.stampInstall = log_.installCount;
+    file.stamp = stamp;
+    if (linkInfo) file.linkInfo = linkInfo;
+    return;
+  }
+  RecordCheckFile(path, stamp, linkInfo);
+}
+
+// One check record per path: a later section's stamp replaces an earlier one, so that
+// repair compares the file with what the latest installation put there.
+void LogReader::RecordCheckFile(const std::string& path, const std::string& stamp,
+                                const std::optional<std::string>& linkInfo) {
+  if (const std::optional<std::size_t> found = checkFileIndex_.Find(path)) {
+    CheckFileItem& check = log_.checkFiles[*found];
+    check.lastInstall = log_.installCount;
+    check.stamp = stamp;
+    if (linkInfo) check.linkInfo = linkInfo;
+    return;
+  }
+  CheckFileItem& check = AddFileRecord(log_.checkFiles, checkFileIndex_, path);
+  check.stamp = stamp;
+  check.linkInfo = linkInfo;
+  check.lastInstall = log_.installCount;
+}
+
+Step LogReader::FileEdit() {
+  const std::string path = Ansi(ValueAfter("File Edit: "));
+  NextLine();
+  if (!LineIs("Backup Copy: ")) return Step::HandleLine;
+  const std::string backupPath = Ansi(ValueAfter("Backup Copy: "));
+  if (OnRemovableDrive(path) || backupPath.empty() || !machine_.FileExists(path)) return Step::ReadNext;
+  for (EditItem& edit : log_.edits) {
+    if (EqualsNoCase(edit.path, path)) {
+      edit.lastInstall = log_.installCount;
+      edit.backupPath = backupPath;
+      return Step::ReadNext;
+    }
+  }
+  log_.edits.push_back({path, backupPath, log_.installCount});
+  return Step::ReadNext;
+}
+
+Step LogReader::AddDevice() {
+  const std::string path = Ansi(ValueAfter("Add Device: "));
+  if (const std::optional<std::size_t> found = fileIndex_.Find(path)) {
+    log_.files[*found].deviceInstall = log_.installCount;
+  }
+  if (const std::optional<std::size_t> found = systemFileIndex_.Find(path)) {
+    log_.systemFiles[*found].deviceInstall = log_.installCount;
+  }
+  return Step::ReadNext;
+}
+
+Step LogReader::SelfRegister() {
+  const std::string longPath = machine_.NormalizePath(Ansi(ValueAfter("Self-Register: ")), true);
+  // A path without "~" is its own long form, so the index finds those records; the few
+  // that hold short names are lengthened and compared one by one.
+  if (const std::optional<std::size_t> found = fileIndex_.Find(longPath)) {
+    log_.files[*found].selfRegInstall = log_.installCount;
+  }
+  if (const std::optional<std::size_t> found = systemFileIndex_.Find(longPath)) {
+    log_.systemFiles[*found].selfRegInstall = log_.installCount;
+  }
+  for (const auto& [list, record] : shortNamedFiles_) {
+    if (list == &log_.checkFiles) continue;
+    FileItem& file = (*list)[record];
+    if (EqualsNoCase(machine_.NormalizePath(file.path, true), longPath)) {
+      file.selfRegInstall = log_.installCount;
+    }
+  }
+  return Step::ReadNext;
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,105 @@
+#pragma once
+
+// The log reader's working state, shared by the files that handle the item kinds.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "install_log.h"
+#include "log_line_reader.h"
+#include "log_machine.h"
+#include "record_index.h"
+
+namespace dellwyn {
+
+// What the main loop does after a handler.
+enum class Step {
+  ReadNext,      // the handler used every line it read: read the next one
+  HandleLine,    // the current line did not belong to the handler: handle it next
+  Fail,          // reading fails; the message has been shown
+};
+
+class LogReader {
+ public:
+  LogReader(InstallLog& log, LogMachine& machine, LogReaderUi& ui);
+  int Read(const std::string& logPath, std::string& appDir);
+
+ private:
+  // Lines.
+  void NextLine();
+  bool LineIs(const char* prefix) const;          // prefix compared over its own length
+  bool LineEquals(const char* text) const;        // the whole line
+  std::string ValueAfter(const char* prefix) const;
+  // A path-like value in the ANSI character set: OEM sections are converted first, so that
+  // every comparison and every stored text is in one character set.
+  std::string Ansi(const std::string& value);
+  void StartSection(const std::string& headerLine);
+
+  // Steps of reading.
+  void Prepare(const std::string& logPath, std::string& appDir);
+  Step ReadHeader();
+  Step MainLoop();
+  Step HandleItemLine();
+  void UpdateLoadingProgress();
+  void SetTitle(const std::string& text);
+  Step Failure(int textNumber, int captionNumber);
+
+  // Item kinds.
+  Step FileLine(const char* prefix);
+  Step FileEdit();
+  Step AddDevice();
+  Step SelfRegister();
+  Step RegistryValue();
+  Step RegistryTree();
+  Step IniNew();
+  Step IniEntry();
+  Step Execute(const char* prefix);
+  Step Icon();
+  Step MadeDir();
+  Step FileTree();
+  Step Section();
+  Step Source();
+  Step AdminRights();
+  Step PerUser();
+  Step DeleteInUse();
+
+  // Helpers of the item kinds.
+  bool OnRemovableDrive(const std::string& path) const;
+  bool IsSystemDirectory(const std::string& directory) const;
+  void RecordUnremovedFile(const std::string& path, const std::string& stamp,
+                           const std::optional<std::string>& linkInfo, bool inSystemDirectory);
+  void RecordCheckFile(const std::string& path, const std::string& stamp,
+                       const std::optional<std::string>& linkInfo);
+  FileItem& AddFileRecord(std::vector<FileItem>& list, RecordIndex& index, const std::string& path);
+  void NoteLongFormCandidate(std::vector<FileItem>& list, std::size_t record);
+  static bool AcceptableDirectory(const std::string& dir);
+
+  InstallLog& log_;
+  LogMachine& machine_;
+  LogReaderUi& ui_;
+  std::unique_ptr<ByteSource> file_;
+  std::unique_ptr<LogLineReader> lines_;
+  std::string line_;
+
+  std::string* appDir_ = nullptr;
+  bool oemSection_ = false;
+  bool nonSystemMark_ = false;
+  bool countMark_ = true;
+  bool adminChecked_ = false;
+  bool removableA_ = false;
+  bool removableB_ = false;
+  std::vector<std::string> systemDirectories_;
+
+  RecordIndex fileIndex_;
+  RecordIndex systemFileIndex_;
+  RecordIndex checkFileIndex_;
+  RecordIndex iniEntryIndex_;
+  RecordIndex regValueIndex_;
+  RecordIndex regOldValueIndex_;
+  // Records whose path holds a "~": their long form may differ from the path itself.
+  std::vector<std::pair<std::vector<FileItem>*, std::size_t>> shortNamedFiles_;
+};
+
+}  // namespace dellwyn

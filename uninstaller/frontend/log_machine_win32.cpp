@@ -1,0 +1,116 @@
+#include "log_machine_win32.h"
+
+#include <vector>
+
+#include "file_byte_source.h"
+#include "path_helpers_win32.h"
+
+namespace dellwyn {
+namespace {
+
+const char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+const char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+std::string WithoutTrailingBackslash(std::string directory) {
+  if (!directory.empty() && directory.back() == '\\') directory.pop_back();
+  return directory;
+}
+
+// A directory the system reports through a "buffer and size" call.
+template <typename Query>
+std::string SystemPath(Query query) {
+  std::vector<char> buffer(MAX_PATH + 1);
+  for (;;) {
+    const UINT length = query(buffer.data(), static_cast<UINT>(buffer.size()));
+    if (length == 0) return {};
+    if (length < buffer.size()) return WithoutTrailingBackslash(std::string(buffer.data(), length));
+    buffer.resize(length + 1);
+  }
+}
+
+// A string value of the registry, or none when the key or the value is missing.
+std::optional<std::string> RegistryText(HKEY root, const char* keyPath, const char* valueName) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(root, keyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return std::nullopt;
+  std::optional<std::string> text;
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExA(key, valueName, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+      (type == REG_SZ || type == REG_EXPAND_SZ)) {
+    std::vector<char> data(size + 1, '\0');
+    DWORD got = size;
+    if (RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &got) ==
+        ERROR_SUCCESS) {
+      text = std::string(data.data());  // up to the terminator the value carries
+    }
+  }
+  RegCloseKey(key);
+  return text;
+}
+
+}  // namespace
+
+Win32LogMachine::~Win32LogMachine() {
+  if (sharedDlls_) RegCloseKey(sharedDlls_);
+}
+
+std::unique_ptr<ByteSource> Win32LogMachine::OpenForReading(const std::string& path) {
+  return OpenFileBytes(path);
+}
+
+bool Win32LogMachine::FileExists(const std::string& path) { return dellwyn::FileExists(path); }
+
+std::string Win32LogMachine::WindowsDirectory() {
+  return SystemPath([](char* buffer, UINT size) { return GetWindowsDirectoryA(buffer, size); });
+}
+
+std::string Win32LogMachine::SystemDirectory() {
+  return SystemPath([](char* buffer, UINT size) { return GetSystemDirectoryA(buffer, size); });
+}
+
+bool Win32LogMachine::IsRemovableDrive(char letter) {
+  const char root[] = {letter, ':', '\\', '\0'};
+  return GetDriveTypeA(root) == DRIVE_REMOVABLE;
+}
+
+bool Win32LogMachine::HasSharedDllCounter(const std::string& path) {
+  if (!sharedDllsTried_) {
+    sharedDllsTried_ = true;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, KEY_QUERY_VALUE, &sharedDlls_) != ERROR_SUCCESS) {
+      sharedDlls_ = nullptr;
+    }
+  }
+  return sharedDlls_ &&
+         RegQueryValueExA(sharedDlls_, path.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+std::optional<std::string> Win32LogMachine::UserStartMenu() {
+  return RegistryText(HKEY_CURRENT_USER, kShellFoldersKey, "Start Menu");
+}
+
+std::optional<std::string> Win32LogMachine::CommonStartMenu() {
+  return RegistryText(HKEY_LOCAL_MACHINE, kShellFoldersKey, "Common Start Menu");
+}
+
+bool Win32LogMachine::CanOpenServiceManager() {
+  SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE);
+  if (!manager) return false;
+  CloseServiceHandle(manager);
+  return true;
+}
+
+std::string Win32LogMachine::OemToAnsi(const std::string& text) {
+  std::string converted = text;
+  if (!converted.empty()) {
+    OemToCharBuffA(text.data(), converted.data(), static_cast<DWORD>(converted.size()));
+  }
+  return converted;
+}
+
+std::string Win32LogMachine::NormalizePath(const std::string& path, bool longForm) {
+  return NormalizedPath(path, longForm);
+}
+
+bool Win32LogMachine::IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
+
+}  // namespace dellwyn
