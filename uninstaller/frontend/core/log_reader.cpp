@@ -167,7 +167,7 @@ Step LogReader::HandleItemLine() {
   if (LineIs("RegDB Key: ")) return RegistryValue();
   if (LineIs("File Edit: ")) return FileEdit();
   if (LineIs("Create Service: ")) {
-    const std::string name = ValueAfter("Create Service: ");
+    const std::string name = Ansi(ValueAfter("Create Service: "));
     for (ServiceItem& service : log_.services) {
       if (EqualsNoCase(service.name, name)) {
         service.lastInstall = log_.installCount;

@@ -32,8 +32,11 @@ class LogReader {
   bool LineIs(const char* prefix) const;          // prefix compared over its own length
   bool LineEquals(const char* text) const;        // the whole line
   std::string ValueAfter(const char* prefix) const;
-  // A path-like value in the ANSI character set: OEM sections are converted first, so that
-  // every comparison and every stored text is in one character set.
+  // A value that names something on the machine (a path, an INI section or key, a registry
+  // key or value name, a service, program, group or icon), in the ANSI character set: names
+  // from OEM sections are converted before they are compared or stored, so that the same
+  // name logged in an OEM and an ANSI section is one record. Data (stamps, link texts,
+  // registry data, INI values, report fields) stays as written.
   std::string Ansi(const std::string& value);
   void StartSection(const std::string& headerLine);
 

@@ -36,10 +36,10 @@ Step LogReader::IniEntry() {
     return LineIs("INI ") ? Step::ReadNext : Step::HandleLine;
   }
   if (!LineIs("INI Sect: ")) return Step::HandleLine;
-  const std::string section = ValueAfter("INI Sect: ");
+  const std::string section = Ansi(ValueAfter("INI Sect: "));
   NextLine();
   if (!LineIs("INI Item: ")) return Step::HandleLine;
-  const std::string key = ValueAfter("INI Item: ");
+  const std::string key = Ansi(ValueAfter("INI Item: "));
   NextLine();
   if (!LineIs("INI Val: ")) return Step::HandleLine;
   NextLine();
@@ -59,7 +59,7 @@ Step LogReader::IniEntry() {
 }
 
 Step LogReader::Execute(const char* prefix) {
-  const std::string program = ValueAfter(prefix);
+  const std::string program = Ansi(ValueAfter(prefix));
   for (ExecuteItem& execute : log_.executes) {
     if (EqualsNoCase(execute.program, program)) {
       // A name line after it is then a stray line.
@@ -75,10 +75,10 @@ Step LogReader::Execute(const char* prefix) {
 }
 
 Step LogReader::Icon() {
-  const std::string group = ValueAfter("Icon Group: ");
+  const std::string group = Ansi(ValueAfter("Icon Group: "));
   NextLine();
   if (!LineIs("Icon Name: ")) return Step::HandleLine;
-  const std::string name = ValueAfter("Icon Name: ");
+  const std::string name = Ansi(ValueAfter("Icon Name: "));
   NextLine();
   if (!LineIs("Icon Cmd: ")) return Step::HandleLine;
   const std::string command = ValueAfter("Icon Cmd: ");

@@ -22,7 +22,7 @@ LoggedNumber ParseLoggedNumber(const std::string& text) {
 
 Step LogReader::RegistryValue() {
   const InstallNumber n = log_.installCount;
-  const std::string key = ValueAfter("RegDB Key: ");
+  const std::string key = Ansi(ValueAfter("RegDB Key: "));
   NextLine();
   if (!LineIs("RegDB Val: ")) return Step::HandleLine;  // a key without a value records nothing
 
@@ -34,7 +34,7 @@ Step LogReader::RegistryValue() {
   std::string valueName;
   std::uint32_t type = kRegString;
   if (LineIs("RegDB Name: ")) {
-    valueName = ValueAfter("RegDB Name: ");
+    valueName = Ansi(ValueAfter("RegDB Name: "));
     NextLine();
   }
   if (LineIs("RegDB Type: ")) {
@@ -91,7 +91,7 @@ Step LogReader::RegistryValue() {
 }
 
 Step LogReader::RegistryTree() {
-  const std::string key = ValueAfter("RegDB Tree: ");
+  const std::string key = Ansi(ValueAfter("RegDB Tree: "));
   std::uint32_t root = kClassesRoot;
   Step after = Step::HandleLine;
   NextLine();

@@ -1,0 +1,244 @@
+// The status report as the program leaves it: a real file in the Windows directory, or a call
+// into the management system's library when that is installed.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "expected_report.h"
+#include "install_log.h"
+#include "message_text.h"
+#include "run_state.h"
+#include "status_report.h"
+#include "status_report_win32.h"
+#include "temp_settings_file.h"
+
+namespace dellwyn {
+namespace {
+
+const ReportDate kFifthOfMarch2004{3, 5, 2004, 9, 7};
+
+std::string WindowsDirectory() {
+  char dir[MAX_PATH + 1] = {};
+  GetWindowsDirectoryA(dir, sizeof dir);
+  return dir;
+}
+
+std::optional<std::string> FileContent(const std::string& path) {
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string content;
+  char chunk[4096];
+  DWORD got = 0;
+  while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) content.append(chunk, got);
+  CloseHandle(file);
+  return content;
+}
+
+bool WriteFileContent(const std::string& path, const std::string& content) {
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+                  written == content.size();
+  CloseHandle(file);
+  return ok;
+}
+
+std::set<std::string> FilesIn(const std::string& dir) {
+  std::set<std::string> names;
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do names.insert(found.cFileName);
+  while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
+InstallLog ChronelLog(const std::string& mifName) {
+  InstallLog log;
+  log.mifName = mifName;
+  log.manufacturer = "Marlet Solutions";
+  log.product = "Chronel Sign Controller";
+  log.version = "2.10";
+  log.serialNumber = "CH-0042";
+  return log;
+}
+
+// A report name of this process only, so that parallel runs do not meet in the Windows
+// directory.
+std::string UniqueMifName() { return "DWTEST" + std::to_string(GetCurrentProcessId()) + ".MIF"; }
+
+class StatusReportFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The file is written only where the management system's library is missing.
+    const HMODULE library = LoadLibraryA("ismif32.dll");
+    if (library) FreeLibrary(library);
+    ASSERT_EQ(library, nullptr) << "an ismif32.dll is installed; the report file would not be written";
+    DeleteFileA(reportPath_.c_str());
+  }
+  void TearDown() override { DeleteFileA(reportPath_.c_str()); }
+
+  const TempSettingsFile settings_;
+  const std::string mifName_ = UniqueMifName();
+  const std::string reportPath_ = WindowsDirectory() + "\\" + mifName_;
+};
+
+TEST_F(StatusReportFileTest, NormalRunWritesTheBuiltInReport) {
+  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), kFifthOfMarch2004), StatusReportOutcome::FileWritten);
+  EXPECT_EQ(FileContent(reportPath_),
+            std::optional<std::string>(ExpectedReport({"Marlet Solutions", "Chronel Sign Controller", "2.10",
+                                                       "CH-0042", "Uninstall", "03/05/04 9:07", "Success", ""})));
+}
+
+TEST_F(StatusReportFileTest, CancelledRollbackReportsFailure) {
+  dellwyn::Run().RollbackRequested = true;
+  dellwyn::Run().CancelRequested = true;
+  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), kFifthOfMarch2004), StatusReportOutcome::FileWritten);
+  EXPECT_EQ(FileContent(reportPath_),
+            std::optional<std::string>(ExpectedReport({"Marlet Solutions", "Chronel Sign Controller", "2.10",
+                                                       "CH-0042", "Rollback", "03/05/04 9:07", "Failed",
+                                                       "Canceled by user"})));
+}
+
+TEST_F(StatusReportFileTest, AnOlderLongerReportIsReplacedWhole) {
+  ASSERT_TRUE(WriteFileContent(reportPath_, std::string(20000, '#')));
+  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), kFifthOfMarch2004), StatusReportOutcome::FileWritten);
+  EXPECT_EQ(FileContent(reportPath_),
+            std::optional<std::string>(ExpectedReport({"Marlet Solutions", "Chronel Sign Controller", "2.10",
+                                                       "CH-0042", "Uninstall", "03/05/04 9:07", "Success", ""})));
+}
+
+TEST_F(StatusReportFileTest, TemplateFromTheSettingsFileWithCarets) {
+  ASSERT_TRUE(settings_.Set(kLanguageSection, kReportTemplateKey,
+                            "%5% of %2% %3% (%4%) by %1%^at %6%: %7% [%8%] 100%^DMTF|x|1.0~"));
+  dellwyn::Run().CancelRequested = true;
+  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), kFifthOfMarch2004), StatusReportOutcome::FileWritten);
+  EXPECT_EQ(FileContent(reportPath_),
+            std::optional<std::string>("Uninstall of Chronel Sign Controller 2.10 (CH-0042) by Marlet Solutions\r\n"
+                                       "at 03/05/04 9:07: Failed [Canceled by user] 100%\r\n"
+                                       "DMTF|x|1.0~"));
+}
+
+TEST_F(StatusReportFileTest, TemplateLongerThan16383CharactersIsCut) {
+  const std::string fits(16383, 't');
+  ASSERT_TRUE(settings_.Set(kLanguageSection, kReportTemplateKey, fits + "%1%"));
+  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), kFifthOfMarch2004), StatusReportOutcome::FileWritten);
+  EXPECT_EQ(FileContent(reportPath_), std::optional<std::string>(fits));
+}
+
+TEST_F(StatusReportFileTest, NoReportNameWritesNothing) {
+  const std::set<std::string> before = FilesIn(WindowsDirectory());
+  EXPECT_EQ(WriteStatusReport(ChronelLog(""), kFifthOfMarch2004), StatusReportOutcome::NotWanted);
+  EXPECT_EQ(FilesIn(WindowsDirectory()), before);
+}
+
+TEST_F(StatusReportFileTest, ReportThatCannotBeCreatedLeavesNothing) {
+  const std::string mifName = "no-such-folder-" + mifName_ + "\\" + mifName_;
+  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName), kFifthOfMarch2004), StatusReportOutcome::NotWritten);
+  EXPECT_EQ(FileContent(WindowsDirectory() + "\\" + mifName), std::nullopt);
+}
+
+TEST_F(StatusReportFileTest, WithoutDateTheLocalTimeIsStamped) {
+  SYSTEMTIME before = {};
+  GetLocalTime(&before);
+  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_)), StatusReportOutcome::FileWritten);
+  SYSTEMTIME after = {};
+  GetLocalTime(&after);
+  const std::optional<std::string> report = FileContent(reportPath_);
+  ASSERT_TRUE(report.has_value());
+  // The minute may turn over during the call: either end's time is right.
+  bool stampedWithNow = false;
+  for (const SYSTEMTIME& t : {before, after}) {
+    const std::string date = StatusReportDateText(t.wMonth, t.wDay, t.wYear, t.wHour, t.wMinute);
+    stampedWithNow = stampedWithNow || *report == ExpectedReport({"Marlet Solutions", "Chronel Sign Controller",
+                                                                  "2.10", "CH-0042", "Uninstall", date, "Success",
+                                                                  ""});
+  }
+  EXPECT_TRUE(stampedWithNow) << *report;
+}
+
+// The management system's library, played by the fake in the folder fake_ismif32 beside this
+// test: the current directory is on the library search path.
+class StatusReportLibraryTest : public StatusReportFileTest {
+ protected:
+  void SetUp() override {
+    char self[MAX_PATH + 1] = {};
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string fakeFolder = self;
+    fakeFolder = fakeFolder.substr(0, fakeFolder.find_last_of("\\/")) + "\\fake_ismif32";
+    char currentDir[MAX_PATH + 1] = {};
+    GetCurrentDirectoryA(sizeof currentDir, currentDir);
+    previousDir_ = currentDir;
+    ASSERT_TRUE(SetCurrentDirectoryA(fakeFolder.c_str())) << fakeFolder;
+
+    recordPath_ = settings_.path() + ".calls";
+    SetEnvironmentVariableA("DELLWYN_FAKE_ISMIF32_RECORD", recordPath_.c_str());
+    const HMODULE library = LoadLibraryA("ismif32.dll");
+    ASSERT_NE(library, nullptr) << "the fake library is not found in " << fakeFolder;
+    FreeLibrary(library);
+    DeleteFileA(reportPath_.c_str());
+  }
+  void TearDown() override {
+    SetCurrentDirectoryA(previousDir_.c_str());
+    SetEnvironmentVariableA("DELLWYN_FAKE_ISMIF32_RECORD", nullptr);
+    SetEnvironmentVariableA("DELLWYN_FAKE_ISMIF32_RESULT", nullptr);
+    DeleteFileA(recordPath_.c_str());
+    StatusReportFileTest::TearDown();
+  }
+
+  std::string previousDir_;
+  std::string recordPath_;
+};
+
+TEST_F(StatusReportLibraryTest, CallsTheLibraryInsteadOfWritingTheFile) {
+  const struct {
+    const char* what;
+    bool rollback;
+    bool cancelled;
+    const char* description;
+    const char* success;
+  } runs[] = {
+      {"normal run", false, false, "Uninstall successful", "1"},
+      {"cancelled rollback", true, true, "Uninstall canceled by user", "0"},
+  };
+  for (const auto& r : runs) {
+    DeleteFileA(recordPath_.c_str());
+    dellwyn::Run().RollbackRequested = r.rollback;
+    dellwyn::Run().CancelRequested = r.cancelled;
+    EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), kFifthOfMarch2004), StatusReportOutcome::ByLibrary) << r.what;
+    EXPECT_EQ(FileContent(recordPath_),
+              std::optional<std::string>(mifName_ + "\nMarlet Solutions\nChronel Sign Controller\n2.10\nENU\n"
+                                         "CH-0042\n" + r.description + "\n" + r.success + "\n"))
+        << r.what;
+    EXPECT_EQ(FileContent(reportPath_), std::nullopt) << r.what;
+    EXPECT_EQ(GetModuleHandleA("ismif32.dll"), nullptr) << r.what << ": the library stays loaded";
+  }
+}
+
+TEST_F(StatusReportLibraryTest, LibraryThatRefusesLeavesItToTheFile) {
+  SetEnvironmentVariableA("DELLWYN_FAKE_ISMIF32_RESULT", "0");
+  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), kFifthOfMarch2004), StatusReportOutcome::FileWritten);
+  EXPECT_EQ(FileContent(recordPath_),
+            std::optional<std::string>(mifName_ + "\nMarlet Solutions\nChronel Sign Controller\n2.10\nENU\n"
+                                       "CH-0042\nUninstall successful\n1\n"));
+  EXPECT_EQ(FileContent(reportPath_),
+            std::optional<std::string>(ExpectedReport({"Marlet Solutions", "Chronel Sign Controller", "2.10",
+                                                       "CH-0042", "Uninstall", "03/05/04 9:07", "Success", ""})));
+  EXPECT_EQ(GetModuleHandleA("ismif32.dll"), nullptr);
+}
+
+TEST_F(StatusReportLibraryTest, NoReportNameCallsNothing) {
+  EXPECT_EQ(WriteStatusReport(ChronelLog(""), kFifthOfMarch2004), StatusReportOutcome::NotWanted);
+  EXPECT_EQ(FileContent(recordPath_), std::nullopt);
+}
+
+}  // namespace
+}  // namespace dellwyn

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "fake_log_machine.h"
+#include "install_log.h"
+#include "log_reader.h"
+#include "run_state.h"
+
+namespace dellwyn::testing {
+
+// The lines joined with `end` after each one: a log file's bytes.
+inline std::string LogBytes(std::initializer_list<std::string> lines, const std::string& end = "\r\n") {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + end;
+  return bytes;
+}
+
+// Remembers what the reader showed.
+class RecordingReaderUi : public LogReaderUi {
+ public:
+  void RedrawLoadingBar() override { redrawnAt.push_back(dellwyn::Run().LoadingPosition); }
+  void SetMainCaption(const std::string& title) override { captions.push_back(title); }
+  void ShowFailure(int textNumber, int captionNumber) override { failures.push_back({textNumber, captionNumber}); }
+
+  std::vector<std::uint64_t> redrawnAt;
+  std::vector<std::string> captions;
+  std::vector<std::pair<int, int>> failures;
+};
+
+// Reads logs on a made-up NT machine of the new shell, where every file exists unless a
+// test says otherwise.
+class ReaderTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kLogPath = "C:\\APP\\INSTALL.LOG";
+
+  void SetUp() override {
+    ResetRunState();
+    dellwyn::Run().PlatformFamily = kNtFamily;
+    dellwyn::Run().NewShell = true;
+  }
+  void TearDown() override { ResetRunState(); }
+
+  // Reads `bytes` as the log at `path`; result is ReadInstallLog's answer.
+  int Read(const std::string& bytes, const std::string& path = kLogPath) {
+    machine.logFiles[path] = bytes;
+    log = InstallLog{};
+    appDir.clear();
+    return ReadInstallLog(path, appDir, log, machine, ui);
+  }
+
+  // Reads a log of one ANSI section with the title "Test" and these item lines.
+  void ReadItems(std::initializer_list<std::string> items) {
+    std::string bytes = LogBytes({"***  Test log", "Title: Test"});
+    for (const std::string& line : items) bytes += line + "\r\n";
+    ASSERT_EQ(0, Read(bytes));
+  }
+
+  FakeLogMachine machine;
+  RecordingReaderUi ui;
+  InstallLog log;
+  std::string appDir;
+};
+
+}  // namespace dellwyn::testing

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace dellwyn {
+
+// The numbers of the built-in table run from 1 to 82; 43 has no text.
+constexpr int kFirstMessageNumber = 1;
+constexpr int kLastMessageNumber = 82;
+
+// The built-in text of a message; nullptr when the number has none.
+const char* BuiltInMessage(int number);
+
+// Translations live in this section of the settings file, under TranslationKey(number).
+constexpr char kLanguageSection[] = "Language";
+
+// "Msg" and the number in decimal: "Msg70".
+std::string TranslationKey(int number);
+
+// The settings file is asked with this default, one character of code 127. Getting it back,
+// or finding it written as the value, means "no translation": the built-in text applies.
+constexpr char kNoTranslation[] = "\x7f";
+
+bool IsNoTranslation(const std::string& settingsValue);
+
+// The text a translation stands for. An INI value holds one line and loses spaces at its
+// ends, so a translator writes '|' for a line break (CR LF) and '~' for a space. nullopt when
+// the value is the no-translation mark.
+std::optional<std::string> TranslatedMessage(const std::string& settingsValue);
+
+// A message's text given what the settings file delivered for it: the translation, else the
+// built-in text, else (a number without text) an empty text.
+std::string MessageFromSettingsValue(int number, const std::string& settingsValue);
+
+// What a caller's buffer of capacity characters keeps of text: capacity - 1 characters at
+// most, room being left for the terminator.
+std::string CutToCapacity(std::string text, std::size_t capacity);
+
+}  // namespace dellwyn

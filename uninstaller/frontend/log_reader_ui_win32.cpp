@@ -1,0 +1,28 @@
+#include "log_reader_ui_win32.h"
+
+#include "messages_win32.h"
+
+namespace dellwyn {
+
+void WindowReaderUi::RedrawLoadingBar() {
+  if (!loading_ || !IsWindow(loading_)) return;
+  // The reader pumps no messages: the bar is painted now, not when the queue is next read.
+  HWND bar = GetDlgItem(loading_, kLoadingBarId);
+  if (!bar) return;
+  InvalidateRect(bar, nullptr, FALSE);
+  UpdateWindow(bar);
+}
+
+void WindowReaderUi::SetMainCaption(const std::string& title) {
+  if (main_) SetWindowTextA(main_, title.c_str());
+}
+
+void WindowReaderUi::ShowFailure(int textNumber, int captionNumber) {
+  if (loading_ && IsWindow(loading_)) DestroyWindow(loading_);
+  loading_ = nullptr;
+  const std::string text = MessageText(textNumber);
+  const std::string caption = MessageText(captionNumber, 256);
+  MessageBoxA(main_, text.c_str(), caption.c_str(), MB_OK);
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <windows.h>
+
+#include "log_machine.h"
+
+namespace dellwyn {
+
+// The id of the loading window's bar control.
+constexpr int kLoadingBarId = 3830;
+
+// The reader's surroundings on screen: the main window (owner of its message boxes, holder
+// of the title) and the loading window with its bar, which may not exist.
+class WindowReaderUi : public LogReaderUi {
+ public:
+  WindowReaderUi(HWND mainWindow, HWND loadingWindow) : main_(mainWindow), loading_(loadingWindow) {}
+
+  void RedrawLoadingBar() override;
+  void SetMainCaption(const std::string& title) override;
+  void ShowFailure(int textNumber, int captionNumber) override;
+
+ private:
+  HWND main_;
+  HWND loading_;
+};
+
+}  // namespace dellwyn

@@ -1,0 +1,78 @@
+#include "status_report_win32.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "message_text.h"
+#include "messages_win32.h"
+#include "run_state.h"
+
+namespace dellwyn {
+namespace {
+
+using InstallStatusMifEntry = BOOL(WINAPI*)(LPCSTR name, LPCSTR manufacturer, LPCSTR product, LPCSTR version,
+                                            LPCSTR locale, LPCSTR serialNumber, LPCSTR description, BOOL success);
+
+// The management system's library is loaded only for this call; most machines have none.
+bool ReportedByLibrary(const InstallLog& log) {
+  const HMODULE library = LoadLibraryA("ismif32.dll");
+  if (!library) return false;
+  // Through void(*)(): the one function pointer type every other may be cast from and back.
+  const auto installStatusMif = reinterpret_cast<InstallStatusMifEntry>(
+      reinterpret_cast<void (*)()>(GetProcAddress(library, "InstallStatusMIF")));
+  bool reported = false;
+  if (installStatusMif) {
+    const RunState& run = Run();
+    const std::string description = StatusReportDescription(run);
+    reported = installStatusMif(log.mifName.c_str(), log.manufacturer.c_str(), log.product.c_str(),
+                                log.version.c_str(), kReportLocale, log.serialNumber.c_str(), description.c_str(),
+                                StatusReportSuccess(run) ? TRUE : FALSE) != FALSE;
+  }
+  FreeLibrary(library);
+  return reported;
+}
+
+std::string ReportFilePath(const std::string& mifName) {
+  char windowsDir[MAX_PATH + 1] = {};
+  const UINT length = GetWindowsDirectoryA(windowsDir, sizeof windowsDir);
+  if (length == 0 || length >= sizeof windowsDir) return {};
+  std::string path(windowsDir, length);
+  if (path.back() != '\\') path += '\\';
+  return path + mifName;
+}
+
+// Written in one piece; a file that could not be written whole is removed, so that the
+// management system never reads half a report.
+bool WriteWholeFile(const std::string& path, const std::string& content) {
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool whole = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+                     written == content.size();
+  const bool closed = CloseHandle(file) != FALSE;
+  if (whole && closed) return true;
+  DeleteFileA(path.c_str());
+  return false;
+}
+
+}  // namespace
+
+StatusReportOutcome WriteStatusReport(const InstallLog& log) {
+  SYSTEMTIME now = {};
+  GetLocalTime(&now);
+  return WriteStatusReport(log, ReportDate{now.wMonth, now.wDay, now.wYear, now.wHour, now.wMinute});
+}
+
+StatusReportOutcome WriteStatusReport(const InstallLog& log, const ReportDate& date) {
+  if (log.mifName.empty()) return StatusReportOutcome::NotWanted;
+  if (ReportedByLibrary(log)) return StatusReportOutcome::ByLibrary;
+  const std::string path = ReportFilePath(log.mifName);
+  if (path.empty()) return StatusReportOutcome::NotWritten;
+  const std::string templateValue = ReadSettingsValue(kLanguageSection, kReportTemplateKey, kNoTranslation);
+  const std::string report = StatusReportText(templateValue, log, Run(), date);
+  return WriteWholeFile(path, report) ? StatusReportOutcome::FileWritten : StatusReportOutcome::NotWritten;
+}
+
+}  // namespace dellwyn
