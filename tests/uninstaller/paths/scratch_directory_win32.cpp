@@ -1,0 +1,138 @@
+#include "scratch_directory_win32.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace dellwyn::testing {
+namespace {
+
+std::string TempDirectory() {
+  char buffer[MAX_PATH + 1];
+  const DWORD length = GetTempPathA(sizeof buffer, buffer);
+  if (length == 0 || length > MAX_PATH) return "C:\\";
+  std::string path(buffer, length);
+  // Some systems hand out the temporary directory in short form.
+  const std::string longPath = SystemLongPath(path);
+  return longPath.empty() ? path : longPath;
+}
+
+template <typename Call>
+std::string AskPath(Call call) {
+  std::string buffer(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = call(buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return {};
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      return buffer;
+    }
+    buffer.resize(length);
+  }
+}
+
+void ForEachEntry(const std::string& directory,
+                  const std::function<void(const WIN32_FIND_DATAA&)>& visit) {
+  WIN32_FIND_DATAA entry;
+  const HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = entry.cFileName;
+    if (name != "." && name != "..") visit(entry);
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+}
+
+}  // namespace
+
+ScratchDirectory::ScratchDirectory() {
+  static int made = 0;
+  const std::string base = TempDirectory();
+  for (;;) {
+    path_ = base;
+    if (path_.back() != '\\') path_ += '\\';
+    path_ +=
+        "Dellwyn Path Test " + std::to_string(GetCurrentProcessId()) + "." + std::to_string(++made);
+    if (CreateDirectoryA(path_.c_str(), nullptr)) return;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) {
+      ADD_FAILURE() << "cannot create " << path_ << ": error " << GetLastError();
+      return;
+    }
+  }
+}
+
+ScratchDirectory::~ScratchDirectory() { RemoveTree(path_); }
+
+void MakeDirectory(const std::string& path) {
+  ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << path << ": error " << GetLastError();
+}
+
+void MakeFile(const std::string& path) {
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path << ": error " << GetLastError();
+  CloseHandle(file);
+}
+
+void RemoveTree(const std::string& path) {
+  ForEachEntry(path, [&](const WIN32_FIND_DATAA& entry) {
+    const std::string child = path + "\\" + entry.cFileName;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      RemoveTree(child);
+    } else {
+      SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileA(child.c_str());
+    }
+  });
+  RemoveDirectoryA(path.c_str());
+}
+
+bool IsDirectory(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::string> TreeEntries(const std::string& directory) {
+  std::vector<std::string> names;
+  ForEachEntry(directory, [&](const WIN32_FIND_DATAA& entry) {
+    names.push_back(entry.cFileName);
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      for (const std::string& below : TreeEntries(directory + "\\" + entry.cFileName)) {
+        names.push_back(std::string(entry.cFileName) + "\\" + below);
+      }
+    }
+  });
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string SystemShortPath(const std::string& path) {
+  return AskPath(
+      [&](char* buffer, DWORD size) { return GetShortPathNameA(path.c_str(), buffer, size); });
+}
+
+std::string SystemLongPath(const std::string& path) {
+  return AskPath(
+      [&](char* buffer, DWORD size) { return GetLongPathNameA(path.c_str(), buffer, size); });
+}
+
+std::string LastComponent(const std::string& path) {
+  const char* last = path.c_str();
+  for (const char* at = path.c_str(); *at; at = CharNextA(at)) {
+    if (*at == '\\') last = at + 1;
+  }
+  return last;
+}
+
+CurrentDirectoryScope::CurrentDirectoryScope(const std::string& directory)
+    : previous_(
+          AskPath([](char* buffer, DWORD size) { return GetCurrentDirectoryA(size, buffer); })) {
+  EXPECT_TRUE(SetCurrentDirectoryA(directory.c_str())) << directory << ": error " << GetLastError();
+}
+
+CurrentDirectoryScope::~CurrentDirectoryScope() { SetCurrentDirectoryA(previous_.c_str()); }
+
+}  // namespace dellwyn::testing

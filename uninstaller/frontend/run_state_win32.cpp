@@ -1,0 +1,87 @@
+#include "run_state_win32.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "path_helpers_win32.h"
+#include "run_state.h"
+
+namespace dellwyn {
+namespace {
+
+// The full path of the running program, however long.
+std::string OwnProgramFile() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    // A name that filled the buffer may have been cut; only a shorter one is known whole.
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+void ReadPlatformVersion(RunState& state) {
+  // Should the call ever fail, the zeroed identifier counts as "not NT".
+  OSVERSIONINFOA version{};
+  version.dwOSVersionInfoSize = sizeof(version);
+  GetVersionExA(&version);
+  state.PlatformFamily = version.dwPlatformId == VER_PLATFORM_WIN32_NT ? kNtFamily : kOtherWindows;
+  state.NewShell = version.dwMajorVersion > 3;
+}
+
+ShellNotifyEntry FindShellNotify() {
+  const HMODULE shell = LoadLibraryA("SHELL32.DLL");
+  if (!shell) return nullptr;
+  return reinterpret_cast<ShellNotifyEntry>(GetProcAddress(shell, "SHChangeNotify"));
+}
+
+// A string value of HKEY_LOCAL_MACHINE; nothing when the key or the value is missing or
+// holds no string.
+std::optional<std::string> ReadMachineString(const char* keyName, const char* valueName) {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyName, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  std::string data(MAX_PATH, '\0');
+  DWORD type = 0;
+  DWORD size = static_cast<DWORD>(data.size());
+  LONG result;
+  while ((result = RegQueryValueExA(key, valueName, nullptr, &type,
+                                    reinterpret_cast<BYTE*>(data.data()), &size)) ==
+         ERROR_MORE_DATA) {
+    data.resize(size);
+  }
+  RegCloseKey(key);
+  if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return std::nullopt;
+  // Stored data need not end in a zero, and may hold more than one.
+  data.resize(size);
+  return data.substr(0, data.find('\0'));
+}
+
+}  // namespace
+
+void InitRunState() {
+  RunState& state = Run();
+  ReadPlatformVersion(state);
+  state.ShellNotify = FindShellNotify();
+  SetOwnPaths(OwnProgramFile());
+}
+
+void SetOwnPaths(const std::string& programFile) {
+  RunState& state = Run();
+  state.SelfPath = NormalizedPath(programFile, kLongForm);
+  state.SettingsPath = SettingsPathFor(programFile);
+}
+
+void ReadProgramFilesParent() {
+  Run().ProgramFilesParent = ProgramFilesParentOf(
+      ReadMachineString("SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir"));
+}
+
+}  // namespace dellwyn
