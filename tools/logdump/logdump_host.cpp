@@ -3,7 +3,6 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 
 #include "fake_log_machine.h"
 #include "logdump_run.h"
@@ -11,35 +10,21 @@
 #include "run_state.h"
 
 int main(int argc, char** argv) {
-  bool messageOnly = false;
-  std::string windowsPath = "C:\\APP\\INSTALL.LOG";
-  std::string file;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--message") {
-      messageOnly = true;
-    } else if (arg == "--path" && i + 1 < argc) {
-      windowsPath = argv[++i];
-    } else if (file.empty() && arg.rfind("--", 0) != 0) {
-      file = arg;
-    } else {
-      file.clear();
-      break;
-    }
-  }
-  if (file.empty()) {
+  dellwyn::LogDumpArguments arguments;
+  arguments.windowsPath = "C:\\APP\\INSTALL.LOG";
+  if (!dellwyn::ParseLogDumpArguments(argc, argv, true, arguments)) {
     std::cerr << "usage: logdump [--message] [--path WINDOWS-PATH] LOG-FILE\n";
     return 2;
   }
-
   dellwyn::Run().PlatformFamily = dellwyn::kNtFamily;
   dellwyn::Run().NewShell = true;
   dellwyn::FakeLogMachine machine;
-  std::ifstream in(file, std::ios::binary);
-  if (in) machine.logFiles[windowsPath] = std::string(std::istreambuf_iterator<char>(in), {});
-  return dellwyn::RunLogDump(windowsPath, messageOnly, machine,
+  std::ifstream in(arguments.log, std::ios::binary);
+  if (in) machine.logFiles[arguments.windowsPath] = std::string(std::istreambuf_iterator<char>(in), {});
+  return dellwyn::RunLogDump(arguments.windowsPath, arguments.messageOnly, machine,
                              [](int number) {
                                const char* text = dellwyn::BuiltInMessage(number);
                                return std::string(text ? text : "");
-                             }, std::cout);
+                             },
+                             std::cout);
 }

@@ -24,6 +24,22 @@ class RecordingUi : public LogReaderUi {
 
 }  // namespace
 
+bool ParseLogDumpArguments(int argc, char** argv, bool pathOption, LogDumpArguments& arguments) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--message") {
+      arguments.messageOnly = true;
+    } else if (pathOption && arg == "--path" && i + 1 < argc) {
+      arguments.windowsPath = argv[++i];
+    } else if (arguments.log.empty() && arg.rfind("--", 0) != 0) {
+      arguments.log = arg;
+    } else {
+      return false;
+    }
+  }
+  return !arguments.log.empty();
+}
+
 int RunLogDump(const std::string& logPath, bool messageOnly, LogMachine& machine,
                const std::function<std::string(int)>& messageText, std::ostream& out) {
   InstallLog log;
