@@ -135,6 +135,18 @@ TEST_F(ReaderTest, ManySectionsAreAllKept) {
   EXPECT_EQ(std::optional<std::string>("S1500"), log.sources[1500]);
 }
 
+TEST_F(ReaderTest, SectionNumbersStayBelowTheLogDirectorysNumber) {
+  std::string bytes = "*** 1\r\nTitle: A\r\n";
+  for (int n = 2; n < kLogDirectoryInstall; ++n) bytes += "*** \r\n";
+  ASSERT_EQ(0, Read(bytes + "File Copy: C:\\APP\\A.DLL | s\r\n"));
+  EXPECT_EQ(kLogDirectoryInstall - 1, log.installCount);
+  EXPECT_EQ(kLogDirectoryInstall - 1, log.files.at(0).lastInstall);
+
+  ui.failures.clear();
+  EXPECT_EQ(1, Read(bytes + "*** one too many\r\nFile Copy: C:\\APP\\A.DLL | s\r\n"));
+  EXPECT_EQ((std::vector<std::pair<int, int>>{kInvalidLog}), ui.failures);
+}
+
 TEST_F(ReaderTest, ReportFieldsAndFlags) {
   ReadItems({"Uninstall MIF: APP.MIF", "Manufacturer: Marlet", "Product: Writer", "Version Number: 2.0",
              "Serial Number: 42", "System Restore: Enabled", "SubSystem: BDE 5", "Subsystem: Other"});

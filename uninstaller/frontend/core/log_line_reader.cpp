@@ -1,5 +1,7 @@
 #include "log_line_reader.h"
 
+#include <algorithm>
+
 namespace dellwyn {
 namespace {
 constexpr std::size_t kReadBufferSize = 16384;
@@ -23,25 +25,26 @@ int LogLineReader::ReadLogLine(std::string& line, std::size_t capacity, bool kee
   for (;;) {
     line.clear();
     bool started = false;
-    bool endedWithCR = false;
     for (;;) {
-      if (index_ == fill_ && !Refill()) break;
-      const char c = buffer_[index_];
-      if (c == kCR) {
-        ++index_;
-        endedWithCR = true;
-        break;
-      }
-      if (c != kLF) {
+      if (index_ == fill_ && !Refill()) return 0;
+      // The run of ordinary characters up to the next CR or LF is taken in one piece.
+      const char* begin = buffer_.data() + index_;
+      const char* end = buffer_.data() + fill_;
+      const char* stop = begin;
+      while (stop != end && *stop != kCR && *stop != kLF) ++stop;
+      if (stop != begin) {
         if (!started) {
           lineStart_ = Offset();
           started = true;
         }
-        if (line.size() < limit) line.push_back(c);
+        const std::size_t room = limit - std::min(limit, line.size());
+        line.append(begin, std::min(room, static_cast<std::size_t>(stop - begin)));
+        index_ += static_cast<std::size_t>(stop - begin);
+        continue;
       }
-      ++index_;
+      ++index_;  // the CR or LF itself
+      if (*begin == kCR) break;
     }
-    if (!endedWithCR) return 0;
     if (keepEmpty || !line.empty()) return 1;
   }
 }

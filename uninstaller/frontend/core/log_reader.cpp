@@ -63,6 +63,7 @@ void LogReader::Prepare(const std::string& logPath, std::string& appDir) {
   appDir = machine_.NormalizePath(DirectoryPart(located) + "\\", false);
   if (appDir.empty() || appDir.back() != '\\') appDir += '\\';
 
+  for (int byte = 0; byte < 256; ++byte) leadByte_[byte] = machine_.IsLeadByte(static_cast<unsigned char>(byte));
   removableA_ = machine_.IsRemovableDrive('A');
   removableB_ = machine_.IsRemovableDrive('B');
 
@@ -220,6 +221,9 @@ Step LogReader::HandleItemLine() {
 }
 
 Step LogReader::Section() {
+  // Installation numbers are 16 bits wide and the log's own directory carries the number
+  // above every real one: a log with more sections than that cannot be told apart.
+  if (log_.installCount + 1 >= kLogDirectoryInstall) return Failure(kInvalidLogText, kProgramCaption);
   log_.latestInstallOffset = lines_->LineStart();
   ++log_.installCount;
   if (log_.sources.size() <= log_.installCount) log_.sources.resize(log_.installCount + 1u);

@@ -8,7 +8,6 @@
 namespace dellwyn {
 namespace {
 
-const char kFileCopy[] = "File Copy: ";
 const char kShellLink[] = "Shell Link: ";
 const char kFileOverwrite[] = "File Overwrite: ";
 
@@ -43,7 +42,7 @@ Step LogReader::FileLine(const char* prefix) {
       value.resize(i > 0 && value[i - 1] == ' ' ? i - 1 : i);
       break;
     }
-    if (machine_.IsLeadByte(static_cast<unsigned char>(value[i]))) ++i;
+    if (leadByte_[static_cast<unsigned char>(value[i])]) ++i;
   }
   std::string path = Ansi(value);
 
@@ -84,7 +83,7 @@ Step LogReader::FileLine(const char* prefix) {
 
   std::vector<FileItem>& list = inSystemDirectory ? log_.systemFiles : log_.files;
   RecordIndex& index = inSystemDirectory ? systemFileIndex_ : fileIndex_;
-  if (const std::optional<std::size_t> found = index.Find(path)) {
+  if (const std::optional<std::size_t> found = FindByPath(list, index, path)) {
     FileItem& file = list[*found];
     file.lastInstall = n;
     if (countMark_) {
@@ -116,7 +115,7 @@ FileItem& LogReader::AddFileRecord(std::vector<FileItem>& list, RecordIndex& ind
                                    const std::string& path) {
   list.emplace_back();
   list.back().path = path;
-  index.Add(list.size() - 1, path);
+  index.Add(RecordIndex::HashOf(path), list.size() - 1);
   if (path.find('~') != std::string::npos) shortNamedFiles_.push_back({&list, list.size() - 1});
   return list.back();
 }
@@ -127,7 +126,7 @@ void LogReader::RecordUnremovedFile(const std::string& path, const std::string& 
                                     bool inSystemDirectory) {
   std::vector<FileItem>& list = inSystemDirectory ? log_.systemFiles : log_.files;
   const RecordIndex& index = inSystemDirectory ? systemFileIndex_ : fileIndex_;
-  if (const std::optional<std::size_t> found = index.Find(path)) {
+  if (const std::optional<std::size_t> found = FindByPath(list, index, path)) {
     FileItem& file = list[*found];
     file.stampInstall = log_.installCount;
     file.stamp = stamp;
@@ -141,7 +140,7 @@ void LogReader::RecordUnremovedFile(const std::string& path, const std::string& 
 // repair compares the file with what the latest installation put there.
 void LogReader::RecordCheckFile(const std::string& path, const std::string& stamp,
                                 const std::optional<std::string>& linkInfo) {
-  if (const std::optional<std::size_t> found = checkFileIndex_.Find(path)) {
+  if (const std::optional<std::size_t> found = FindByPath(log_.checkFiles, checkFileIndex_, path)) {
     CheckFileItem& check = log_.checkFiles[*found];
     check.lastInstall = log_.installCount;
     check.stamp = stamp;
@@ -173,10 +172,10 @@ Step LogReader::FileEdit() {
 
 Step LogReader::AddDevice() {
   const std::string path = Ansi(ValueAfter("Add Device: "));
-  if (const std::optional<std::size_t> found = fileIndex_.Find(path)) {
+  if (const std::optional<std::size_t> found = FindByPath(log_.files, fileIndex_, path)) {
     log_.files[*found].deviceInstall = log_.installCount;
   }
-  if (const std::optional<std::size_t> found = systemFileIndex_.Find(path)) {
+  if (const std::optional<std::size_t> found = FindByPath(log_.systemFiles, systemFileIndex_, path)) {
     log_.systemFiles[*found].deviceInstall = log_.installCount;
   }
   return Step::ReadNext;
@@ -186,10 +185,10 @@ Step LogReader::SelfRegister() {
   const std::string longPath = machine_.NormalizePath(Ansi(ValueAfter("Self-Register: ")), true);
   // A path without "~" is its own long form, so the index finds those records; the few
   // that hold short names are lengthened and compared one by one.
-  if (const std::optional<std::size_t> found = fileIndex_.Find(longPath)) {
+  if (const std::optional<std::size_t> found = FindByPath(log_.files, fileIndex_, longPath)) {
     log_.files[*found].selfRegInstall = log_.installCount;
   }
-  if (const std::optional<std::size_t> found = systemFileIndex_.Find(longPath)) {
+  if (const std::optional<std::size_t> found = FindByPath(log_.systemFiles, systemFileIndex_, longPath)) {
     log_.systemFiles[*found].selfRegInstall = log_.installCount;
   }
   for (const auto& [list, record] : shortNamedFiles_) {

@@ -10,9 +10,30 @@
 #include "install_log.h"
 #include "log_line_reader.h"
 #include "log_machine.h"
+#include "log_text.h"
 #include "record_index.h"
 
 namespace dellwyn {
+
+// Lookups of the indexed lists: files by path, INI entries by file, section and key,
+// registry values by key, value name and root.
+template <typename Item>
+std::optional<std::size_t> FindByPath(const std::vector<Item>& list, const RecordIndex& index,
+                                      const std::string& path) {
+  return index.Find(RecordIndex::HashOf(path),
+                    [&](std::size_t record) { return EqualsNoCase(list[record].path, path); });
+}
+
+template <typename Item>
+std::optional<std::size_t> FindRegistryValue(const std::vector<Item>& list, const RecordIndex& index,
+                                             const std::string& key, const std::string& valueName,
+                                             const std::string& rootText) {
+  return index.Find(RecordIndex::HashOf(key, valueName, rootText), [&](std::size_t record) {
+    const Item& item = list[record];
+    return EqualsNoCase(item.key, key) && EqualsNoCase(item.valueName, valueName) &&
+           EqualsNoCase(item.rootText, rootText);
+  });
+}
 
 // What the main loop does after a handler.
 enum class Step {
@@ -94,6 +115,7 @@ class LogReader {
   bool removableA_ = false;
   bool removableB_ = false;
   std::vector<std::string> systemDirectories_;
+  bool leadByte_[256] = {};  // the machine's answers, asked once
 
   RecordIndex fileIndex_;
   RecordIndex systemFileIndex_;

@@ -49,12 +49,17 @@ Step LogReader::IniEntry() {
     oldValue = ValueAfter("INI Old: ");
     after = Step::ReadNext;
   }
-  if (const std::optional<std::size_t> found = iniEntryIndex_.Find(file, section, key)) {
+  const std::uint64_t hash = RecordIndex::HashOf(file, section, key);
+  const std::optional<std::size_t> found = iniEntryIndex_.Find(hash, [&](std::size_t record) {
+    const IniEntryItem& entry = log_.iniEntries[record];
+    return EqualsNoCase(entry.file, file) && EqualsNoCase(entry.section, section) && EqualsNoCase(entry.key, key);
+  });
+  if (found) {
     log_.iniEntries[*found].latestOldValue = oldValue;
     return after;
   }
   log_.iniEntries.push_back({file, section, key, oldValue, oldValue, false, log_.installCount});
-  iniEntryIndex_.Add(log_.iniEntries.size() - 1, file, section, key);
+  iniEntryIndex_.Add(hash, log_.iniEntries.size() - 1);
   return after;
 }
 

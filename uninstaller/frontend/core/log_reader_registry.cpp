@@ -52,13 +52,13 @@ Step LogReader::RegistryValue() {
   if (!LineIs("RegDB Old: ")) {
     entry.changed = false;
     entry.type = type;
-    if (const std::optional<std::size_t> found = regValueIndex_.Find(key, valueName, root.text)) {
+    if (const std::optional<std::size_t> found = FindRegistryValue(log_.regValues, regValueIndex_, key, valueName, root.text)) {
       log_.regValues[*found].lastInstall = n;
       entry.item = *found;
     } else {
       log_.regValues.push_back({key, valueName, root.text, root.value, false, n});
       entry.item = log_.regValues.size() - 1;
-      regValueIndex_.Add(entry.item, key, valueName, root.text);
+      regValueIndex_.Add(RecordIndex::HashOf(key, valueName, root.text), entry.item);
     }
     log_.regLog.push_back(std::move(entry));
     return Step::HandleLine;
@@ -67,7 +67,7 @@ Step LogReader::RegistryValue() {
   std::vector<std::string> oldData;
   for (; LineIs("RegDB Old: "); NextLine()) oldData.push_back(ValueAfter("RegDB Old: "));
   entry.changed = true;
-  if (const std::optional<std::size_t> found = regOldValueIndex_.Find(key, valueName, root.text)) {
+  if (const std::optional<std::size_t> found = FindRegistryValue(log_.regOldValues, regOldValueIndex_, key, valueName, root.text)) {
     RegOldValueItem& value = log_.regOldValues[*found];
     value.latestOldData = oldData.front();
     value.lastInstall = n;
@@ -84,7 +84,7 @@ Step LogReader::RegistryValue() {
     value.lastInstall = n;
     log_.regOldValues.push_back(std::move(value));
     entry.item = log_.regOldValues.size() - 1;
-    regOldValueIndex_.Add(entry.item, key, valueName, root.text);
+    regOldValueIndex_.Add(RecordIndex::HashOf(key, valueName, root.text), entry.item);
   }
   log_.regLog.push_back(std::move(entry));
   return Step::HandleLine;

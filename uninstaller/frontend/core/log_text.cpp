@@ -4,8 +4,6 @@
 
 namespace dellwyn {
 
-char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string FoldedCopy(const std::string& text) {
   std::string folded = text;
   for (char& c : folded) c = FoldCase(c);

@@ -7,7 +7,7 @@ namespace dellwyn {
 
 // Case-insensitive text comparisons of the log reader. Letters are folded in the ASCII
 // range only: the same rule in both builds and for every code page.
-char FoldCase(char c);
+inline char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string FoldedCopy(const std::string& text);
 bool EqualsNoCase(const std::string& a, const std::string& b);
 // True when `text` begins with `prefix`, compared over the prefix's length.
