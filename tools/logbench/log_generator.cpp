@@ -1,4 +1,5 @@
 #include "log_generator.h"
+#include "split_mix_random.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,21 +24,7 @@ const char* const kStems[] = {"Render", "codec", "NETLINK", "Help", "lang", "Set
 const char* const kExtensions[] = {"dll", "EXE", "ocx", "HLP", "dat"};
 const char* const kLeafDirectories[] = {"Bin\\", "Resources\\1033\\", "Help\\"};
 
-// splitmix64: small, fast and the same on every platform (std::shuffle is not).
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  std::size_t Below(std::size_t bound) { return static_cast<std::size_t>(Next() % bound); }
-
- private:
-  std::uint64_t state_;
-};
+using Random = SplitMixRandom;
 
 template <typename T>
 void Shuffle(std::vector<T>& items, Random& random) {

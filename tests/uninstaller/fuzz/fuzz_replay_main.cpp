@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "reader_fuzz_target.h"
+#include "split_mix_random.h"
 
 namespace {
 
@@ -51,23 +52,7 @@ bool RunTarget(const std::string& bytes) {
 
 // ---------------------------------------------------------------- mutations
 
-// splitmix64: the same sequence on every machine, so a failing mutation comes back.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  std::size_t Below(std::size_t bound) { return bound == 0 ? 0 : static_cast<std::size_t>(Next() % bound); }
-  template <typename T, std::size_t N>
-  const T& Pick(const T (&items)[N]) { return items[Below(N)]; }
-
- private:
-  std::uint64_t state_;
-};
+using Random = dellwyn::logbench::SplitMixRandom;
 
 // Where lines begin: the file's start and every byte after a CR (and the LF that follows it).
 std::vector<std::size_t> LineStarts(const std::string& bytes) {
