@@ -181,9 +181,9 @@ int main(int argc, char** argv) {
       LogShape shape;
       shape.fileLines = sizes[s];
       shape.order = orders[o];
-      // The best of many readings: this machine is shared, and a short reading is easily
-      // slowed by whatever else runs.
-      const int runs = sizes[s] >= 100000 ? 7 : 25;
+      // The best of many readings, as many for every size so that the ratios compare like
+      // with like: machines are shared, and a short reading is easily slowed by other work.
+      const int runs = 15;
       const Measured measured = MeasureInChild(shape, runs);
       std::printf("%8zu  %-8s", sizes[s], dellwyn::logbench::LineOrderName(orders[o]));
       if (!measured.ok || !measured.result.read) {
