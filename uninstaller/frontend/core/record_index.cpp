@@ -1,27 +1,47 @@
 #include "record_index.h"
 
+#include <cstring>
+
 #include "log_text.h"
 
 namespace dellwyn {
 namespace {
 
-constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
-std::uint64_t Mix(std::uint64_t hash, unsigned char byte) { return (hash ^ byte) * kFnvPrime; }
+// Eight bytes with their ASCII lower-case letters made upper-case, all at once.
+std::uint64_t FoldedWord(std::uint64_t bytes) {
+  const std::uint64_t low7 = bytes & ~kHighBits;
+  const std::uint64_t atLeastA = low7 + (0x80 - 'a') * kOnes;
+  const std::uint64_t aboveZ = low7 + (0x80 - 'z' - 1) * kOnes;
+  const std::uint64_t lowerCase = (atLeastA ^ aboveZ) & ~bytes & kHighBits;
+  return bytes ^ (lowerCase >> 2);
+}
+
+std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
+  hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+  return hash ^ (hash >> 32);
+}
+
+std::uint64_t HashText(std::uint64_t hash, const std::string& text) {
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    hash = Mix(hash, FoldedWord(word));
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, text.data() + at, text.size() - at);
+  // The length ends each text, so that the same bytes split otherwise hash otherwise.
+  return Mix(Mix(hash, FoldedWord(tail)), text.size());
+}
 
 }  // namespace
 
 std::uint64_t RecordIndex::HashOf(const std::string& first, const std::string& second,
                                   const std::string& third) {
-  std::uint64_t hash = kFnvOffset;
-  for (const std::string* text : {&first, &second, &third}) {
-    for (const char c : *text) hash = Mix(hash, static_cast<unsigned char>(FoldCase(c)));
-    // Each text ends in its length, so that splitting the same bytes otherwise differs.
-    for (std::size_t length = text->size(), i = 0; i < sizeof length; ++i, length >>= 8) {
-      hash = Mix(hash, static_cast<unsigned char>(length & 0xFF));
-    }
-  }
+  const std::uint64_t hash = HashText(HashText(HashText(0x243F6A8885A308D3ull, first), second), third);
   // The low bits choose the slot: spread the high bits into them.
   return hash ^ (hash >> 29);
 }
