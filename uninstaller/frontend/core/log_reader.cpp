@@ -169,13 +169,12 @@ Step LogReader::HandleItemLine() {
   if (LineIs("File Edit: ")) return FileEdit();
   if (LineIs("Create Service: ")) {
     const std::string name = Ansi(ValueAfter("Create Service: "));
-    for (ServiceItem& service : log_.services) {
-      if (EqualsNoCase(service.name, name)) {
-        service.lastInstall = log_.installCount;
-        return Step::ReadNext;
-      }
-    }
-    log_.services.push_back({name, false, log_.installCount});
+    const InstallNumber n = log_.installCount;
+    const auto [record, known] = FindOrAdd(
+        log_.services, serviceIndex_, RecordIndex::HashOf(name),
+        [&](const ServiceItem& service) { return EqualsNoCase(service.name, name); },
+        [&] { return ServiceItem{name, false, n}; });
+    log_.services[record].lastInstall = n;
     return Step::ReadNext;
   }
   if (LineIs("Add Device: ")) return AddDevice();

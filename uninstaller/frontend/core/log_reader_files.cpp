@@ -159,14 +159,11 @@ Step LogReader::FileEdit() {
   if (!LineIs("Backup Copy: ")) return Step::HandleLine;
   const std::string backupPath = Ansi(ValueAfter("Backup Copy: "));
   if (OnRemovableDrive(path) || backupPath.empty() || !machine_.FileExists(path)) return Step::ReadNext;
-  for (EditItem& edit : log_.edits) {
-    if (EqualsNoCase(edit.path, path)) {
-      edit.lastInstall = log_.installCount;
-      edit.backupPath = backupPath;
-      return Step::ReadNext;
-    }
-  }
-  log_.edits.push_back({path, backupPath, log_.installCount});
+  const auto [record, known] = FindOrAdd(
+      log_.edits, editIndex_, RecordIndex::HashOf(path),
+      [&](const EditItem& edit) { return EqualsNoCase(edit.path, path); }, [&] { return EditItem{path, std::string(), 0}; });
+  log_.edits[record].backupPath = backupPath;
+  log_.edits[record].lastInstall = log_.installCount;
   return Step::ReadNext;
 }
 

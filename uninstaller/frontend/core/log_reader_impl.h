@@ -24,6 +24,21 @@ std::optional<std::size_t> FindByPath(const std::vector<Item>& list, const Recor
                     [&](std::size_t record) { return EqualsNoCase(list[record].path, path); });
 }
 
+// The record for which `same(record)` holds, found through `index` under `hash`; when there is
+// none, the record `make()` builds is added and indexed. Returns its number and whether it
+// was there before.
+template <typename Item, typename Same, typename Make>
+std::pair<std::size_t, bool> FindOrAdd(std::vector<Item>& list, RecordIndex& index, std::uint64_t hash,
+                                       Same same, Make make) {
+  if (const std::optional<std::size_t> found =
+          index.Find(hash, [&](std::size_t record) { return same(list[record]); })) {
+    return {*found, true};
+  }
+  list.push_back(make());
+  index.Add(hash, list.size() - 1);
+  return {list.size() - 1, false};
+}
+
 template <typename Item>
 std::optional<std::size_t> FindRegistryValue(const std::vector<Item>& list, const RecordIndex& index,
                                              const std::string& key, const std::string& valueName,
@@ -123,6 +138,13 @@ class LogReader {
   RecordIndex iniEntryIndex_;
   RecordIndex regValueIndex_;
   RecordIndex regOldValueIndex_;
+  // The short lists are indexed too: a log may hold thousands of services or key trees.
+  RecordIndex serviceIndex_;
+  RecordIndex editIndex_;
+  RecordIndex iniFileIndex_;
+  RecordIndex executeIndex_;
+  RecordIndex iconIndex_;
+  RecordIndex regTreeIndex_;
   // Records whose path holds a "~": their long form may differ from the path itself.
   std::vector<std::pair<std::vector<FileItem>*, std::size_t>> shortNamedFiles_;
 };

@@ -10,15 +10,10 @@ Step LogReader::IniNew() {
   if (!LineIs("INI File: ")) return Step::HandleLine;
   const std::string path = Ansi(ValueAfter("INI File: "));
   if (!OnRemovableDrive(path) && machine_.FileExists(path)) {
-    bool known = false;
-    for (IniFileItem& file : log_.iniFiles) {
-      if (EqualsNoCase(file.path, path)) {
-        file.lastInstall = log_.installCount;
-        known = true;
-        break;
-      }
-    }
-    if (!known) log_.iniFiles.push_back({path, false, log_.installCount});
+    const auto [record, known] = FindOrAdd(
+        log_.iniFiles, iniFileIndex_, RecordIndex::HashOf(path),
+        [&](const IniFileItem& file) { return EqualsNoCase(file.path, path); }, [&] { return IniFileItem{path, false, 0}; });
+    log_.iniFiles[record].lastInstall = log_.installCount;
   }
   // The entries written into a new file go with the file; the next "INI File: " or
   // "INI New: " line begins something else.
@@ -65,17 +60,15 @@ Step LogReader::IniEntry() {
 
 Step LogReader::Execute(const char* prefix) {
   const std::string program = Ansi(ValueAfter(prefix));
-  for (ExecuteItem& execute : log_.executes) {
-    if (EqualsNoCase(execute.program, program)) {
-      // A name line after it is then a stray line.
-      execute.lastInstall = log_.installCount;
-      return Step::ReadNext;
-    }
-  }
-  log_.executes.push_back({program, std::string(), false, log_.installCount});
+  const auto [record, known] = FindOrAdd(
+      log_.executes, executeIndex_, RecordIndex::HashOf(program),
+      [&](const ExecuteItem& execute) { return EqualsNoCase(execute.program, program); },
+      [&] { return ExecuteItem{program, std::string(), false, 0}; });
+  log_.executes[record].lastInstall = log_.installCount;
+  if (known) return Step::ReadNext;  // a name line after it is then a stray line
   NextLine();
   if (!LineIs("Execute Name: ")) return Step::HandleLine;
-  log_.executes.back().displayName = ValueAfter("Execute Name: ");
+  log_.executes[record].displayName = ValueAfter("Execute Name: ");
   return Step::ReadNext;
 }
 
@@ -87,13 +80,12 @@ Step LogReader::Icon() {
   NextLine();
   if (!LineIs("Icon Cmd: ")) return Step::HandleLine;
   const std::string command = ValueAfter("Icon Cmd: ");
-  for (IconItem& icon : log_.icons) {
-    if (EqualsNoCase(icon.group, group) && EqualsNoCase(icon.name, name)) {
-      icon.command = command;
-      return Step::ReadNext;
-    }
-  }
-  log_.icons.push_back({group, name, command, false, log_.installCount});
+  const InstallNumber n = log_.installCount;
+  const auto [record, known] = FindOrAdd(
+      log_.icons, iconIndex_, RecordIndex::HashOf(group, name),
+      [&](const IconItem& icon) { return EqualsNoCase(icon.group, group) && EqualsNoCase(icon.name, name); },
+      [&] { return IconItem{group, name, command, false, n}; });
+  log_.icons[record].command = command;
   return Step::ReadNext;
 }
 

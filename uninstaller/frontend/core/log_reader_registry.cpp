@@ -99,13 +99,11 @@ Step LogReader::RegistryTree() {
     root = ParseLoggedNumber(ValueAfter("RegDB Root: ")).value;
     after = Step::ReadNext;
   }
-  for (RegTreeItem& tree : log_.regTrees) {
-    if (EqualsNoCase(tree.key, key) && tree.root == root) {
-      tree.lastInstall = log_.installCount;
-      return after;
-    }
-  }
-  log_.regTrees.push_back({key, root, false, log_.installCount});
+  const auto [record, known] = FindOrAdd(
+      log_.regTrees, regTreeIndex_, RecordIndex::HashOf(key, std::to_string(root)),
+      [&](const RegTreeItem& tree) { return EqualsNoCase(tree.key, key) && tree.root == root; },
+      [&] { return RegTreeItem{key, root, false, 0}; });
+  log_.regTrees[record].lastInstall = log_.installCount;
   return after;
 }
 
