@@ -49,6 +49,15 @@ TEST_F(ReaderTest, BarSearchStepsOverDoubleByteCharacters) {
   EXPECT_EQ(" stamp", log.files[0].stamp);
 }
 
+TEST_F(ReaderTest, BackslashCodeInsideADoubleByteCharacterIsNoSeparator) {
+  // 0x95 0x5C is one character in the Japanese code page; it ends the file's name here.
+  machine.leadBytes = {0x95};
+  ReadItems({"File Copy: C:\\WINDOWS\\SYSTEM32\\X\x95\\ | s"});
+  ASSERT_EQ(1u, log.systemFiles.size());
+  EXPECT_EQ("C:\\WINDOWS\\SYSTEM32\\X\x95\\", log.systemFiles[0].path);
+  EXPECT_TRUE(log.files.empty());
+}
+
 TEST_F(ReaderTest, LinkInfoAndBackupCopy) {
   ReadItems({"Shell Link: C:\\APP\\App.lnk", "Link Info: C:\\APP\\A.EXE | C:\\APP | | 0 | 1 | 0 | ",
              "Backup Copy: C:\\BACKUP\\App.lnk", "Link Info: stray", "File Copy: C:\\APP\\B.EXE" + kStamp});

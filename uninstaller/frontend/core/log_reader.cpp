@@ -16,11 +16,6 @@ constexpr int kUninstallCaption = 25;
 
 const char kSectionHeader[] = "*** ";
 
-std::string DirectoryPart(const std::string& path) {
-  const std::size_t lastBackslash = path.rfind('\\');
-  return lastBackslash == std::string::npos ? std::string() : path.substr(0, lastBackslash);
-}
-
 }  // namespace
 
 int ReadInstallLog(const std::string& logPath, std::string& appDir, InstallLog& log,
@@ -51,6 +46,7 @@ int LogReader::Read(const std::string& logPath, std::string& appDir) {
 
 void LogReader::Prepare(const std::string& logPath, std::string& appDir) {
   appDir_ = &appDir;
+  for (int byte = 0; byte < 256; ++byte) leadByte_[byte] = machine_.IsLeadByte(static_cast<unsigned char>(byte));
   log_.userProfilesPrefix = "*";
   log_.commonProfilePrefix = "*";
 
@@ -60,10 +56,9 @@ void LogReader::Prepare(const std::string& logPath, std::string& appDir) {
       logPath.find('\\') == std::string::npos ? machine_.NormalizePath(logPath, false) : logPath;
   // The directory keeps its backslash while it is normalised, so that a drive root stays a
   // root ("C:" alone would be taken as a name in the current directory).
-  appDir = machine_.NormalizePath(DirectoryPart(located) + "\\", false);
+  appDir = machine_.NormalizePath(DirectoryOf(located) + "\\", false);
   if (appDir.empty() || appDir.back() != '\\') appDir += '\\';
 
-  for (int byte = 0; byte < 256; ++byte) leadByte_[byte] = machine_.IsLeadByte(static_cast<unsigned char>(byte));
   removableA_ = machine_.IsRemovableDrive('A');
   removableB_ = machine_.IsRemovableDrive('B');
 
@@ -73,7 +68,7 @@ void LogReader::Prepare(const std::string& logPath, std::string& appDir) {
 
   // The log's own directory is removed with every installation, rollback included.
   std::string logDir = machine_.NormalizePath(located, true);
-  const std::size_t lastBackslash = logDir.rfind('\\');
+  const std::size_t lastBackslash = LastBackslash(logDir);
   logDir = lastBackslash == std::string::npos ? std::string() : logDir.substr(0, lastBackslash + 1);
   if (logDir.size() <= 3) logDir.clear();
   if (!logDir.empty() && !StartsWithNoCase(systemDir + "\\", logDir) &&
@@ -251,16 +246,15 @@ Step LogReader::PerUser() {
   // outside the common profile, belongs to one user and is left alone.
   const std::optional<std::string> startMenu = machine_.UserStartMenu();
   if (startMenu && !startMenu->empty()) {
-    const std::size_t last = startMenu->rfind('\\');
-    const std::size_t secondLast =
-        (last == std::string::npos || last == 0) ? std::string::npos : startMenu->rfind('\\', last - 1);
+    const std::size_t last = LastBackslash(*startMenu);
+    const std::size_t secondLast = last == std::string::npos ? last : LastBackslash(*startMenu, last);
     // A folder with fewer than two backslashes names no profile folder: keep the default.
     if (secondLast != std::string::npos) log_.userProfilesPrefix = startMenu->substr(0, secondLast + 1);
   }
   if (Run().PlatformFamily == kNtFamily) {
     const std::optional<std::string> common = machine_.CommonStartMenu();
     if (common && !common->empty()) {
-      const std::size_t last = common->rfind('\\');
+      const std::size_t last = LastBackslash(*common);
       if (last != std::string::npos) log_.commonProfilePrefix = common->substr(0, last + 1);
     }
   }
@@ -272,6 +266,20 @@ Step LogReader::DeleteInUse() {
   if (StartsWithNoCase(value, "On")) log_.deleteInUse = true;
   else if (StartsWithNoCase(value, "Of")) log_.deleteInUse = false;
   return Step::ReadNext;
+}
+
+std::size_t LogReader::LastBackslash(const std::string& text, std::size_t end) const {
+  std::size_t last = std::string::npos;
+  for (std::size_t i = 0; i < text.size() && i < end; ++i) {
+    if (text[i] == '\\') last = i;
+    else if (leadByte_[static_cast<unsigned char>(text[i])]) ++i;
+  }
+  return last;
+}
+
+std::string LogReader::DirectoryOf(const std::string& path) const {
+  const std::size_t last = LastBackslash(path);
+  return last == std::string::npos ? std::string() : path.substr(0, last);
 }
 
 bool LogReader::OnRemovableDrive(const std::string& path) const {

@@ -11,11 +11,6 @@ namespace {
 const char kShellLink[] = "Shell Link: ";
 const char kFileOverwrite[] = "File Overwrite: ";
 
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t lastBackslash = path.rfind('\\');
-  return lastBackslash == std::string::npos ? std::string() : path.substr(0, lastBackslash);
-}
-
 // A profile prefix of "*" is the "no per-user installation" default and matches nothing.
 bool UnderProfilePrefix(const std::string& path, const std::string& prefix) {
   return prefix != "*" && StartsWithNoCase(path, prefix);

@@ -105,6 +105,11 @@ class LogReader {
   Step DeleteInUse();
 
   // Helpers of the item kinds.
+  // The position of the last backslash of `text` before `end` (npos when there is none),
+  // found stepping over double-byte characters, whose second byte may have its code.
+  std::size_t LastBackslash(const std::string& text, std::size_t end = std::string::npos) const;
+  // The path up to its last backslash (without it); empty when it has none.
+  std::string DirectoryOf(const std::string& path) const;
   bool OnRemovableDrive(const std::string& path) const;
   bool IsSystemDirectory(const std::string& directory) const;
   void RecordUnremovedFile(const std::string& path, const std::string& stamp,
