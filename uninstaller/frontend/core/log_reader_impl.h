@@ -136,6 +136,7 @@ class LogReader {
   bool removableB_ = false;
   std::vector<std::string> systemDirectories_;
   bool leadByte_[256] = {};  // the machine's answers, asked once
+  bool anyLeadByte_ = false;  // false in single-byte code pages: texts can be searched bytewise
 
   RecordIndex fileIndex_;
   RecordIndex systemFileIndex_;
