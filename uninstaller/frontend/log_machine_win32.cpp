@@ -4,6 +4,7 @@
 
 #include "file_byte_source.h"
 #include "path_helpers_win32.h"
+#include "registry_text_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -26,26 +27,6 @@ std::string SystemPath(Query query) {
     if (length < buffer.size()) return WithoutTrailingBackslash(std::string(buffer.data(), length));
     buffer.resize(length + 1);
   }
-}
-
-// A string value of the registry, or none when the key or the value is missing.
-std::optional<std::string> RegistryText(HKEY root, const char* keyPath, const char* valueName) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(root, keyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return std::nullopt;
-  std::optional<std::string> text;
-  DWORD type = 0;
-  DWORD size = 0;
-  if (RegQueryValueExA(key, valueName, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-      (type == REG_SZ || type == REG_EXPAND_SZ)) {
-    std::vector<char> data(size + 1, '\0');
-    DWORD got = size;
-    if (RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &got) ==
-        ERROR_SUCCESS) {
-      text = std::string(data.data());  // up to the terminator the value carries
-    }
-  }
-  RegCloseKey(key);
-  return text;
 }
 
 }  // namespace
@@ -85,11 +66,11 @@ bool Win32LogMachine::HasSharedDllCounter(const std::string& path) {
 }
 
 std::optional<std::string> Win32LogMachine::UserStartMenu() {
-  return RegistryText(HKEY_CURRENT_USER, kShellFoldersKey, "Start Menu");
+  return RegistryString(HKEY_CURRENT_USER, kShellFoldersKey, "Start Menu");
 }
 
 std::optional<std::string> Win32LogMachine::CommonStartMenu() {
-  return RegistryText(HKEY_LOCAL_MACHINE, kShellFoldersKey, "Common Start Menu");
+  return RegistryString(HKEY_LOCAL_MACHINE, kShellFoldersKey, "Common Start Menu");
 }
 
 bool Win32LogMachine::CanOpenServiceManager() {

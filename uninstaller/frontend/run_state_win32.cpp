@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <optional>
 #include <string>
 
 #include "path_helpers_win32.h"
+#include "registry_text_win32.h"
 #include "run_state.h"
 
 namespace dellwyn {
@@ -41,29 +41,6 @@ ShellNotifyEntry FindShellNotify() {
   return reinterpret_cast<ShellNotifyEntry>(GetProcAddress(shell, "SHChangeNotify"));
 }
 
-// A string value of HKEY_LOCAL_MACHINE; nothing when the key or the value is missing or
-// holds no string.
-std::optional<std::string> ReadMachineString(const char* keyName, const char* valueName) {
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyName, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
-    return std::nullopt;
-  }
-  std::string data(MAX_PATH, '\0');
-  DWORD type = 0;
-  DWORD size = static_cast<DWORD>(data.size());
-  LONG result;
-  while ((result = RegQueryValueExA(key, valueName, nullptr, &type,
-                                    reinterpret_cast<BYTE*>(data.data()), &size)) ==
-         ERROR_MORE_DATA) {
-    data.resize(size);
-  }
-  RegCloseKey(key);
-  if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return std::nullopt;
-  // Stored data need not end in a zero, and may hold more than one.
-  data.resize(size);
-  return data.substr(0, data.find('\0'));
-}
-
 }  // namespace
 
 void InitRunState() {
@@ -81,7 +58,7 @@ void SetOwnPaths(const std::string& programFile) {
 
 void ReadProgramFilesParent() {
   Run().ProgramFilesParent = ProgramFilesParentOf(
-      ReadMachineString("SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir"));
+      RegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir"));
 }
 
 }  // namespace dellwyn

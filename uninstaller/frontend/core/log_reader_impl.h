@@ -15,8 +15,7 @@
 
 namespace dellwyn {
 
-// Lookups of the indexed lists: files by path, INI entries by file, section and key,
-// registry values by key, value name and root.
+// Files and other records found by their path.
 template <typename Item>
 std::optional<std::size_t> FindByPath(const std::vector<Item>& list, const RecordIndex& index,
                                       const std::string& path) {
@@ -39,15 +38,12 @@ std::pair<std::size_t, bool> FindOrAdd(std::vector<Item>& list, RecordIndex& ind
   return {list.size() - 1, false};
 }
 
-template <typename Item>
-std::optional<std::size_t> FindRegistryValue(const std::vector<Item>& list, const RecordIndex& index,
-                                             const std::string& key, const std::string& valueName,
-                                             const std::string& rootText) {
-  return index.Find(RecordIndex::HashOf(key, valueName, rootText), [&](std::size_t record) {
-    const Item& item = list[record];
-    return EqualsNoCase(item.key, key) && EqualsNoCase(item.valueName, valueName) &&
-           EqualsNoCase(item.rootText, rootText);
-  });
+// Whether a created or changed registry value has these keys.
+inline auto SameRegistryValue(const std::string& key, const std::string& valueName, const std::string& rootText) {
+  // The texts are held by pointer: the caller's strings outlive every use of the test.
+  return [k = &key, n = &valueName, r = &rootText](const auto& item) {
+    return EqualsNoCase(item.key, *k) && EqualsNoCase(item.valueName, *n) && EqualsNoCase(item.rootText, *r);
+  };
 }
 
 // What the main loop does after a handler.

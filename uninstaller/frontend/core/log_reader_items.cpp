@@ -44,17 +44,14 @@ Step LogReader::IniEntry() {
     oldValue = ValueAfter("INI Old: ");
     after = Step::ReadNext;
   }
-  const std::uint64_t hash = RecordIndex::HashOf(file, section, key);
-  const std::optional<std::size_t> found = iniEntryIndex_.Find(hash, [&](std::size_t record) {
-    const IniEntryItem& entry = log_.iniEntries[record];
-    return EqualsNoCase(entry.file, file) && EqualsNoCase(entry.section, section) && EqualsNoCase(entry.key, key);
-  });
-  if (found) {
-    log_.iniEntries[*found].latestOldValue = oldValue;
-    return after;
-  }
-  log_.iniEntries.push_back({file, section, key, oldValue, oldValue, false, log_.installCount});
-  iniEntryIndex_.Add(hash, log_.iniEntries.size() - 1);
+  const InstallNumber n = log_.installCount;
+  const auto [record, known] = FindOrAdd(
+      log_.iniEntries, iniEntryIndex_, RecordIndex::HashOf(file, section, key),
+      [&](const IniEntryItem& entry) {
+        return EqualsNoCase(entry.file, file) && EqualsNoCase(entry.section, section) && EqualsNoCase(entry.key, key);
+      },
+      [&] { return IniEntryItem{file, section, key, oldValue, oldValue, false, n}; });
+  log_.iniEntries[record].latestOldValue = oldValue;
   return after;
 }
 

@@ -49,43 +49,38 @@ Step LogReader::RegistryValue() {
   // A per-user installation's own registry data is the user's business.
   if (root.value == kCurrentUser && log_.perUserId) return Step::HandleLine;
 
+  const std::uint64_t hash = RecordIndex::HashOf(key, valueName, root.text);
   if (!LineIs("RegDB Old: ")) {
     entry.changed = false;
     entry.type = type;
-    if (const std::optional<std::size_t> found = FindRegistryValue(log_.regValues, regValueIndex_, key, valueName, root.text)) {
-      log_.regValues[*found].lastInstall = n;
-      entry.item = *found;
-    } else {
-      log_.regValues.push_back({key, valueName, root.text, root.value, false, n});
-      entry.item = log_.regValues.size() - 1;
-      regValueIndex_.Add(RecordIndex::HashOf(key, valueName, root.text), entry.item);
-    }
+    const auto [record, known] =
+        FindOrAdd(log_.regValues, regValueIndex_, hash, SameRegistryValue(key, valueName, root.text),
+                  [&] { return RegValueItem{key, valueName, root.text, root.value, false, n}; });
+    log_.regValues[record].lastInstall = n;
+    entry.item = record;
     log_.regLog.push_back(std::move(entry));
     return Step::HandleLine;
   }
 
   std::vector<std::string> oldData;
   for (; LineIs("RegDB Old: "); NextLine()) oldData.push_back(ValueAfter("RegDB Old: "));
+  const std::string latestOldData = oldData.front();
   entry.changed = true;
-  if (const std::optional<std::size_t> found = FindRegistryValue(log_.regOldValues, regOldValueIndex_, key, valueName, root.text)) {
-    RegOldValueItem& value = log_.regOldValues[*found];
-    value.latestOldData = oldData.front();
-    value.lastInstall = n;
-    entry.item = *found;
-  } else {
-    RegOldValueItem value;
-    value.key = key;
-    value.valueName = valueName;
-    value.rootText = root.text;
-    value.latestOldData = oldData.front();
-    value.originalData = std::move(oldData);
-    value.root = root.value;
-    value.type = type;
-    value.lastInstall = n;
-    log_.regOldValues.push_back(std::move(value));
-    entry.item = log_.regOldValues.size() - 1;
-    regOldValueIndex_.Add(RecordIndex::HashOf(key, valueName, root.text), entry.item);
-  }
+  // A value changed again keeps the data and type it had before the first installation.
+  const auto [record, known] =
+      FindOrAdd(log_.regOldValues, regOldValueIndex_, hash, SameRegistryValue(key, valueName, root.text), [&] {
+        RegOldValueItem value;
+        value.key = key;
+        value.valueName = valueName;
+        value.rootText = root.text;
+        value.originalData = std::move(oldData);
+        value.root = root.value;
+        value.type = type;
+        return value;
+      });
+  log_.regOldValues[record].latestOldData = latestOldData;
+  log_.regOldValues[record].lastInstall = n;
+  entry.item = record;
   log_.regLog.push_back(std::move(entry));
   return Step::HandleLine;
 }
