@@ -22,6 +22,7 @@
 #include "install_log.h"
 #include "log_generator.h"
 #include "log_reader.h"
+#include "recording_reader_ui.h"
 #include "run_state.h"
 
 namespace {
@@ -39,13 +40,6 @@ struct CaseResult {
   std::size_t bytes = 0;
   double bestMilliseconds = 0;
   std::size_t records[kLists] = {};
-};
-
-class SilentUi : public dellwyn::LogReaderUi {
- public:
-  void RedrawLoadingBar() override {}
-  void SetMainCaption(const std::string&) override {}
-  void ShowFailure(int, int) override {}
 };
 
 // Reads the generated log where it lies in memory: copying it on every opening would be
@@ -90,7 +84,7 @@ CaseResult RunCase(const LogShape& shape, int runs) {
     dellwyn::Run().NewShell = true;
     dellwyn::InstallLog model;
     std::string appDir;
-    SilentUi ui;
+    dellwyn::RecordingReaderUi ui;
     const auto start = std::chrono::steady_clock::now();
     const int status = dellwyn::ReadInstallLog(dellwyn::logbench::kBenchLogPath, appDir, model, machine, ui);
     const auto end = std::chrono::steady_clock::now();

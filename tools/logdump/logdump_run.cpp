@@ -3,27 +3,9 @@
 #include "install_log.h"
 #include "log_dump.h"
 #include "log_reader.h"
+#include "recording_reader_ui.h"
 
 namespace dellwyn {
-namespace {
-
-// No windows here: a failure is remembered and printed instead of shown.
-class RecordingUi : public LogReaderUi {
- public:
-  void RedrawLoadingBar() override {}
-  void SetMainCaption(const std::string&) override {}
-  void ShowFailure(int textNumber, int captionNumber) override {
-    failed = true;
-    text = textNumber;
-    caption = captionNumber;
-  }
-  bool failed = false;
-  int text = 0;
-  int caption = 0;
-};
-
-}  // namespace
-
 bool ParseLogDumpArguments(int argc, char** argv, bool pathOption, LogDumpArguments& arguments) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -44,11 +26,11 @@ int RunLogDump(const std::string& logPath, bool messageOnly, LogMachine& machine
                const std::function<std::string(int)>& messageText, std::ostream& out) {
   InstallLog log;
   std::string appDir;
-  RecordingUi ui;
+  RecordingReaderUi ui;  // no windows here: a refusal is printed instead of shown
   const int result = ReadInstallLog(logPath, appDir, log, machine, ui);
-  if (ui.failed) {
-    out << "caption: " << messageText(ui.caption) << "\n"
-        << "message: " << messageText(ui.text) << "\n";
+  if (!ui.failures.empty()) {
+    out << "caption: " << messageText(ui.failures.front().second) << "\n"
+        << "message: " << messageText(ui.failures.front().first) << "\n";
   } else if (messageOnly) {
     out << "no message\n";
   } else {

@@ -15,6 +15,7 @@
 #include "install_log.h"
 #include "log_line_reader.h"
 #include "log_reader.h"
+#include "recording_reader_ui.h"
 #include "run_state.h"
 
 namespace dellwyn {
@@ -116,14 +117,6 @@ void CheckLinesAtSmallCapacities(const std::string& bytes) {
 }
 
 // ---------------------------------------------------------------- whole reader
-
-class RecordingUi : public LogReaderUi {
- public:
-  void RedrawLoadingBar() override {}
-  void SetMainCaption(const std::string&) override {}
-  void ShowFailure(int textNumber, int captionNumber) override { failures.push_back({textNumber, captionNumber}); }
-  std::vector<std::pair<int, int>> failures;
-};
 
 struct Machine {
   const char* name;
@@ -241,7 +234,7 @@ void ReadAsLog(const std::string& bytes, const Machine& setup) {
   machine.logFiles[setup.logPath] = bytes;
   InstallLog log;
   std::string appDir;
-  RecordingUi ui;
+  RecordingReaderUi ui;
   const int result = ReadInstallLog(setup.logPath, appDir, log, machine, ui);
   Expect(result == 0 || result == 1, "the reader answers 0 or 1");
   Expect((result == 1) == (ui.failures.size() == 1), "a refused log shows exactly one message");

@@ -9,6 +9,7 @@
 #include "fake_log_machine.h"
 #include "install_log.h"
 #include "log_reader.h"
+#include "recording_reader_ui.h"
 #include "run_state.h"
 
 namespace dellwyn::testing {
@@ -19,18 +20,6 @@ inline std::string LogBytes(std::initializer_list<std::string> lines, const std:
   for (const std::string& line : lines) bytes += line + end;
   return bytes;
 }
-
-// Remembers what the reader showed.
-class RecordingReaderUi : public LogReaderUi {
- public:
-  void RedrawLoadingBar() override { redrawnAt.push_back(dellwyn::Run().LoadingPosition); }
-  void SetMainCaption(const std::string& title) override { captions.push_back(title); }
-  void ShowFailure(int textNumber, int captionNumber) override { failures.push_back({textNumber, captionNumber}); }
-
-  std::vector<std::uint64_t> redrawnAt;
-  std::vector<std::string> captions;
-  std::vector<std::pair<int, int>> failures;
-};
 
 // Reads logs on a made-up NT machine of the new shell, where every file exists unless a
 // test says otherwise.
