@@ -1,33 +1,15 @@
 #include "log_machine_win32.h"
 
-#include <vector>
-
 #include "file_byte_source.h"
 #include "path_helpers_win32.h"
 #include "registry_text_win32.h"
+#include "system_directories_win32.h"
 
 namespace dellwyn {
 namespace {
 
 const char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 const char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
-std::string WithoutTrailingBackslash(std::string directory) {
-  if (!directory.empty() && directory.back() == '\\') directory.pop_back();
-  return directory;
-}
-
-// A directory the system reports through a "buffer and size" call.
-template <typename Query>
-std::string SystemPath(Query query) {
-  std::vector<char> buffer(MAX_PATH + 1);
-  for (;;) {
-    const UINT length = query(buffer.data(), static_cast<UINT>(buffer.size()));
-    if (length == 0) return {};
-    if (length < buffer.size()) return WithoutTrailingBackslash(std::string(buffer.data(), length));
-    buffer.resize(length + 1);
-  }
-}
 
 }  // namespace
 
@@ -42,11 +24,11 @@ std::unique_ptr<ByteSource> Win32LogMachine::OpenForReading(const std::string& p
 bool Win32LogMachine::FileExists(const std::string& path) { return dellwyn::FileExists(path); }
 
 std::string Win32LogMachine::WindowsDirectory() {
-  return SystemPath([](char* buffer, UINT size) { return GetWindowsDirectoryA(buffer, size); });
+  return dellwyn::WindowsDirectory();
 }
 
 std::string Win32LogMachine::SystemDirectory() {
-  return SystemPath([](char* buffer, UINT size) { return GetSystemDirectoryA(buffer, size); });
+  return dellwyn::SystemDirectory();
 }
 
 bool Win32LogMachine::IsRemovableDrive(char letter) {

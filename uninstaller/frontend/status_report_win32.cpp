@@ -7,6 +7,7 @@
 #include "message_text.h"
 #include "messages_win32.h"
 #include "run_state.h"
+#include "system_directories_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -34,12 +35,8 @@ bool ReportedByLibrary(const InstallLog& log) {
 }
 
 std::string ReportFilePath(const std::string& mifName) {
-  char windowsDir[MAX_PATH + 1] = {};
-  const UINT length = GetWindowsDirectoryA(windowsDir, sizeof windowsDir);
-  if (length == 0 || length >= sizeof windowsDir) return {};
-  std::string path(windowsDir, length);
-  if (path.back() != '\\') path += '\\';
-  return path + mifName;
+  const std::string windowsDir = WindowsDirectory();
+  return windowsDir.empty() ? std::string() : windowsDir + "\\" + mifName;
 }
 
 // Written in one piece; a file that could not be written whole is removed, so that the
