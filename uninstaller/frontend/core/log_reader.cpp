@@ -2,17 +2,11 @@
 
 #include "log_reader_impl.h"
 #include "log_text.h"
+#include "message_ids.h"
 #include "run_state.h"
 
 namespace dellwyn {
 namespace {
-
-// Message numbers of the reader's failures.
-constexpr int kCouldNotOpenText = 3;
-constexpr int kInvalidLogText = 4;
-constexpr int kAdminRightsText = 67;
-constexpr int kProgramCaption = 2;
-constexpr int kUninstallCaption = 25;
 
 const char kSectionHeader[] = "*** ";
 
@@ -31,7 +25,7 @@ int LogReader::Read(const std::string& logPath, std::string& appDir) {
   Prepare(logPath, appDir);
   file_ = machine_.OpenForReading(logPath);
   if (!file_) {
-    Failure(kCouldNotOpenText, kProgramCaption);
+    Failure(kCouldNotOpenLogText, kProgramNameText);
     return 1;
   }
   Run().LoadingFileSize = file_->Size();
@@ -114,10 +108,10 @@ Step LogReader::ReadHeader() {
   StartSection(line_);
   log_.installCount = 1;
   log_.sources.assign(2, std::nullopt);
-  if (line_.compare(0, 4, kSectionHeader) != 0) return Failure(kInvalidLogText, kProgramCaption);
+  if (line_.compare(0, 4, kSectionHeader) != 0) return Failure(kInvalidLogText, kProgramNameText);
   do {
     NextLine();
-    if (line_.empty()) return Failure(kInvalidLogText, kProgramCaption);
+    if (line_.empty()) return Failure(kInvalidLogText, kProgramNameText);
   } while (line_.compare(0, 6, "Title:") != 0);
   SetTitle(line_.size() > 7 ? line_.substr(7) : std::string());
   NextLine();
@@ -220,7 +214,7 @@ Step LogReader::HandleItemLine() {
 Step LogReader::Section() {
   // Installation numbers are 16 bits wide and the log's own directory carries the number
   // above every real one: a log with more sections than that cannot be told apart.
-  if (log_.installCount + 1 >= kLogDirectoryInstall) return Failure(kInvalidLogText, kProgramCaption);
+  if (log_.installCount + 1 >= kLogDirectoryInstall) return Failure(kInvalidLogText, kProgramNameText);
   log_.latestInstallOffset = lines_->LineStart();
   ++log_.installCount;
   if (log_.sources.size() <= log_.installCount) log_.sources.resize(log_.installCount + 1u);

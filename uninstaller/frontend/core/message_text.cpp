@@ -4,7 +4,7 @@ namespace dellwyn {
 
 const char* BuiltInMessage(int number) {
   switch (number) {
-#define MESSAGE(n, text) \
+#define MESSAGE(n, name, text) \
   case n:                \
     return text;
 #include "message_table.inc"
