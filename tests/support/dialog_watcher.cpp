@@ -17,6 +17,7 @@ std::string ClassOf(HWND window) {
 
 struct Search {
   DWORD process;
+  const std::string* caption;
   HWND found;
 };
 
@@ -24,7 +25,8 @@ BOOL CALLBACK FindDialog(HWND window, LPARAM data) {
   auto* search = reinterpret_cast<Search*>(data);
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  if (process == search->process && IsWindowVisible(window) && ClassOf(window) == "#32770") {
+  if (process == search->process && IsWindowVisible(window) && ClassOf(window) == "#32770" &&
+      (search->caption->empty() || TextOf(window) == *search->caption)) {
     search->found = window;
     return FALSE;
   }
@@ -33,7 +35,11 @@ BOOL CALLBACK FindDialog(HWND window, LPARAM data) {
 
 }  // namespace
 
-DialogWatcher::DialogWatcher(std::string answer) : answer_(std::move(answer)), thread_([this] { Watch(); }) {}
+DialogWatcher::DialogWatcher(std::string answer, DWORD process, std::string caption)
+    : answer_(std::move(answer)),
+      process_(process ? process : GetCurrentProcessId()),
+      caption_(std::move(caption)),
+      thread_([this] { Watch(); }) {}
 
 DialogWatcher::~DialogWatcher() {
   stop_ = true;
@@ -68,7 +74,7 @@ SeenDialog Snapshot(HWND dialogWindow, const std::string& answer, HWND* button) 
 
 void DialogWatcher::Watch() {
   while (!stop_) {
-    Search search{GetCurrentProcessId(), nullptr};
+    Search search{process_, &caption_, nullptr};
     EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
     if (search.found) {
       LARGE_INTEGER foundAt;

@@ -1,6 +1,7 @@
 // Answers the modal boxes a test provokes (message boxes, message dialogs): a background
-// thread finds each dialog of this process, records its caption, texts and buttons, and
-// presses the first button, so the test's own thread can go on.
+// thread finds each dialog of this process (or of another one, such as a program the test
+// started), records its caption, texts and buttons, and presses the first button, so the
+// test's own thread can go on.
 #pragma once
 
 #include <windows.h>
@@ -23,7 +24,8 @@ struct SeenDialog {
 class DialogWatcher {
  public:
   // Presses the button with caption `answer` ("&No"), or the first button when empty.
-  explicit DialogWatcher(std::string answer = "");
+  // Watches the dialogs of `process` (0: this one) whose caption is `caption` (empty: any).
+  explicit DialogWatcher(std::string answer = "", DWORD process = 0, std::string caption = "");
   ~DialogWatcher();
   DialogWatcher(const DialogWatcher&) = delete;
   DialogWatcher& operator=(const DialogWatcher&) = delete;
@@ -34,6 +36,8 @@ class DialogWatcher {
   void Watch();
 
   std::string answer_;
+  DWORD process_;
+  std::string caption_;
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
   std::vector<SeenDialog> seen_;

@@ -1,0 +1,255 @@
+// The progress page and the other windows as they paint, and the progress helpers, under Wine.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "background_window_win32.h"
+#include "loading_window_win32.h"
+#include "message_ids.h"
+#include "progress_win32.h"
+#include "window_drawing.h"
+#include "wizard_fixture.h"
+
+namespace dellwyn {
+namespace {
+
+constexpr COLORREF kNavy = RGB(0, 0, 127);
+
+RECT ControlRect(HWND dialog, int id) {
+  RECT rect{};
+  GetWindowRect(GetDlgItem(dialog, id), &rect);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+// Counts the texts a control is given.
+int textChanges = 0;
+WNDPROC originalTextProc = nullptr;
+LRESULT CALLBACK CountTextChanges(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETTEXT) ++textChanges;
+  return CallWindowProcA(originalTextProc, window, message, wParam, lParam);
+}
+
+void CALLBACK RenameOnTimer(HWND window, UINT, UINT_PTR id, DWORD) {
+  KillTimer(window, id);
+  SetWindowTextA(window, "during");
+}
+
+using ProgressPageTest = WizardWindowTest;
+
+TEST_F(ProgressPageTest, BecomesTheProgressPageWithItsHeading) {
+  InstallLog log = LogWithEveryKind();
+  dellwyn::Run().WizardPage = kFinalPage;
+  dellwyn::Run().RemovalMethod = kMethodAutomatic;
+  Open(log);
+  wizard_->ShowProgressPage(kPerformingUninstallText);
+  EXPECT_TRUE(dellwyn::Run().RemovalStarted);
+  EXPECT_EQ(0u, Text(1005).find("Performing uninstall of Demo Writer...\n\nPress the Cancel button"));
+  EXPECT_TRUE(Shown(1005));
+  EXPECT_TRUE(Shown(1007));
+  EXPECT_FALSE(Shown(1002));
+  EXPECT_FALSE(Shown(1004));
+  EXPECT_FALSE(Enabled(1));
+  EXPECT_FALSE(Enabled(5));
+  EXPECT_TRUE(Enabled(2));
+}
+
+TEST_F(ProgressPageTest, TheBarShowsTheDoneShareInNavySegments) {
+  InstallLog log = LogWithEveryKind();
+  dellwyn::Run().WizardPage = kFinalPage;
+  Open(log);
+  wizard_->ShowProgressPage(kPerformingUninstallText);
+  dellwyn::Run().ProgressTotal = 4;
+  dellwyn::Run().ProgressDone = 1;
+  FlushProgressText();
+  Settle();
+
+  RECT bar = ControlRect(window_, 3830);
+  InflateRect(&bar, -1, -1);
+  const std::vector<Box> segments =
+      ProgressSegments({bar.left, bar.top, bar.right, bar.bottom}, dellwyn::Run().ProgressDone, dellwyn::Run().ProgressTotal);
+  ASSERT_GE(segments.size(), 2u);
+  const int middle = (bar.top + bar.bottom) / 2;
+  EXPECT_EQ(kNavy, ScreenPixel(window_, segments[0].left, middle));
+  EXPECT_EQ(kNavy, ScreenPixel(window_, segments.back().right - 1, middle));
+  // The gap between two segments and the part not yet done stay the dialog's colour.
+  EXPECT_NE(kNavy, ScreenPixel(window_, segments[0].right + 1, middle));
+  EXPECT_NE(kNavy, ScreenPixel(window_, bar.left + (bar.right - bar.left) * 3 / 4, middle));
+  // The sunken frame one pixel outside the bar.
+  EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), ScreenPixel(window_, bar.left - 1, middle));
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), ScreenPixel(window_, bar.right, middle));
+
+  dellwyn::Run().ProgressDone = 4;
+  FlushProgressText();
+  Settle();
+  const std::vector<Box> full = ProgressSegments({bar.left, bar.top, bar.right, bar.bottom}, 4, 4);
+  ASSERT_FALSE(full.empty());
+  EXPECT_EQ(kNavy, ScreenPixel(window_, full.back().left, middle));
+  EXPECT_LE(full.back().right, bar.right);
+}
+
+TEST_F(ProgressPageTest, ALineShownTwiceChangesTheTextOnce) {
+  InstallLog log = LogWithEveryKind();
+  dellwyn::Run().WizardPage = kFinalPage;
+  Open(log);
+  wizard_->ShowProgressPage(kPerformingUninstallText);
+  textChanges = 0;
+  const HWND line = GetDlgItem(window_, 1007);
+  originalTextProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrA(line, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountTextChanges)));
+  ShowProgressText(std::string("Removing File:\r\nC:\\APP\\A.EXE"));
+  FlushProgressText();
+  ShowProgressText(std::string("Removing File:\r\nC:\\APP\\A.EXE"));
+  FlushProgressText();
+  EXPECT_EQ(1, textChanges);
+  EXPECT_EQ("\r\n\r\nRemoving File:\r\nC:\\APP\\A.EXE", Text(1007));
+  ShowProgressText(std::string("Removing File:\r\nC:\\APP\\B.EXE"));
+  FlushProgressText();
+  EXPECT_EQ(2, textChanges);
+  SetWindowLongPtrA(line, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(originalTextProc));
+}
+
+TEST_F(ProgressPageTest, ManyLinesAreShownByTimeAndTheLastOneAlways) {
+  InstallLog log = LogWithEveryKind();
+  dellwyn::Run().WizardPage = kFinalPage;
+  Open(log);
+  wizard_->ShowProgressPage(kPerformingUninstallText);
+  for (int i = 0; i < 2000; ++i) ShowProgressText("Removing File:\r\nC:\\APP\\FILE" + std::to_string(i));
+  FlushProgressText();
+  EXPECT_EQ("\r\n\r\nRemoving File:\r\nC:\\APP\\FILE1999", Text(1007));
+}
+
+TEST_F(ProgressPageTest, PathLinesAreFittedInTheControlsOwnFont) {
+  InstallLog log = LogWithEveryKind();
+  dellwyn::Run().WizardPage = kFinalPage;
+  Open(log);
+  wizard_->ShowProgressPage(kPerformingUninstallText);
+  const HWND control = GetDlgItem(window_, 1007);
+  std::string text = "Removing File:\r\nC:\\Program Files\\Demo Writer\\Samples\\Letters\\" + std::string(120, 'x') +
+                     "\\LETTER.DOC";
+  FitPathText(control, text);
+  ASSERT_EQ(0u, text.find("Removing File:\r\nC:\\...\\"));
+  const std::string line = text.substr(text.find('\n') + 1);
+  EXPECT_LT(line.size(), 120u);
+  const HDC dc = GetDC(control);
+  SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &size);
+  ReleaseDC(control, dc);
+  RECT bounds;
+  GetWindowRect(control, &bounds);
+  EXPECT_LT(size.cx, bounds.right - bounds.left);
+
+  std::string fits = "Removing File:\r\nC:\\APP\\A.EXE";
+  FitPathText(control, fits);
+  EXPECT_EQ("Removing File:\r\nC:\\APP\\A.EXE", fits);
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRunState();
+    RegisterMainWindowClass(GetModuleHandleA(nullptr));
+  }
+  void TearDown() override {
+    if (Windows().main) DestroyWindow(Windows().main);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    Windows() = {};
+    ResetRunState();
+  }
+};
+
+TEST_F(MainWindowTest, TheBackgroundRunsFromBlueToBlack) {
+  // Placed whole on the screen: a maximized window may reach past its bottom edge.
+  const HWND main = CreateMainWindow(GetModuleHandleA(nullptr), GradientColours{}, false);
+  ASSERT_NE(nullptr, main);
+  Windows().main = main;
+  SetWindowPos(main, HWND_TOP, 20, 20, 400, 300, SWP_SHOWWINDOW);
+  Settle();
+  RECT client;
+  GetClientRect(main, &client);
+  ASSERT_GT(client.bottom, 96);
+  EXPECT_EQ(RGB(0, 0, 255), ScreenPixel(main, client.right / 2, 0));
+  EXPECT_EQ(RGB(0, 0, 0), ScreenPixel(main, client.right / 2, client.bottom - 1));
+  char caption[8] = "";
+  GetWindowTextA(main, caption, sizeof caption);
+  EXPECT_STREQ(" ", caption);
+}
+
+TEST_F(MainWindowTest, AWaitLastsItsTimeAndKeepsWindowsAnswering) {
+  const HWND main = CreateMainWindow(GetModuleHandleA(nullptr), GradientColours{}, false);
+  ASSERT_NE(nullptr, main);
+  Windows().main = main;
+  // A message posted during the wait is handled before the wait ends.
+  const HWND other = CreateWindowExA(0, "STATIC", "before", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  SetTimer(other, 1, 200, RenameOnTimer);
+  const auto start = std::chrono::steady_clock::now();
+  PumpMessages(3500);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 3400);
+  char text[16] = "";
+  GetWindowTextA(other, text, sizeof text);
+  EXPECT_STREQ("during", text);
+  EXPECT_FALSE(dellwyn::Run().Waiting);
+  DestroyWindow(other);
+
+  // With no time it only empties the queue.
+  PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0);
+  PumpMessages(0);
+  MSG left;
+  EXPECT_FALSE(PeekMessageA(&left, nullptr, 0, 0, PM_NOREMOVE));
+}
+
+TEST(LoadingWindow, TheBarOfAnEmptyLogStaysEmpty) {
+  ResetRunState();
+  ProgressDlg loading;
+  const HWND window = loading.CreateModeless(nullptr);
+  ASSERT_NE(nullptr, window);
+  RECT bar = ControlRect(window, 3830);
+  InflateRect(&bar, -1, -1);
+  const int middle = (bar.top + bar.bottom) / 2;
+
+  dellwyn::Run().LoadingFileSize = 0;
+  dellwyn::Run().LoadingPosition = 0;
+  InvalidateRect(window, nullptr, TRUE);
+  Settle();
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), ScreenPixel(window, bar.left + 2, middle));
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), ScreenPixel(window, bar.right - 2, middle));
+
+  dellwyn::Run().LoadingFileSize = 1000;
+  dellwyn::Run().LoadingPosition = 500;
+  InvalidateRect(window, nullptr, TRUE);
+  Settle();
+  EXPECT_EQ(kNavy, ScreenPixel(window, bar.left + 2, middle));
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), ScreenPixel(window, bar.right - 2, middle));
+
+  char text[128] = "";
+  GetDlgItemTextA(window, 1002, text, sizeof text);
+  EXPECT_STREQ("Initializing Marlet Uninstall Wizard...", text);
+  GetWindowTextA(window, text, sizeof text);
+  EXPECT_STREQ("Uninstall", text);
+  // Cancel only raises the flag; the window stays.
+  SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(dellwyn::Run().CancelRequested);
+  EXPECT_TRUE(IsWindow(window));
+  loading.Destroy();
+  ResetRunState();
+}
+
+TEST(RunAndWait, WaitsForTheProgramAndPassesOverOneThatDoesNotExist) {
+  RunAndWait("C:\\no such directory\\NOPROGRAM.EXE", "/quiet");
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const std::string marker = std::string(temp) + "dellwyn-run-and-wait-" + std::to_string(GetCurrentProcessId());
+  DeleteFileA(marker.c_str());
+  char cmd[MAX_PATH];
+  GetSystemDirectoryA(cmd, MAX_PATH);
+  // The program's command line is "\"program\" arguments": cmd.exe writes the marker and ends.
+  RunAndWait(std::string(cmd) + "\\cmd.exe", "/c echo done> \"" + marker + "\"");
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(marker.c_str()));
+  DeleteFileA(marker.c_str());
+}
+
+}  // namespace
+}  // namespace dellwyn

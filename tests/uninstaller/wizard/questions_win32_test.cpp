@@ -1,0 +1,72 @@
+// The engine's two questions as real dialogs: what they show and what each answer returns.
+#include <gtest/gtest.h>
+
+#include "../../support/dialog_watcher.h"
+#include "questions_win32.h"
+#include "run_state.h"
+
+namespace dellwyn {
+namespace {
+
+struct SharedCase {
+  const char* button;
+  int answer;
+};
+
+class SharedQuestion : public ::testing::TestWithParam<SharedCase> {
+ protected:
+  void SetUp() override { ResetRunState(); }
+  void TearDown() override { ResetRunState(); }
+};
+
+TEST_P(SharedQuestion, ReturnsTheButtonPressed) {
+  testing_support::DialogWatcher watcher(GetParam().button);
+  EXPECT_EQ(GetParam().answer, AskSharedFileQuestion(nullptr, "The shared file C:\\X.DLL"));
+  const std::vector<testing_support::SeenDialog> dialogs = watcher.Seen();
+  ASSERT_EQ(1u, dialogs.size());
+  const testing_support::SeenDialog& seen = dialogs[0];
+  EXPECT_EQ("Remove Shared Component", seen.caption);
+  EXPECT_EQ((std::vector<std::string>{"The shared file C:\\X.DLL"}), seen.texts);
+  EXPECT_EQ((std::vector<std::string>{"&Yes", "&No", "Yes &to All", "No to &All"}), seen.buttons);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, SharedQuestion,
+                         ::testing::Values(SharedCase{"&Yes", kSharedYes}, SharedCase{"&No", kSharedNo},
+                                           SharedCase{"Yes &to All", kSharedYesToAll},
+                                           SharedCase{"No to &All", kSharedNoToAll}));
+
+TEST(SharedQuestionInRepair, IsTitledAsTheNewerFileQuestion) {
+  ResetRunState();
+  dellwyn::Run().RepairMode = true;
+  testing_support::DialogWatcher watcher("&No");
+  EXPECT_EQ(kSharedNo, AskSharedFileQuestion(nullptr, "newer"));
+  ASSERT_EQ(1u, watcher.Seen().size());
+  EXPECT_EQ("Repair Newer File?", watcher.Seen()[0].caption);
+  ResetRunState();
+}
+
+TEST(InstallationPathPrompt, ShowsTheStampAndReturnsThePathOnOk) {
+  ResetRunState();
+  std::string path = "A:\\SETUP.EXE";
+  {
+    testing_support::DialogWatcher watcher("OK");
+    EXPECT_TRUE(AskInstallationPath(nullptr, "07-01-2004 | 10:00:00 | 1 | 4096 | 1a2b", path));
+    ASSERT_EQ(1u, watcher.Seen().size());
+    EXPECT_EQ("Select Installation Pathname", watcher.Seen()[0].caption);
+    ASSERT_FALSE(watcher.Seen()[0].texts.empty());
+    EXPECT_EQ(
+        "Enter the full pathname to the installation file with the following attributes:\r\n\r\n"
+        "07-01-2004 | 10:00:00 | 1 | 4096 | 1a2b\r\n\r\nSource Pathname:",
+        watcher.Seen()[0].texts.back());
+  }
+  EXPECT_EQ("A:\\SETUP.EXE", path);
+  {
+    testing_support::DialogWatcher watcher("Cancel");
+    std::string unchanged = "A:\\SETUP.EXE";
+    EXPECT_FALSE(AskInstallationPath(nullptr, "stamp", unchanged));
+    EXPECT_EQ("A:\\SETUP.EXE", unchanged);
+  }
+}
+
+}  // namespace
+}  // namespace dellwyn

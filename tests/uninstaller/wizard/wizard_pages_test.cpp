@@ -1,0 +1,178 @@
+// The wizard's page order, its page texts and its list rows, on logs made up here.
+#include "wizard_pages.h"
+
+#include <gtest/gtest.h>
+
+#include "message_ids.h"
+#include "run_state.h"
+
+namespace dellwyn {
+namespace {
+
+constexpr StepDirection kForward = StepDirection::Forward;
+constexpr StepDirection kBackward = StepDirection::Backward;
+
+InstallLog OnlyPrivateFiles() {
+  InstallLog log;
+  log.files.push_back({});
+  log.files[0].path = "C:\\APP\\A.EXE";
+  return log;
+}
+
+// Walks the wizard forwards from page 0 and returns the pages met, the final page last.
+std::vector<int> PagesForward(int method, const InstallLog& log) {
+  std::vector<int> pages{kMethodPage};
+  while (pages.back() != kFinalPage) {
+    pages.push_back(StepPage(pages.back(), kForward, method, log));
+    if (pages.size() > 20) break;
+  }
+  return pages;
+}
+
+std::vector<int> PagesBackward(int method, const InstallLog& log) {
+  std::vector<int> pages{kFinalPage};
+  while (pages.back() != kMethodPage) {
+    pages.push_back(StepPage(pages.back(), kBackward, method, log));
+    if (pages.size() > 20) break;
+  }
+  return pages;
+}
+
+TEST(StepPage, CustomWithOnlyPrivateFiles) {
+  const InstallLog log = OnlyPrivateFiles();
+  EXPECT_EQ((std::vector<int>{0, 1, 11}), PagesForward(kMethodCustom, log));
+  EXPECT_EQ((std::vector<int>{11, 1, 0}), PagesBackward(kMethodCustom, log));
+}
+
+TEST(StepPage, CustomWithEveryListEmptyGoesStraightToTheEnd) {
+  const InstallLog log;
+  EXPECT_EQ((std::vector<int>{0, 11}), PagesForward(kMethodCustom, log));
+  EXPECT_EQ((std::vector<int>{11, 0}), PagesBackward(kMethodCustom, log));
+}
+
+TEST(StepPage, CustomShowsEveryPageWithRowsInOrderAndNeverTheRollbackQuestion) {
+  InstallLog log = OnlyPrivateFiles();
+  log.anyBackup = true;
+  log.dirs.push_back({});
+  log.regTrees.push_back({});
+  EXPECT_EQ((std::vector<int>{0, 1, 3, 7, 11}), PagesForward(kMethodCustom, log));
+  EXPECT_EQ((std::vector<int>{11, 7, 3, 1, 0}), PagesBackward(kMethodCustom, log));
+}
+
+TEST(StepPage, TheSubSystemPageCountsSubSystemProgramsAndServices) {
+  for (int kind = 0; kind < 3; ++kind) {
+    InstallLog log;
+    if (kind == 0) log.subsystemName = "BDE";
+    if (kind == 1) log.executes.push_back({});
+    if (kind == 2) log.services.push_back({});
+    EXPECT_EQ((std::vector<int>{0, 10, 11}), PagesForward(kMethodCustom, log)) << kind;
+  }
+}
+
+TEST(StepPage, AutomaticAsksAboutRollbackOnlyWhenTheLogHasBackups) {
+  InstallLog log = OnlyPrivateFiles();
+  EXPECT_EQ((std::vector<int>{0, 11}), PagesForward(kMethodAutomatic, log));
+  EXPECT_EQ((std::vector<int>{11, 0}), PagesBackward(kMethodAutomatic, log));
+  log.anyBackup = true;
+  EXPECT_EQ((std::vector<int>{0, 12, 11}), PagesForward(kMethodAutomatic, log));
+  EXPECT_EQ((std::vector<int>{11, 12, 0}), PagesBackward(kMethodAutomatic, log));
+}
+
+TEST(StepPage, RepairNeverShowsListsOrTheRollbackQuestion) {
+  InstallLog log = OnlyPrivateFiles();
+  log.anyBackup = true;
+  EXPECT_EQ((std::vector<int>{0, 11}), PagesForward(kMethodRepair, log));
+  EXPECT_EQ((std::vector<int>{11, 0}), PagesBackward(kMethodRepair, log));
+}
+
+TEST(StepPage, TheEndsStayWhereTheyAre) {
+  const InstallLog log = OnlyPrivateFiles();
+  for (const int method : {kMethodAutomatic, kMethodCustom, kMethodRepair}) {
+    EXPECT_EQ(kFinalPage, StepPage(kFinalPage, kForward, method, log)) << method;
+    EXPECT_EQ(kMethodPage, StepPage(kMethodPage, kBackward, method, log)) << method;
+  }
+}
+
+TEST(PageTexts, FinalPageFollowsTheMethod) {
+  const PageTexts uninstall = TextsOfPage(kFinalPage, kMethodAutomatic);
+  EXPECT_EQ(kPerformUninstallTitle, uninstall.title);
+  EXPECT_EQ(kReadyToUninstallText, uninstall.text);
+  EXPECT_EQ(kFinishUninstallText, uninstall.secondText);
+  const PageTexts repair = TextsOfPage(kFinalPage, kMethodRepair);
+  EXPECT_EQ(kPerformRepairTitle, repair.title);
+  EXPECT_EQ(kReadyToRepairText, repair.text);
+  EXPECT_EQ(kFinishRepairText, repair.secondText);
+  EXPECT_EQ(kRegistryTreesTitle, TextsOfPage(7, kMethodCustom).title);
+  EXPECT_EQ(0, TextsOfPage(7, kMethodCustom).secondText);
+}
+
+std::vector<std::string> RowTexts(int page, InstallLog& log) {
+  std::vector<std::string> texts;
+  for (const PageRow& row : RowsOfPage(page, log)) texts.push_back(row.text);
+  return texts;
+}
+
+TEST(PageRows, TextsOfEveryKind) {
+  InstallLog log;
+  log.dirs.push_back({"C:\\APP\\DATA\\"});
+  log.dirs.push_back({"C:\\APP\\HELP\\*.HLP"});
+  log.iniEntries.push_back({"F", "S", "A", "1", "2"});
+  log.regValues.push_back({"Software\\Demo", "", "2", 2});
+  log.regValues.push_back({"Software\\Demo", "Path", "2", 2});
+  RegOldValueItem changed;
+  changed.key = "Software\\Old";
+  changed.valueName = "Mode";
+  changed.originalData = {"fast", "second line"};
+  log.regOldValues.push_back(changed);
+  changed.valueName = "";
+  changed.originalData = {std::string(300, 'd')};
+  log.regOldValues.push_back(changed);
+  changed.originalData.clear();
+  log.regOldValues.push_back(changed);
+  log.subsystemName = "BDE";
+  log.executes.push_back({"C:\\APP\\CLEAN.EXE /quiet", "Clean up"});
+  log.executes.push_back({"C:\\APP\\OTHER.EXE", ""});
+  log.services.push_back({"DemoService"});
+  log.icons.push_back({"Demo", "Demo Writer", "C:\\APP\\DW.EXE"});
+
+  EXPECT_EQ((std::vector<std::string>{"C:\\APP\\DATA", "C:\\APP\\HELP\\*.HLP"}), RowTexts(3, log));
+  EXPECT_EQ((std::vector<std::string>{"F: [S] A=1"}), RowTexts(5, log));
+  EXPECT_EQ((std::vector<std::string>{"Software\\Demo", "Software\\Demo Value Name: Path"}), RowTexts(6, log));
+  EXPECT_EQ((std::vector<std::string>{"Software\\Old Value Name: Mode=fast", "Software\\Old=" + std::string(255, 'd'),
+                                      "Software\\Old="}),
+            RowTexts(8, log));
+  EXPECT_EQ((std::vector<std::string>{"Demo Writer"}), RowTexts(9, log));
+  EXPECT_EQ((std::vector<std::string>{"BDE", "Clean up", "C:\\APP\\OTHER.EXE", "DemoService"}), RowTexts(10, log));
+  EXPECT_TRUE(RowTexts(kFinalPage, log).empty());
+}
+
+TEST(PageRows, ChoicesAreTheRecordsOwnFlags) {
+  InstallLog log;
+  log.subsystemName = "BDE";
+  log.executes.push_back({"A.EXE", ""});
+  log.services.push_back({"Svc"});
+  log.systemFiles.push_back({});
+  log.systemFiles[0].selected = true;  // marked "Non-System File:"
+
+  const std::vector<PageRow> system = RowsOfPage(2, log);
+  ASSERT_EQ(1u, system.size());
+  EXPECT_TRUE(*system[0].choice);
+
+  const std::vector<PageRow> rows = RowsOfPage(10, log);
+  ASSERT_EQ(3u, rows.size());
+  *rows[0].choice = true;
+  *rows[2].choice = true;
+  EXPECT_TRUE(log.subsystemSelected);
+  EXPECT_FALSE(log.executes[0].selected);
+  EXPECT_TRUE(log.services[0].selected);
+}
+
+TEST(FillMessage, FillsPercentSAndLeavesOtherDirectivesAlone) {
+  EXPECT_EQ("Welcome to the Demo uninstall", FillMessage("Welcome to the %s uninstall", {"Demo"}));
+  EXPECT_EQ("100% %d %n done ", FillMessage("100%% %d %n done %s", {}));
+  EXPECT_EQ("a b", FillMessage("%s %s", {"a", "b"}));
+  EXPECT_EQ("%", FillMessage("%", {"x"}));
+}
+
+}  // namespace
+}  // namespace dellwyn

@@ -1,0 +1,31 @@
+// Rules about directories that need no file system: which directories are never removed,
+// and the lines that ask Windows 9x to delete a file at its next start.
+#pragma once
+
+#include <string>
+
+namespace dellwyn {
+
+// ASCII letters compared without regard to case; other bytes exactly.
+bool EqualsIgnoringCase(const std::string& a, const std::string& b);
+
+// A directory the removal of directories refuses: shorter than four characters (a drive's
+// root), or the Windows directory, the system directory or the directory above the
+// program files directory (when that is known).
+bool IsRefusedDirectory(const std::string& directory, const std::string& windowsDirectory,
+                        const std::string& systemDirectory, const std::string& programFilesParent);
+
+// A directory path with its pattern: "C:\APP\HELP\*.HLP" is the directory "C:\APP\HELP"
+// and the pattern "\*.HLP"; a path without wildcards is the directory itself with "\*.*".
+struct DirectoryPattern {
+  std::string directory;
+  std::string pattern;
+};
+DirectoryPattern SplitDirectoryPattern(const std::string& path);
+
+// What to append to WININIT.INI (whose current text is `existing`, empty when the file does
+// not exist) so that Windows 9x deletes `path` at its next start: the "[rename]" section for a
+// new file, a line break when the last line has none, and "NUL=" with the path.
+std::string WininitAddition(const std::string& existing, bool fileExists, const std::string& path);
+
+}  // namespace dellwyn

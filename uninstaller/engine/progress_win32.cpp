@@ -1,0 +1,140 @@
+#include "progress_win32.h"
+
+#include <vector>
+
+#include "fit_path_text.h"
+#include "run_state.h"
+#include "windows_win32.h"
+
+namespace dellwyn {
+namespace {
+
+// The progress page is redrawn at most this often while lines come in.
+constexpr DWORD kProgressRepaintInterval = 30;
+
+struct ProgressLine {
+  std::string latest;       // what control 1007 should show
+  bool pending = false;     // `latest` has not been shown yet
+  bool shownOnce = false;
+  DWORD lastShownAt = 0;
+};
+
+ProgressLine& Line() {
+  static ProgressLine line;
+  return line;
+}
+
+std::string ControlText(HWND control) {
+  std::vector<char> text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1);
+  const int length = GetWindowTextA(control, text.data(), static_cast<int>(text.size()));
+  return std::string(text.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+
+// One message off the queue, through the wizard's keyboard handling. False when none waits.
+bool DispatchOne() {
+  MSG message;
+  if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (message.message == WM_QUIT) {
+    // The end of the run is for the main loop to see.
+    PostQuitMessage(static_cast<int>(message.wParam));
+    return false;
+  }
+  const HWND wizard = Windows().wizard;
+  if (wizard && IsWindow(wizard) && IsDialogMessageA(wizard, &message)) return true;
+  TranslateMessage(&message);
+  DispatchMessageA(&message);
+  return true;
+}
+
+void DispatchWaiting() {
+  while (DispatchOne()) {
+  }
+}
+
+}  // namespace
+
+void FlushProgressText() {
+  ProgressLine& line = Line();
+  const HWND page = Windows().wizard;
+  if (!page || !IsWindow(page)) return;
+  if (line.pending) {
+    const HWND control = GetDlgItem(page, kProgressLineId);
+    if (control && ControlText(control) != line.latest) SetWindowTextA(control, line.latest.c_str());
+    line.pending = false;
+  }
+  if (const HWND bar = GetDlgItem(page, kProgressBarId)) {
+    RECT area;
+    GetWindowRect(bar, &area);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&area), 2);
+    InvalidateRect(page, &area, FALSE);
+  }
+  UpdateWindow(page);
+  line.shownOnce = true;
+  line.lastShownAt = GetTickCount();
+}
+
+void ShowProgressText(const std::optional<std::string>& text) {
+  ProgressLine& line = Line();
+  if (Windows().wizard) {
+    if (text) {
+      line.latest = "\r\n\r\n" + *text;
+      line.pending = true;
+    }
+    if (!line.shownOnce || GetTickCount() - line.lastShownAt >= kProgressRepaintInterval) FlushProgressText();
+  }
+  PumpMessages(0);
+}
+
+void PumpMessages(unsigned milliseconds) {
+  if (milliseconds == 0) {
+    DispatchWaiting();
+    return;
+  }
+  const HWND main = Windows().main;
+  if (!main || !IsWindow(main)) {
+    Sleep(milliseconds);
+    DispatchWaiting();
+    return;
+  }
+  RunState& state = Run();
+  state.Waiting = true;
+  SetTimer(main, kWaitTimerId, milliseconds, nullptr);
+  for (;;) {
+    DispatchWaiting();
+    if (!state.Waiting) break;
+    WaitMessage();
+  }
+  KillTimer(main, kWaitTimerId);
+}
+
+void FitPathText(HWND control, std::string& text) {
+  if (!control) return;
+  RECT bounds;
+  GetWindowRect(control, &bounds);
+  const HDC dc = GetDC(control);
+  const HFONT font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+  const HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+  FitPathText(text, bounds.right - bounds.left, [dc](const std::string& line) {
+    SIZE size{};
+    GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &size);
+    return static_cast<int>(size.cx);
+  });
+  if (previous) SelectObject(dc, previous);
+  ReleaseDC(control, dc);
+}
+
+void RunAndWait(const std::string& program, const std::string& arguments) {
+  std::string commandLine = "\"" + program + "\" " + arguments;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
+}  // namespace dellwyn

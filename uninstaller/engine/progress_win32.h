@@ -1,0 +1,33 @@
+// Progress on the wizard's progress page, waits that keep the windows alive, and programs
+// run to their end.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+namespace dellwyn {
+
+// Puts a progress line ("\r\n\r\n" and the text) on the progress page when one is given and
+// has the bar redrawn, then lets waiting messages run. Lines come faster than anyone reads
+// them: the page is redrawn at most every 30 ms, always with the latest line; the first line
+// always shows, and FlushProgressText shows the last.
+void ShowProgressText(const std::optional<std::string>& text);
+
+// Shows the latest progress line and the bar now.
+void FlushProgressText();
+
+// With 0, dispatches the messages that are waiting and returns. With a time, dispatches
+// messages until the background window's timer has fired after that many milliseconds,
+// sleeping while there are none.
+void PumpMessages(unsigned milliseconds);
+
+// Shortens the path line of `text` to the width of `control` in the control's own font.
+void FitPathText(HWND control, std::string& text);
+
+// Starts `program` with `arguments` ("\"program\" arguments") and waits for it to end,
+// without dispatching messages. A program that cannot be started is passed over.
+void RunAndWait(const std::string& program, const std::string& arguments);
+
+}  // namespace dellwyn

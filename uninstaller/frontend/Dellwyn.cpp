@@ -1,0 +1,13 @@
+// Dellwyn, the uninstaller.
+#include <windows.h>
+
+#include "startup_win32.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+  try {
+    return dellwyn::DellwynMain(instance, commandLine ? commandLine : "");
+  } catch (...) {
+    // Nothing more is changed on the machine; the run simply ends.
+    return 0;
+  }
+}

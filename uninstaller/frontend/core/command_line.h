@@ -1,0 +1,40 @@
+// The uninstaller's command line: switches, then an optional log path, then an optional
+// window caption.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace dellwyn {
+
+struct CommandLine {
+  // Decided on the raw text before any switch is read: a line that begins with "/Z" or "/z"
+  // runs in place, any other line makes the temporary copy.
+  bool makeTempCopy = true;
+
+  bool automaticRun = false;       // /A, /S
+  bool silentMode = false;         // /S
+  bool rollbackRequested = false;  // /R
+  bool confirmOnly = false;        // /U
+  int launchIconNumber = 0;        // /Wn; 0: no launcher run
+  bool tempCopyMode = false;       // /z: this run is the temporary copy
+  bool rebootRequested = false;    // /z1: restart Windows when the copy is done
+
+  // The log path. In a temporary-copy run: the rest of the line, whole (the two paths it
+  // is given).
+  std::string logPath;
+  // The path was quoted; it may hold spaces and is brought into short form before use.
+  bool logPathQuoted = false;
+  // The log path was not given and the program's own INSTALL.LOG is taken.
+  bool logBesideProgram = false;
+  std::optional<std::string> windowCaption;
+};
+
+// Reads the text after the program name. `programDirectory` is the program's directory
+// (short form, ending in a backslash); `fileExists` answers whether its INSTALL.LOG exists,
+// which an empty line takes as the log.
+CommandLine ParseCommandLine(const std::string& text, const std::string& programDirectory,
+                             const std::function<bool(const std::string&)>& fileExists);
+
+}  // namespace dellwyn

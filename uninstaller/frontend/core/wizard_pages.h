@@ -1,0 +1,54 @@
+// The wizard's pages as data: which page follows which, what each page says and which
+// records its list rows stand for.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "install_log.h"
+
+namespace dellwyn {
+
+// The wizard's pages (RunState::WizardPage).
+enum WizardPageNumber : int {
+  kMethodPage = 0,
+  kFirstListPage = 1,  // pages 1 to 10 list records
+  kLastListPage = 10,
+  kFinalPage = 11,
+  kRollbackPage = 12,
+};
+
+enum class StepDirection { Forward, Backward };
+
+// The page after (or before) `page` for the chosen method. The automatic and the repair
+// method never show the list pages; the custom method shows only the list pages with rows
+// and never the rollback question.
+int StepPage(int page, StepDirection direction, int method, const InstallLog& log);
+
+// True when list page `page` (1 to 10) has at least one row.
+bool PageHasRows(int page, const InstallLog& log);
+
+// The message numbers a page shows: its title, its text (with "%s" for the log's title where
+// the message has one) and its second text (0: hidden).
+struct PageTexts {
+  int title = 0;
+  int text = 0;
+  int secondText = 0;
+};
+PageTexts TextsOfPage(int page, int method);
+
+// One row of a list page: its text and the record field that holds its choice.
+struct PageRow {
+  std::string text;
+  bool* choice = nullptr;
+};
+
+// The rows of list page `page` in list order; empty for the other pages.
+std::vector<PageRow> RowsOfPage(int page, InstallLog& log);
+
+// A message with its "%s" filled: each "%s" takes the next of `values` (an empty text when
+// none is left) and "%%" gives "%". Any other "%" stays as it is, so a translated text can
+// never make the program read arguments that are not there.
+std::string FillMessage(const std::string& format, const std::vector<std::string>& values);
+
+}  // namespace dellwyn

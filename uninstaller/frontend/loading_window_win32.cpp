@@ -1,0 +1,58 @@
+#include "loading_window_win32.h"
+
+#include "log_reader_ui_win32.h"
+#include "message_ids.h"
+#include "messages_win32.h"
+#include "run_state.h"
+#include "window_drawing.h"
+#include "windows_win32.h"
+
+namespace dellwyn {
+namespace {
+
+constexpr int kLoadingTextId = 1002;
+constexpr char kProductName[] = "Marlet Uninstall";
+constexpr COLORREF kNavy = RGB(0, 0, 127);
+
+}  // namespace
+
+bool ProgressDlg::OnInit() {
+  SetUpDialog(Window());
+  SetWindowTextA(Window(), MessageText(kUninstallCaption, 256).c_str());
+  SetItemText(IDCANCEL, MessageText(kCancelButton, 256));
+  SetItemText(kLoadingTextId, MessageText(kInitializingText, 256) + kProductName +
+                                  MessageText(kWizardEllipsisText, 256));
+  CentreOnScreen();
+  return true;
+}
+
+void ProgressDlg::OnCommand(int) {
+  // The window stays; the reader stops at its next look at the flag.
+  Run().CancelRequested = true;
+}
+
+void ProgressDlg::OnPaint(HDC dc) {
+  RECT bar = ItemRect(kLoadingBarId);
+  InflateRect(&bar, -1, -1);
+  PaintLoadingBar(dc, bar, Run().LoadingPosition, Run().LoadingFileSize);
+}
+
+void PaintLoadingBar(HDC dc, const RECT& bar, unsigned long long position, unsigned long long size) {
+  const int filled = LoadingFill(bar.right - bar.left, position, size);
+  const RECT done{bar.left, bar.top, bar.left + filled, bar.bottom};
+  const RECT rest{bar.left + filled, bar.top, bar.right, bar.bottom};
+  const HBRUSH navy = CreateSolidBrush(kNavy);
+  if (filled > 0) FillRect(dc, &done, navy);
+  DeleteObject(navy);
+  FillRect(dc, &rest, GetSysColorBrush(COLOR_BTNFACE));
+  RECT edge = bar;
+  DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
+}
+
+void CloseLoadingWindow() {
+  HWND& loading = Windows().loading;
+  if (loading && IsWindow(loading)) DestroyWindow(loading);
+  loading = nullptr;
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,27 @@
+// The end of every normal run: the restart question, the status report, the windows closed,
+// and the uninstaller's own files cleaned up.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "install_log.h"
+
+namespace dellwyn {
+
+// What the end of the run works with.
+struct RunEnd {
+  const InstallLog* log = nullptr;  // the log when it was read; nullptr otherwise
+  std::string appDir;
+  HBITMAP banner = nullptr;
+  HKEY launcherKey = nullptr;  // open in a launcher run
+};
+
+// Ends a run after the wizard (or without one when no log was read): asks about a restart
+// when one is due, writes the status report, closes the windows and dispatches until the
+// quit message, deletes the settings file of a run in place, and starts or deletes the
+// temporary copy. A launcher run then starts the application.
+void FinishRun(const RunEnd& end);
+
+}  // namespace dellwyn

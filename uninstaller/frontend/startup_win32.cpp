@@ -1,0 +1,194 @@
+#include "startup_win32.h"
+
+#include <commdlg.h>
+
+#include "background_window_win32.h"
+#include "command_line.h"
+#include "launcher_win32.h"
+#include "loading_window_win32.h"
+#include "log_machine_win32.h"
+#include "log_reader.h"
+#include "log_reader_ui_win32.h"
+#include "message_ids.h"
+#include "messages_win32.h"
+#include "path_helpers_win32.h"
+#include "run_end_win32.h"
+#include "run_state.h"
+#include "run_state_win32.h"
+#include "temp_copy_win32.h"
+#include "windows_win32.h"
+#include "wizard_pages.h"
+#include "wizard_win32.h"
+
+namespace dellwyn {
+namespace {
+
+// The program's directory in short form, with its backslash.
+std::string ProgramDirectory() {
+  const std::string self = NormalizedPath(Run().SelfPath, kShortForm);
+  const std::size_t lastBackslash = self.rfind('\\');
+  return lastBackslash == std::string::npos ? std::string() : self.substr(0, lastBackslash + 1);
+}
+
+void TakeSwitches(const CommandLine& line) {
+  RunState& state = Run();
+  state.AutomaticRun = line.automaticRun;
+  state.SilentMode = line.silentMode;
+  state.RollbackRequested = line.rollbackRequested;
+  state.ConfirmOnly = line.confirmOnly;
+  state.LaunchIconNumber = line.launchIconNumber;
+  state.TempCopyMode = line.tempCopyMode;
+  state.RebootNeeded = line.rebootRequested;
+  state.WindowCaption = line.windowCaption;
+}
+
+// The log the user picks in the system's file-open dialog; empty when the user cancels.
+std::string AskForLog() {
+  CloseLoadingWindow();
+  // The filter is the text, a zero, the pattern and two zeros.
+  std::string filter = MessageText(kInstallationLogsText, 256);
+  filter += '\0';
+  filter += "install.log";
+  filter += '\0';
+  filter += '\0';
+  char file[MAX_PATH] = "INSTALL.LOG";
+  OPENFILENAMEA dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = Windows().main;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.lpstrFile = file;
+  dialog.nMaxFile = sizeof file;
+  dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+  return GetOpenFileNameA(&dialog) ? std::string(file) : std::string();
+}
+
+std::string CurrentDirectoryPath(const std::string& name) {
+  char directory[MAX_PATH] = "";
+  const DWORD length = GetCurrentDirectoryA(sizeof directory, directory);
+  if (length == 0 || length >= sizeof directory) return name;
+  std::string path = directory;
+  if (path.back() != '\\') path += '\\';
+  return path + name;
+}
+
+void ChooseMethod() {
+  RunState& state = Run();
+  if (state.AutomaticRun) {
+    state.RemovalMethod = kMethodAutomatic;
+    state.WizardPage = kFinalPage;
+  }
+  if (state.ConfirmOnly) {
+    state.WizardPage = kFinalPage;
+    state.RemovalMethod = state.LaunchIconNumber != 0 ? kMethodRepair : kMethodAutomatic;
+  }
+}
+
+// Dispatches messages, the wizard's keys through the wizard, until the user has finished
+// or cancelled; sleeps while no message waits.
+void WaitForWizard(HWND wizard) {
+  const RunState& state = Run();
+  while (!state.WizardDone && !state.CancelRequested) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(message.wParam));
+        return;
+      }
+      if (IsDialogMessageA(wizard, &message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    if (state.WizardDone || state.CancelRequested) break;
+    WaitMessage();
+  }
+}
+
+struct Start {
+  HINSTANCE instance = nullptr;
+  CommandLine line;
+  WizardResources resources;
+  RunEnd end;
+};
+
+// The normal run, from finding the log to the wizard's last page.
+void NormalRun(Start& start) {
+  RunState& state = Run();
+  std::string logPath = start.line.logPath;
+  if (logPath.empty()) logPath = AskForLog();
+  if (!logPath.empty() && logPath.find('\\') == std::string::npos) logPath = CurrentDirectoryPath(logPath);
+  if (logPath.empty()) return FinishRun(start.end);
+
+  InstallLog log;
+  Win32LogMachine machine;
+  WindowReaderUi readerUi(Windows().main, Windows().loading);
+  const HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  const int read = ReadInstallLog(logPath, start.end.appDir, log, machine, readerUi);
+  SetCursor(previous);
+  if (read != 0) return FinishRun(start.end);
+  start.end.log = &log;
+
+  ChooseMethod();
+  ItemDlg wizard(log, start.resources);
+  if (!state.SilentMode) {
+    if (state.LaunchIconNumber == 0) CloseLoadingWindow();
+    EnableWindow(Windows().main, FALSE);
+    const HWND owner = IsWindowVisible(Windows().main) ? Windows().main : nullptr;
+    Windows().wizard = wizard.CreateModeless(owner);
+    if (Windows().wizard && !state.AutomaticRun) WaitForWizard(Windows().wizard);
+  }
+  // The removal and the repair follow here once they exist; until then the run ends as a
+  // cancelled run does, leaving the machine as it is.
+  state.CancelRequested = true;
+  FinishRun(start.end);
+}
+
+}  // namespace
+
+int DellwynMain(HINSTANCE instance, const std::string& commandText) {
+  InitRunState();
+  RunState& state = Run();
+  Start start;
+  start.instance = instance;
+  start.resources.hollowBrush = static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
+  start.line = ParseCommandLine(commandText, ProgramDirectory(), [](const std::string& path) { return FileExists(path); });
+  if (start.line.makeTempCopy) MakeTempCopy();
+  start.resources.banner = LoadBitmapA(instance, MAKEINTRESOURCEA(kBannerBitmapId));
+  start.end.banner = start.resources.banner;
+  TakeSwitches(start.line);
+  if (start.line.logPathQuoted) NormalizePath(start.line.logPath, kShortForm);
+
+  if (state.LaunchIconNumber != 0 &&
+      CheckLauncher(start.line.logPath, start.end.launcherKey) != LauncherOutcome::Repair) {
+    if (start.resources.banner) DeleteObject(start.resources.banner);
+    return 0;
+  }
+
+  const BackgroundSettings background = ReadBackgroundSettings();
+  SetErrorMode(SEM_NOOPENFILEERRORBOX);
+  if (!RegisterMainWindowClass(instance)) return 0;
+  const bool plainRun = !state.SilentMode && !state.TempCopyMode && state.LaunchIconNumber == 0;
+  ProgressDlg loading;
+  if (plainRun) Windows().loading = loading.CreateModeless(nullptr);
+  Windows().main = CreateMainWindow(instance, background.colours, plainRun && !background.noBackground);
+  if (!Windows().main) return 0;
+
+  start.resources.caption = MessageText(kUninstallCaption, 256);
+  start.resources.cancelQuestion = MessageText(kCancelQuestionText, 256);
+  if (state.WindowCaption) SetWindowTextA(Windows().main, state.WindowCaption->c_str());
+  ReadProgramFilesParent();
+
+  if (state.TempCopyMode && !start.line.logPath.empty()) {
+    RunTempCopy(start.line.logPath);
+    DestroyWindow(Windows().main);
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+    Windows().main = nullptr;
+    if (start.resources.banner) DeleteObject(start.resources.banner);
+    if (state.RebootNeeded) ExitWindowsEx(EWX_REBOOT, 0);
+    return 0;
+  }
+  NormalRun(start);
+  return 0;
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,306 @@
+#include "wizard_win32.h"
+
+#include <algorithm>
+
+#include "message_ids.h"
+#include "messages_win32.h"
+#include "progress_win32.h"
+#include "run_state.h"
+#include "window_drawing.h"
+#include "wizard_pages.h"
+#include "windows_win32.h"
+
+namespace dellwyn {
+namespace {
+
+constexpr UINT_PTR kAnimationTimerId = 25;
+constexpr UINT kAnimationPeriod = 150;
+
+void CheckButton(HWND dialog, int id, bool checked) {
+  CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool IsChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
+}  // namespace
+
+ItemDlg::ItemDlg(InstallLog& log, const WizardResources& resources)
+    : Dialog(kWizardDialogId), log_(log), resources_(resources) {}
+
+ItemDlg::~ItemDlg() {
+  for (HICON& icon : icons_) {
+    if (icon) DestroyIcon(icon);
+    icon = nullptr;
+  }
+}
+
+bool ItemDlg::OnInit() {
+  const HWND dialog = Window();
+  SetUpDialog(dialog);
+  if (const HFONT bold = BoldDialogFont()) {
+    SendMessageA(Item(kPageTitleId), WM_SETFONT, reinterpret_cast<WPARAM>(bold), FALSE);
+  }
+  SetItemText(kBackId, MessageText(kBackButton, 256));
+  SetItemText(kCancelId, MessageText(kCancelButton, 256));
+  SetItemText(kSelectAllId, MessageText(kSelectAllButton, 256));
+  SetItemText(kSelectNoneId, MessageText(kSelectNoneButton, 256));
+
+  char caption[1024] = "";
+  if (Windows().main) GetWindowTextA(Windows().main, caption, sizeof caption);
+  SetWindowTextA(dialog, caption);
+  CentreOnScreen();
+
+  const RunState& state = Run();
+  if (state.WizardPage == kFinalPage && state.AutomaticRun) {
+    // The removal starts without the user.
+    ShowItem(kNextId, false);
+    ShowItem(kBackId, false);
+  }
+  ShowPage();
+
+  bar_ = ItemRect(kBarAreaId);
+  InflateRect(&bar_, -1, -1);
+  animation_ = ItemRect(kAnimationAreaId);
+  lowerLine_ = ItemRect(kLowerLineId);
+  bannerLine_ = ItemRect(kBannerLineId);
+  // The page draws these itself.
+  ShowItem(kBarAreaId, false);
+  ShowItem(kLowerLineId, false);
+  ShowItem(kBannerLineId, false);
+  return false;  // ShowPage has put the focus on Next
+}
+
+void ItemDlg::OnCommand(int id) {
+  RunState& state = Run();
+  switch (id) {
+    case kNextId:
+      if (state.WizardPage == kFinalPage) {
+        state.WizardDone = true;
+        return;
+      }
+      ReadPageChoices();
+      state.WizardPage = StepPage(state.WizardPage, StepDirection::Forward, state.RemovalMethod, log_);
+      ShowPage();
+      return;
+    case kBackId:
+      ReadPageChoices();
+      state.WizardPage = StepPage(state.WizardPage, StepDirection::Backward, state.RemovalMethod, log_);
+      ShowPage();
+      return;
+    case kSelectAllId:
+      SelectAllRows(true);
+      return;
+    case kSelectNoneId:
+      SelectAllRows(false);
+      return;
+    case kCancelId:
+      AskToCancel();
+      return;
+    default:
+      return;
+  }
+}
+
+void ItemDlg::AskToCancel() {
+  RunState& state = Run();
+  const bool removing = state.RemovalStarted;
+  if (removing) KillTimer(Window(), kAnimationTimerId);
+  if (MessageBoxA(Window(), resources_.cancelQuestion.c_str(), resources_.caption.c_str(), MB_YESNO) == IDYES) {
+    state.CancelRequested = true;
+    ShowWindow(Window(), SW_HIDE);
+  }
+  if (removing) SetTimer(Window(), kAnimationTimerId, kAnimationPeriod, nullptr);
+}
+
+void ItemDlg::SelectAllRows(bool selected) {
+  SendMessageA(Item(kListId), LB_SETSEL, selected ? TRUE : FALSE, -1);
+}
+
+void ItemDlg::ShowPage() {
+  const int page = Run().WizardPage;
+  SetItemText(kNextId, MessageText(page == kFinalPage ? kFinishButton : kNextButton, 256));
+  if (page == kMethodPage || page == kRollbackPage) {
+    ShowChoicePage(page);
+  } else if (page == kFinalPage) {
+    ShowFinalPage();
+  } else {
+    ShowListPage(page);
+  }
+  SendMessageA(Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(kNextId)), TRUE);
+  // The title is drawn over the banner: the banner behind it must be drawn again.
+  const RECT title = ItemRect(kPageTitleId);
+  RedrawWindow(Window(), &title, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void ItemDlg::ShowChoicePage(int page) {
+  const RunState& state = Run();
+  for (const int id : {static_cast<int>(kListId), static_cast<int>(kSelectAllId), static_cast<int>(kSelectNoneId)}) {
+    ShowItem(id, false);
+    EnableItem(id, false);
+  }
+  ShowItem(kFirstChoiceId, true);
+  ShowItem(kSecondChoiceId, true);
+  ShowItem(kSecondTextId, true);
+  const PageTexts texts = TextsOfPage(page, state.RemovalMethod);
+  const HWND dialog = Window();
+  if (page == kRollbackPage) {
+    ShowItem(kRepairChoiceId, false);
+    SetItemText(kFirstChoiceId, MessageText(kYesButton, 256));
+    SetItemText(kSecondChoiceId, MessageText(kNoButton, 256));
+    const bool launcherRun = state.LaunchIconNumber != 0;
+    CheckButton(dialog, kFirstChoiceId, state.RollbackRequested && !launcherRun);
+    CheckButton(dialog, kSecondChoiceId, !state.RollbackRequested && !launcherRun);
+    CheckButton(dialog, kRepairChoiceId, false);
+    SetItemText(kPageTextId, MessageText(texts.text));
+    EnableItem(kBackId, true);
+  } else {
+    const int method = state.RemovalMethod;
+    SetItemText(kFirstChoiceId, MessageText(kAutomaticButton, 256));
+    SetItemText(kSecondChoiceId, MessageText(kCustomButton, 256));
+    CheckButton(dialog, kFirstChoiceId, method == kMethodAutomatic || method == kMethodNone);
+    CheckButton(dialog, kSecondChoiceId, method == kMethodCustom);
+    CheckButton(dialog, kRepairChoiceId, method == kMethodRepair);
+    if (log_.repairPossible) SetItemText(kRepairChoiceId, MessageText(kRepairButton, 256));
+    ShowItem(kRepairChoiceId, log_.repairPossible);
+    SetItemText(kPageTextId, FillMessage(MessageText(texts.text), {log_.title}));
+    EnableItem(kBackId, false);
+  }
+  SetItemText(kSecondTextId, MessageText(texts.secondText));
+  SetItemText(kPageTitleId, MessageText(texts.title));
+}
+
+void ItemDlg::ShowFinalPage() {
+  const RunState& state = Run();
+  for (const int id : {static_cast<int>(kListId), static_cast<int>(kSelectAllId), static_cast<int>(kSelectNoneId),
+                       static_cast<int>(kFirstChoiceId), static_cast<int>(kSecondChoiceId),
+                       static_cast<int>(kRepairChoiceId)}) {
+    ShowItem(id, false);
+  }
+  ShowItem(kSecondTextId, true);
+  const PageTexts texts = TextsOfPage(kFinalPage, state.RemovalMethod);
+  SetItemText(kPageTextId, FillMessage(MessageText(texts.text), {log_.title}));
+  SetItemText(kSecondTextId, MessageText(texts.secondText));
+  SetItemText(kPageTitleId, MessageText(texts.title));
+  EnableItem(kBackId, !state.ConfirmOnly);
+}
+
+void ItemDlg::ShowListPage(int page) {
+  ShowItem(kRepairChoiceId, false);
+  for (const int id : {static_cast<int>(kListId), static_cast<int>(kSelectAllId), static_cast<int>(kSelectNoneId)}) {
+    ShowItem(id, true);
+    EnableItem(id, true);
+  }
+  ShowItem(kFirstChoiceId, false);
+  ShowItem(kSecondChoiceId, false);
+  ShowItem(kSecondTextId, false);
+  EnableItem(kBackId, true);
+  const PageTexts texts = TextsOfPage(page, Run().RemovalMethod);
+  SetItemText(kPageTitleId, MessageText(texts.title));
+  SetItemText(kPageTextId, MessageText(texts.text));
+  FillList(page);
+}
+
+void ItemDlg::FillList(int page) {
+  const HWND list = Item(kListId);
+  if (!list) return;
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  // Rows are measured in the font the list draws them with.
+  const HDC dc = GetDC(Window());
+  const HFONT font = reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0));
+  const HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+  LONG widest = 0;
+  for (const PageRow& row : RowsOfPage(page, log_)) {
+    const LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.text.c_str()));
+    if (index < 0) continue;
+    if (*row.choice) SendMessageA(list, LB_SETSEL, TRUE, index);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, row.text.c_str(), static_cast<int>(row.text.size()), &size);
+    widest = std::max(widest, size.cx);
+  }
+  if (previous) SelectObject(dc, previous);
+  ReleaseDC(Window(), dc);
+  SendMessageA(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest), 0);
+  SendMessageA(list, LB_SETTOPINDEX, 0, 0);
+  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+  UpdateWindow(list);
+}
+
+void ItemDlg::ReadPageChoices() {
+  RunState& state = Run();
+  const HWND dialog = Window();
+  const int page = state.WizardPage;
+  if (page == kMethodPage) {
+    if (IsChecked(dialog, kFirstChoiceId)) {
+      state.RemovalMethod = kMethodAutomatic;
+    } else if (IsChecked(dialog, kRepairChoiceId)) {
+      state.RemovalMethod = kMethodRepair;
+    } else {
+      state.RemovalMethod = kMethodCustom;
+    }
+  } else if (page == kRollbackPage) {
+    state.RollbackRequested = IsChecked(dialog, kFirstChoiceId);
+  } else if (page >= kFirstListPage && page <= kLastListPage) {
+    const std::vector<PageRow> rows = RowsOfPage(page, log_);
+    const HWND list = Item(kListId);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      *rows[i].choice = SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0;
+    }
+  }
+}
+
+void ItemDlg::ShowProgressPage(int headingMessage) {
+  for (const int id : {static_cast<int>(kPageTextId), static_cast<int>(kSecondTextId)}) {
+    ShowItem(id, false);
+    EnableItem(id, false);
+  }
+  for (const int id : {static_cast<int>(kProgressHeadingId), static_cast<int>(kProgressLineId)}) {
+    ShowItem(id, true);
+    EnableItem(id, true);
+  }
+  SetItemText(kProgressHeadingId, FillMessage(MessageText(headingMessage), {log_.title}));
+  EnableItem(kNextId, false);
+  EnableItem(kBackId, false);
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  for (std::size_t i = 0; i < icons_.size(); ++i) {
+    if (!icons_[i]) {
+      icons_[i] = LoadIconA(instance, MAKEINTRESOURCEA(kFirstAnimationIconId + static_cast<int>(i)));
+    }
+  }
+  ShowProgressText(std::nullopt);
+  Run().RemovalStarted = true;
+  InvalidateRect(Window(), nullptr, TRUE);
+}
+
+void ItemDlg::OnTimer(UINT_PTR id) {
+  if (id != kAnimationTimerId) return;
+  frame_ = NextAnimationFrame(frame_);
+  if (!Run().RemovalStarted) return;
+  InvalidateRect(Window(), &animation_, FALSE);
+  UpdateWindow(Window());
+}
+
+void ItemDlg::StartAnimation() {
+  if (animating_) return;
+  animating_ = true;
+  SetTimer(Window(), kAnimationTimerId, kAnimationPeriod, nullptr);
+}
+
+void ItemDlg::OnPaint(HDC dc) {
+  StartAnimation();
+  PaintBanner(dc);
+  PaintEtchedLine(dc, lowerLine_);
+  PaintEtchedLine(dc, bannerLine_);
+  if (!Run().RemovalStarted) return;
+  PaintAnimation(dc);
+  PaintProgressBar(dc);
+}
+
+HBRUSH ItemDlg::OnStaticColour(HDC dc, HWND control) {
+  if (GetDlgCtrlID(control) != kPageTitleId) return nullptr;
+  SetBkMode(dc, TRANSPARENT);
+  return resources_.hollowBrush ? resources_.hollowBrush : static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,92 @@
+// The wizard: one modeless dialog whose page changes with Next and Back, and which becomes
+// the progress page once the removal runs.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "dialog_win32.h"
+#include "install_log.h"
+
+namespace dellwyn {
+
+constexpr int kWizardDialogId = 106;
+constexpr int kBannerBitmapId = 106;
+constexpr int kFirstAnimationIconId = 107;  // the fixed picture; 108 to 130 are the frames
+
+// Controls of the wizard.
+enum WizardControl : int {
+  kNextId = 1,
+  kCancelId = 2,
+  kSelectAllId = 3,
+  kSelectNoneId = 4,
+  kBackId = 5,
+  kFirstChoiceId = 1000,   // "&Automatic" or "&Yes"
+  kSecondChoiceId = 1001,  // "&Custom" or "&No"
+  kRepairChoiceId = 1009,
+  kPageTextId = 1002,
+  kListId = 1003,
+  kSecondTextId = 1004,
+  kAnimationAreaId = 1006,
+  kLowerLineId = 1008,
+  kBannerLineId = 1010,
+  kPageTitleId = 1011,
+  kBarAreaId = 3830,
+};
+
+// What the wizard needs from start-up: the log it shows, the banner, and the two texts
+// loaded once (the caption and the cancel question).
+struct WizardResources {
+  HBITMAP banner = nullptr;
+  HBRUSH hollowBrush = nullptr;
+  std::string caption;         // text 25
+  std::string cancelQuestion;  // text 59
+};
+
+class ItemDlg : public Dialog {
+ public:
+  ItemDlg(InstallLog& log, const WizardResources& resources);
+  ~ItemDlg() override;
+
+  // Turns the final page into the progress page: the page's texts give way to the heading
+  // (`headingMessage` filled with the log's title) and the progress line, Next and Back are
+  // disabled, and the animation and the bar are drawn from now on.
+  void ShowProgressPage(int headingMessage);
+
+  // The page machinery, public for the tests that drive the real dialog.
+  void ShowPage();
+  void ReadPageChoices();
+
+ protected:
+  bool OnInit() override;
+  void OnCommand(int id) override;
+  void OnTimer(UINT_PTR id) override;
+  void OnPaint(HDC dc) override;
+  HBRUSH OnStaticColour(HDC dc, HWND control) override;
+
+ private:
+  void ShowChoicePage(int page);
+  void ShowFinalPage();
+  void ShowListPage(int page);
+  void FillList(int page);
+  void SelectAllRows(bool selected);
+  void AskToCancel();
+
+  void PaintBanner(HDC dc);
+  void PaintEtchedLine(HDC dc, const RECT& line);
+  void PaintAnimation(HDC dc);
+  void PaintProgressBar(HDC dc);
+  void StartAnimation();
+
+  InstallLog& log_;
+  WizardResources resources_;
+  RECT bar_{};
+  RECT animation_{};
+  RECT lowerLine_{};
+  RECT bannerLine_{};
+  int frame_ = 1;
+  bool animating_ = false;
+  std::array<HICON, 24> icons_{};
+};
+
+}  // namespace dellwyn
