@@ -1,0 +1,112 @@
+#include "dellwyn_process.h"
+
+#include <fstream>
+#include <functional>
+
+namespace dellwyn::testing {
+namespace {
+
+std::string ClassOf(HWND window) {
+  char name[128] = "";
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+std::string CaptionOf(HWND window) {
+  char text[512] = "";
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+struct WindowSearch {
+  DWORD process;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectVisible(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<WindowSearch*>(data);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == search->process && IsWindowVisible(window)) search->found.push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> VisibleWindows(DWORD process) {
+  WindowSearch search{process, {}};
+  EnumWindows(CollectVisible, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
+std::string DellwynProgram() {
+  // The build tree is seen through Wine's drive for the Unix root.
+  std::string path = "Z:" DELLWYN_PROGRAM_UNIX_PATH;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+DellwynProcess::DellwynProcess(const std::string& arguments, const std::string& program) {
+  std::string commandLine = "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process_)) {
+    process_ = {};
+  }
+}
+
+DellwynProcess::~DellwynProcess() {
+  if (!process_.hProcess) return;
+  if (!WaitForExit(10000)) TerminateProcess(process_.hProcess, 1);
+  WaitForSingleObject(process_.hProcess, 5000);
+  CloseHandle(process_.hThread);
+  CloseHandle(process_.hProcess);
+}
+
+bool DellwynProcess::WaitForExit(DWORD milliseconds) {
+  return process_.hProcess && WaitForSingleObject(process_.hProcess, milliseconds) == WAIT_OBJECT_0;
+}
+
+DWORD DellwynProcess::exitCode() const {
+  DWORD code = STILL_ACTIVE;
+  if (process_.hProcess) GetExitCodeProcess(process_.hProcess, &code);
+  return code;
+}
+
+HWND DellwynProcess::WaitForWindow(const std::string& windowClass, DWORD milliseconds) const {
+  return WaitFor([&](HWND window) { return ClassOf(window) == windowClass; }, milliseconds);
+}
+
+HWND DellwynProcess::WaitForWizard(DWORD milliseconds) const {
+  constexpr int kPageTitleId = 1011;
+  return WaitFor([](HWND window) { return ClassOf(window) == "#32770" && GetDlgItem(window, kPageTitleId); },
+                 milliseconds);
+}
+
+HWND DellwynProcess::WaitFor(const std::function<bool(HWND)>& wanted, DWORD milliseconds) const {
+  const DWORD start = GetTickCount();
+  do {
+    for (HWND window : VisibleWindows(process_.dwProcessId)) {
+      if (wanted(window)) return window;
+    }
+    Sleep(20);
+  } while (GetTickCount() - start < milliseconds);
+  return nullptr;
+}
+
+std::vector<std::string> VisibleWindowsOf(DWORD process) {
+  std::vector<std::string> windows;
+  for (HWND window : VisibleWindows(process)) windows.push_back(ClassOf(window) + ": " + CaptionOf(window));
+  return windows;
+}
+
+void WriteTextFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace dellwyn::testing

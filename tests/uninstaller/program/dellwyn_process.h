@@ -1,0 +1,47 @@
+// Dellwyn.exe as a user starts it: a process of its own, its windows looked at from outside.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace dellwyn::testing {
+
+// The program under test, from the build tree.
+std::string DellwynProgram();
+
+// A started Dellwyn.exe; waits for it (and ends it if it hangs) when it goes.
+class DellwynProcess {
+ public:
+  explicit DellwynProcess(const std::string& arguments, const std::string& program = DellwynProgram());
+  ~DellwynProcess();
+  DellwynProcess(const DellwynProcess&) = delete;
+  DellwynProcess& operator=(const DellwynProcess&) = delete;
+
+  DWORD id() const { return process_.dwProcessId; }
+  bool started() const { return process_.hProcess != nullptr; }
+  // Waits for the end; false when it is still running after `milliseconds`.
+  bool WaitForExit(DWORD milliseconds = 30000);
+  DWORD exitCode() const;
+
+  // The first visible top-level window of the process of window class `windowClass`,
+  // waited for up to `milliseconds`; nullptr when none came.
+  HWND WaitForWindow(const std::string& windowClass, DWORD milliseconds = 20000) const;
+  // The wizard (the dialog with a page title), waited for the same way.
+  HWND WaitForWizard(DWORD milliseconds = 20000) const;
+
+ private:
+  HWND WaitFor(const std::function<bool(HWND)>& wanted, DWORD milliseconds) const;
+
+  PROCESS_INFORMATION process_{};
+};
+
+// The visible top-level windows of a process, as "class: caption".
+std::vector<std::string> VisibleWindowsOf(DWORD process);
+
+void WriteTextFile(const std::string& path, const std::string& text);
+bool Exists(const std::string& path);
+
+}  // namespace dellwyn::testing

@@ -1,0 +1,102 @@
+// Dellwyn.exe started as a user starts it: what it shows for its command line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../../support/dialog_watcher.h"
+#include "../paths/scratch_directory_win32.h"
+#include "dellwyn_process.h"
+
+namespace dellwyn::testing {
+namespace {
+
+constexpr char kLog[] = "*** Installation Started 01/01/2026 10:00 ***\r\nTitle: Demo Writer Installation\r\n";
+
+// Cancels the wizard of a running Dellwyn.exe as a user does: Cancel, then Yes.
+void CancelWizard(const DellwynProcess& dellwyn, HWND wizard) {
+  testing_support::DialogWatcher confirm("&Yes", dellwyn.id(), "Uninstall");
+  PostMessageA(wizard, WM_COMMAND, IDCANCEL, 0);
+  for (int i = 0; i < 200 && confirm.Seen().empty(); ++i) Sleep(20);
+  EXPECT_EQ(1u, confirm.Seen().size());
+}
+
+std::string Caption(HWND window) {
+  char text[256] = "";
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+TEST(DellwynProgram, SilentRunShowsNoWindowAtAll) {
+  ScratchDirectory scratch;
+  const std::string log = scratch / "INSTALL.LOG";
+  WriteTextFile(log, kLog);
+  DellwynProcess dellwyn("/S /Z \"" + log + "\"");
+  ASSERT_TRUE(dellwyn.started());
+  std::vector<std::string> seen;
+  while (!dellwyn.WaitForExit(5)) {
+    for (const std::string& window : VisibleWindowsOf(dellwyn.id())) seen.push_back(window);
+  }
+  EXPECT_TRUE(seen.empty()) << seen.front();
+  EXPECT_EQ(0u, dellwyn.exitCode());
+}
+
+TEST(DellwynProgram, ACaptionOnTheCommandLineStaysAfterTheLogsTitleIsRead) {
+  ScratchDirectory scratch;
+  const std::string log = scratch / "INSTALL.LOG";
+  WriteTextFile(log, kLog);
+  struct Case {
+    std::string arguments;
+    std::string caption;
+  };
+  const std::string shortLog = SystemShortPath(log);
+  for (const Case& c : {Case{"/Z \"" + log + "\" My Own Caption", "My Own Caption"},
+                        Case{"/Z " + shortLog + " Caption Two", "Caption Two"},
+                        Case{"/Z \"" + log + "\"", "Demo Writer"}}) {
+    DellwynProcess dellwyn(c.arguments);
+    const HWND wizard = dellwyn.WaitForWizard();
+    ASSERT_NE(nullptr, wizard) << c.arguments;
+    EXPECT_EQ(c.caption, Caption(wizard)) << c.arguments;
+    CancelWizard(dellwyn, wizard);
+    EXPECT_TRUE(dellwyn.WaitForExit()) << c.arguments;
+    EXPECT_EQ(0u, dellwyn.exitCode());
+  }
+}
+
+// A copy of the program in a directory of its own, as an installation leaves it.
+class ProgramCopy {
+ public:
+  explicit ProgramCopy(const ScratchDirectory& scratch) : path_(scratch / "UNINST.EXE") {
+    CopyFileA(DellwynProgram().c_str(), path_.c_str(), FALSE);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+TEST(DellwynProgram, WithoutArgumentsItReadsTheLogBesideItself) {
+  ScratchDirectory scratch;
+  ProgramCopy program(scratch);
+  WriteTextFile(scratch / "INSTALL.LOG", kLog);
+  DellwynProcess dellwyn("", program.path());
+  const HWND wizard = dellwyn.WaitForWizard();
+  ASSERT_NE(nullptr, wizard);
+  EXPECT_EQ("Demo Writer", Caption(wizard));
+  CancelWizard(dellwyn, wizard);
+  EXPECT_TRUE(dellwyn.WaitForExit());
+}
+
+TEST(DellwynProgram, WithoutArgumentsOrLogItAsksForOneAndEndsQuietlyOnCancel) {
+  ScratchDirectory scratch;
+  ProgramCopy program(scratch);
+  DellwynProcess dellwyn("", program.path());
+  testing_support::DialogWatcher fileDialog("Cancel", dellwyn.id(), "Open");
+  EXPECT_TRUE(dellwyn.WaitForExit());
+  const std::vector<testing_support::SeenDialog> dialogs = fileDialog.Seen();
+  ASSERT_EQ(1u, dialogs.size());
+  EXPECT_NE(dialogs[0].buttons.end(), std::find(dialogs[0].buttons.begin(), dialogs[0].buttons.end(), "&Open"));
+  EXPECT_TRUE(VisibleWindowsOf(dellwyn.id()).empty());
+}
+
+}  // namespace
+}  // namespace dellwyn::testing
