@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "character_scan.h"
+#include "system_lead_bytes_win32.h"
+
 namespace dellwyn::testing {
 namespace {
 
@@ -120,11 +123,8 @@ std::string SystemLongPath(const std::string& path) {
 }
 
 std::string LastComponent(const std::string& path) {
-  const char* last = path.c_str();
-  for (const char* at = path.c_str(); *at; at = CharNextA(at)) {
-    if (*at == '\\') last = at + 1;
-  }
-  return last;
+  const std::size_t lastBackslash = FindLastCharacter(path, '\\', SystemLeadBytes());
+  return lastBackslash == std::string::npos ? path : path.substr(lastBackslash + 1);
 }
 
 CurrentDirectoryScope::CurrentDirectoryScope(const std::string& directory)
