@@ -8,6 +8,7 @@
 
 #include "character_scan.h"
 #include "system_lead_bytes_win32.h"
+#include "system_text_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -28,17 +29,9 @@ bool EndsWithBackslash(const std::string& text) {
 }
 
 std::string CurrentDirectory() {
-  std::string directory(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD length =
-        GetCurrentDirectoryA(static_cast<DWORD>(directory.size()), directory.data());
-    if (length == 0) return {};
-    if (length < directory.size()) {
-      directory.resize(length);
-      return directory;
-    }
-    directory.resize(length);  // the size asked for, terminating zero included
-  }
+  return SystemText(MAX_PATH, [](char* buffer, std::size_t size) {
+    return LengthOrSizeNeeded(GetCurrentDirectoryA(static_cast<DWORD>(size), buffer), size);
+  });
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

@@ -9,6 +9,7 @@
 
 #include "character_scan.h"
 #include "system_lead_bytes_win32.h"
+#include "system_text_win32.h"
 
 namespace dellwyn::testing {
 namespace {
@@ -25,16 +26,9 @@ std::string TempDirectory() {
 
 template <typename Call>
 std::string AskPath(Call call) {
-  std::string buffer(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD length = call(buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) return {};
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      return buffer;
-    }
-    buffer.resize(length);
-  }
+  return SystemText(MAX_PATH, [&call](char* buffer, std::size_t size) {
+    return LengthOrSizeNeeded(call(buffer, static_cast<DWORD>(size)), size);
+  });
 }
 
 void ForEachEntry(const std::string& directory,
