@@ -6,49 +6,32 @@
 #include <string>
 #include <utility>
 
+#include "character_scan.h"
+#include "system_lead_bytes_win32.h"
+#include "system_text_win32.h"
+
 namespace dellwyn {
 namespace {
 
-// The offset of the character after the one at `offset`. In a double-byte code page a
-// trail byte can equal '\\' or '~', so paths are never scanned byte by byte.
-std::size_t NextCharacter(const std::string& text, std::size_t offset) {
-  const char* at = text.c_str() + offset;
-  const std::size_t next = offset + static_cast<std::size_t>(CharNextA(at) - at);
-  // CharNextA stands still on a zero byte; step over one held inside the string.
-  return next > offset ? next : offset + 1;
-}
-
-// The offset of the first character `wanted` at or after `from` (a character boundary),
-// or npos.
-std::size_t FindCharacter(const std::string& text, char wanted, std::size_t from = 0) {
-  for (std::size_t at = from; at < text.size(); at = NextCharacter(text, at)) {
-    if (text[at] == wanted) return at;
-  }
-  return std::string::npos;
+// In a double-byte code page a trail byte can equal '\\' or '~', so paths are searched a
+// whole character at a time.
+std::size_t FindInPath(const std::string& text, char wanted, std::size_t from = 0) {
+  return FindCharacter(text, wanted, SystemLeadBytes(), from);
 }
 
 bool Contains(const std::string& text, char wanted) {
-  return FindCharacter(text, wanted) != std::string::npos;
+  return FindInPath(text, wanted) != std::string::npos;
 }
 
 bool EndsWithBackslash(const std::string& text) {
-  std::size_t lastCharacter = std::string::npos;
-  for (std::size_t at = 0; at < text.size(); at = NextCharacter(text, at)) lastCharacter = at;
+  const std::size_t lastCharacter = LastCharacter(text, SystemLeadBytes());
   return lastCharacter != std::string::npos && text[lastCharacter] == '\\';
 }
 
 std::string CurrentDirectory() {
-  std::string directory(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD length =
-        GetCurrentDirectoryA(static_cast<DWORD>(directory.size()), directory.data());
-    if (length == 0) return {};
-    if (length < directory.size()) {
-      directory.resize(length);
-      return directory;
-    }
-    directory.resize(length);  // the size asked for, terminating zero included
-  }
+  return SystemText(MAX_PATH, [](char* buffer, std::size_t size) {
+    return LengthOrSizeNeeded(GetCurrentDirectoryA(static_cast<DWORD>(size), buffer), size);
+  });
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -64,9 +47,9 @@ bool StartsWithDriveLetter(const std::string& path) {
 std::size_t RootLength(const std::string& path) {
   if (StartsWithDriveLetter(path)) return path.size() > 2 && path[2] == '\\' ? 3 : 2;
   if (path.compare(0, 2, "\\\\") == 0) {
-    const std::size_t afterServer = FindCharacter(path, '\\', 2);
+    const std::size_t afterServer = FindInPath(path, '\\', 2);
     if (afterServer == std::string::npos) return path.size();
-    const std::size_t afterShare = FindCharacter(path, '\\', afterServer + 1);
+    const std::size_t afterShare = FindInPath(path, '\\', afterServer + 1);
     return afterShare == std::string::npos ? path.size() : afterShare + 1;
   }
   return path.compare(0, 1, "\\") == 0 ? 1 : 0;
@@ -105,7 +88,7 @@ void NormalizePath(std::string& path, bool longForm) {
   std::string converted = path.substr(0, rootLength);
   std::size_t componentStart = rootLength;
   while (componentStart < path.size()) {
-    const std::size_t componentEnd = FindCharacter(path, '\\', componentStart);
+    const std::size_t componentEnd = FindInPath(path, '\\', componentStart);
     const std::string component = path.substr(componentStart, componentEnd - componentStart);
     const std::optional<std::string> name =
         component.empty() ? std::nullopt : NameOnDisk(converted + component, longForm);
@@ -127,8 +110,8 @@ bool FileExists(const std::string& path) {
 }
 
 void CreateDirectoryChain(const std::string& filePath) {
-  for (std::size_t at = FindCharacter(filePath, '\\'); at != std::string::npos;
-       at = FindCharacter(filePath, '\\', at + 1)) {
+  for (std::size_t at = FindInPath(filePath, '\\'); at != std::string::npos;
+       at = FindInPath(filePath, '\\', at + 1)) {
     CreateDirectoryA(filePath.substr(0, at).c_str(), nullptr);
   }
 }

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <vector>
+#include "system_text_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -10,17 +10,11 @@ namespace {
 // A directory the system reports through a "buffer and size" call.
 template <typename Query>
 std::string SystemPath(Query query) {
-  std::vector<char> buffer(MAX_PATH + 1);
-  for (;;) {
-    const UINT length = query(buffer.data(), static_cast<UINT>(buffer.size()));
-    if (length == 0) return {};
-    if (length < buffer.size()) {
-      std::string directory(buffer.data(), length);
-      if (directory.back() == '\\') directory.pop_back();  // a drive root: "C:\"
-      return directory;
-    }
-    buffer.resize(length + 1);
-  }
+  std::string directory = SystemText(MAX_PATH + 1, [&query](char* buffer, std::size_t size) {
+    return LengthOrSizeNeeded(query(buffer, static_cast<UINT>(size)), size);
+  });
+  if (!directory.empty() && directory.back() == '\\') directory.pop_back();  // a drive root: "C:\"
+  return directory;
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <vector>
 
 #include "message_text.h"
 #include "run_state.h"
+#include "system_text_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -17,18 +17,22 @@ constexpr std::size_t kLargestSettingsValue = 1 << 20;
 // String-table entries have 16-bit numbers.
 constexpr int kLargestResourceNumber = 0xFFFF;
 
+// LoadStringA and the profile functions cut a text to one character less than the buffer and
+// say only how much they wrote: a text that fills the buffer may have been cut.
+BufferAnswer CutToFit(std::size_t written, std::size_t size) {
+  return written + 1 < size ? BufferAnswer::Whole(written) : BufferAnswer::Cut(written);
+}
+
 std::string LoadBuiltInMessage(int number) {
   if (number < 0 || number > kLargestResourceNumber) return {};
-  // A full buffer may mean the text was cut: load again with more room.
-  std::vector<char> buffer(1024);
-  for (;;) {
-    const int loaded = LoadStringA(GetModuleHandleA(nullptr), static_cast<UINT>(number), buffer.data(),
-                                   static_cast<int>(buffer.size()));
-    if (loaded <= 0) return {};
-    if (static_cast<std::size_t>(loaded) + 1 < buffer.size() || buffer.size() >= kLargestSettingsValue)
-      return std::string(buffer.data(), static_cast<std::size_t>(loaded));
-    buffer.resize(buffer.size() * 2);
-  }
+  return SystemText(
+      1024,
+      [number](char* buffer, std::size_t size) {
+        const int loaded =
+            LoadStringA(GetModuleHandleA(nullptr), static_cast<UINT>(number), buffer, static_cast<int>(size));
+        return loaded <= 0 ? BufferAnswer::Whole(0) : CutToFit(static_cast<std::size_t>(loaded), size);
+      },
+      kLargestSettingsValue);
 }
 
 }  // namespace
@@ -36,14 +40,14 @@ std::string LoadBuiltInMessage(int number) {
 std::string ReadSettingsValue(const char* section, const char* key, const char* defaultValue) {
   const std::string& path = Run().SettingsPath;
   if (path.empty()) return defaultValue;
-  // The profile functions report a cut value as one character less than the buffer.
-  std::vector<char> buffer(256);
-  for (;;) {
-    const DWORD got = GetPrivateProfileStringA(section, key, defaultValue, buffer.data(),
-                                               static_cast<DWORD>(buffer.size()), path.c_str());
-    if (got + 1 < buffer.size() || buffer.size() >= kLargestSettingsValue) return std::string(buffer.data(), got);
-    buffer.resize(buffer.size() * 2);
-  }
+  return SystemText(
+      256,
+      [&](char* buffer, std::size_t size) {
+        return CutToFit(GetPrivateProfileStringA(section, key, defaultValue, buffer, static_cast<DWORD>(size),
+                                                 path.c_str()),
+                        size);
+      },
+      kLargestSettingsValue);
 }
 
 std::string MessageText(int number, std::size_t capacity, std::size_t* deliveredLength) {

@@ -7,23 +7,18 @@
 #include "path_helpers_win32.h"
 #include "registry_text_win32.h"
 #include "run_state.h"
+#include "system_text_win32.h"
 
 namespace dellwyn {
 namespace {
 
 // The full path of the running program, however long.
 std::string OwnProgramFile() {
-  std::string path(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
+  return SystemText(MAX_PATH, [](char* buffer, std::size_t size) {
+    const DWORD length = GetModuleFileNameA(nullptr, buffer, static_cast<DWORD>(size));
     // A name that filled the buffer may have been cut; only a shorter one is known whole.
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
+    return length < size ? BufferAnswer::Whole(length) : BufferAnswer::Cut(length);
+  });
 }
 
 void ReadPlatformVersion(RunState& state) {

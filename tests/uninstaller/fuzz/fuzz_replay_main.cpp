@@ -52,7 +52,7 @@ bool RunTarget(const std::string& bytes) {
 
 // ---------------------------------------------------------------- mutations
 
-using Random = dellwyn::logbench::SplitMixRandom;
+using Random = dellwyn::SplitMixRandom;
 
 // Where lines begin: the file's start and every byte after a CR (and the LF that follows it).
 std::vector<std::size_t> LineStarts(const std::string& bytes) {

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "character_scan.h"
+#include "system_lead_bytes_win32.h"
+#include "system_text_win32.h"
+
 namespace dellwyn::testing {
 namespace {
 
@@ -22,16 +26,9 @@ std::string TempDirectory() {
 
 template <typename Call>
 std::string AskPath(Call call) {
-  std::string buffer(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD length = call(buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) return {};
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      return buffer;
-    }
-    buffer.resize(length);
-  }
+  return SystemText(MAX_PATH, [&call](char* buffer, std::size_t size) {
+    return LengthOrSizeNeeded(call(buffer, static_cast<DWORD>(size)), size);
+  });
 }
 
 void ForEachEntry(const std::string& directory,
@@ -120,11 +117,8 @@ std::string SystemLongPath(const std::string& path) {
 }
 
 std::string LastComponent(const std::string& path) {
-  const char* last = path.c_str();
-  for (const char* at = path.c_str(); *at; at = CharNextA(at)) {
-    if (*at == '\\') last = at + 1;
-  }
-  return last;
+  const std::size_t lastBackslash = FindLastCharacter(path, '\\', SystemLeadBytes());
+  return lastBackslash == std::string::npos ? path : path.substr(lastBackslash + 1);
 }
 
 CurrentDirectoryScope::CurrentDirectoryScope(const std::string& directory)

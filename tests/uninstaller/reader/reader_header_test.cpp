@@ -27,9 +27,24 @@ TEST_F(ReaderTest, RefusedLogsShowTheirMessage) {
 }
 
 TEST_F(ReaderTest, LogThatCannotBeOpened) {
-  InstallLog unread;
-  EXPECT_EQ(1, ReadInstallLog("C:\\NOWHERE\\INSTALL.LOG", appDir, unread, machine, ui));
-  EXPECT_EQ((std::vector<std::pair<int, int>>{kCouldNotOpen}), ui.failures);
+  // Paths the made-up machine does not hold are opened on this machine's own disk, where
+  // the temporary directory is a directory in either build.
+  const std::string directory = ::testing::TempDir();
+  const std::string directoryWithoutSeparator = directory.substr(0, directory.size() - 1);
+  const struct {
+    const char* name;
+    std::string path;
+  } cases[] = {
+      {"missing", "C:\\NOWHERE\\INSTALL.LOG"},
+      {"a directory", directoryWithoutSeparator},
+      {"a directory, written with its separator", directory},
+  };
+  for (const auto& c : cases) {
+    ui.failures.clear();
+    InstallLog unread;
+    EXPECT_EQ(1, ReadInstallLog(c.path, appDir, unread, machine, ui)) << c.name;
+    EXPECT_EQ((std::vector<std::pair<int, int>>{kCouldNotOpen}), ui.failures) << c.name << ": " << c.path;
+  }
 }
 
 TEST_F(ReaderTest, CrLfAndCrAloneReadTheSame) {

@@ -37,6 +37,7 @@ class LogDirectory {
   }
   ~LogDirectory() {
     for (const std::string& file : files_) DeleteFileA(file.c_str());
+    for (const std::string& directory : directories_) RemoveDirectoryA(directory.c_str());
     RemoveDirectoryA(path_.c_str());
   }
   LogDirectory(const LogDirectory&) = delete;
@@ -49,11 +50,19 @@ class LogDirectory {
     files_.push_back(file);
     return file;
   }
+  // Makes an empty directory in the directory and returns its path.
+  std::string AddDirectory(const std::string& name) {
+    const std::string directory = path_ + "\\" + name;
+    CreateDirectoryA(directory.c_str(), nullptr);
+    directories_.push_back(directory);
+    return directory;
+  }
   const std::string& path() const { return path_; }
 
  private:
   std::string path_;
   std::vector<std::string> files_;
+  std::vector<std::string> directories_;
 };
 
 class ReaderWin32Test : public ::testing::Test {
@@ -148,15 +157,19 @@ TEST_F(ReaderWin32Test, FailuresAreShownInMessageBoxes) {
   struct FailingMachine : Win32LogMachine {
     bool CanOpenServiceManager() override { return false; }
   };
+  // Where a case's log lies: nowhere, a directory in its place, or a file of logBytes.
+  enum class LogPlace { kNowhere, kDirectory, kFile };
   const struct {
     const char* name;
-    std::string logBytes;  // empty: no log file at all
+    LogPlace place;
+    std::string logBytes;
     const char* caption;
     const char* text;
   } cases[] = {
-      {"cannot open", "", "Marlet Uninstall", "Could not open INSTALL.LOG file."},
-      {"no header", "Title: X\r\n", "Marlet Uninstall", "Invalid INSTALL.LOG file."},
-      {"administrator", "*** 1\r\nTitle: X\r\nUser Rights: Admin\r\n", "Uninstall",
+      {"cannot open", LogPlace::kNowhere, "", "Marlet Uninstall", "Could not open INSTALL.LOG file."},
+      {"a directory", LogPlace::kDirectory, "", "Marlet Uninstall", "Could not open INSTALL.LOG file."},
+      {"no header", LogPlace::kFile, "Title: X\r\n", "Marlet Uninstall", "Invalid INSTALL.LOG file."},
+      {"administrator", LogPlace::kFile, "*** 1\r\nTitle: X\r\nUser Rights: Admin\r\n", "Uninstall",
        "This software was installed under an account with administrator rights. You should log onto an "
        "account with administrator rights to uninstall this software."},
   };
@@ -165,7 +178,9 @@ TEST_F(ReaderWin32Test, FailuresAreShownInMessageBoxes) {
   for (const auto& c : cases) {
     HWND loading = CreateWindowExA(0, "STATIC", "Loading", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
                                    nullptr, nullptr, nullptr, nullptr);
-    const std::string logPath = c.logBytes.empty() ? dir.path() + "\\NONE.LOG" : dir.Add("BAD.LOG", c.logBytes);
+    const std::string logPath = c.place == LogPlace::kNowhere     ? dir.path() + "\\NONE.LOG"
+                                : c.place == LogPlace::kDirectory ? dir.AddDirectory("LOG.DIR")
+                                                                  : dir.Add("BAD.LOG", c.logBytes);
     FailingMachine failing;
     WindowReaderUi ui(mainWindow, loading);
     InstallLog unread;

@@ -40,15 +40,24 @@ class Memory final : public ByteSource {
   std::size_t position_ = 0;
 };
 
+// The size of an open file, left at its start, or -1 when it is a directory or a device:
+// nothing a log can be read from. Where the C library opens a directory at all, it may
+// report a size for it, but reading fails.
+long ReadableSize(std::FILE* file) {
+  if (std::fseek(file, 0, SEEK_END) != 0) return -1;
+  const long size = std::ftell(file);
+  if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) return -1;
+  if (std::fgetc(file) == EOF && std::ferror(file)) return -1;
+  return std::fseek(file, 0, SEEK_SET) == 0 ? size : -1;
+}
+
 }  // namespace
 
 std::unique_ptr<ByteSource> OpenFileBytes(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return nullptr;
-  long size = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-    // A directory or a device: nothing a log can be read from.
+  const long size = ReadableSize(file);
+  if (size < 0) {
     std::fclose(file);
     return nullptr;
   }

@@ -40,10 +40,7 @@ int LogReader::Read(const std::string& logPath, std::string& appDir) {
 
 void LogReader::Prepare(const std::string& logPath, std::string& appDir) {
   appDir_ = &appDir;
-  for (int byte = 0; byte < 256; ++byte) {
-    leadByte_[byte] = machine_.IsLeadByte(static_cast<unsigned char>(byte));
-    anyLeadByte_ = anyLeadByte_ || leadByte_[byte];
-  }
+  leadBytes_ = LeadBytes([this](unsigned char byte) { return machine_.IsLeadByte(byte); });
   log_.userProfilesPrefix = "*";
   log_.commonProfilePrefix = "*";
 
@@ -266,13 +263,7 @@ Step LogReader::DeleteInUse() {
 }
 
 std::size_t LogReader::LastBackslash(const std::string& text, std::size_t end) const {
-  if (!anyLeadByte_) return end == 0 ? std::string::npos : text.rfind('\\', end - 1);
-  std::size_t last = std::string::npos;
-  for (std::size_t i = 0; i < text.size() && i < end; ++i) {
-    if (text[i] == '\\') last = i;
-    else if (leadByte_[static_cast<unsigned char>(text[i])]) ++i;
-  }
-  return last;
+  return FindLastCharacter(text, '\\', leadBytes_, end);
 }
 
 std::string LogReader::DirectoryOf(const std::string& path) const {

@@ -31,13 +31,10 @@ Step LogReader::FileLine(const char* prefix) {
   // (found stepping over double-byte characters); the path ends before the bar, or before
   // the one blank in front of it.
   std::string stamp;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '|') {
-      stamp = value.substr(i + 1);
-      value.resize(i > 0 && value[i - 1] == ' ' ? i - 1 : i);
-      break;
-    }
-    if (leadByte_[static_cast<unsigned char>(value[i])]) ++i;
+  const std::size_t bar = FindCharacter(value, '|', leadBytes_);
+  if (bar != std::string::npos) {
+    stamp = value.substr(bar + 1);
+    value.resize(bar > 0 && value[bar - 1] == ' ' ? bar - 1 : bar);
   }
   std::string path = Ansi(value);
 

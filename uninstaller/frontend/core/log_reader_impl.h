@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "character_scan.h"
 #include "install_log.h"
 #include "log_line_reader.h"
 #include "log_machine.h"
@@ -131,8 +132,7 @@ class LogReader {
   bool removableA_ = false;
   bool removableB_ = false;
   std::vector<std::string> systemDirectories_;
-  bool leadByte_[256] = {};  // the machine's answers, asked once
-  bool anyLeadByte_ = false;  // false in single-byte code pages: texts can be searched bytewise
+  LeadBytes leadBytes_;  // the machine's answers, asked once
 
   RecordIndex fileIndex_;
   RecordIndex systemFileIndex_;

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace dellwyn::logbench {
+namespace dellwyn {
 
 // splitmix64: small, fast and the same sequence on every platform (std::shuffle and the
 // standard distributions are not), so a generated log or a failing mutation comes back.
@@ -25,4 +25,4 @@ class SplitMixRandom {
   std::uint64_t state_;
 };
 
-}  // namespace dellwyn::logbench
+}  // namespace dellwyn
