@@ -4,6 +4,7 @@
 
 #include "fit_path_text.h"
 #include "run_state.h"
+#include "system_lead_bytes_win32.h"
 #include "windows_win32.h"
 
 namespace dellwyn {
@@ -118,7 +119,7 @@ void FitPathText(HWND control, std::string& text) {
     SIZE size{};
     GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &size);
     return static_cast<int>(size.cx);
-  });
+  }, SystemLeadBytes());
   if (previous) SelectObject(dc, previous);
   ReleaseDC(control, dc);
 }

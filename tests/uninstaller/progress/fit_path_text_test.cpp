@@ -75,3 +75,42 @@ TEST(FitPathText, WorksOnTheFirst255CharactersOfAVeryLongLine) {
 
 }  // namespace
 }  // namespace dellwyn
+
+namespace dellwyn {
+namespace {
+
+// Shift-JIS: 0x83 begins a character whose second byte may be 0x5C, the code of "\".
+const LeadBytes kShiftJisLike([](unsigned char byte) { return byte >= 0x81 && byte <= 0x9F; });
+
+TEST(ShortenPathLine, StepsOverTheSecondByteOfADoubleByteCharacter) {
+  // The component "AB" + one double-byte character + "CD" is five characters long; its
+  // second byte is no backslash.
+  std::string line = "C:\\AB\x83\x5C" "CD\\file.exe";
+  ASSERT_TRUE(ShortenPathLine(line, kShiftJisLike));
+  EXPECT_EQ("C:\\...\\file.exe", line);
+}
+
+TEST(ShortenPathLine, CutsWholeCharactersAtTheEnd) {
+  std::string line = "abcd\x83\x41";
+  ASSERT_TRUE(ShortenPathLine(line, kShiftJisLike));
+  EXPECT_EQ("a...", line);
+  std::string bytewise = "abcd\x83\x41";
+  ASSERT_TRUE(ShortenPathLine(bytewise));
+  EXPECT_EQ("ab...", bytewise);
+}
+
+TEST(FitPathText, CutsAVeryLongLineBeforeACharacterThatWouldReachPast255Bytes) {
+  // 254 single bytes, then a double-byte character across the 255th and 256th byte.
+  std::string text = std::string(254, 'x') + "\x83\x41" + "tail";
+  std::vector<std::size_t> measured;
+  FitPathText(text, 1 << 30 /* measured: never fits before the cut */, [&](const std::string& line) {
+    measured.push_back(line.size());
+    return measured.size() == 1 ? 1 << 30 : 0;
+  }, kShiftJisLike);
+  ASSERT_EQ(2u, measured.size());
+  EXPECT_EQ(254u, measured[1]);
+  EXPECT_EQ(std::string(254, 'x'), text);
+}
+
+}  // namespace
+}  // namespace dellwyn

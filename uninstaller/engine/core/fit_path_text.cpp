@@ -1,5 +1,7 @@
 #include "fit_path_text.h"
 
+#include <vector>
+
 namespace dellwyn {
 namespace {
 
@@ -18,34 +20,51 @@ std::size_t PathLineStart(const std::string& text) {
   return next == std::string::npos ? text.size() : next;
 }
 
+// Where each character of `text` begins.
+std::vector<std::size_t> CharacterStarts(const std::string& text, const LeadBytes& leadBytes) {
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at < text.size(); at = NextCharacter(text, at, leadBytes)) starts.push_back(at);
+  return starts;
+}
+
+// After the backslash that ends the component at `from`; the end when there is none.
+std::size_t AfterComponent(const std::string& line, std::size_t from, const LeadBytes& leadBytes) {
+  const std::size_t backslash = FindCharacter(line, '\\', leadBytes, from);
+  return backslash == std::string::npos ? line.size() : backslash + 1;
+}
+
 }  // namespace
 
-bool ShortenPathLine(std::string& line) {
-  const std::size_t firstBackslash = line.find('\\');
-  std::size_t from = firstBackslash == std::string::npos ? line.size() : firstBackslash + 1;
+bool ShortenPathLine(std::string& line, const LeadBytes& leadBytes) {
+  std::size_t from = AfterComponent(line, 0, leadBytes);
   // One "..." left by an earlier step is stepped over, so that the next component goes.
-  if (from < line.size() && line[from] == '.') {
-    const std::size_t itsBackslash = line.find('\\', from);
-    from = itsBackslash == std::string::npos ? line.size() : itsBackslash + 1;
-  }
-  const std::size_t nextBackslash = from < line.size() ? line.find('\\', from) : std::string::npos;
-  if (nextBackslash != std::string::npos && nextBackslash - from > kEllipsisLength) {
+  if (from < line.size() && line[from] == '.') from = AfterComponent(line, from, leadBytes);
+  const std::size_t nextBackslash =
+      from < line.size() ? FindCharacter(line, '\\', leadBytes, from) : std::string::npos;
+  if (nextBackslash != std::string::npos &&
+      CharacterStarts(line.substr(from, nextBackslash - from), leadBytes).size() > kEllipsisLength) {
     line.replace(from, nextBackslash - from, kEllipsis);
     return true;
   }
-  if (line.size() <= kEllipsisLength) return false;
-  line.replace(line.size() - (kEllipsisLength + 1), kEllipsisLength + 1, kEllipsis);
+  const std::vector<std::size_t> starts = CharacterStarts(line, leadBytes);
+  if (starts.size() <= kEllipsisLength) return false;
+  line.replace(starts[starts.size() - (kEllipsisLength + 1)], std::string::npos, kEllipsis);
   return true;
 }
 
-void FitPathText(std::string& text, int availableWidth, const TextWidth& width) {
+void FitPathText(std::string& text, int availableWidth, const TextWidth& width, const LeadBytes& leadBytes) {
   const std::size_t start = PathLineStart(text);
   std::string line = text.substr(start);
   if (width(line) < availableWidth) return;
-  if (line.size() > kLongestPathLine) line.resize(kLongestPathLine);
+  if (line.size() > kLongestPathLine) {
+    // Cut before the character that would reach past the limit.
+    std::size_t cut = 0;
+    for (std::size_t next = 0; next <= kLongestPathLine; next = NextCharacter(line, cut, leadBytes)) cut = next;
+    line.resize(cut);
+  }
   // The steps always make the line shorter, and stop when it cannot be shortened further:
   // a control too narrow for even "..." keeps what is left rather than loop for ever.
-  while (width(line) >= availableWidth && ShortenPathLine(line)) {
+  while (width(line) >= availableWidth && ShortenPathLine(line, leadBytes)) {
   }
   text.replace(start, std::string::npos, line);
 }
