@@ -1,19 +1,9 @@
 #include "dialog_watcher.h"
 
+#include "window_text.h"
+
 namespace testing_support {
 namespace {
-
-std::string TextOf(HWND window) {
-  char text[1024] = "";
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
-
-std::string ClassOf(HWND window) {
-  char name[64] = "";
-  GetClassNameA(window, name, sizeof name);
-  return name;
-}
 
 struct Search {
   DWORD process;
@@ -25,8 +15,8 @@ BOOL CALLBACK FindDialog(HWND window, LPARAM data) {
   auto* search = reinterpret_cast<Search*>(data);
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  if (process == search->process && IsWindowVisible(window) && ClassOf(window) == "#32770" &&
-      (search->caption->empty() || TextOf(window) == *search->caption)) {
+  if (process == search->process && IsWindowVisible(window) && WindowClassName(window) == "#32770" &&
+      (search->caption->empty() || WindowText(window) == *search->caption)) {
     search->found = window;
     return FALSE;
   }
@@ -56,15 +46,15 @@ namespace {
 // What a dialog shows: its caption, texts and buttons.
 SeenDialog Snapshot(HWND dialogWindow, const std::string& answer, HWND* button) {
   SeenDialog dialog;
-  dialog.caption = TextOf(dialogWindow);
+  dialog.caption = WindowText(dialogWindow);
   *button = nullptr;
   for (HWND child = GetWindow(dialogWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    const std::string kind = ClassOf(child);
+    const std::string kind = WindowClassName(child);
     if (kind == "Button") {
-      dialog.buttons.push_back(TextOf(child));
-      if (!*button || (!answer.empty() && TextOf(child) == answer)) *button = child;
-    } else if (kind == "Static" && !TextOf(child).empty()) {
-      dialog.texts.push_back(TextOf(child));
+      dialog.buttons.push_back(WindowText(child));
+      if (!*button || (!answer.empty() && WindowText(child) == answer)) *button = child;
+    } else if (kind == "Static" && !WindowText(child).empty()) {
+      dialog.texts.push_back(WindowText(child));
     }
   }
   return dialog;

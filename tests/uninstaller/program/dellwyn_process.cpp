@@ -3,20 +3,13 @@
 #include <fstream>
 #include <functional>
 
+#include "../../support/window_text.h"
+
 namespace dellwyn::testing {
 namespace {
 
-std::string ClassOf(HWND window) {
-  char name[128] = "";
-  GetClassNameA(window, name, sizeof name);
-  return name;
-}
-
-std::string CaptionOf(HWND window) {
-  char text[512] = "";
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
+using testing_support::WindowClassName;
+using testing_support::WindowText;
 
 struct WindowSearch {
   DWORD process;
@@ -77,12 +70,12 @@ DWORD DellwynProcess::exitCode() const {
 }
 
 HWND DellwynProcess::WaitForWindow(const std::string& windowClass, DWORD milliseconds) const {
-  return WaitFor([&](HWND window) { return ClassOf(window) == windowClass; }, milliseconds);
+  return WaitFor([&](HWND window) { return WindowClassName(window) == windowClass; }, milliseconds);
 }
 
 HWND DellwynProcess::WaitForWizard(DWORD milliseconds) const {
   constexpr int kPageTitleId = 1011;
-  return WaitFor([](HWND window) { return ClassOf(window) == "#32770" && GetDlgItem(window, kPageTitleId); },
+  return WaitFor([](HWND window) { return WindowClassName(window) == "#32770" && GetDlgItem(window, kPageTitleId); },
                  milliseconds);
 }
 
@@ -99,7 +92,7 @@ HWND DellwynProcess::WaitFor(const std::function<bool(HWND)>& wanted, DWORD mill
 
 std::vector<std::string> VisibleWindowsOf(DWORD process) {
   std::vector<std::string> windows;
-  for (HWND window : VisibleWindows(process)) windows.push_back(ClassOf(window) + ": " + CaptionOf(window));
+  for (HWND window : VisibleWindows(process)) windows.push_back(WindowClassName(window) + ": " + WindowText(window));
   return windows;
 }
 

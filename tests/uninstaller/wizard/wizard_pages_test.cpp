@@ -19,24 +19,17 @@ InstallLog OnlyPrivateFiles() {
   return log;
 }
 
-// Walks the wizard forwards from page 0 and returns the pages met, the final page last.
-std::vector<int> PagesForward(int method, const InstallLog& log) {
-  std::vector<int> pages{kMethodPage};
-  while (pages.back() != kFinalPage) {
-    pages.push_back(StepPage(pages.back(), kForward, method, log));
-    if (pages.size() > 20) break;
-  }
+// Walks the wizard from one end to the other and returns the pages met, both ends included.
+std::vector<int> PagesWalked(StepDirection direction, int method, const InstallLog& log) {
+  const bool forward = direction == kForward;
+  std::vector<int> pages{forward ? kMethodPage : kFinalPage};
+  const int end = forward ? kFinalPage : kMethodPage;
+  while (pages.back() != end && pages.size() <= 20) pages.push_back(StepPage(pages.back(), direction, method, log));
   return pages;
 }
 
-std::vector<int> PagesBackward(int method, const InstallLog& log) {
-  std::vector<int> pages{kFinalPage};
-  while (pages.back() != kMethodPage) {
-    pages.push_back(StepPage(pages.back(), kBackward, method, log));
-    if (pages.size() > 20) break;
-  }
-  return pages;
-}
+std::vector<int> PagesForward(int method, const InstallLog& log) { return PagesWalked(kForward, method, log); }
+std::vector<int> PagesBackward(int method, const InstallLog& log) { return PagesWalked(kBackward, method, log); }
 
 TEST(StepPage, CustomWithOnlyPrivateFiles) {
   const InstallLog log = OnlyPrivateFiles();
