@@ -62,6 +62,18 @@ TEST(DellwynProgram, ACaptionOnTheCommandLineStaysAfterTheLogsTitleIsRead) {
   }
 }
 
+TEST(DellwynProgram, ALogPathTooLongForTheSystemIsALogThatCannotBeOpened) {
+  const std::string path = "C:\\" + std::string(300, 'd') + "\\INSTALL.LOG";
+  for (const std::string& arguments : {"/Z \"" + path + "\"", "/Z " + path + " Caption"}) {
+    DellwynProcess dellwyn(arguments);
+    testing_support::DialogWatcher failure("OK", dellwyn.id(), "Marlet Uninstall");
+    EXPECT_TRUE(dellwyn.WaitForExit());
+    const std::vector<testing_support::SeenDialog> shown = failure.Seen();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ((std::vector<std::string>{"Could not open INSTALL.LOG file."}), shown[0].texts);
+  }
+}
+
 // A copy of the program in a directory of its own, as an installation leaves it.
 class ProgramCopy {
  public:
