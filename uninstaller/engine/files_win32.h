@@ -1,5 +1,4 @@
-// Deleting files at the next start of Windows, and removing directory trees that have
-// become empty.
+// The file operations start-up and the temporary copy need, on the running system.
 #pragma once
 
 #include <string>
@@ -11,15 +10,8 @@ namespace dellwyn {
 // are passed over.
 void DeleteAtRestart(const std::string& path);
 
-// Clears read-only, hidden and system from `path`.
-void SetNormalAttributes(const std::string& path);
-
-// Removes the directory when it is empty (0), else leaves it (1).
-int RemoveEmptyDir(const std::string& path);
-
 // Removes the empty directories of a tree, the deepest first, and the tree's top when it has
-// become empty; files are never touched. The Windows and system directories, drive roots and
-// the directory above the program files are refused.
+// become empty; files are never touched, protected folders never removed.
 void RemoveEmptyDirTree(const std::string& path);
 
 }  // namespace dellwyn

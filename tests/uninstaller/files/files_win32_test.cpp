@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "../paths/scratch_directory_win32.h"
+#include "file_machine_win32.h"
+#include "file_removal.h"
 #include "files_win32.h"
+#include "recording_file_machine.h"
 #include "run_state.h"
 
 namespace dellwyn {
@@ -17,6 +21,7 @@ using testing::IsDirectory;
 using testing::MakeDirectory;
 using testing::MakeFile;
 using testing::ScratchDirectory;
+using testing::SystemShortPath;
 using testing::TreeEntries;
 
 class EmptyDirTree : public ::testing::Test {
@@ -48,10 +53,11 @@ TEST_F(EmptyDirTree, LeavesTheDirectoryAboveProgramFilesAlone) {
   dellwyn::Run().ProgramFilesParent = parent;
   RemoveEmptyDirTree(parent);
   EXPECT_TRUE(IsDirectory(parent + "\\Empty"));
-  // In another letter case it is still the same directory.
+  // In another letter case, or in short form, it is still the same directory.
   std::string upper = parent;
   for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
   RemoveEmptyDirTree(upper);
+  RemoveEmptyDirTree(SystemShortPath(parent) + "\\");
   EXPECT_TRUE(IsDirectory(parent + "\\Empty"));
 }
 
@@ -59,9 +65,11 @@ TEST_F(EmptyDirTree, ARemovedDirectoryMayHaveBeenReadOnly) {
   const std::string top = scratch / "ReadOnly";
   MakeDirectory(top);
   SetFileAttributesA(top.c_str(), FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(0, RemoveEmptyDir(top));
+  Win32FileMachine machine;
+  FileRemoval removal(machine, false);
+  EXPECT_EQ(0, removal.RemoveEmptyDir(top));
   EXPECT_FALSE(IsDirectory(top));
-  EXPECT_EQ(1, RemoveEmptyDir(top));
+  EXPECT_EQ(1, removal.RemoveEmptyDir(top));
 }
 
 constexpr char kSessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
@@ -140,6 +148,189 @@ TEST(DeleteAtRestart, OnTheNtFamilyTheSystemDeletesTheFileAtItsNextStart) {
     }
   }
   EXPECT_TRUE(found);
+  ResetRunState();
+}
+
+// A file held open by the test for reading only: the system refuses to delete or overwrite it.
+class HeldOpen {
+ public:
+  explicit HeldOpen(const std::string& path)
+      : handle_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~HeldOpen() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+// The real file system with a scratch folder standing in for the Windows directory, so that
+// WININIT.INI and the Windows directory's refusal can be seen without touching the real one.
+class ScratchWindowsMachine : public Win32FileMachine {
+ public:
+  explicit ScratchWindowsMachine(std::string windows) : windows_(std::move(windows)) {}
+  std::string WindowsDirectory() override { return windows_; }
+
+ private:
+  std::string windows_;
+};
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string FileText(const std::string& path) {
+  Win32FileMachine machine;
+  return machine.ReadFile(path).value_or("<missing>");
+}
+
+// True when the pending renames hold `from` (in any prefix form) followed by `to`.
+bool IsPending(const std::string& from, const std::string& to) {
+  const std::vector<std::string> pending = PendingRenames();
+  for (std::size_t i = 0; i + 1 < pending.size(); ++i) {
+    const std::string& name = pending[i];
+    const std::string& next = pending[i + 1];
+    const bool nameMatches = name.size() >= from.size() && name.compare(name.size() - from.size(), from.size(), from) == 0;
+    const bool nextMatches = to.empty() ? next.empty()
+                                        : next.size() >= to.size() && next.compare(next.size() - to.size(), to.size(), to) == 0;
+    if (nameMatches && nextMatches) return true;
+  }
+  return false;
+}
+
+class InUseFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRunState();
+    dellwyn::Run().PlatformFamily = kNtFamily;
+    windows = scratch / "Windows";
+    MakeDirectory(windows);
+  }
+  void TearDown() override { ResetRunState(); }
+
+  PendingRenamesKept kept;
+  ScratchDirectory scratch;
+  std::string windows;
+};
+
+TEST_F(InUseFiles, OnTheNtFamilyAFileInUseIsScheduledOnlyWhenTheLogAllowsIt) {
+  const std::string file = scratch / "IN USE.DLL";
+  MakeFile(file);
+  HeldOpen held(file);
+  ASSERT_TRUE(held.held());
+  Win32FileMachine machine;
+  EXPECT_EQ(1, FileRemoval(machine, false).DeleteOrSchedule(file));
+  EXPECT_FALSE(IsPending(testing::LastComponent(file), ""));
+  EXPECT_EQ(1, FileRemoval(machine, true).DeleteOrSchedule(file));
+  EXPECT_TRUE(IsPending(testing::LastComponent(file), ""));
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(file.c_str()));
+  EXPECT_FALSE(dellwyn::Run().RebootNeeded);
+}
+
+TEST_F(InUseFiles, OnWindows9xWininitIsCreatedWithItsSectionThenAppended) {
+  dellwyn::Run().PlatformFamily = kOtherWindows;
+  const std::string first = scratch / "First Library.DLL";
+  const std::string second = scratch / "SECOND.DLL";
+  MakeFile(first);
+  MakeFile(second);
+  HeldOpen heldFirst(first);
+  HeldOpen heldSecond(second);
+  ScratchWindowsMachine machine(windows);
+  FileRemoval removal(machine, true);
+  removal.DeleteOrSchedule(first);
+  EXPECT_EQ("[rename]\r\nNUL=" + SystemShortPath(first) + "\r\n", FileText(windows + "\\WININIT.INI"));
+  removal.DeleteOrSchedule(second);
+  EXPECT_EQ("[rename]\r\nNUL=" + SystemShortPath(first) + "\r\nNUL=" + SystemShortPath(second) + "\r\n",
+            FileText(windows + "\\WININIT.INI"));
+}
+
+TEST_F(InUseFiles, ABackupOverAFileInUseReplacesItAtTheNextStart) {
+  const std::string installed = scratch / "SHARED.DLL";
+  const std::string backup = scratch / "SHARED.BAK";
+  WriteText(installed, "installed");
+  WriteText(backup, "before");
+  MakeFile(scratch / "~QRU0000.TMP");
+  HeldOpen held(installed);
+  Win32FileMachine machine;
+  FileRemoval(machine, false).RestoreBackup(backup, installed);
+  EXPECT_TRUE(dellwyn::Run().RebootNeeded);
+  EXPECT_EQ("before", FileText(scratch / "~QRU0001.TMP"));
+  EXPECT_EQ("", FileText(scratch / "~QRU0000.TMP"));
+  EXPECT_EQ("installed", FileText(installed));
+  EXPECT_EQ("<missing>", FileText(backup));
+  EXPECT_TRUE(IsPending("SHARED.DLL", ""));
+  EXPECT_TRUE(IsPending("~QRU0001.TMP", "SHARED.DLL"));
+}
+
+TEST_F(InUseFiles, OnWindows9xTheReplacementIsWrittenToWininit) {
+  dellwyn::Run().PlatformFamily = kOtherWindows;
+  const std::string installed = scratch / "SHARED.DLL";
+  const std::string backup = scratch / "SHARED.BAK";
+  WriteText(installed, "installed");
+  WriteText(backup, "before");
+  HeldOpen held(installed);
+  ScratchWindowsMachine machine(windows);
+  FileRemoval(machine, false).RestoreBackup(backup, installed);
+  char value[MAX_PATH] = "";
+  GetPrivateProfileStringA("rename", SystemShortPath(installed).c_str(), "", value, sizeof value,
+                           (windows + "\\WININIT.INI").c_str());
+  EXPECT_EQ(SystemShortPath(scratch / "~QRU0000.TMP"), value);
+}
+
+TEST_F(InUseFiles, TheUninstallersOwnFileIsNeverScheduled) {
+  const std::string self = scratch / "UNINST.EXE";
+  MakeFile(self);
+  HeldOpen held(self);
+  dellwyn::Run().SelfPath = self;
+  Win32FileMachine machine;
+  EXPECT_EQ(1, FileRemoval(machine, true).DeleteOrSchedule(SystemShortPath(self)));
+  EXPECT_TRUE(dellwyn::Run().OwnFileDeleted);
+  EXPECT_FALSE(IsPending("UNINST.EXE", ""));
+}
+
+TEST_F(InUseFiles, WildcardRecordsTakeTheFilesOfAnApplicationButNothingOfTheWindowsDirectory) {
+  const std::string app = scratch / "App";
+  MakeDirectory(app);
+  MakeDirectory(app + "\\Sub");
+  MakeFile(app + "\\A.EXE");
+  MakeFile(app + "\\B.HLP");
+  MakeFile(app + "\\B.GID");
+  MakeFile(app + "\\Sub\\KEEP.DAT");
+  MakeFile(windows + "\\CANARY.DLL");
+  ScratchWindowsMachine machine(windows);
+  FileRemoval removal(machine, false);
+  EXPECT_EQ(0, removal.RemoveLoggedFile(windows + "\\*.*", "", false));
+  EXPECT_EQ(0, removal.RemoveLoggedFile(SystemShortPath(windows) + "\\*.DLL", "", false));
+  EXPECT_EQ((std::vector<std::string>{"CANARY.DLL"}), TreeEntries(windows));
+  EXPECT_EQ(1, removal.RemoveLoggedFile(app + "\\*.*", "", false));
+  EXPECT_EQ((std::vector<std::string>{"Sub", "Sub\\KEEP.DAT"}), TreeEntries(app));
+}
+
+TEST_F(InUseFiles, ADirectoryTreeWithAPatternTakesThatExtensionAllTheWayDown) {
+  const std::string help = scratch / "Help";
+  for (const char* directory : {"", "\\De", "\\.cache"}) MakeDirectory(help + directory);
+  for (const char* file : {"\\A.HLP", "\\A.TXT", "\\De\\B.HLP", "\\.cache\\C.HLP"}) MakeFile(help + file);
+  Win32FileMachine machine;
+  FileRemoval(machine, false).RemoveDirTree(help + "\\*.HLP", true);
+  EXPECT_EQ((std::vector<std::string>{".cache", ".cache\\C.HLP", "A.TXT"}), TreeEntries(help));
+}
+
+TEST(ProtectedFolders, NoneOfTheMachinesOwnFoldersIsEverTouched) {
+  ResetRunState();
+  Win32FileMachine real;
+  const std::vector<std::string> folders = real.ProtectedDirectories();
+  ASSERT_FALSE(folders.empty());
+  for (std::string folder : folders) {
+    // Only what the removal would do is written down: nothing on the machine changes.
+    RecordingFileMachine recording(real);
+    FileRemoval removal(recording, true);
+    removal.RemoveDirTree(folder, true);
+    removal.RemoveDirTree(folder + "\\", true);
+    EXPECT_EQ(0, removal.RemoveLoggedFile(folder + (folder.back() == '\\' ? "" : "\\") + "*.*", "", false)) << folder;
+    EXPECT_TRUE(recording.Changes().empty()) << folder << ": " << recording.Changes().front();
+  }
   ResetRunState();
 }
 

@@ -34,6 +34,31 @@ DirectoryPattern SplitDirectoryPattern(const std::string& path) {
   return {path, "\\*.*"};
 }
 
+bool HasWildcard(const std::string& path) { return path.find_first_of("*?") != std::string::npos; }
+
+std::string WithoutTrailingBackslash(const std::string& path) {
+  if (path.size() > 3 && path.back() == '\\') return path.substr(0, path.size() - 1);
+  return path;
+}
+
+std::string WithFileName(const std::string& path, const std::string& name) {
+  const std::size_t lastBackslash = path.rfind('\\');
+  return (lastBackslash == std::string::npos ? std::string() : path.substr(0, lastBackslash + 1)) + name;
+}
+
+std::string TempFileName(unsigned counter) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string name = "~QRU";
+  for (int shift = 12; shift >= 0; shift -= 4) name += kDigits[(counter >> shift) & 0xF];
+  return name + ".TMP";
+}
+
+std::vector<std::string> HelpFileCompanions(const std::string& path) {
+  if (path.size() <= 4 || !EqualsIgnoringCase(path.substr(path.size() - 4), ".HLP")) return {};
+  const std::string stem = path.substr(0, path.size() - 4);
+  return {stem + ".GID", stem + ".FTS"};
+}
+
 std::string WininitAddition(const std::string& existing, bool fileExists, const std::string& path) {
   std::string addition;
   if (!fileExists) {

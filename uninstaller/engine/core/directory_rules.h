@@ -3,8 +3,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace dellwyn {
+
+// The longest path the system's file functions take (without the terminating zero). A longer
+// path is refused rather than cut: a cut path could name another file.
+constexpr std::size_t kLongestPath = 259;
 
 // ASCII letters compared without regard to case; other bytes exactly.
 bool EqualsIgnoringCase(const std::string& a, const std::string& b);
@@ -22,6 +27,22 @@ struct DirectoryPattern {
   std::string pattern;
 };
 DirectoryPattern SplitDirectoryPattern(const std::string& path);
+
+// True when the path holds "*" or "?".
+bool HasWildcard(const std::string& path);
+
+// The path without a trailing backslash (a drive root "C:\" keeps it).
+std::string WithoutTrailingBackslash(const std::string& path);
+
+// The path with its file name (after the last backslash) replaced by `name`.
+std::string WithFileName(const std::string& path, const std::string& name);
+
+// The temporary name a counter value gives: "~QRU002a.TMP".
+std::string TempFileName(unsigned counter);
+
+// The companions of a help file that the help viewer makes beside it: for a path longer than
+// four characters ending in ".HLP" (any case), the same path with ".GID" and with ".FTS".
+std::vector<std::string> HelpFileCompanions(const std::string& path);
 
 // What to append to WININIT.INI (whose current text is `existing`, empty when the file does
 // not exist) so that Windows 9x deletes `path` at its next start: the "[rename]" section for a

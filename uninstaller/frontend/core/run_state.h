@@ -71,6 +71,9 @@ struct RunState {
 
   // A wait on the background window's timer is running.
   bool Waiting = false;
+
+  // The number of the next temporary name tried beside a file in use (wraps at 65,536).
+  std::uint16_t TempNameCounter = 0;
 };
 
 // The one instance of the run's state.

@@ -1,0 +1,57 @@
+// A file machine that looks at the real one but only writes down the changes it is asked for:
+// what a removal would do, without doing it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "file_machine.h"
+
+namespace dellwyn {
+
+class RecordingFileMachine : public FileMachine {
+ public:
+  explicit RecordingFileMachine(FileMachine& looked) : looked_(looked) {}
+
+  // The changes asked for, in order ("delete C:\A", "rmdir C:\D", "schedule C:\A -> ", ...).
+  const std::vector<std::string>& Changes() const { return changes_; }
+
+  bool FileExists(const std::string& path) override { return looked_.FileExists(path); }
+  std::vector<DirectoryEntry> List(const std::string& pattern) override { return looked_.List(pattern); }
+  std::string NormalizePath(const std::string& path, bool longForm) override {
+    return looked_.NormalizePath(path, longForm);
+  }
+  std::string WindowsDirectory() override { return looked_.WindowsDirectory(); }
+  std::string SystemDirectory() override { return looked_.SystemDirectory(); }
+  std::vector<std::string> ProtectedDirectories() override { return looked_.ProtectedDirectories(); }
+  std::optional<std::string> ReadFile(const std::string& path) override { return looked_.ReadFile(path); }
+
+  bool EraseFile(const std::string& path) override { return Note("delete " + path); }
+  bool SetNormalAttributes(const std::string& path) override { return Note("attributes " + path); }
+  bool EraseDirectory(const std::string& path) override { return Note("rmdir " + path); }
+  bool CopyOver(const std::string& from, const std::string& to) override { return Note("copy " + from + " -> " + to); }
+  bool AppendToFile(const std::string& path, const std::string& text) override {
+    return Note("append " + path + ": " + text);
+  }
+  bool WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
+                          const std::string& value) override {
+    return Note("profile " + file + " [" + section + "] " + key + "=" + value);
+  }
+  bool MoveAtNextStart(const std::string& from, const std::string& to) override {
+    return Note("schedule " + from + " -> " + to);
+  }
+  void AnnounceDeleted(const std::string&) override {}
+  void AnnounceRemovedDirectory(const std::string&) override {}
+
+ private:
+  // Every change counts as done, so that the removal goes on as it would.
+  bool Note(const std::string& change) {
+    changes_.push_back(change);
+    return true;
+  }
+
+  FileMachine& looked_;
+  std::vector<std::string> changes_;
+};
+
+}  // namespace dellwyn

@@ -1,0 +1,31 @@
+// The removal of files answered by the running Windows system.
+#pragma once
+
+#include "file_machine.h"
+
+namespace dellwyn {
+
+class Win32FileMachine : public FileMachine {
+ public:
+  bool FileExists(const std::string& path) override;
+  std::vector<DirectoryEntry> List(const std::string& pattern) override;
+  std::string NormalizePath(const std::string& path, bool longForm) override;
+  std::string WindowsDirectory() override;
+  std::string SystemDirectory() override;
+  std::vector<std::string> ProtectedDirectories() override;
+  std::optional<std::string> ReadFile(const std::string& path) override;
+
+  bool EraseFile(const std::string& path) override;
+  bool SetNormalAttributes(const std::string& path) override;
+  bool EraseDirectory(const std::string& path) override;
+  bool CopyOver(const std::string& from, const std::string& to) override;
+  bool AppendToFile(const std::string& path, const std::string& text) override;
+  bool WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
+                          const std::string& value) override;
+  bool MoveAtNextStart(const std::string& from, const std::string& to) override;
+
+  void AnnounceDeleted(const std::string& path) override;
+  void AnnounceRemovedDirectory(const std::string& path) override;
+};
+
+}  // namespace dellwyn
