@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -331,6 +332,24 @@ TEST(ProtectedFolders, NoneOfTheMachinesOwnFoldersIsEverTouched) {
     EXPECT_EQ(0, removal.RemoveLoggedFile(folder + (folder.back() == '\\' ? "" : "\\") + "*.*", "", false)) << folder;
     EXPECT_TRUE(recording.Changes().empty()) << folder << ": " << recording.Changes().front();
   }
+  ResetRunState();
+}
+
+// A directory tree holding a link to a folder outside it (laid out by with-link-fixture).
+TEST(LinkFixture, ALinkInATreeIsNeverFollowed) {
+  const char* fixture = std::getenv("DELLWYN_LINK_FIXTURE");
+  if (!fixture) GTEST_SKIP() << "DELLWYN_LINK_FIXTURE names no link fixture";
+  ResetRunState();
+  const std::string tree = std::string(fixture) + "\\tree";
+  const std::string outside = std::string(fixture) + "\\outside";
+  Win32FileMachine machine;
+  bool linkSeen = false;
+  for (const DirectoryEntry& entry : machine.List(tree + "\\*.*")) linkSeen = linkSeen || (entry.name == "link" && entry.link);
+  ASSERT_TRUE(linkSeen) << "Wine no longer shows the link as a reparse point";
+  FileRemoval(machine, false).RemoveDirTree(tree, true);
+  EXPECT_EQ((std::vector<std::string>{"inner", "keep.txt"}), TreeEntries(outside));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((tree + "\\file.txt").c_str()));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((tree + "\\sub").c_str()));
   ResetRunState();
 }
 
