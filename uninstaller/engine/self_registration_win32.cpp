@@ -43,14 +43,14 @@ class Win32Library : public LoadedLibrary {
   Win32Library(const Win32Library&) = delete;
   Win32Library& operator=(const Win32Library&) = delete;
 
-  std::optional<long> CallWithNullArgument(const char* name) override {
+  std::optional<std::int32_t> CallWithNullArgument(const char* name) override {
     using Entry = HRESULT(WINAPI*)(void*);
     const auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
     if (!entry) return std::nullopt;
     return entry(nullptr);
   }
 
-  std::optional<long> Call(const char* name) override {
+  std::optional<std::int32_t> Call(const char* name) override {
     using Entry = HRESULT(WINAPI*)();
     const auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
     if (!entry) return std::nullopt;

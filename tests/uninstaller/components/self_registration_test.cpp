@@ -161,17 +161,17 @@ TEST_F(SelfRegisterTest, AFileThatIsNeitherIsPassedOverAfterItsProgressLine) {
 TEST_F(SelfRegisterTest, OleInitialisationDecidesTheLoadAndItsUninitialisation) {
   struct Case {
     const char* name;
-    std::optional<long> initResult;  // none: OLE32.DLL has no OleInitialize
+    std::optional<std::int32_t> initResult;  // none: OLE32.DLL has no OleInitialize
     bool loaded;
     bool uninitialised;
   };
   const Case cases[] = {
-      {"initialised now", 0L, true, true},
+      {"initialised now", 0, true, true},
       // Already initialised (S_FALSE): the library is left alone, and the count OleInitialize
       // raised all the same is lowered again.
-      {"already initialised", 1L, false, true},
+      {"already initialised", 1, false, true},
       // RPC_E_CHANGED_MODE raised no count: lowering it would undo someone else's.
-      {"failed", static_cast<long>(0x80010106UL), false, false},
+      {"failed", static_cast<std::int32_t>(0x80010106u), false, false},
       {"no OleInitialize", std::nullopt, false, false},
   };
   for (const Case& c : cases) {

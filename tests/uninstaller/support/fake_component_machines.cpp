@@ -21,8 +21,8 @@ class FakeLoadedLibrary : public LoadedLibrary {
       : path_(std::move(path)), library_(library), journal_(journal) {}
   ~FakeLoadedLibrary() override { journal_.push_back("free " + path_); }
 
-  std::optional<long> CallWithNullArgument(const char* name) override { return Call(name); }
-  std::optional<long> Call(const char* name) override {
+  std::optional<std::int32_t> CallWithNullArgument(const char* name) override { return Call(name); }
+  std::optional<std::int32_t> Call(const char* name) override {
     const auto entry = library_.entries.find(name);
     if (entry == library_.entries.end()) return std::nullopt;
     journal_.push_back("call " + path_ + "!" + name);

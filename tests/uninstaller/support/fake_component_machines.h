@@ -16,7 +16,7 @@ namespace dellwyn {
 
 // A library the fake loads: the HRESULT each entry returns; missing entries are absent.
 struct FakeLibrary {
-  std::map<std::string, long> entries;
+  std::map<std::string, std::int32_t> entries;
 };
 
 class FakeSelfRegistrationMachine : public SelfRegistrationMachine {

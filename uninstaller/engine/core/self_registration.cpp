@@ -25,7 +25,7 @@ void RegisterProgram(SelfRegistrationMachine& machine, const std::string& path, 
 void RegisterLibrary(SelfRegistrationMachine& machine, const std::string& path, bool registerRequest) {
   const std::unique_ptr<LoadedLibrary> ole = machine.LoadModule("OLE32.DLL");
   if (!ole) return;
-  const std::optional<long> initialised = ole->CallWithNullArgument("OleInitialize");
+  const std::optional<std::int32_t> initialised = ole->CallWithNullArgument("OleInitialize");
   if (initialised && *initialised == 0) {
     if (const std::unique_ptr<LoadedLibrary> component = machine.LoadModule(path)) {
       component->Call(registerRequest ? "DllRegisterServer" : "DllUnregisterServer");

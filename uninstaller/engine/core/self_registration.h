@@ -26,9 +26,9 @@ class LoadedLibrary {
   virtual ~LoadedLibrary() = default;
   // Calls the entry `name` that takes one pointer (given as null) and returns an HRESULT;
   // none when the library has no such entry.
-  virtual std::optional<long> CallWithNullArgument(const char* name) = 0;
+  virtual std::optional<std::int32_t> CallWithNullArgument(const char* name) = 0;
   // Calls the entry `name` that takes nothing and returns an HRESULT.
-  virtual std::optional<long> Call(const char* name) = 0;
+  virtual std::optional<std::int32_t> Call(const char* name) = 0;
   // Calls the entry `name` that takes and returns nothing; false when it is missing.
   virtual bool CallProcedure(const char* name) = 0;
 };
