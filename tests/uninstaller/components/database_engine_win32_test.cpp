@@ -1,8 +1,9 @@
 // The database engine's release under Wine, against the real registry and a real server
 // window, with the real message box answered as a person would. The engine's keys must be
-// where the engine keeps them, HKEY_LOCAL_MACHINE\Software\Borland: the tests create them
-// only when the prefix has no such key, remove them afterwards, and check that everything
-// else under Software stays as it was (canary keys beside and under the test key).
+// where the engine keeps them, HKEY_LOCAL_MACHINE\Software\Borland, which a Wine prefix
+// already has (a setting of Wine's own for the engine): each test keeps a copy of what is
+// there, makes the keys it needs, and puts the copy back exactly afterwards; everything
+// else under Software must stay as it was (canary keys under the tests' own key).
 #include <gtest/gtest.h>
 #include <shlwapi.h>
 #include <windows.h>
@@ -63,6 +64,59 @@ std::vector<std::string> SubKeys(const std::string& key) {
   return names;
 }
 
+// A registry tree as it stands: every key (the top first, parents before children) with its
+// values.
+struct KeyCopy {
+  struct Value {
+    std::string name;
+    DWORD type;
+    std::string data;
+    bool operator==(const Value& other) const {
+      return name == other.name && type == other.type && data == other.data;
+    }
+  };
+  std::string path;
+  std::vector<Value> values;
+  bool operator==(const KeyCopy& other) const { return path == other.path && values == other.values; }
+};
+
+void CopyTree(const std::string& path, std::vector<KeyCopy>& copy) {
+  HKEY handle;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return;
+  KeyCopy key{path, {}};
+  std::vector<char> name(16384);
+  std::vector<BYTE> data(1 << 16);
+  for (DWORD index = 0;; ++index) {
+    DWORD nameLength = static_cast<DWORD>(name.size());
+    DWORD dataSize = static_cast<DWORD>(data.size());
+    DWORD type = 0;
+    if (RegEnumValueA(handle, index, name.data(), &nameLength, nullptr, &type, data.data(), &dataSize) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    key.values.push_back({std::string(name.data(), nameLength), type,
+                          std::string(reinterpret_cast<const char*>(data.data()), dataSize)});
+  }
+  RegCloseKey(handle);
+  copy.push_back(key);
+  for (const std::string& child : SubKeys(path)) CopyTree(path + "\\" + child, copy);
+}
+
+void PutBack(const std::vector<KeyCopy>& copy) {
+  for (const KeyCopy& key : copy) {
+    for (const KeyCopy::Value& value : key.values) {
+      SetValue(key.path, value.name.c_str(), value.type, value.data.data(), static_cast<DWORD>(value.data.size()));
+    }
+    if (key.values.empty()) {
+      HKEY handle;
+      if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.path.c_str(), 0, nullptr, 0, KEY_READ, nullptr, &handle, nullptr) ==
+          ERROR_SUCCESS) {
+        RegCloseKey(handle);
+      }
+    }
+  }
+}
+
 // A top-level window of the database server's class, made and kept alive by a thread of
 // its own as the server's process would; gone when the object goes or on Close().
 class ServerWindow {
@@ -110,10 +164,9 @@ class ServerWindow {
 class DatabaseEngineWin32 : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (KeyExists(kDatabaseEngineParentKey)) {
-      GTEST_SKIP() << "this Wine prefix has a database engine of its own; it is left alone";
-    }
-    owned_ = true;
+    CopyTree(kDatabaseEngineParentKey, prefixsOwn_);
+    SHDeleteKeyA(HKEY_LOCAL_MACHINE, kDatabaseEngineParentKey);
+    ASSERT_FALSE(KeyExists(kDatabaseEngineParentKey));
     SetText(kCanaryKey, "Keep", "me");
     SetText(std::string(kCanaryKey) + "\\Below", "Keep", "me too");
     softwareBefore_ = SubKeys("Software");
@@ -122,8 +175,11 @@ class DatabaseEngineWin32 : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (!owned_) return;
     SHDeleteKeyA(HKEY_LOCAL_MACHINE, kDatabaseEngineParentKey);
+    PutBack(prefixsOwn_);
+    std::vector<KeyCopy> putBack;
+    CopyTree(kDatabaseEngineParentKey, putBack);
+    EXPECT_EQ(prefixsOwn_, putBack) << "the prefix's own keys under Software\\Borland were not put back";
     std::vector<std::string> softwareAfter = SubKeys("Software");
     softwareAfter.erase(std::remove(softwareAfter.begin(), softwareAfter.end(), "Borland"), softwareAfter.end());
     std::vector<std::string> expected = softwareBefore_;
@@ -149,7 +205,7 @@ class DatabaseEngineWin32 : public ::testing::Test {
   MessageBoxDatabaseEngineQuestion question;
 
  private:
-  bool owned_ = false;
+  std::vector<KeyCopy> prefixsOwn_;
   std::vector<std::string> softwareBefore_;
 };
 
