@@ -12,8 +12,10 @@
 
 #include "../paths/scratch_directory_win32.h"
 #include "component_marks_win32.h"
+#include "progress_win32.h"
 #include "registry_text_win32.h"
 #include "self_registration_win32.h"
+#include "windows_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -83,6 +85,37 @@ TEST_F(SelfRegisterWin32, ALibraryIsUnregisteredAndRegisteredInItsDirectory) {
     EXPECT_EQ(Lower(shortDirectory), Lower(Mark("library directory").value_or("")));
     EXPECT_FALSE(Mark("program"));
     EXPECT_EQ(before, testing::CurrentDirectoryText());
+  }
+}
+
+// The progress line goes to control 1007 of the progress page, its path fitted to the
+// control's width.
+TEST_F(SelfRegisterWin32, ShowsTheTextAndThePathOnTheProgressPage) {
+  struct Case {
+    int width;
+    bool whole;
+  };
+  for (const Case& c : {Case{1200, true}, Case{140, false}}) {
+    const HWND page = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1280, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, page);
+    const HWND line = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, c.width, 80, page,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kProgressLineId)), nullptr, nullptr);
+    Windows().wizard = page;
+    SelfRegister(kProgressText, library, kUnregister);
+    FlushProgressText();
+    Windows().wizard = nullptr;
+    char text[2048] = {};
+    GetWindowTextA(line, text, sizeof text);
+    DestroyWindow(page);
+    const std::string shown = text;
+    const std::string start = std::string("\r\n\r\n") + kProgressText;
+    EXPECT_EQ(start, shown.substr(0, start.size())) << shown;
+    if (c.whole) {
+      EXPECT_EQ(start + library, shown);
+    } else {
+      EXPECT_NE(std::string::npos, shown.find("...")) << shown;
+      EXPECT_LT(shown.size(), (start + library).size()) << shown;
+    }
   }
 }
 
