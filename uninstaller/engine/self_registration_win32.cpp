@@ -44,28 +44,30 @@ class Win32Library : public LoadedLibrary {
   Win32Library& operator=(const Win32Library&) = delete;
 
   std::optional<std::int32_t> CallWithNullArgument(const char* name) override {
-    using Entry = HRESULT(WINAPI*)(void*);
-    const auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+    const auto entry = Entry<HRESULT(WINAPI*)(void*)>(name);
     if (!entry) return std::nullopt;
     return entry(nullptr);
   }
 
   std::optional<std::int32_t> Call(const char* name) override {
-    using Entry = HRESULT(WINAPI*)();
-    const auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+    const auto entry = Entry<HRESULT(WINAPI*)()>(name);
     if (!entry) return std::nullopt;
     return entry();
   }
 
   bool CallProcedure(const char* name) override {
-    using Entry = void(WINAPI*)();
-    const auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+    const auto entry = Entry<void(WINAPI*)()>(name);
     if (!entry) return false;
     entry();
     return true;
   }
 
  private:
+  template <typename Function>
+  Function Entry(const char* name) const {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+  }
+
   HMODULE module_;
 };
 
