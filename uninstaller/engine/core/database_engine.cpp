@@ -1,0 +1,77 @@
+#include "database_engine.h"
+
+#include <limits>
+
+namespace dellwyn {
+namespace {
+
+std::optional<long long> DecimalCount(const std::string& bytes) {
+  // A string value ends at its first zero.
+  const std::string text = bytes.substr(0, bytes.find('\0'));
+  std::size_t at = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++at;
+  if (at == text.size()) return std::nullopt;
+  long long count = 0;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c < '0' || c > '9') return std::nullopt;
+    if (count > (std::numeric_limits<long long>::max() - (c - '0')) / 10) return std::nullopt;
+    count = count * 10 + (c - '0');
+  }
+  return negative ? -count : count;
+}
+
+std::optional<long long> FourByteCount(const std::string& bytes) {
+  if (bytes.size() != 4) return std::nullopt;
+  unsigned long long count = 0;
+  for (std::size_t i = 4; i-- > 0;) count = (count << 8) | static_cast<unsigned char>(bytes[i]);
+  return static_cast<long long>(count);
+}
+
+// True when the person stopped the server, or chose to go on while it runs.
+bool ServerStoppedOrIgnored(DatabaseEngineMachine& machine, DatabaseEngineQuestion& question) {
+  while (machine.TopLevelWindowExists(kDatabaseServerWindowClass)) {
+    switch (question.AskToStopServer()) {
+      case ServerAnswer::kAbort:
+        return false;
+      case ServerAnswer::kIgnore:
+        return true;
+      case ServerAnswer::kRetry:
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<long long> UseCountOf(const RegistryData& value) {
+  switch (value.type) {
+    case RegistryData::Type::kString:
+      return DecimalCount(value.bytes);
+    case RegistryData::Type::kDword:
+    case RegistryData::Type::kBinary:
+      return FourByteCount(value.bytes);
+    case RegistryData::Type::kOther:
+      break;
+  }
+  return std::nullopt;
+}
+
+int RemoveDatabaseEngine(DatabaseEngineMachine& machine, DatabaseEngineQuestion& question) {
+  const std::optional<RegistryData> value = machine.ReadMachineValue(kDatabaseEngineKey, kUseCountValue);
+  const std::optional<long long> count = value ? UseCountOf(*value) : std::nullopt;
+  if (!count || *count < 1) return 0;
+  if (*count > 1) {
+    machine.WriteMachineString(kDatabaseEngineKey, kUseCountValue, std::to_string(*count - 1));
+    return 0;
+  }
+  if (!ServerStoppedOrIgnored(machine, question)) return 1;
+  machine.DeleteMachineTree(kDatabaseEngineKey);
+  machine.DeleteMachineTree(kDatabaseEngineLinksKey);
+  if (machine.MachineKeyIsEmpty(kDatabaseEngineParentKey)) machine.DeleteMachineKey(kDatabaseEngineParentKey);
+  return 0;
+}
+
+}  // namespace dellwyn

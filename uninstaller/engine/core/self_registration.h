@@ -1,0 +1,78 @@
+// Self-registering components: COM servers in libraries (DllRegisterServer /
+// DllUnregisterServer) and in programs ("/REGSERVER" / "/UNREGSERVER").
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "character_scan.h"
+
+namespace dellwyn {
+
+// A file opened for reading at any offset.
+class RandomAccessFile {
+ public:
+  virtual ~RandomAccessFile() = default;
+  // The `count` bytes at `offset`; none when the file does not hold them all.
+  virtual std::optional<std::string> ReadAt(std::uint32_t offset, std::size_t count) = 0;
+};
+
+// A library loaded into the process; freed when the object goes.
+class LoadedLibrary {
+ public:
+  virtual ~LoadedLibrary() = default;
+  // Calls the entry `name` that takes one pointer (given as null) and returns an HRESULT;
+  // none when the library has no such entry.
+  virtual std::optional<std::int32_t> CallWithNullArgument(const char* name) = 0;
+  // Calls the entry `name` that takes nothing and returns an HRESULT.
+  virtual std::optional<std::int32_t> Call(const char* name) = 0;
+  // Calls the entry `name` that takes and returns nothing; false when it is missing.
+  virtual bool CallProcedure(const char* name) = 0;
+};
+
+// What self-registration asks of the machine.
+class SelfRegistrationMachine {
+ public:
+  virtual ~SelfRegistrationMachine() = default;
+
+  virtual std::string CurrentDirectory() = 0;
+  // Failures are passed over.
+  virtual void ChangeDirectory(const std::string& directory) = 0;
+  // The path with each component in its short (8.3) form.
+  virtual std::string ShortPath(const std::string& path) = 0;
+  // Fits the progress text's path line to the progress page and shows it.
+  virtual void ShowProgress(const std::string& text) = 0;
+  // Starts `program` with `arguments` in the current directory and waits, without any time
+  // limit and without dispatching window messages, for it to end. A program that does not
+  // start is passed over.
+  virtual void RunAndWait(const std::string& program, const std::string& arguments) = 0;
+  // Nullptr when the file cannot be opened for reading.
+  virtual std::unique_ptr<RandomAccessFile> OpenForReading(const std::string& path) = 0;
+  // Nullptr when the library does not load.
+  virtual std::unique_ptr<LoadedLibrary> LoadModule(const std::string& path) = 0;
+  // The lead bytes of the code page paths are written in.
+  virtual const LeadBytes& PathLeadBytes() = 0;
+};
+
+// Values for the register request of SelfRegister.
+constexpr bool kRegister = true;
+constexpr bool kUnregister = false;
+
+// Shows `progressText` followed by `path`, then registers (or unregisters) the component:
+// a program (a name ending in "exe" in any case) is run with "/REGSERVER" or "/UNREGSERVER",
+// a Windows image is loaded and its DllRegisterServer or DllUnregisterServer is called under
+// OLE; any other file is passed over. Runs in the file's directory and restores the current
+// directory afterwards. Every failure is passed over.
+void SelfRegister(SelfRegistrationMachine& machine, const std::string& progressText, const std::string& path,
+                  bool registerRequest);
+
+// True for a 32-bit Windows image: "MZ", and "PE" at the offset that the 4 bytes at 60 hold.
+bool IsPeImage(SelfRegistrationMachine& machine, const std::string& path);
+
+// True when the last three characters of `path` are "exe" in any letter case.
+bool IsProgramByName(const std::string& path, const LeadBytes& leadBytes = LeadBytes());
+
+}  // namespace dellwyn

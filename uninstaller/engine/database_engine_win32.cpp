@@ -1,0 +1,118 @@
+#include "database_engine_win32.h"
+
+#include <windows.h>
+
+namespace dellwyn {
+namespace {
+
+// An open registry key, closed when the object goes.
+class OpenKey {
+ public:
+  OpenKey(HKEY parent, const std::string& path, REGSAM access) {
+    if (RegOpenKeyExA(parent, path.c_str(), 0, access, &key_) != ERROR_SUCCESS) key_ = nullptr;
+  }
+  ~OpenKey() {
+    if (key_) RegCloseKey(key_);
+  }
+  OpenKey(const OpenKey&) = delete;
+  OpenKey& operator=(const OpenKey&) = delete;
+
+  explicit operator bool() const { return key_ != nullptr; }
+  HKEY get() const { return key_; }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+RegistryData::Type TypeOf(DWORD type) {
+  switch (type) {
+    case REG_SZ:
+      return RegistryData::Type::kString;
+    case REG_DWORD:
+      return RegistryData::Type::kDword;
+    case REG_BINARY:
+      return RegistryData::Type::kBinary;
+    default:
+      return RegistryData::Type::kOther;
+  }
+}
+
+// Deletes `path` below `parent` with all its sub-keys, the deepest first.
+// To be folded into DeleteRegTree, which applies the protected-key rules as well; the
+// database engine's keys are fixed names that no such rule concerns.
+void DeleteKeyTree(HKEY parent, const std::string& path) {
+  {
+    const OpenKey key(parent, path, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE);
+    if (!key) return;
+    char name[256];
+    for (;;) {
+      DWORD length = sizeof name;
+      // Always the first sub-key: each one is gone before the next is asked for.
+      if (RegEnumKeyExA(key.get(), 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+      const std::string child = path + "\\" + std::string(name, length);
+      DeleteKeyTree(parent, child);
+      const OpenKey still(parent, child, KEY_QUERY_VALUE);
+      if (still) break;  // it could not be deleted: stop rather than ask for it for ever
+    }
+  }
+  RegDeleteKeyA(parent, path.c_str());
+}
+
+}  // namespace
+
+std::optional<RegistryData> Win32DatabaseEngineMachine::ReadMachineValue(const std::string& key,
+                                                                          const std::string& name) {
+  const OpenKey open(HKEY_LOCAL_MACHINE, key, KEY_QUERY_VALUE);
+  if (!open) return std::nullopt;
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExA(open.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  RegistryData data;
+  data.type = TypeOf(type);
+  data.bytes.assign(size, '\0');
+  if (RegQueryValueExA(open.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.bytes.data()),
+                       &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  data.type = TypeOf(type);
+  data.bytes.resize(size);
+  return data;
+}
+
+void Win32DatabaseEngineMachine::WriteMachineString(const std::string& key, const std::string& name,
+                                                    const std::string& text) {
+  const OpenKey open(HKEY_LOCAL_MACHINE, key, KEY_SET_VALUE);
+  if (!open) return;
+  RegSetValueExA(open.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 static_cast<DWORD>(text.size() + 1));
+}
+
+void Win32DatabaseEngineMachine::DeleteMachineTree(const std::string& key) {
+  if (key.empty()) return;
+  DeleteKeyTree(HKEY_LOCAL_MACHINE, key);
+}
+
+bool Win32DatabaseEngineMachine::MachineKeyIsEmpty(const std::string& key) {
+  const OpenKey open(HKEY_LOCAL_MACHINE, key, KEY_QUERY_VALUE);
+  if (!open) return false;
+  DWORD subKeys = 0;
+  DWORD values = 0;
+  if (RegQueryInfoKeyA(open.get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr,
+                       nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  return subKeys == 0 && values == 0;
+}
+
+void Win32DatabaseEngineMachine::DeleteMachineKey(const std::string& key) {
+  if (key.empty()) return;
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, key.c_str());
+}
+
+bool Win32DatabaseEngineMachine::TopLevelWindowExists(const std::string& className) {
+  return FindWindowA(className.c_str(), nullptr) != nullptr;
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,120 @@
+#include "self_registration_win32.h"
+
+#include <windows.h>
+
+#include "path_helpers_win32.h"
+#include "progress_win32.h"
+#include "system_lead_bytes_win32.h"
+#include "system_text_win32.h"
+#include "windows_win32.h"
+
+namespace dellwyn {
+namespace {
+
+class Win32File : public RandomAccessFile {
+ public:
+  explicit Win32File(HANDLE file) : file_(file) {}
+  ~Win32File() override { CloseHandle(file_); }
+  Win32File(const Win32File&) = delete;
+  Win32File& operator=(const Win32File&) = delete;
+
+  std::optional<std::string> ReadAt(std::uint32_t offset, std::size_t count) override {
+    LONG high = 0;
+    if (SetFilePointer(file_, static_cast<LONG>(offset), &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+        GetLastError() != NO_ERROR) {
+      return std::nullopt;
+    }
+    std::string bytes(count, '\0');
+    DWORD read = 0;
+    if (!ReadFile(file_, bytes.data(), static_cast<DWORD>(count), &read, nullptr) || read != count) {
+      return std::nullopt;
+    }
+    return bytes;
+  }
+
+ private:
+  HANDLE file_;
+};
+
+class Win32Library : public LoadedLibrary {
+ public:
+  explicit Win32Library(HMODULE module) : module_(module) {}
+  ~Win32Library() override { FreeLibrary(module_); }
+  Win32Library(const Win32Library&) = delete;
+  Win32Library& operator=(const Win32Library&) = delete;
+
+  std::optional<std::int32_t> CallWithNullArgument(const char* name) override {
+    const auto entry = Entry<HRESULT(WINAPI*)(void*)>(name);
+    if (!entry) return std::nullopt;
+    return entry(nullptr);
+  }
+
+  std::optional<std::int32_t> Call(const char* name) override {
+    const auto entry = Entry<HRESULT(WINAPI*)()>(name);
+    if (!entry) return std::nullopt;
+    return entry();
+  }
+
+  bool CallProcedure(const char* name) override {
+    const auto entry = Entry<void(WINAPI*)()>(name);
+    if (!entry) return false;
+    entry();
+    return true;
+  }
+
+ private:
+  template <typename Function>
+  Function Entry(const char* name) const {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+  }
+
+  HMODULE module_;
+};
+
+}  // namespace
+
+std::string Win32SelfRegistrationMachine::CurrentDirectory() {
+  return SystemText(MAX_PATH, [](char* buffer, std::size_t size) {
+    return LengthOrSizeNeeded(GetCurrentDirectoryA(static_cast<DWORD>(size), buffer), size);
+  });
+}
+
+void Win32SelfRegistrationMachine::ChangeDirectory(const std::string& directory) {
+  SetCurrentDirectoryA(directory.c_str());
+}
+
+std::string Win32SelfRegistrationMachine::ShortPath(const std::string& path) {
+  return NormalizedPath(path, kShortForm);
+}
+
+void Win32SelfRegistrationMachine::ShowProgress(const std::string& text) {
+  std::string line = text;
+  if (Windows().wizard) FitPathText(GetDlgItem(Windows().wizard, kProgressLineId), line);
+  ShowProgressText(line);
+}
+
+void Win32SelfRegistrationMachine::RunAndWait(const std::string& program, const std::string& arguments) {
+  dellwyn::RunAndWait(program, arguments);
+}
+
+std::unique_ptr<RandomAccessFile> Win32SelfRegistrationMachine::OpenForReading(const std::string& path) {
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  return std::make_unique<Win32File>(file);
+}
+
+std::unique_ptr<LoadedLibrary> Win32SelfRegistrationMachine::LoadModule(const std::string& path) {
+  const HMODULE module = LoadLibraryA(path.c_str());
+  if (!module) return nullptr;
+  return std::make_unique<Win32Library>(module);
+}
+
+const LeadBytes& Win32SelfRegistrationMachine::PathLeadBytes() { return SystemLeadBytes(); }
+
+void SelfRegister(const std::string& progressText, const std::string& path, bool registerRequest) {
+  Win32SelfRegistrationMachine machine;
+  SelfRegister(machine, progressText, path, registerRequest);
+}
+
+}  // namespace dellwyn
