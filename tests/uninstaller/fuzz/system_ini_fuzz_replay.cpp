@@ -1,17 +1,13 @@
-// Runs the SYSTEM.INI rewrite's fuzz target without libFuzzer: over typical files and over a
-// fixed number of repeatable random ones made of the pieces that matter to the rewrite, so
-// that every host test run fuzzes it a little under the sanitizers. Given files, it replays
-// them.
+// Runs the SYSTEM.INI rewrite's fuzz target without libFuzzer over typical files and over
+// repeatable random ones made of the pieces that matter to the rewrite. Given files, it
+// replays them.
 //
 //   dellwyn_system_ini_fuzz_replay [FILE...]
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "split_mix_random.h"
+#include "replay_inputs.h"
 #include "system_ini_fuzz_target.h"
 
 namespace {
@@ -23,20 +19,16 @@ const std::vector<std::string> kPieces = {
     "[386Enh]", "[386ENH]", "[boot]", "[", "]", "device=", "DEVICE=", "QRVXD.386", "qrvxd.386", "C:\\WINDOWS\\SYSTEM\\",
     "c:\\windows\\system\\", "\r\n", "\r", "\n", " ", "\t", ";", "=", "\x83", "\x5c", "\x83\x5c", "\xe0\x41", "x", "\0"s};
 
-void RunTarget(const std::string& input) {
-  LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+std::string RandomFile(dellwyn::SplitMixRandom& random) {
+  std::string input = random.Below(4) == 0 ? "" : "QRVXD.386\0"s;
+  const std::size_t pieces = random.Below(40);
+  for (std::size_t p = 0; p < pieces; ++p) input += kPieces[random.Below(kPieces.size())];
+  return input;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    for (int i = 1; i < argc; ++i) {
-      std::ifstream in(argv[i], std::ios::binary);
-      RunTarget(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    }
-    return 0;
-  }
   const std::vector<std::string> typical = {
       "",
       "\0"s,
@@ -47,14 +39,5 @@ int main(int argc, char** argv) {
       "Q\0[386Enh]\r\n"s + std::string(70000, 'x') + "\r\ndevice=Q",
       "Q\0"s + std::string(5000, '\r') + "[386Enh]" + std::string(5000, '\n') + "device=Q",
   };
-  for (const std::string& input : typical) RunTarget(input);
-  dellwyn::SplitMixRandom random(20261213);
-  for (int i = 0; i < kRandomFiles; ++i) {
-    std::string input = random.Below(4) == 0 ? "" : "QRVXD.386\0"s;
-    const std::size_t pieces = random.Below(40);
-    for (std::size_t p = 0; p < pieces; ++p) input += kPieces[random.Below(kPieces.size())];
-    RunTarget(input);
-  }
-  std::printf("SYSTEM.INI: %zu typical and %d random files, no rule broken\n", typical.size(), kRandomFiles);
-  return 0;
+  return dellwyn::fuzzing::ReplayOrRun(argc, argv, typical, kRandomFiles, RandomFile, "SYSTEM.INI");
 }

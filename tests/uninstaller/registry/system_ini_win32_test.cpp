@@ -43,6 +43,22 @@ class ScratchSystemIniMachine : public Win32SystemIniMachine {
   std::vector<std::string> scheduled;
 };
 
+// Holds a file open without delete sharing, as a program reading it would hold it.
+class HeldOpen {
+ public:
+  explicit HeldOpen(const std::string& path)
+      : handle_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    EXPECT_NE(INVALID_HANDLE_VALUE, handle_) << path;
+  }
+  ~HeldOpen() { CloseHandle(handle_); }
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+
+ private:
+  HANDLE handle_;
+};
+
 const char kBefore[] =
     "[boot]\r\nshell=Explorer.exe\r\ndevice=QRVXD.386\r\n"
     "[386Enh]\r\n  device=QRVXD.386\r\ndevice=*vmm\r\n"
@@ -95,12 +111,10 @@ TEST_F(RealSystemIni, ADriverOutsideTheSystemDirectoryMatchesOnlyByFullPath) {
 }
 
 TEST_F(RealSystemIni, AFileThatCannotBeReplacedStaysByteIdentical) {
-  // Held open without delete sharing, as a program reading it would hold it.
-  const HANDLE held = CreateFileA(systemIni.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, held);
-  RemoveSystemIniDevice(machine, run, system + "\\QRVXD.386");
-  CloseHandle(held);
+  {
+    const HeldOpen held(systemIni);
+    RemoveSystemIniDevice(machine, run, system + "\\QRVXD.386");
+  }
   EXPECT_EQ(Text(kBefore), ReadFile(systemIni));
   EXPECT_EQ((std::vector<std::string>{scratch / "~QRVT383.TMP -> " + systemIni}), machine.scheduled);
   EXPECT_FALSE(run.RebootNeeded);
@@ -109,11 +123,10 @@ TEST_F(RealSystemIni, AFileThatCannotBeReplacedStaysByteIdentical) {
 
 TEST_F(RealSystemIni, AReplacementForTheNextStartKeepsTheNewTextAndAsksForARestart) {
   machine.scheduleSucceeds = true;
-  const HANDLE held = CreateFileA(systemIni.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, held);
-  RemoveSystemIniDevice(machine, run, system + "\\QRVXD.386");
-  CloseHandle(held);
+  {
+    const HeldOpen held(systemIni);
+    RemoveSystemIniDevice(machine, run, system + "\\QRVXD.386");
+  }
   EXPECT_EQ(Text(kBefore), ReadFile(systemIni));
   EXPECT_NE(std::string::npos, ReadFile(scratch / "~QRVT383.TMP").find(";  device=QRVXD.386"));
   EXPECT_TRUE(run.RebootNeeded);
