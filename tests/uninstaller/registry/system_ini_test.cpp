@@ -36,6 +36,8 @@ TEST(CommentOutDevice, MatchesTheDriversLinesInTheDeviceSectionOnly) {
       {"a comment stays as it is", "[386Enh]\r\n;device=QRVXD.386\r\n", ""},
       {"every matching line", "[386Enh]\r\ndevice=QRVXD.386\r\n[x]\r\n[386Enh]\r\ndevice=C:\\WINDOWS\\SYSTEM\\QRVXD.386\r\n",
        "[386Enh]\r\n;device=QRVXD.386\r\n[x]\r\n[386Enh]\r\n;device=C:\\WINDOWS\\SYSTEM\\QRVXD.386\r\n"},
+      {"a repeated header keeps the section open", "[386Enh]\r\n[386Enh]\r\ndevice=QRVXD.386\r\n",
+       "[386Enh]\r\n[386Enh]\r\n;device=QRVXD.386\r\n"},
       {"a last line without CR is kept", "[386Enh]\r\ndevice=*vmm\r\ndevice=QRVXD.386",
        "[386Enh]\r\ndevice=*vmm\r\n;device=QRVXD.386"},
       {"line ends stay as they were", "[386Enh]\ndevice=QRVXD.386\rdevice=QRVXD.386\n\n",
