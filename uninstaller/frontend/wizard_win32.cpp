@@ -13,9 +13,6 @@
 namespace dellwyn {
 namespace {
 
-constexpr UINT_PTR kAnimationTimerId = 25;
-constexpr UINT kAnimationPeriod = 150;
-
 void CheckButton(HWND dialog, int id, bool checked) {
   CheckDlgButton(dialog, id, checked ? BST_CHECKED : BST_UNCHECKED);
 }

@@ -13,6 +13,9 @@ namespace dellwyn {
 constexpr int kWizardDialogId = 106;
 constexpr int kBannerBitmapId = 106;
 constexpr int kFirstAnimationIconId = 107;  // the fixed picture; 108 to 130 are the frames
+// The progress page's animation timer, which stops while a question is open over the page.
+constexpr UINT_PTR kAnimationTimerId = 25;
+constexpr UINT kAnimationPeriod = 150;
 
 // Controls of the wizard.
 enum WizardControl : int {

@@ -4,47 +4,31 @@
 //
 //   dellwyn_command_line_fuzz_replay [FILE...]
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "command_line_fuzz_target.h"
-#include "split_mix_random.h"
+#include "replay_inputs.h"
 
 namespace {
 
 constexpr int kRandomLines = 20000;
 const char kAlphabet[] = "/ASRUWZzsw1209\" \\:.~|xC\x81\x5c\xff";
 
-void RunTarget(const std::string& line) {
-  LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
+std::string RandomLine(dellwyn::SplitMixRandom& random) {
+  std::string line;
+  const std::size_t length = random.Below(40);
+  for (std::size_t c = 0; c < length; ++c) line += kAlphabet[random.Below(sizeof kAlphabet - 1)];
+  return line;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    for (int i = 1; i < argc; ++i) {
-      std::ifstream in(argv[i], std::ios::binary);
-      RunTarget(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    }
-    return 0;
-  }
   const std::vector<std::string> typical = {
       "", "/", "/z", "/z1", "/Z", "/W", "/W12", "/W99999999999999999999", "\"", "\"\"", "\" \"",
       "/A /S /R /U /W3 /Z \"C:\\Program Files\\App\\INSTALL.LOG\" Caption",
       "/z C:\\PROGRA~1\\APP\\UNINST.EXE C:\\PROGRA~1\\APP\\", "C:\\LOG \"", "C:\\LOG \"\"", "/Q\\LOG caption \"x\"",
       std::string(100000, '/'), "/W" + std::string(5000, '9'), std::string(70000, ' ') + "C:\\LOG"};
-  for (const std::string& line : typical) RunTarget(line);
-  dellwyn::SplitMixRandom random(20261213);
-  for (int i = 0; i < kRandomLines; ++i) {
-    std::string line;
-    const std::size_t length = random.Below(40);
-    for (std::size_t c = 0; c < length; ++c) line += kAlphabet[random.Below(sizeof kAlphabet - 1)];
-    RunTarget(line);
-  }
-  std::printf("command line: %zu typical and %d random lines, no rule broken\n", typical.size(), kRandomLines);
-  return 0;
+  return dellwyn::fuzzing::ReplayOrRun(argc, argv, typical, kRandomLines, RandomLine, "command line");
 }

@@ -1,0 +1,127 @@
+// The registry operations against the real (Wine) registry, inside a key the test owns, with
+// canaries beside everything that is removed.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_shared_file_question.h"
+#include "registry_data.h"
+#include "registry_operations.h"
+#include "run_state.h"
+#include "scratch_registry_win32.h"
+#include "shared_files.h"
+#include "system_lead_bytes_win32.h"
+
+namespace dellwyn {
+namespace {
+
+using namespace std::string_literals;
+using testing::MakeRealValue;
+using testing::ReadRealValue;
+using testing::RealKeyExists;
+
+class RealRegistry : public ::testing::Test {
+ protected:
+  void TearDown() override { EXPECT_EQ(std::vector<std::string>{}, machine.refused()); }
+  testing::ScratchKey scratch;
+  testing::ScratchRegistryMachine machine{scratch};
+};
+
+TEST_F(RealRegistry, WriteRegValueWritesEveryTypeAsTheLogGivesIt) {
+  struct Case {
+    std::uint32_t logType;
+    std::vector<std::string> data;
+    DWORD type;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {0, {"C:\\APP"}, REG_SZ, "C:\\APP\0"s},
+      {1, {"%windir%\\APP"}, REG_EXPAND_SZ, "%windir%\\APP\0"s},
+      {2, {"one", "two"}, REG_MULTI_SZ, "one\0two\0\0"s},
+      {3, {"-2"}, REG_DWORD, "\xfe\xff\xff\xff"s},
+      {4, {"0A 1b,FF"}, REG_BINARY, "\x0a\x1b\xff"s},
+      {4, {"ABC"}, REG_BINARY, "\xab"s},
+  };
+  const std::string key = scratch / "Written\\Deeper";
+  for (const Case& c : cases) {
+    const std::string name = "type " + std::to_string(c.logType) + " " + c.data[0];
+    WriteRegValue(machine, kCurrentUser, c.logType, key, name, c.data, kCreateKey);
+    EXPECT_EQ((RegistryValue{c.type, c.bytes}), ReadRealValue(HKEY_CURRENT_USER, key, name)) << name;
+  }
+}
+
+TEST_F(RealRegistry, WriteRegValueLeavesAMissingKeyMissingUnlessAsked) {
+  WriteRegValue(machine, kCurrentUser, kRegString, scratch / "Missing", "v", {"x"}, kExistingKeyOnly);
+  EXPECT_FALSE(RealKeyExists(HKEY_CURRENT_USER, scratch / "Missing"));
+  MakeRealValue(HKEY_CURRENT_USER, scratch / "Present", "v", REG_SZ, "old"s);
+  WriteRegValue(machine, kCurrentUser, kRegString, scratch / "Present", "v", {"new"}, kExistingKeyOnly);
+  EXPECT_EQ((RegistryValue{REG_SZ, "new\0"s}), ReadRealValue(HKEY_CURRENT_USER, scratch / "Present", "v"));
+}
+
+TEST_F(RealRegistry, ACreatedValueGoesWithItsEmptiedParentsUpToTheFirstNonEmptyOne) {
+  MakeRealValue(HKEY_CURRENT_USER, scratch / "Vendor", "Canary", REG_SZ, "stays\0"s);
+  MakeRealValue(HKEY_CURRENT_USER, scratch / "Vendor\\App\\Deep\\Deeper", "Path", REG_SZ, "C:\\APP"s);
+  RegValueItem item;
+  item.key = scratch / "Vendor\\App\\Deep\\Deeper";
+  item.valueName = "Path";
+  item.root = kCurrentUser;
+  RemoveCreatedRegValue(machine, item, SystemLeadBytes());
+  EXPECT_FALSE(RealKeyExists(HKEY_CURRENT_USER, scratch / "Vendor\\App"));
+  EXPECT_EQ((RegistryValue{REG_SZ, "stays\0"s}), ReadRealValue(HKEY_CURRENT_USER, scratch / "Vendor", "Canary"));
+}
+
+TEST_F(RealRegistry, DeleteRegTreeTakesADeepTreeAndLeavesItsNeighbour) {
+  std::string deep = scratch / "Tree";
+  for (int level = 0; level < 12; ++level) {
+    deep += "\\Level " + std::to_string(level);
+    MakeRealValue(HKEY_CURRENT_USER, deep, "v", REG_DWORD, "\1\0\0\0"s);
+    MakeRealValue(HKEY_CURRENT_USER, deep + "\\Side", "", REG_SZ, "x"s);
+  }
+  MakeRealValue(HKEY_CURRENT_USER, scratch / "Tree Canary", "Canary", REG_SZ, "stays\0"s);
+  DeleteRegTree(machine, scratch / "Tree", kCurrentUser, SystemLeadBytes());
+  EXPECT_FALSE(RealKeyExists(HKEY_CURRENT_USER, scratch / "Tree"));
+  EXPECT_EQ((RegistryValue{REG_SZ, "stays\0"s}), ReadRealValue(HKEY_CURRENT_USER, scratch / "Tree Canary", "Canary"));
+}
+
+TEST_F(RealRegistry, DeleteRegTreeRefusesTheSharedKeys) {
+  // The confined machine would note any attempt on these; none may be made.
+  for (const char* key : {"", "Software", "software\\", "Software\\Microsoft\\Windows\\CurrentVersion"}) {
+    DeleteRegTree(machine, key, kCurrentUser, SystemLeadBytes());
+  }
+  EXPECT_TRUE(RealKeyExists(HKEY_CURRENT_USER, "Software"));
+}
+
+TEST_F(RealRegistry, SharedCountsAreReadFromTextNumberAndFourBinaryBytes) {
+  RunState run;
+  run.NewShell = true;
+  FakeSharedFileQuestion question;
+  struct Case {
+    DWORD type;
+    std::string data;
+    std::uint32_t counts;
+    int result;
+    RegistryValue after;
+  };
+  const RegistryValue gone{0, "missing"};
+  const Case cases[] = {
+      {REG_SZ, "3\0"s, 2, kKeepSharedFile, DwordValue(1)},
+      {REG_DWORD, "\x04\0\0\0"s, 1, kKeepSharedFile, DwordValue(3)},
+      {REG_BINARY, "\x02\0\0\0"s, 1, kKeepSharedFile, DwordValue(1)},
+      {REG_BINARY, "\x02\0\0"s, 1, kNotShared, {REG_BINARY, "\x02\0\0"s}},
+      {REG_DWORD, "\x01\0\0\0"s, 1, kKeepSharedFile, gone},
+  };
+  const std::string file = "C:\\WINDOWS\\SYSTEM\\DELLWYN TEST SHARED.DLL";
+  for (const Case& c : cases) {
+    SCOPED_TRACE("type " + std::to_string(c.type) + " size " + std::to_string(c.data.size()));
+    MakeRealValue(HKEY_CURRENT_USER, machine.SharedDllsKey(), file, c.type, c.data);
+    EXPECT_EQ(c.result, ReleaseSharedFile(machine, question, run, file, c.counts));
+    EXPECT_EQ(c.after, ReadRealValue(HKEY_CURRENT_USER, machine.SharedDllsKey(), file));
+  }
+  // Only the count that fell to zero asked, and the answer "keep" kept the file.
+  EXPECT_EQ(1u, question.asked.size());
+}
+
+}  // namespace
+}  // namespace dellwyn

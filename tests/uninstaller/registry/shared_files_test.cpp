@@ -1,0 +1,137 @@
+// Shared-file counts lowered in the SharedDLLs key, and the question for a file no program
+// uses any more, against a registry in memory and answers from a list.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fake_registry_machine.h"
+#include "fake_shared_file_question.h"
+#include "install_log.h"
+#include "registry_data.h"
+#include "shared_files.h"
+
+namespace dellwyn {
+namespace {
+
+using namespace std::string_literals;
+
+const char kFile[] = "C:\\WINDOWS\\SYSTEM\\SHARED.DLL";
+
+class SharedFiles : public ::testing::Test {
+ protected:
+  SharedFiles() { run.NewShell = true; }
+  void SetCount(const RegistryValue& value) { registry.AddValue(kLocalMachine, kSharedDllsKey, kFile, value); }
+  int Release(std::uint32_t counts) { return ReleaseSharedFile(registry, question, run, kFile, counts); }
+  std::optional<RegistryValue> Count() const { return registry.Value(kLocalMachine, kSharedDllsKey, kFile); }
+
+  FakeRegistryMachine registry;
+  FakeSharedFileQuestion question;
+  RunState run;
+};
+
+TEST_F(SharedFiles, ACountStillAboveZeroIsWrittenBackAsANumber) {
+  struct Case {
+    RegistryValue count;
+    std::uint32_t counts;
+    bool rollback;
+    std::uint32_t left;
+  };
+  const Case cases[] = {
+      {{kValueString, "3\0"s}, 2, false, 1},
+      {{kValueString, "3\0"s}, 2, true, 2},
+      {{kValueDword, "\x05\0\0\0"s}, 1, false, 4},
+      {{kValueBinary, "\x04\0\0\0"s}, 3, false, 1},
+      {{kValueBinary, "\x04\0\0\0"s}, 3, true, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("type " + std::to_string(c.count.type) + " counts " + std::to_string(c.counts));
+    SetCount(c.count);
+    run.RollbackRequested = c.rollback;
+    EXPECT_EQ(kKeepSharedFile, Release(c.counts));
+    EXPECT_EQ(DwordValue(c.left), Count());
+  }
+  EXPECT_TRUE(question.asked.empty());
+}
+
+TEST_F(SharedFiles, AValueThatIsNoCountMakesTheFileUnshared) {
+  const RegistryValue notCounts[] = {
+      {kValueBinary, "\x01\0\0"s}, {kValueDword, "\0\0\0\0"s}, {kValueString, "0\0"s},
+      {kValueString, "-2\0"s},     {kValueExpandString, "1\0"s},
+  };
+  for (const RegistryValue& value : notCounts) {
+    SetCount(value);
+    EXPECT_EQ(kNotShared, Release(1)) << "type " << value.type << " size " << value.data.size();
+    EXPECT_EQ(value, Count());
+  }
+  registry.DeleteValue(kLocalMachine, kSharedDllsKey, kFile);
+  EXPECT_EQ(kNotShared, Release(1));
+  EXPECT_TRUE(question.asked.empty());
+}
+
+TEST_F(SharedFiles, WithoutTheNewShellNothingIsCounted) {
+  SetCount({kValueString, "1\0"s});
+  run.NewShell = false;
+  EXPECT_EQ(kNotShared, Release(1));
+  EXPECT_TRUE(Count());
+}
+
+TEST_F(SharedFiles, ACountFallingToZeroAsksAndDeletesTheValueWhateverTheAnswer) {
+  struct Case {
+    SharedFileAnswer answer;
+    int result;
+  };
+  for (const Case& c : {Case{SharedFileAnswer::kKeep, kKeepSharedFile}, Case{SharedFileAnswer::kRemove, kRemoveSharedFile}}) {
+    SetCount({kValueDword, "\x01\0\0\0"s});
+    question.answers = {c.answer};
+    EXPECT_EQ(c.result, Release(1));
+    EXPECT_FALSE(Count());
+  }
+  ASSERT_EQ(2u, question.asked.size());
+  EXPECT_EQ(run.ProgressText, question.asked[1]);
+  EXPECT_EQ(0u, question.asked[1].find("The system indicates that the following shared file is no longer used"));
+  EXPECT_NE(std::string::npos, question.asked[1].find("\n\n"s + kFile + "\n\nIf any programs are still using"));
+  EXPECT_NE(std::string::npos, question.asked[1].find("Do you want to remove the shared file?"));
+  EXPECT_FALSE(run.YesToAll || run.NoToAll);
+}
+
+TEST_F(SharedFiles, ACountBelowTheCountsRemovedFallsToZero) {
+  SetCount({kValueString, "2\0"s});
+  question.answers = {SharedFileAnswer::kRemove};
+  EXPECT_EQ(kRemoveSharedFile, Release(5));
+  EXPECT_EQ(1u, question.asked.size());
+}
+
+TEST_F(SharedFiles, ASilentRunNeverAsksAndKeeps) {
+  run.SilentMode = true;
+  run.YesToAll = true;
+  SetCount({kValueString, "1\0"s});
+  question.answers = {SharedFileAnswer::kRemove};
+  EXPECT_EQ(kKeepSharedFile, Release(1));
+  EXPECT_FALSE(Count());
+  EXPECT_TRUE(question.asked.empty());
+}
+
+TEST_F(SharedFiles, AnAnswerForEveryFileIsRemembered) {
+  struct Case {
+    SharedFileAnswer answer;
+    int result;
+    bool RunState::*remembered;
+  };
+  for (const Case& c : {Case{SharedFileAnswer::kRemoveAll, kRemoveSharedFile, &RunState::YesToAll},
+                        Case{SharedFileAnswer::kKeepAll, kKeepSharedFile, &RunState::NoToAll}}) {
+    run = RunState();
+    run.NewShell = true;
+    question.asked.clear();
+    question.answers = {c.answer, SharedFileAnswer::kKeep, SharedFileAnswer::kRemove};
+    for (int file = 0; file < 3; ++file) {
+      SetCount({kValueString, "1\0"s});
+      EXPECT_EQ(c.result, Release(1)) << file;
+      EXPECT_FALSE(Count());
+    }
+    EXPECT_TRUE(run.*c.remembered);
+    EXPECT_EQ(1u, question.asked.size());
+  }
+}
+
+}  // namespace
+}  // namespace dellwyn

@@ -1,0 +1,62 @@
+// A registry made up in memory for the registry operations, recording what they change.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "registry_machine.h"
+#include "registry_value_print.h"
+
+namespace dellwyn {
+
+// Keys are named by root number and path; names compare without regard to ASCII letter case,
+// as the registry's do. Every key's parents exist with it.
+class FakeRegistryMachine : public RegistryMachine {
+ public:
+  // What was changed, one line per call: "set 2 Key\Path name", "delete value 2 Key name",
+  // "delete key 2 Key\Path"; failed calls are recorded too, with " (failed)".
+  std::vector<std::string> changes;
+  // How often a key was asked for its first sub-key.
+  int subKeyQuestions = 0;
+
+  // Puts a key (with its parents) or a value in place, without recording it.
+  void AddKey(std::uint32_t root, const std::string& key);
+  void AddValue(std::uint32_t root, const std::string& key, const std::string& name, const RegistryValue& value);
+  // Makes the deletion of the key fail.
+  void MakeUndeletable(std::uint32_t root, const std::string& key) { undeletable_.insert(Id(root, key)); }
+  bool HasKey(std::uint32_t root, const std::string& key) const;
+  std::optional<RegistryValue> Value(std::uint32_t root, const std::string& key, const std::string& name) const;
+  // Every key under the root, by their paths as first written, sorted.
+  std::vector<std::string> Keys(std::uint32_t root) const;
+
+  bool SetValue(std::uint32_t root, const std::string& key, const std::string& name, const RegistryValue& value,
+                bool createKey) override;
+  std::optional<RegistryValue> ReadValue(std::uint32_t root, const std::string& key, const std::string& name) override;
+  bool DeleteValue(std::uint32_t root, const std::string& key, const std::string& name) override;
+  bool KeyExists(std::uint32_t root, const std::string& key) override;
+  std::optional<KeyContents> Contents(std::uint32_t root, const std::string& key) override;
+  std::optional<std::string> FirstSubKey(std::uint32_t root, const std::string& key) override;
+  bool DeleteKey(std::uint32_t root, const std::string& key) override;
+
+ private:
+  struct Key {
+    std::string path;                             // as first written
+    std::map<std::string, std::string> names;     // folded value name -> name as written
+    std::map<std::string, RegistryValue> values;  // by folded name
+  };
+  using KeyId = std::pair<std::uint32_t, std::string>;  // root, folded path
+
+  static KeyId Id(std::uint32_t root, const std::string& key);
+  std::vector<std::string> SubKeys(const KeyId& id) const;
+  void Record(const std::string& change, bool succeeded);
+
+  std::map<KeyId, Key> keys_;
+  std::set<KeyId> undeletable_;
+};
+
+}  // namespace dellwyn

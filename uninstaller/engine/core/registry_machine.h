@@ -1,0 +1,62 @@
+// What the registry operations ask of the machine's registry. Roots are the log's root numbers
+// (0 HKEY_CLASSES_ROOT to 4 HKEY_CURRENT_CONFIG), keys are paths below the root. The Win32
+// side answers from the real registry; tests answer from a recording fake, and a dry run can
+// record instead of doing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace dellwyn {
+
+// Value types as the registry numbers them.
+enum RegistryValueType : std::uint32_t {
+  kValueString = 1,        // REG_SZ
+  kValueExpandString = 2,  // REG_EXPAND_SZ
+  kValueBinary = 3,        // REG_BINARY
+  kValueDword = 4,         // REG_DWORD
+  kValueMultiString = 7,   // REG_MULTI_SZ
+};
+
+// A value as stored: its type and its bytes.
+struct RegistryValue {
+  std::uint32_t type = kValueString;
+  std::string data;
+  bool operator==(const RegistryValue& other) const { return type == other.type && data == other.data; }
+};
+
+// What a key holds besides its name.
+struct KeyContents {
+  bool values = false;
+  bool subKeys = false;
+};
+
+// Values for the create request of SetValue and WriteRegValue.
+constexpr bool kCreateKey = true;
+constexpr bool kExistingKeyOnly = false;
+
+class RegistryMachine {
+ public:
+  virtual ~RegistryMachine() = default;
+
+  // Opens the key for writing, or creates it (with its missing parents) when `createKey`,
+  // and sets the value; false when the key cannot be had or the value is not written.
+  virtual bool SetValue(std::uint32_t root, const std::string& key, const std::string& name,
+                        const RegistryValue& value, bool createKey) = 0;
+  // The value, or nothing when the key cannot be opened or has no such value.
+  virtual std::optional<RegistryValue> ReadValue(std::uint32_t root, const std::string& key,
+                                                 const std::string& name) = 0;
+  // Deletes one value (an empty name: the key's default value).
+  virtual bool DeleteValue(std::uint32_t root, const std::string& key, const std::string& name) = 0;
+  // True when the key can be opened.
+  virtual bool KeyExists(std::uint32_t root, const std::string& key) = 0;
+  // Whether the key holds values and sub-keys; nothing when it cannot be opened.
+  virtual std::optional<KeyContents> Contents(std::uint32_t root, const std::string& key) = 0;
+  // The name of the key's first sub-key; nothing when it has none or cannot be opened.
+  virtual std::optional<std::string> FirstSubKey(std::uint32_t root, const std::string& key) = 0;
+  // Deletes the key itself.
+  virtual bool DeleteKey(std::uint32_t root, const std::string& key) = 0;
+};
+
+}  // namespace dellwyn

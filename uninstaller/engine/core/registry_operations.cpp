@@ -1,0 +1,52 @@
+#include "registry_operations.h"
+
+#include <optional>
+
+#include "registry_data.h"
+#include "registry_keys.h"
+
+namespace dellwyn {
+namespace {
+
+// How often the tree removal asks a key for its first sub-key.
+constexpr int kMostSubKeyTries = 2048;
+
+}  // namespace
+
+void WriteRegValue(RegistryMachine& machine, std::uint32_t root, std::uint32_t type, const std::string& key,
+                   const std::string& name, const std::vector<std::string>& data, bool createKey) {
+  const std::optional<RegistryValue> value = ValueFromLogData(type, data);
+  if (!value) return;
+  machine.SetValue(root, key, name, *value, createKey);
+}
+
+void RemoveCreatedRegValue(RegistryMachine& machine, const RegValueItem& item, const LeadBytes& leadBytes) {
+  std::string key = item.key;
+  if (!machine.KeyExists(item.root, key)) return;
+  machine.DeleteValue(item.root, key, item.valueName);
+  while (!IsProtectedKey(item.root, key, leadBytes)) {
+    const std::optional<KeyContents> contents = machine.Contents(item.root, key);
+    if (!contents || contents->values || contents->subKeys) return;
+    machine.DeleteKey(item.root, key);
+    key = ParentKey(key, leadBytes);
+    if (key.empty() || !machine.KeyExists(item.root, key)) return;
+  }
+}
+
+void DeleteRegTree(RegistryMachine& machine, const std::string& key, std::uint32_t root, const LeadBytes& leadBytes) {
+  if (key.size() > kLongestKeyPath || IsProtectedKey(root, key, leadBytes)) return;
+  std::optional<std::string> previous;
+  for (int tries = 0; tries < kMostSubKeyTries; ++tries) {
+    const std::optional<std::string> subKey = machine.FirstSubKey(root, key);
+    // A sub-key that is still there after its tree was removed cannot be removed: asking
+    // again would walk its tree again, up to the number of tries at every level.
+    if (!subKey || subKey == previous) break;
+    const std::string path = key + "\\" + *subKey;
+    if (path.size() > kLongestKeyPath) return;
+    DeleteRegTree(machine, path, root, leadBytes);
+    previous = subKey;
+  }
+  machine.DeleteKey(root, key);
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,59 @@
+#include "shared_files.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "install_log.h"
+#include "message_ids.h"
+#include "registry_data.h"
+#include "wizard_pages.h"
+
+namespace dellwyn {
+namespace {
+
+// The count left after the release, never below zero.
+std::int64_t CountAfterRelease(std::int32_t count, std::uint32_t counts, bool rollback) {
+  const std::int64_t left = static_cast<std::int64_t>(count) - (rollback ? 1 : static_cast<std::int64_t>(counts));
+  return left < 0 ? 0 : left;
+}
+
+bool RemoveUnusedFile(SharedFileQuestion& question, RunState& run) {
+  if (run.SilentMode || run.NoToAll) return false;
+  if (run.YesToAll) return true;
+  switch (question.AskSharedFileQuestion(run.ProgressText)) {
+    case SharedFileAnswer::kRemove:
+      return true;
+    case SharedFileAnswer::kRemoveAll:
+      run.YesToAll = true;
+      return true;
+    case SharedFileAnswer::kKeepAll:
+      run.NoToAll = true;
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int ReleaseSharedFile(RegistryMachine& machine, SharedFileQuestion& question, RunState& run, const std::string& path,
+                      std::uint32_t counts) {
+  if (!run.NewShell) return kNotShared;
+  const std::optional<RegistryValue> value = machine.ReadValue(kLocalMachine, kSharedDllsKey, path);
+  const std::optional<std::int32_t> count = value ? SharedCount(*value) : std::nullopt;
+  if (!count || *count <= 0) return kNotShared;
+
+  const std::int64_t left = CountAfterRelease(*count, counts, run.RollbackRequested);
+  if (left > 0) {
+    machine.SetValue(kLocalMachine, kSharedDllsKey, path, DwordValue(static_cast<std::uint32_t>(left)),
+                     kExistingKeyOnly);
+    return kKeepSharedFile;
+  }
+  run.ProgressText = FillMessage(question.MessageText(kSharedFileText), {path}) +
+                     question.MessageText(kSharedFileQuestionText);
+  const bool remove = RemoveUnusedFile(question, run);
+  machine.DeleteValue(kLocalMachine, kSharedDllsKey, path);
+  return remove ? kRemoveSharedFile : kKeepSharedFile;
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,44 @@
+// The machine-wide use counts of shared files (the SharedDLLs key) and the question whether a
+// file that no program uses any more is to be removed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "registry_machine.h"
+#include "run_state.h"
+
+namespace dellwyn {
+
+// The key under HKEY_LOCAL_MACHINE with one count per shared file, named by its path.
+constexpr char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+
+// The answers a person can give to the shared-file question. Closing the question in any
+// other way answers kKeepSharedFile.
+enum class SharedFileAnswer { kRemove, kKeep, kRemoveAll, kKeepAll };
+
+// What the engine asks a person while it releases shared files. The wizard answers with its
+// dialog over the progress page; tests answer without windows.
+class SharedFileQuestion {
+ public:
+  virtual ~SharedFileQuestion() = default;
+  // The text of message `number`, translated where the settings file says so.
+  virtual std::string MessageText(int number) = 0;
+  // Shows the composed question and waits for the answer.
+  virtual SharedFileAnswer AskSharedFileQuestion(const std::string& question) = 0;
+};
+
+// Results of ReleaseSharedFile.
+enum SharedFileRelease : int {
+  kNotShared = 0,         // no count for the file: it is treated as any other file
+  kKeepSharedFile = 1,    // other programs use it, or the answer was to keep it
+  kRemoveSharedFile = 2,  // no program uses it and the answer was to remove it (the caller does)
+};
+
+// Lowers the count of `path` by `counts` (by one in a rollback); a count that falls to zero
+// is deleted and the question asked, unless the run is silent or an earlier answer holds for
+// every file.
+int ReleaseSharedFile(RegistryMachine& machine, SharedFileQuestion& question, RunState& run, const std::string& path,
+                      std::uint32_t counts);
+
+}  // namespace dellwyn

@@ -1,0 +1,108 @@
+#include "registry_machine_win32.h"
+
+#include <windows.h>
+
+#include "registry_roots_win32.h"
+
+namespace dellwyn {
+namespace {
+
+// The rights every key is opened with, and those a key created for writing gets.
+constexpr REGSAM kOpenRights = KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY;
+constexpr REGSAM kCreateRights = KEY_CREATE_SUB_KEY | KEY_SET_VALUE;
+// Key names are at most 255 characters.
+constexpr DWORD kKeyNameSize = 256;
+
+// An open key, closed when it goes.
+class OpenKey {
+ public:
+  OpenKey(std::uint32_t root, const std::string& path, bool create = false) {
+    const HKEY rootKey = RegistryRootKey(root);
+    if (!rootKey) return;
+    const LONG result = create ? RegCreateKeyExA(rootKey, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                                 kCreateRights, nullptr, &key_, nullptr)
+                               : RegOpenKeyExA(rootKey, path.c_str(), 0, kOpenRights, &key_);
+    if (result != ERROR_SUCCESS) key_ = nullptr;
+  }
+  ~OpenKey() {
+    if (key_) RegCloseKey(key_);
+  }
+  OpenKey(const OpenKey&) = delete;
+  OpenKey& operator=(const OpenKey&) = delete;
+
+  explicit operator bool() const { return key_ != nullptr; }
+  HKEY get() const { return key_; }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+}  // namespace
+
+bool Win32RegistryMachine::SetValue(std::uint32_t root, const std::string& key, const std::string& name,
+                                    const RegistryValue& value, bool createKey) {
+  const OpenKey open(root, key, createKey);
+  return open && RegSetValueExA(open.get(), name.c_str(), 0, value.type,
+                                reinterpret_cast<const BYTE*>(value.data.data()),
+                                static_cast<DWORD>(value.data.size())) == ERROR_SUCCESS;
+}
+
+std::optional<RegistryValue> Win32RegistryMachine::ReadValue(std::uint32_t root, const std::string& key,
+                                                             const std::string& name) {
+  const OpenKey open(root, key);
+  if (!open) return std::nullopt;
+  RegistryValue value;
+  DWORD type = 0;
+  DWORD size = 0;
+  LONG result = RegQueryValueExA(open.get(), name.c_str(), nullptr, &type, nullptr, &size);
+  // The value may grow between the two questions: ask again while it does not fit.
+  while (result == ERROR_SUCCESS || result == ERROR_MORE_DATA) {
+    value.data.assign(size, '\0');
+    result = RegQueryValueExA(open.get(), name.c_str(), nullptr, &type,
+                              reinterpret_cast<BYTE*>(value.data.data()), &size);
+    if (result == ERROR_SUCCESS) {
+      value.data.resize(size);
+      value.type = type;
+      return value;
+    }
+  }
+  return std::nullopt;
+}
+
+bool Win32RegistryMachine::DeleteValue(std::uint32_t root, const std::string& key, const std::string& name) {
+  const OpenKey open(root, key);
+  return open && RegDeleteValueA(open.get(), name.c_str()) == ERROR_SUCCESS;
+}
+
+bool Win32RegistryMachine::KeyExists(std::uint32_t root, const std::string& key) {
+  return static_cast<bool>(OpenKey(root, key));
+}
+
+std::optional<KeyContents> Win32RegistryMachine::Contents(std::uint32_t root, const std::string& key) {
+  const OpenKey open(root, key);
+  DWORD subKeys = 0;
+  DWORD values = 0;
+  if (!open || RegQueryInfoKeyA(open.get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr,
+                                nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return KeyContents{values > 0, subKeys > 0};
+}
+
+std::optional<std::string> Win32RegistryMachine::FirstSubKey(std::uint32_t root, const std::string& key) {
+  const OpenKey open(root, key);
+  if (!open) return std::nullopt;
+  char name[kKeyNameSize];
+  DWORD length = kKeyNameSize;
+  if (RegEnumKeyExA(open.get(), 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return std::string(name, length);
+}
+
+bool Win32RegistryMachine::DeleteKey(std::uint32_t root, const std::string& key) {
+  const HKEY rootKey = RegistryRootKey(root);
+  return rootKey && RegDeleteKeyA(rootKey, key.c_str()) == ERROR_SUCCESS;
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,93 @@
+#include "system_ini_machine_win32.h"
+
+#include <windows.h>
+
+#include "files_win32.h"
+#include "run_state.h"
+#include "system_directories_win32.h"
+
+namespace dellwyn {
+namespace {
+
+// A file handle, closed when it goes.
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE handle) : handle_(handle) {}
+  ~FileHandle() {
+    if (*this) CloseHandle(handle_);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  explicit operator bool() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+// Windows 9x has no MoveFileExA: the old file is renamed aside, the new one takes its name,
+// and the old one comes back when that fails.
+bool ReplaceByRenaming(const std::string& source, const std::string& target) {
+  const std::string aside = source + "~";
+  DeleteFileA(aside.c_str());
+  if (!MoveFileA(target.c_str(), aside.c_str())) return false;
+  if (!MoveFileA(source.c_str(), target.c_str())) {
+    MoveFileA(aside.c_str(), target.c_str());
+    return false;
+  }
+  DeleteFileA(aside.c_str());
+  return true;
+}
+
+}  // namespace
+
+std::string Win32SystemIniMachine::WindowsDirectory() {
+  return windowsDirectory_ ? *windowsDirectory_ : dellwyn::WindowsDirectory();
+}
+
+std::string Win32SystemIniMachine::SystemDirectory() {
+  return systemDirectory_ ? *systemDirectory_ : dellwyn::SystemDirectory();
+}
+
+bool Win32SystemIniMachine::IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
+
+std::optional<std::string> Win32SystemIniMachine::ReadWholeFile(const std::string& path) {
+  const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::nullopt;
+  std::string text;
+  char buffer[16384];
+  DWORD read = 0;
+  while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) {
+    if (read == 0) return text;
+    text.append(buffer, read);
+  }
+  return std::nullopt;
+}
+
+FileWrite Win32SystemIniMachine::WriteNewFile(const std::string& path, const std::string& text) {
+  const FileHandle file(
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return FileWrite::kNotCreated;
+  DWORD written = 0;
+  const bool whole = WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                     written == text.size() && FlushFileBuffers(file.get());
+  return whole ? FileWrite::kWhole : FileWrite::kCut;
+}
+
+bool Win32SystemIniMachine::ReplaceInOneStep(const std::string& source, const std::string& target) {
+  if (MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  return GetLastError() == ERROR_CALL_NOT_IMPLEMENTED && ReplaceByRenaming(source, target);
+}
+
+bool Win32SystemIniMachine::ScheduleReplace(const std::string& source, const std::string& target) {
+  return MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
+}
+
+void Win32SystemIniMachine::RemoveFile(const std::string& path) {
+  if (!DeleteFileA(path.c_str()) && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    DeleteAtRestart(path);
+  }
+}
+
+}  // namespace dellwyn
