@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include "registry_machine_win32.h"
+#include "registry_operations.h"
+#include "system_lead_bytes_win32.h"
+
 namespace dellwyn {
 namespace {
 
@@ -37,27 +41,6 @@ RegistryData::Type TypeOf(DWORD type) {
   }
 }
 
-// Deletes `path` below `parent` with all its sub-keys, the deepest first.
-// To be folded into DeleteRegTree, which applies the protected-key rules as well; the
-// database engine's keys are fixed names that no such rule concerns.
-void DeleteKeyTree(HKEY parent, const std::string& path) {
-  {
-    const OpenKey key(parent, path, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE);
-    if (!key) return;
-    char name[256];
-    for (;;) {
-      DWORD length = sizeof name;
-      // Always the first sub-key: each one is gone before the next is asked for.
-      if (RegEnumKeyExA(key.get(), 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-      const std::string child = path + "\\" + std::string(name, length);
-      DeleteKeyTree(parent, child);
-      const OpenKey still(parent, child, KEY_QUERY_VALUE);
-      if (still) break;  // it could not be deleted: stop rather than ask for it for ever
-    }
-  }
-  RegDeleteKeyA(parent, path.c_str());
-}
-
 }  // namespace
 
 std::optional<RegistryData> Win32DatabaseEngineMachine::ReadMachineValue(const std::string& key,
@@ -90,8 +73,9 @@ void Win32DatabaseEngineMachine::WriteMachineString(const std::string& key, cons
 }
 
 void Win32DatabaseEngineMachine::DeleteMachineTree(const std::string& key) {
-  if (key.empty()) return;
-  DeleteKeyTree(HKEY_LOCAL_MACHINE, key);
+  // The one tree deletion, with its refusal of empty and shared keys.
+  Win32RegistryMachine registry;
+  DeleteRegTree(registry, key, kLocalMachine, SystemLeadBytes());
 }
 
 bool Win32DatabaseEngineMachine::MachineKeyIsEmpty(const std::string& key) {
