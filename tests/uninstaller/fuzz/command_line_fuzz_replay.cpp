@@ -5,12 +5,11 @@
 //   dellwyn_command_line_fuzz_replay [FILE...]
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "command_line_fuzz_target.h"
+#include "replay_given_files.h"
 #include "split_mix_random.h"
 
 namespace {
@@ -25,13 +24,7 @@ void RunTarget(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    for (int i = 1; i < argc; ++i) {
-      std::ifstream in(argv[i], std::ios::binary);
-      RunTarget(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    }
-    return 0;
-  }
+  if (dellwyn::ReplayGivenFiles(argc, argv)) return 0;
   const std::vector<std::string> typical = {
       "", "/", "/z", "/z1", "/Z", "/W", "/W12", "/W99999999999999999999", "\"", "\"\"", "\" \"",
       "/A /S /R /U /W3 /Z \"C:\\Program Files\\App\\INSTALL.LOG\" Caption",

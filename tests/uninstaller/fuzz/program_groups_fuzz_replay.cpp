@@ -6,12 +6,11 @@
 //   dellwyn_program_groups_fuzz_replay [FILE...]
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "program_groups_fuzz_target.h"
+#include "replay_given_files.h"
 #include "split_mix_random.h"
 
 namespace {
@@ -58,13 +57,7 @@ std::string RandomInput(dellwyn::SplitMixRandom& random) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    for (int i = 1; i < argc; ++i) {
-      std::ifstream in(argv[i], std::ios::binary);
-      RunTarget(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    }
-    return 0;
-  }
+  if (dellwyn::ReplayGivenFiles(argc, argv)) return 0;
   std::string manyGroups = "G\r\n";
   std::vector<std::string> manyTexts;
   for (int n = 0; n < 140; ++n) manyTexts.push_back("\"G\"\r\n\"N\",\"A.EXE\"\r\n");

@@ -2,11 +2,11 @@
 // records the whole conversation.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "fake_dde_client.h"
+#include "icon_removal_cases.h"
 #include "program_group_text.h"
 #include "program_groups.h"
 
@@ -15,31 +15,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Three groups as a program manager describes them: the application's item stands in two
-// of them, and the startup group holds one item.
-std::map<std::string, std::string> ProgramManagerReplies() {
-  return {
-        {"GROUPS", "Accessories\r\nDemo\r\nStartUp\r\nTools\r\n"},
-        {"Accessories",
-         "\"Accessories\",C:\\WINDOWS\\ACCESSOR.GRP,7,0\r\n"
-         "\"Notepad\",\"NOTEPAD.EXE\",,NOTEPAD.EXE,0,0,0\r\n"
-         "\"Demo App\",\"C:\\APP\\DEMO.EXE\",,C:\\APP\\DEMO.EXE,0,0,0\r\n"},
-        {"Demo",
-         "\"Demo\",C:\\WINDOWS\\DEMO.GRP,2,0\r\n"
-         "\"Demo App\",\"C:\\APP\\DEMO.EXE\",,C:\\APP\\DEMO.EXE,0,0,0\r\n"
-         "\"Read Me\",\"NOTEPAD.EXE C:\\APP\\README.TXT\",,NOTEPAD.EXE,0,0,0\r\n"},
-        {"StartUp",
-         "\"StartUp\",C:\\WINDOWS\\STARTUP.GRP,1,0\r\n"
-         "\"Demo Agent\",\"C:\\APP\\AGENT.EXE\",,C:\\APP\\AGENT.EXE,0,0,0\r\n"},
-        {"Tools",
-         "\"Tools\",C:\\WINDOWS\\TOOLS.GRP,1,0\r\n"
-         "\"Demo Setup\",\"C:\\APP\\SETUP.EXE /C\",,C:\\APP\\SETUP.EXE,0,0,0\r\n"},
-  };
-}
-
 class ProgramGroupsTest : public ::testing::Test {
  protected:
-  ProgramGroupsTest() { dde_.replies = ProgramManagerReplies(); }
+  ProgramGroupsTest() { dde_.replies = ProgramManagerTexts(); }
 
   // Opens the program manager and removes the icons in order; the commands sent.
   Lines Remove(const std::vector<IconItem>& icons) {
@@ -57,53 +35,10 @@ class ProgramGroupsTest : public ::testing::Test {
   GroupContents groups_;
 };
 
-struct RemovalCase {
-  const char* what;
-  std::vector<IconItem> icons;
-  Lines commands;
-};
-
-IconItem Icon(const std::string& group, const std::string& name, const std::string& command) {
-  return IconItem{group, name, command, true, 1};
-}
-
 TEST_F(ProgramGroupsTest, SendsTheCommandsOfEachCase) {
-  const RemovalCase cases[] = {
-      {"a command line in two groups is deleted from both",
-       {Icon("Demo", "Demo App", "C:\\APP\\DEMO.EXE")},
-       {"[ShowGroup(Accessories,2)]", "[ShowGroup(Accessories,1)]", "[DeleteItem(Demo App)]",
-        "[ShowGroup(Demo,2)]", "[ShowGroup(Demo,1)]", "[DeleteItem(Demo App)]"}},
-      {"the startup group stays when its last item goes",
-       {Icon("STARTUP", "Demo Agent", "C:\\APP\\AGENT.EXE")},
-       {"[ShowGroup(StartUp,2)]", "[ShowGroup(StartUp,1)]", "[DeleteItem(Demo Agent)]"}},
-      {"an ordinary group goes with its last item",
-       {Icon("Tools", "Demo Setup", "C:\\APP\\SETUP.EXE /C")},
-       {"[ShowGroup(Tools,2)]", "[ShowGroup(Tools,1)]", "[DeleteItem(Demo Setup)]", "[DeleteGroup(Tools)]"}},
-      {"a second record for a deleted item sends nothing",
-       {Icon("Tools", "Demo Setup", "C:\\APP\\SETUP.EXE /C"), Icon("Tools", "Demo Setup", "C:\\APP\\SETUP.EXE /C")},
-       {"[ShowGroup(Tools,2)]", "[ShowGroup(Tools,1)]", "[DeleteItem(Demo Setup)]", "[DeleteGroup(Tools)]"}},
-      {"the last of two items takes the group along",
-       {Icon("Demo", "Demo App", "C:\\APP\\DEMO.EXE"), Icon("Demo", "Read Me", "NOTEPAD.EXE C:\\APP\\README.TXT")},
-       {"[ShowGroup(Accessories,2)]", "[ShowGroup(Accessories,1)]", "[DeleteItem(Demo App)]",
-        "[ShowGroup(Demo,2)]", "[ShowGroup(Demo,1)]", "[DeleteItem(Demo App)]", "[ShowGroup(Demo,2)]",
-        "[ShowGroup(Demo,1)]", "[DeleteItem(Read Me)]", "[DeleteGroup(Demo)]"}},
-      {"group and name match when the command line changed, letter case aside",
-       {Icon("DEMO", "read me", "C:\\APP\\VIEWER.EXE")},
-       {"[ShowGroup(Demo,2)]", "[ShowGroup(Demo,1)]", "[DeleteItem(Read Me)]"}},
-      {"the command line matches letter case aside",
-       {Icon("Elsewhere", "Another Name", "c:\\app\\agent.exe")},
-       {"[ShowGroup(StartUp,2)]", "[ShowGroup(StartUp,1)]", "[DeleteItem(Demo Agent)]"}},
-      {"a name in another group with another command line is not the icon's",
-       {Icon("Demo", "Notepad", "C:\\APP\\NOTES.EXE")},
-       {}},
-      {"a name in the icon's group alone is not enough",
-       {Icon("Demo", "Demo Agent", "C:\\APP\\OTHER.EXE")},
-       {}},
-      {"nothing matches", {Icon("Games", "Solitaire", "SOL.EXE")}, {}},
-  };
-  for (const RemovalCase& c : cases) {
+  for (const IconRemovalCase& c : IconRemovalCases()) {
     dde_ = FakeDdeClient();
-    dde_.replies = ProgramManagerReplies();
+    dde_.replies = ProgramManagerTexts();
     groups_.clear();
     EXPECT_EQ(Remove(c.icons), c.commands) << c.what;
   }
@@ -118,6 +53,7 @@ TEST_F(ProgramGroupsTest, CommandsTravelOneByOneWithTheirTimeOut) {
                           "Request Demo 5000",
                           "Request StartUp 5000",
                           "Request Tools 5000",
+                          "Request No Such Group 5000",
                           "Execute [ShowGroup(Tools,2)] 1000",
                           "Execute [ShowGroup(Tools,1)] 1000",
                           "Execute [DeleteItem(Demo Setup)] 1000",

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dde_client_win32.h"
+#include "icon_removal_cases.h"
 #include "program_group_text.h"
 #include "program_groups.h"
 #include "test_program_manager_win32.h"
@@ -23,30 +24,6 @@ std::map<std::string, std::string> Answers(const std::map<std::string, std::stri
   return answers;
 }
 
-std::map<std::string, std::string> ProgramManagerTexts() {
-  return {
-      {"GROUPS", "Accessories\r\nDemo\r\nStartUp\r\nTools\r\nNo Such Group\r\n"},
-      {"Accessories",
-       "\"Accessories\",C:\\WINDOWS\\ACCESSOR.GRP,7,0\r\n"
-       "\"Notepad\",\"NOTEPAD.EXE\",,NOTEPAD.EXE,0,0,0\r\n"
-       "\"Demo App\",\"C:\\APP\\DEMO.EXE\",,C:\\APP\\DEMO.EXE,0,0,0\r\n"},
-      {"Demo",
-       "\"Demo\",C:\\WINDOWS\\DEMO.GRP,2,0\r\n"
-       "\"Demo App\",\"C:\\APP\\DEMO.EXE\",,C:\\APP\\DEMO.EXE,0,0,0\r\n"
-       "\"Read Me\",\"NOTEPAD.EXE C:\\APP\\README.TXT\",,NOTEPAD.EXE,0,0,0\r\n"},
-      {"StartUp",
-       "\"StartUp\",C:\\WINDOWS\\STARTUP.GRP,1,0\r\n"
-       "\"Demo Agent\",\"C:\\APP\\AGENT.EXE\",,C:\\APP\\AGENT.EXE,0,0,0\r\n"},
-      {"Tools",
-       "\"Tools\",C:\\WINDOWS\\TOOLS.GRP,1,0\r\n"
-       "\"Demo Setup\",\"C:\\APP\\SETUP.EXE /C\",,C:\\APP\\SETUP.EXE,0,0,0\r\n"},
-  };
-}
-
-IconItem Icon(const std::string& group, const std::string& name, const std::string& command) {
-  return IconItem{group, name, command, true, 1};
-}
-
 // Removes the icons as the uninstall does: open, remove each, disconnect and release.
 void RemoveIcons(const std::vector<IconItem>& icons) {
   Win32DdeClient dde;
@@ -57,30 +34,8 @@ void RemoveIcons(const std::vector<IconItem>& icons) {
   dde.Uninitialize();
 }
 
-struct RemovalCase {
-  const char* what;
-  std::vector<IconItem> icons;
-  Lines commands;
-};
-
 TEST(ProgramGroupsWin32, TheProgramManagerReceivesTheCommandsOfEachCase) {
-  const RemovalCase cases[] = {
-      {"a command line in two groups is deleted from both",
-       {Icon("Demo", "Demo App", "C:\\APP\\DEMO.EXE")},
-       {"[ShowGroup(Accessories,2)]", "[ShowGroup(Accessories,1)]", "[DeleteItem(Demo App)]",
-        "[ShowGroup(Demo,2)]", "[ShowGroup(Demo,1)]", "[DeleteItem(Demo App)]"}},
-      {"the startup group stays when its last item goes",
-       {Icon("startup", "Demo Agent", "C:\\APP\\AGENT.EXE")},
-       {"[ShowGroup(StartUp,2)]", "[ShowGroup(StartUp,1)]", "[DeleteItem(Demo Agent)]"}},
-      {"an ordinary group goes with its last item",
-       {Icon("Tools", "Demo Setup", "C:\\APP\\SETUP.EXE /C")},
-       {"[ShowGroup(Tools,2)]", "[ShowGroup(Tools,1)]", "[DeleteItem(Demo Setup)]", "[DeleteGroup(Tools)]"}},
-      {"a second record for a deleted item sends nothing",
-       {Icon("Tools", "Demo Setup", "C:\\APP\\SETUP.EXE /C"), Icon("TOOLS", "demo setup", "C:\\APP\\SETUP.EXE /C")},
-       {"[ShowGroup(Tools,2)]", "[ShowGroup(Tools,1)]", "[DeleteItem(Demo Setup)]", "[DeleteGroup(Tools)]"}},
-      {"an icon the program manager does not hold sends nothing", {Icon("Games", "Solitaire", "SOL.EXE")}, {}},
-  };
-  for (const RemovalCase& c : cases) {
+  for (const IconRemovalCase& c : IconRemovalCases()) {
     const TestProgramManager programManager(Answers(ProgramManagerTexts()));
     ASSERT_TRUE(programManager.Serving());
     RemoveIcons(c.icons);
