@@ -7,14 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "replay_given_files.h"
 #include "split_mix_random.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace dellwyn::fuzzing {
 
@@ -27,13 +24,7 @@ inline void RunTarget(const std::string& input) {
 template <typename MakeInput>
 int ReplayOrRun(int argc, char** argv, const std::vector<std::string>& typical, int randomCount, MakeInput make,
                 const char* what) {
-  if (argc > 1) {
-    for (int i = 1; i < argc; ++i) {
-      std::ifstream in(argv[i], std::ios::binary);
-      RunTarget(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    }
-    return 0;
-  }
+  if (ReplayGivenFiles(argc, argv)) return 0;
   for (const std::string& input : typical) RunTarget(input);
   SplitMixRandom random(20261213);
   for (int i = 0; i < randomCount; ++i) RunTarget(make(random));
