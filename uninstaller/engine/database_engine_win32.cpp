@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "registry_key_win32.h"
 #include "registry_machine_win32.h"
 #include "registry_operations.h"
 #include "system_lead_bytes_win32.h"
@@ -9,24 +10,6 @@
 namespace dellwyn {
 namespace {
 
-// An open registry key, closed when the object goes.
-class OpenKey {
- public:
-  OpenKey(HKEY parent, const std::string& path, REGSAM access) {
-    if (RegOpenKeyExA(parent, path.c_str(), 0, access, &key_) != ERROR_SUCCESS) key_ = nullptr;
-  }
-  ~OpenKey() {
-    if (key_) RegCloseKey(key_);
-  }
-  OpenKey(const OpenKey&) = delete;
-  OpenKey& operator=(const OpenKey&) = delete;
-
-  explicit operator bool() const { return key_ != nullptr; }
-  HKEY get() const { return key_; }
-
- private:
-  HKEY key_ = nullptr;
-};
 
 RegistryData::Type TypeOf(DWORD type) {
   switch (type) {
@@ -45,7 +28,7 @@ RegistryData::Type TypeOf(DWORD type) {
 
 std::optional<RegistryData> Win32DatabaseEngineMachine::ReadMachineValue(const std::string& key,
                                                                           const std::string& name) {
-  const OpenKey open(HKEY_LOCAL_MACHINE, key, KEY_QUERY_VALUE);
+  const RegistryKey open(HKEY_LOCAL_MACHINE, key, KEY_QUERY_VALUE);
   if (!open) return std::nullopt;
   DWORD type = 0;
   DWORD size = 0;
@@ -66,7 +49,7 @@ std::optional<RegistryData> Win32DatabaseEngineMachine::ReadMachineValue(const s
 
 void Win32DatabaseEngineMachine::WriteMachineString(const std::string& key, const std::string& name,
                                                     const std::string& text) {
-  const OpenKey open(HKEY_LOCAL_MACHINE, key, KEY_SET_VALUE);
+  const RegistryKey open(HKEY_LOCAL_MACHINE, key, KEY_SET_VALUE);
   if (!open) return;
   RegSetValueExA(open.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                  static_cast<DWORD>(text.size() + 1));
@@ -79,7 +62,7 @@ void Win32DatabaseEngineMachine::DeleteMachineTree(const std::string& key) {
 }
 
 bool Win32DatabaseEngineMachine::MachineKeyIsEmpty(const std::string& key) {
-  const OpenKey open(HKEY_LOCAL_MACHINE, key, KEY_QUERY_VALUE);
+  const RegistryKey open(HKEY_LOCAL_MACHINE, key, KEY_QUERY_VALUE);
   if (!open) return false;
   DWORD subKeys = 0;
   DWORD values = 0;

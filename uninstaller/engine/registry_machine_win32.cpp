@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "registry_key_win32.h"
 #include "registry_roots_win32.h"
 
 namespace dellwyn {
@@ -13,28 +14,11 @@ constexpr REGSAM kCreateRights = KEY_CREATE_SUB_KEY | KEY_SET_VALUE;
 // Key names are at most 255 characters.
 constexpr DWORD kKeyNameSize = 256;
 
-// An open key, closed when it goes.
-class OpenKey {
+// A key below a log's root number, opened for reading and changing or created.
+class OpenKey : public RegistryKey {
  public:
-  OpenKey(std::uint32_t root, const std::string& path, bool create = false) {
-    const HKEY rootKey = RegistryRootKey(root);
-    if (!rootKey) return;
-    const LONG result = create ? RegCreateKeyExA(rootKey, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                                 kCreateRights, nullptr, &key_, nullptr)
-                               : RegOpenKeyExA(rootKey, path.c_str(), 0, kOpenRights, &key_);
-    if (result != ERROR_SUCCESS) key_ = nullptr;
-  }
-  ~OpenKey() {
-    if (key_) RegCloseKey(key_);
-  }
-  OpenKey(const OpenKey&) = delete;
-  OpenKey& operator=(const OpenKey&) = delete;
-
-  explicit operator bool() const { return key_ != nullptr; }
-  HKEY get() const { return key_; }
-
- private:
-  HKEY key_ = nullptr;
+  OpenKey(std::uint32_t root, const std::string& path, bool create = false)
+      : RegistryKey(RegistryRootKey(root), path, create ? kCreateRights : kOpenRights, create) {}
 };
 
 }  // namespace
