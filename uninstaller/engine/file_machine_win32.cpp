@@ -7,23 +7,11 @@
 
 #include "path_helpers_win32.h"
 #include "registry_text_win32.h"
-#include "run_state.h"
+#include "shell_notify_win32.h"
 #include "system_directories_win32.h"
 
 namespace dellwyn {
 namespace {
-
-constexpr long kShellDeleted = 0x00000004;           // SHCNE_DELETE
-constexpr long kShellDirectoryRemoved = 0x00000010;  // SHCNE_RMDIR
-constexpr unsigned kShellPathAnsi = 0x0001;          // SHCNF_PATHA
-
-using ShellNotify = void(WINAPI*)(long event, unsigned flags, const void* first, const void* second);
-
-void Announce(long event, const std::string& path) {
-  if (const ShellNotifyEntry notify = Run().ShellNotify) {
-    reinterpret_cast<ShellNotify>(notify)(event, kShellPathAnsi, path.c_str(), nullptr);
-  }
-}
 
 const char kCurrentVersionKey[] = "Software\\Microsoft\\Windows\\CurrentVersion";
 const char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
@@ -146,8 +134,10 @@ bool Win32FileMachine::MoveAtNextStart(const std::string& from, const std::strin
   return MoveFileExA(from.c_str(), to.empty() ? nullptr : to.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
 }
 
-void Win32FileMachine::AnnounceDeleted(const std::string& path) { Announce(kShellDeleted, path); }
+void Win32FileMachine::AnnounceDeleted(const std::string& path) { NotifyShell(kShellDeleted, kShellPathAnsi, path); }
 
-void Win32FileMachine::AnnounceRemovedDirectory(const std::string& path) { Announce(kShellDirectoryRemoved, path); }
+void Win32FileMachine::AnnounceRemovedDirectory(const std::string& path) {
+  NotifyShell(kShellDirectoryRemoved, kShellPathAnsi, path);
+}
 
 }  // namespace dellwyn

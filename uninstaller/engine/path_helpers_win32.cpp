@@ -28,12 +28,6 @@ bool EndsWithBackslash(const std::string& text) {
   return lastCharacter != std::string::npos && text[lastCharacter] == '\\';
 }
 
-std::string CurrentDirectory() {
-  return SystemText(MAX_PATH, [](char* buffer, std::size_t size) {
-    return LengthOrSizeNeeded(GetCurrentDirectoryA(static_cast<DWORD>(size), buffer), size);
-  });
-}
-
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool StartsWithDriveLetter(const std::string& path) {
@@ -69,6 +63,12 @@ std::optional<std::string> NameOnDisk(const std::string& path, bool longForm) {
 }
 
 }  // namespace
+
+std::string CurrentDirectory() {
+  return SystemText(MAX_PATH, [](char* buffer, std::size_t size) {
+    return LengthOrSizeNeeded(GetCurrentDirectoryA(static_cast<DWORD>(size), buffer), size);
+  });
+}
 
 void NormalizePath(std::string& path, bool longForm) {
   if (longForm && !Contains(path, '~')) return;

@@ -24,6 +24,9 @@ void NormalizePath(std::string& path, bool longForm);
 // NormalizePath on a copy.
 std::string NormalizedPath(std::string path, bool longForm);
 
+// The current directory, however long; empty when the system does not tell.
+std::string CurrentDirectory();
+
 // True when the system knows attributes for `path`: a file or a directory.
 bool FileExists(const std::string& path);
 

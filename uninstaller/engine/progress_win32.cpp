@@ -124,18 +124,22 @@ void FitPathText(HWND control, std::string& text) {
   ReleaseDC(control, dc);
 }
 
-void RunAndWait(const std::string& program, const std::string& arguments) {
-  std::string commandLine = "\"" + program + "\" " + arguments;
+bool StartProgram(std::string commandLine, bool waitForEnd) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &process)) {
-    return;
+    return false;
   }
-  WaitForSingleObject(process.hProcess, INFINITE);
+  if (waitForEnd) WaitForSingleObject(process.hProcess, INFINITE);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
+  return true;
+}
+
+void RunAndWait(const std::string& program, const std::string& arguments) {
+  StartProgram("\"" + program + "\" " + arguments, true);
 }
 
 }  // namespace dellwyn

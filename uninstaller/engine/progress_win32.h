@@ -26,6 +26,11 @@ void PumpMessages(unsigned milliseconds);
 // Shortens the path line of `text` to the width of `control` in the control's own font.
 void FitPathText(HWND control, std::string& text);
 
+// Starts a program by its whole command line (inheriting the current directory) and, when
+// asked, waits without limit for it to end, without dispatching messages. False when it could
+// not be started.
+bool StartProgram(std::string commandLine, bool waitForEnd);
+
 // Starts `program` with `arguments` ("\"program\" arguments") and waits for it to end,
 // without dispatching messages. A program that cannot be started is passed over.
 void RunAndWait(const std::string& program, const std::string& arguments);

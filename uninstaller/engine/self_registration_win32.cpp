@@ -5,7 +5,6 @@
 #include "path_helpers_win32.h"
 #include "progress_win32.h"
 #include "system_lead_bytes_win32.h"
-#include "system_text_win32.h"
 #include "windows_win32.h"
 
 namespace dellwyn {
@@ -73,11 +72,7 @@ class Win32Library : public LoadedLibrary {
 
 }  // namespace
 
-std::string Win32SelfRegistrationMachine::CurrentDirectory() {
-  return SystemText(MAX_PATH, [](char* buffer, std::size_t size) {
-    return LengthOrSizeNeeded(GetCurrentDirectoryA(static_cast<DWORD>(size), buffer), size);
-  });
-}
+std::string Win32SelfRegistrationMachine::CurrentDirectory() { return dellwyn::CurrentDirectory(); }
 
 void Win32SelfRegistrationMachine::ChangeDirectory(const std::string& directory) {
   SetCurrentDirectoryA(directory.c_str());

@@ -8,6 +8,7 @@
 #include "message_ids.h"
 #include "messages_win32.h"
 #include "path_helpers_win32.h"
+#include "registry_key_win32.h"
 #include "registry_roots_win32.h"
 #include "registry_text_win32.h"
 #include "run_state.h"
@@ -46,19 +47,11 @@ std::vector<LauncherValue> ValuesOf(HKEY key) {
   return values;
 }
 
-bool KeyExists(HKEY root, const std::string& path) {
-  HKEY key;
-  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
+bool KeyExists(HKEY root, const std::string& path) { return static_cast<bool>(RegistryKey(root, path, KEY_READ)); }
 
 bool ValueExists(HKEY root, const std::string& path, const std::string& valueName) {
-  HKEY key;
-  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
-  const bool found = RegQueryValueExA(key, valueName.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-  RegCloseKey(key);
-  return found;
+  const RegistryKey key(root, path, KEY_QUERY_VALUE);
+  return key && RegQueryValueExA(key.get(), valueName.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
 // A registry entry the installation needs. A name that names no registry root cannot exist.
@@ -80,12 +73,9 @@ bool InstallationIntact(HKEY key) {
 
 // Empties the launcher key, so that the application is no longer checked.
 void ForgetChecks(const std::string& keyPath) {
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
-    return;
-  }
-  for (const LauncherValue& value : ValuesOf(key)) RegDeleteValueA(key, value.name.c_str());
-  RegCloseKey(key);
+  const RegistryKey key(HKEY_LOCAL_MACHINE, keyPath, KEY_QUERY_VALUE | KEY_SET_VALUE);
+  if (!key) return;
+  for (const LauncherValue& value : ValuesOf(key.get())) RegDeleteValueA(key.get(), value.name.c_str());
 }
 
 void ShowLastError(const std::string& caption) {

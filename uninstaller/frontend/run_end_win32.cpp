@@ -6,6 +6,7 @@
 #include "message_ids.h"
 #include "messages_win32.h"
 #include "run_state.h"
+#include "shell_notify_win32.h"
 #include "status_report_win32.h"
 #include "system_directories_win32.h"
 #include "temp_copy_win32.h"
@@ -13,11 +14,6 @@
 
 namespace dellwyn {
 namespace {
-
-constexpr long kShellDirectoryUpdated = 0x00001000;  // SHCNE_UPDATEDIR
-constexpr unsigned kShellPathFlushNoWait = 0x0001 | 0x2000;  // SHCNF_PATHA | SHCNF_FLUSHNOWAIT
-
-using ShellNotify = void(WINAPI*)(long event, unsigned flags, const void* first, const void* second);
 
 void AskAboutRestart() {
   RunState& state = Run();
@@ -44,11 +40,8 @@ void CloseWindowsAndDrainMessages() {
 }
 
 void AnnounceWindowsDirectory() {
-  const RunState& state = Run();
-  if (!state.ShellNotify) return;
-  const std::string directory = WindowsDirectory();
-  reinterpret_cast<ShellNotify>(state.ShellNotify)(kShellDirectoryUpdated, kShellPathFlushNoWait, directory.c_str(),
-                                                   nullptr);
+  if (!Run().ShellNotify) return;
+  NotifyShell(kShellDirectoryUpdated, kShellPathAnsi | kShellFlushNoWait, WindowsDirectory());
 }
 
 void DeleteOwnFiles(const std::string& appDir) {

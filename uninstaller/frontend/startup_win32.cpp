@@ -63,10 +63,8 @@ std::string AskForLog() {
 }
 
 std::string CurrentDirectoryPath(const std::string& name) {
-  char directory[MAX_PATH] = "";
-  const DWORD length = GetCurrentDirectoryA(sizeof directory, directory);
-  if (length == 0 || length >= sizeof directory) return name;
-  std::string path = directory;
+  std::string path = CurrentDirectory();
+  if (path.empty()) return name;
   if (path.back() != '\\') path += '\\';
   return path + name;
 }

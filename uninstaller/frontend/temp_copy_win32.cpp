@@ -62,15 +62,9 @@ void StartTempCopy(const std::string& appDir) {
   const RunState& state = Run();
   const bool restartAfterwards = state.RebootNeeded && state.PlatformFamily != kNtFamily;
   // Quoted: the temporary directory may have blanks in its name.
-  std::string command = "\"" + state.TempCopyPath + "\" /z" + (restartAfterwards ? "1" : "") + " " +
-                        NormalizedPath(state.SelfPath, kShortForm) + " " + NormalizedPath(appDir, kShortForm);
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
+  StartProgram("\"" + state.TempCopyPath + "\" /z" + (restartAfterwards ? "1" : "") + " " +
+                   NormalizedPath(state.SelfPath, kShortForm) + " " + NormalizedPath(appDir, kShortForm),
+               false);
 }
 
 }  // namespace dellwyn

@@ -1,0 +1,18 @@
+// Telling the shell that something on disk changed, through the "SHChangeNotify" that start-up
+// found (nothing when there is none).
+#pragma once
+
+#include <string>
+
+namespace dellwyn {
+
+// The shell's event numbers and flags used here.
+constexpr long kShellDeleted = 0x00000004;           // SHCNE_DELETE
+constexpr long kShellDirectoryRemoved = 0x00000010;  // SHCNE_RMDIR
+constexpr long kShellDirectoryUpdated = 0x00001000;  // SHCNE_UPDATEDIR
+constexpr unsigned kShellPathAnsi = 0x0001;          // SHCNF_PATHA
+constexpr unsigned kShellFlushNoWait = 0x2000;       // SHCNF_FLUSHNOWAIT
+
+void NotifyShell(long event, unsigned flags, const std::string& path);
+
+}  // namespace dellwyn
