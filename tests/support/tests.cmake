@@ -1,9 +1,11 @@
 # One CTest entry per test executable: under Wine a process start is the expensive part.
-#   add_unit_test(NAME name SOURCES ... LIBS ... [SERIAL_PORTS])
+#   add_unit_test(NAME name SOURCES ... LIBS ... [SERIAL_PORTS] [OWN_PREFIX])
 # SERIAL_PORTS: the test talks to simulated signs on the Wine prefix's COM ports; such tests
 # run one at a time and get the simulator started around them.
+# OWN_PREFIX: the test may restart "Windows" or end its session; it runs in a copy of the
+# prefix with a wineserver of its own (tests/support/with-own-prefix).
 function(add_unit_test)
-  cmake_parse_arguments(T "SERIAL_PORTS" "NAME" "SOURCES;LIBS;PORTS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL_PORTS;OWN_PREFIX" "NAME" "SOURCES;LIBS;PORTS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} gtest gtest_main)
   if(T_SERIAL_PORTS)
@@ -21,6 +23,10 @@ function(add_unit_test)
              COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-signsim ${SIGNSIM} ${port_args} --
                      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${T_NAME}>)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK serial-ports)
+  elseif(T_OWN_PREFIX)
+    add_test(NAME ${T_NAME}
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-own-prefix --
+                     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${T_NAME}>)
   else()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   endif()
