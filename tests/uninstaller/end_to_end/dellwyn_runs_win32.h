@@ -1,0 +1,26 @@
+// Runs of Dellwyn.exe as an end-to-end test makes them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "../program/dellwyn_process.h"
+
+namespace dellwyn::testing {
+
+// How long a whole run may take before the test gives up on it.
+constexpr unsigned kLongestRunMilliseconds = 120000;
+
+// A run that was watched for windows from start to end.
+struct WatchedRun {
+  bool ended = false;
+  std::vector<std::string> windowsShown;  // "class: caption" of every window seen visible
+};
+
+// Starts Dellwyn.exe (or `program`) with `arguments` and watches its visible windows until it ends.
+WatchedRun RunWatchingWindows(const std::string& arguments, const std::string& program = DellwynProgram());
+
+// A path in double quotes, as a command line gives one that holds spaces.
+std::string Quoted(const std::string& path);
+
+}  // namespace dellwyn::testing

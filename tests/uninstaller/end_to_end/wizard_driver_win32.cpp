@@ -1,0 +1,74 @@
+#include "wizard_driver_win32.h"
+
+#include <gtest/gtest.h>
+
+#include "../../support/window_text.h"
+
+namespace dellwyn::testing {
+namespace {
+
+constexpr UINT kAnswerTime = 10000;
+
+LRESULT SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kAnswerTime, &result)) return -1;
+  return static_cast<LRESULT>(result);
+}
+
+}  // namespace
+
+std::string WizardDriver::Title() const {
+  return testing_support::WindowText(GetDlgItem(wizard_, kPageTitleControl));
+}
+
+std::vector<std::string> WizardDriver::Rows() const {
+  const HWND list = GetDlgItem(wizard_, kListControl);
+  std::vector<std::string> rows;
+  const LRESULT count = SendTo(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    const LRESULT length = SendTo(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+    std::string row(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, '\0');
+    SendTo(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row.data()));
+    rows.push_back(row.c_str());
+  }
+  return rows;
+}
+
+void WizardDriver::Press(int id) const {
+  SendTo(wizard_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(wizard_, id)));
+}
+
+void WizardDriver::Choose(int radio) {
+  for (const int id : {kAutomaticRadio, kCustomRadio, kRepairRadio}) {
+    SendTo(GetDlgItem(wizard_, id), BM_SETCHECK, id == radio ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+}
+
+bool WizardDriver::Next() {
+  const std::string before = Title();
+  Press(kNextButton);
+  // The page changes while the wizard handles the button; allow for a slow machine all the same.
+  for (int i = 0; i < 500; ++i) {
+    if (Title() != before) return true;
+    Sleep(20);
+  }
+  return false;
+}
+
+void WizardDriver::Finish() { Press(kNextButton); }
+
+void WizardDriver::SelectRows(const std::vector<PageRow>& rows) {
+  std::vector<std::string> expected;
+  for (const PageRow& row : rows) expected.push_back(row.text);
+  const std::vector<std::string> shown = Rows();
+  EXPECT_EQ(expected, shown) << "the rows of the page " << Title();
+  const HWND list = GetDlgItem(wizard_, kListControl);
+  Press(kSelectNoneButton);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    for (const PageRow& row : rows) {
+      if (row.selected && row.text == shown[i]) SendTo(list, LB_SETSEL, TRUE, static_cast<LPARAM>(i));
+    }
+  }
+}
+
+}  // namespace dellwyn::testing
