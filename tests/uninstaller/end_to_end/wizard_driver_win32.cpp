@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #include "../../support/window_text.h"
 
 namespace dellwyn::testing {
@@ -22,14 +24,28 @@ std::string WizardDriver::Title() const {
 }
 
 std::vector<std::string> WizardDriver::Rows() const {
+  // The wide messages: Wine carries a list row's text across processes only in that form.
   const HWND list = GetDlgItem(wizard_, kListControl);
   std::vector<std::string> rows;
   const LRESULT count = SendTo(list, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
-    const LRESULT length = SendTo(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-    std::string row(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, '\0');
-    SendTo(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row.data()));
-    rows.push_back(row.c_str());
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0, SMTO_ABORTIFHUNG, kAnswerTime,
+                             &length) ||
+        static_cast<LRESULT>(length) < 0) {
+      rows.push_back("(row " + std::to_string(i) + " cannot be read)");
+      continue;
+    }
+    std::wstring row(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row.data()),
+                        SMTO_ABORTIFHUNG, kAnswerTime, &copied);
+    row.resize(wcsnlen(row.c_str(), row.size()));
+    std::string text(row.size() * 2 + 1, '\0');
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, row.c_str(), static_cast<int>(row.size()), text.data(),
+                                          static_cast<int>(text.size()), nullptr, nullptr);
+    text.resize(bytes > 0 ? static_cast<std::size_t>(bytes) : 0);
+    rows.push_back(text);
   }
   return rows;
 }
