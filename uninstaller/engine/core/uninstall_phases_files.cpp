@@ -33,6 +33,19 @@ bool RegistrationsGo(const UninstallPass& pass, const FileItem& file) {
   return !pass.rollback || (file.backupInstall == file.lastInstall && !HasBackup(file));
 }
 
+// Deletes the chosen files of a list that are not kept, putting back the backups a rollback
+// restores; the line of a file is shown once the removal has acted on it.
+template <typename Chosen>
+void RemoveChosenFiles(UninstallPass& pass, const std::vector<FileItem>& files, const std::vector<bool>& kept,
+                       int message, Chosen chosen) {
+  pass.ForEach(files, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
+    const FileItem& file = files[i];
+    if (kept[i] || !chosen(i) || file.lastInstall < pass.threshold) return;
+    const bool restore = pass.rollback && file.backupInstall == pass.threshold;
+    if (pass.removal.RemoveLoggedFile(file.path, file.backupPath, restore) != 0) pass.ShowFittedLine(message, file.path);
+  });
+}
+
 }  // namespace
 
 PhaseEnd RemoveIniFiles(UninstallPass& pass) {
@@ -103,31 +116,17 @@ PhaseEnd ReleaseSharedSystemFiles(UninstallPass& pass) {
 }
 
 PhaseEnd RemoveFiles(UninstallPass& pass) {
-  const std::vector<FileItem>& files = pass.log.files;
-  pass.ForEach(files, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
-    const FileItem& file = files[i];
-    if (pass.fileKept[i]) return;
-    const bool chosen = (pass.automatic && (file.removeOnly || RestoredInRollback(pass, file))) || file.selected;
-    if (!chosen || file.lastInstall < pass.threshold) return;
-    const bool restore = pass.rollback && file.backupInstall == pass.threshold;
-    if (pass.removal.RemoveLoggedFile(file.path, file.backupPath, restore) != 0) {
-      pass.ShowFittedLine(kRemovingFileText, file.path);
-    }
+  RemoveChosenFiles(pass, pass.log.files, pass.fileKept, kRemovingFileText, [&](std::size_t i) {
+    const FileItem& file = pass.log.files[i];
+    return (pass.automatic && (file.removeOnly || RestoredInRollback(pass, file))) || file.selected;
   });
   return PhaseEnd::kNext;
 }
 
 PhaseEnd RemoveSystemFiles(UninstallPass& pass) {
-  const std::vector<SystemFileItem>& files = pass.log.systemFiles;
-  pass.ForEach(files, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
-    const SystemFileItem& file = files[i];
-    if (pass.systemFileKept[i]) return;
-    const bool chosen = pass.systemFileSelected[i] || RestoredInRollback(pass, file);
-    if (!chosen || file.lastInstall < pass.threshold) return;
-    const bool restore = pass.rollback && file.backupInstall == pass.threshold;
-    if (pass.removal.RemoveLoggedFile(file.path, file.backupPath, restore) != 0) {
-      pass.ShowFittedLine(kRemovingSystemFileText, file.path);
-    }
+  // The method plays no part: system files go only when chosen (or put back in a rollback).
+  RemoveChosenFiles(pass, pass.log.systemFiles, pass.systemFileKept, kRemovingSystemFileText, [&](std::size_t i) {
+    return pass.systemFileSelected[i] || RestoredInRollback(pass, pass.log.systemFiles[i]);
   });
   return PhaseEnd::kNext;
 }
