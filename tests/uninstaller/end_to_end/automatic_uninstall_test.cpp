@@ -68,7 +68,7 @@ TEST_F(SilentUninstall, UndoesEveryKindOfRecordOfEverySectionAndTouchesNothingEl
   ASSERT_TRUE(programManager.Serving());
 
   // The run.
-  const WatchedRun run = RunWatchingWindows("/S /Z " + Quoted(log));
+  const WatchedRun run = RunWatchingWindows("/Z /S " + Quoted(log));
   ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
   EXPECT_EQ(Lines{}, run.windowsShown);
 
@@ -118,7 +118,7 @@ TEST_F(SilentUninstall, ShowsNoWindowAndAsksNothingWhenASharedCountFallsToZero) 
   install.SharedCount(app + "\\SHARED.DLL", Dword(1));
   install.LayOut();
 
-  const WatchedRun run = RunWatchingWindows("/S /Z " + Quoted(log));
+  const WatchedRun run = RunWatchingWindows("/Z /S " + Quoted(log));
   ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
   EXPECT_EQ(Lines{}, run.windowsShown);
 
@@ -134,7 +134,7 @@ TEST_F(SilentUninstall, OfAnEmptyLogRemovesTheLogAndTheLauncherKey) {
   install.LauncherKey();
   install.LayOut();
 
-  const WatchedRun run = RunWatchingWindows("/S /Z " + Quoted(log));
+  const WatchedRun run = RunWatchingWindows("/Z /S " + Quoted(log));
   ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
 
   Expectations expect(install);

@@ -88,11 +88,16 @@ TEST_F(FilesInUse, AreScheduledForTheNextStartAndCancelAtTheRestartQuestionResta
   ASSERT_TRUE(busy.held() && locked.held());
 
   // The run: an automatic rollback with windows; the restart question is answered Cancel.
-  DellwynProcess dellwyn("/A /R /Z " + Quoted(log));
+  DellwynProcess dellwyn("/Z /A /R " + Quoted(log));
   const testing_support::DialogWatcher restartQuestion("Cancel", dellwyn.id(), "Uninstall");
   ASSERT_TRUE(dellwyn.WaitForExit(kLongestRunMilliseconds)) << "Dellwyn.exe is still running";
 
-  const std::vector<testing_support::SeenDialog> questions = restartQuestion.Seen();
+  // The watcher may also catch the box while it is still being made up, before it holds
+  // anything: only boxes with buttons count.
+  std::vector<testing_support::SeenDialog> questions;
+  for (const testing_support::SeenDialog& seen : restartQuestion.Seen()) {
+    if (!seen.buttons.empty()) questions.push_back(seen);
+  }
   ASSERT_EQ(1u, questions.size()) << "the restart question should have been asked once";
   EXPECT_EQ((std::vector<std::string>{"This uninstall must reboot your computer to replace/delete files that were "
                                       "in-use. Press the OK button to reboot your computer."}),

@@ -55,7 +55,7 @@ TEST_F(Rollback, UndoesOnlyTheLatestSectionAndCutsItFromTheLog) {
   ASSERT_TRUE(programManager.Serving());
 
   // The run.
-  const WatchedRun run = RunWatchingWindows("/S /R /Z " + Quoted(log));
+  const WatchedRun run = RunWatchingWindows("/Z /S /R " + Quoted(log));
   ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
 
   // What it leaves: the log up to the update's header line, byte for byte.
@@ -93,7 +93,7 @@ TEST_F(Rollback, OfTheOnlySectionPutsTheBackupsBackAndDeletesTheLogAndTheLaunche
   install.LauncherKey();
   install.LayOut();
 
-  const WatchedRun run = RunWatchingWindows("/S /R /Z " + Quoted(log));
+  const WatchedRun run = RunWatchingWindows("/Z /S /R " + Quoted(log));
   ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
 
   Expectations expect(install);
