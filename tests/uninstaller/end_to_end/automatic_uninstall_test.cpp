@@ -27,6 +27,7 @@ TEST_F(SilentUninstall, UndoesEveryKindOfRecordOfEverySectionAndTouchesNothingEl
       .MadeDir(app)
       .File(app + "\\DW.EXE")
       .File(app + "\\DW.HLP")
+      .FileTree(app + "\\Clip Art")
       .SelfRegisteringFile(app + "\\Demo Component.dll", ComponentLibrary())
       .SelfRegisteringFile(app + "\\Component Program.exe", ComponentProgram())
       .File(app + "\\SHARED.DLL")
@@ -77,10 +78,14 @@ TEST_F(SilentUninstall, UndoesEveryKindOfRecordOfEverySectionAndTouchesNothingEl
   expect.Gone({TheFile(app + "\\DW.EXE"), TheFile(app + "\\DW.HLP"), TheFile(app + "\\DW.GID"),
                TheFile(app + "\\Demo Component.dll"), TheFile(app + "\\Component Program.exe"),
                TheDirectory(app + "\\Samples"), TheFile(app + "\\Data\\Template.dot"), TheFile(log)});
+  // A file tree goes with all it holds; a directory that was only made goes when it is empty.
+  expect.Gone({TheDirectory(app + "\\Clip Art")});
   // Changed values get the data from before the first section, in the first section's type.
   expect.Holds(TheValue(kMachineRoot, changed, "Level"), Dword(1));
   expect.Holds(TheValue(kMachineRoot, changed, "Name"), Sz("Old Name"));
   expect.Holds(TheValue(kMachineRoot, changed, "Home"), ExpandSz("%SystemRoot%\\Old"));
+  // A list is written as its texts, each with its zero, and no further zero after the last.
+  // KNOWN FAULT: the registry operations write one more zero (15 bytes instead of 14).
   expect.Holds(TheValue(kMachineRoot, changed, "Search Path"), MultiSz({"C:\\One", "C:\\Two"}));
   expect.Holds(TheValue(kMachineRoot, changed, "Colours"), Binary("", "\x0A\x1B\xFF"));
   // Created values go, and with them the keys they leave empty, up to the first one that

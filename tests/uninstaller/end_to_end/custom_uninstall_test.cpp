@@ -1,7 +1,6 @@
 // The custom uninstall, chosen and steered through the real wizard: what the user leaves
 // selected on the list pages goes, what the user deselects stays, and the log, the launcher
 // key and the per-user application manager are left alone.
-#include "../../support/dialog_watcher.h"
 #include "../icons/test_program_manager_win32.h"
 #include "end_to_end_fixture.h"
 #include "wizard_driver_win32.h"
@@ -107,7 +106,10 @@ TEST_F(CustomUninstall, RemovesTheSelectedItemsAndKeepsTheOthersTheLogAndTheLaun
   ASSERT_EQ("Perform Uninstall", wizard.Title());
   wizard.Finish();
   ASSERT_TRUE(dellwyn.WaitForExit(kLongestRunMilliseconds)) << "Dellwyn.exe is still running";
-  EXPECT_EQ(1u, sharedFileQuestion.Seen().size()) << "the shared file should have been asked about once";
+  const std::vector<testing_support::SeenDialog> questions = Questions(sharedFileQuestion);
+  ASSERT_EQ(1u, questions.size()) << "the shared file should have been asked about once";
+  ASSERT_FALSE(questions[0].texts.empty());
+  EXPECT_NE(std::string::npos, questions[0].texts[0].find(app + "\\SHARED.DLL")) << questions[0].texts[0];
 
   // What it leaves. A selected directory goes with everything in it, files of the user's own
   // included; a file with a backup is removed without putting the backup back.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/dialog_watcher.h"
 #include "../program/dellwyn_process.h"
 
 namespace dellwyn::testing {
@@ -19,6 +20,10 @@ struct WatchedRun {
 
 // Starts Dellwyn.exe (or `program`) with `arguments` and watches its visible windows until it ends.
 WatchedRun RunWatchingWindows(const std::string& arguments, const std::string& program = DellwynProgram());
+
+// The questions a watcher saw with their buttons: it may also catch a box while the box is
+// still being made up, before it holds anything.
+std::vector<testing_support::SeenDialog> Questions(const testing_support::DialogWatcher& watcher);
 
 // A path in double quotes, as a command line gives one that holds spaces.
 std::string Quoted(const std::string& path);

@@ -4,7 +4,6 @@
 // restart "Windows": this runs in a Wine prefix of its own.
 #include <cstdlib>
 
-#include "../../support/dialog_watcher.h"
 #include "end_to_end_fixture.h"
 
 namespace dellwyn::testing {
@@ -92,12 +91,7 @@ TEST_F(FilesInUse, AreScheduledForTheNextStartAndCancelAtTheRestartQuestionResta
   const testing_support::DialogWatcher restartQuestion("Cancel", dellwyn.id(), "Uninstall");
   ASSERT_TRUE(dellwyn.WaitForExit(kLongestRunMilliseconds)) << "Dellwyn.exe is still running";
 
-  // The watcher may also catch the box while it is still being made up, before it holds
-  // anything: only boxes with buttons count.
-  std::vector<testing_support::SeenDialog> questions;
-  for (const testing_support::SeenDialog& seen : restartQuestion.Seen()) {
-    if (!seen.buttons.empty()) questions.push_back(seen);
-  }
+  const std::vector<testing_support::SeenDialog> questions = Questions(restartQuestion);
   ASSERT_EQ(1u, questions.size()) << "the restart question should have been asked once";
   EXPECT_EQ((std::vector<std::string>{"This uninstall must reboot your computer to replace/delete files that were "
                                       "in-use. Press the OK button to reboot your computer."}),

@@ -38,6 +38,7 @@ struct LineWriter {
     if (r.selfRegisters) text += "Self-Register: " + r.path + kEnd;
   }
   void operator()(const MadeDirRecord& r) const { text += "Made Dir: " + r.path + kEnd; }
+  void operator()(const FileTreeRecord& r) const { text += "File Tree: " + r.path + "\\*.*" + kEnd; }
   void operator()(const CreatedValueRecord& r) const { RegistryGroup(text, r.root, r.key, r.name, r.data); }
   void operator()(const ChangedValueRecord& r) const {
     RegistryGroup(text, r.root, r.key, r.name, r.data);
@@ -101,6 +102,11 @@ Section& Section::Line(const std::string& text) {
 
 Section& Section::MadeDir(const std::string& path) {
   records_.push_back(MadeDirRecord{path});
+  return *this;
+}
+
+Section& Section::FileTree(const std::string& path) {
+  records_.push_back(FileTreeRecord{path});
   return *this;
 }
 

@@ -12,6 +12,7 @@
 //   - an entry "Not Logged" in every section that holds a logged INI entry,
 //   - an item "Not Logged" in every program group that holds a logged icon,
 //   - a SharedDLLs count of an unrelated file, and a service that is not logged.
+// A directory installed as a file tree holds files of its own that no line names, and no canary.
 // A directory or key that the installation made and filled alone is declared with
 // NothingElseIn, so that it may go as a whole.
 #pragma once
@@ -54,6 +55,8 @@ struct FileRecord {
 };
 
 struct MadeDirRecord { std::string path; };
+// "File Tree: " with the directory and "\*.*": a directory installed with all it holds.
+struct FileTreeRecord { std::string path; };
 struct CreatedValueRecord { std::uint32_t root; std::string key; std::string name; RegData data; };
 struct ChangedValueRecord { std::uint32_t root; std::string key; std::string name; RegData old; RegData data; };
 struct TreeRecord { std::uint32_t root; std::string key; };
@@ -72,8 +75,9 @@ struct IconRecord { std::string group; std::string name; std::string command; };
 // A line written as it stands ("Per-User ID: {...}", "Delete in-use files: On").
 struct PlainLine { std::string text; };
 
-using Record = std::variant<FileRecord, MadeDirRecord, CreatedValueRecord, ChangedValueRecord, TreeRecord,
-                            IniFileRecord, IniEntryRecord, ServiceRecord, ExecuteRecord, IconRecord, PlainLine>;
+using Record = std::variant<FileRecord, MadeDirRecord, FileTreeRecord, CreatedValueRecord, ChangedValueRecord,
+                            TreeRecord, IniFileRecord, IniEntryRecord, ServiceRecord, ExecuteRecord, IconRecord,
+                            PlainLine>;
 
 // One run of the installation program.
 class Section {
@@ -83,6 +87,7 @@ class Section {
 
   Section& Line(const std::string& text);
   Section& MadeDir(const std::string& path);
+  Section& FileTree(const std::string& path);
   Section& File(const std::string& path);
   Section& File(FileRecord record);
   Section& FileWithBackup(const std::string& path, const std::string& backup);

@@ -137,6 +137,13 @@ void Installation::LayOutRecord(const Record& record, std::size_t sectionNumber)
   } else if (const auto* dir = std::get_if<MadeDirRecord>(&record)) {
     MakeDirectories(dir->path);
     loggedPlaces_.insert(TheDirectory(dir->path));
+  } else if (const auto* fileTree = std::get_if<FileTreeRecord>(&record)) {
+    for (const char* name : {"\\Clip One.wmf", "\\More\\Clip Two.wmf"}) {
+      const std::string path = fileTree->path + name;
+      const std::string contents = path + ", installed by section " + std::to_string(sectionNumber) + "\r\n";
+      WriteFileOf(path, contents);
+      Note(TheFile(path), Text(contents));
+    }
   } else if (const auto* created = std::get_if<CreatedValueRecord>(&record)) {
     SetValue(created->root, created->key, created->name, created->data.stored);
     loggedPlaces_.insert(TheKey(created->root, created->key));

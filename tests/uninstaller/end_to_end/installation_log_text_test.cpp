@@ -11,6 +11,7 @@ TEST(InstallationLogText, EveryRecordKindIsWrittenInTheLogsFormat) {
   Section first("Demo Writer Installation", Section::CharacterSet::Oem);
   first.Line("Per-User ID: {DW}")
       .MadeDir("C:\\DW")
+      .FileTree("C:\\DW\\Clips")
       .File("C:\\DW\\DW.EXE")
       .FileWithBackup("C:\\DW\\A.DAT", "C:\\DW\\A.BAK")
       .OverwrittenFile("C:\\DW\\B.DAT", "C:\\DW\\B.BAK")
@@ -33,6 +34,7 @@ TEST(InstallationLogText, EveryRecordKindIsWrittenInTheLogsFormat) {
       "Title: Demo Writer Installation\r\n"
       "Per-User ID: {DW}\r\n"
       "Made Dir: C:\\DW\r\n"
+      "File Tree: C:\\DW\\Clips\\*.*\r\n"
       "File Copy: C:\\DW\\DW.EXE\r\n"
       "File Copy: C:\\DW\\A.DAT\r\nBackup Copy: C:\\DW\\A.BAK\r\n"
       "File Overwrite: C:\\DW\\B.DAT\r\nBackup Copy: C:\\DW\\B.BAK\r\n"
