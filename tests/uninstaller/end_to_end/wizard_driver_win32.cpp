@@ -24,7 +24,8 @@ std::string WizardDriver::Title() const {
 }
 
 std::vector<std::string> WizardDriver::Rows() const {
-  // The wide messages: Wine carries a list row's text across processes only in that form.
+  // Wide messages: Wine hands a row of another process's list over correctly only in that form
+  // (the ANSI request crashed the asking process).
   const HWND list = GetDlgItem(wizard_, kListControl);
   std::vector<std::string> rows;
   const LRESULT count = SendTo(list, LB_GETCOUNT, 0, 0);
