@@ -29,10 +29,9 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) { return lstr
 
 }  // namespace
 
-void RequireOwnPrefix() {
+bool InOwnPrefix() {
   const std::string ownPrefix = Environment("OWN_PREFIX");
-  ASSERT_FALSE(ownPrefix.empty()) << "this test restarts Windows: run it through tests/support/with-own-prefix";
-  ASSERT_EQ(ownPrefix, Environment("WINEPREFIX")) << "this test restarts Windows: run it in a prefix of its own";
+  return !ownPrefix.empty() && ownPrefix == Environment("WINEPREFIX");
 }
 
 RestartWitness::RestartWitness(const std::string& record, const std::vector<std::string>& heldFiles)
@@ -77,13 +76,17 @@ std::vector<std::string> RestartWitness::RecordLines() const {
   return lines;
 }
 
-std::vector<std::string> RestartWitness::PendingOperations() const {
-  std::vector<std::string> pending;
+std::vector<std::string> RestartWitness::RecordedWith(const std::string& prefix) const {
+  std::vector<std::string> found;
   for (const std::string& line : RecordLines()) {
-    if (line.rfind("pending ", 0) == 0) pending.push_back(line.substr(8));
+    if (line.rfind(prefix, 0) == 0) found.push_back(line.substr(prefix.size()));
   }
-  return pending;
+  return found;
 }
+
+std::vector<std::string> RestartWitness::PendingOperations() const { return RecordedWith("pending "); }
+
+std::vector<std::string> RestartWitness::WininitLines() const { return RecordedWith("wininit "); }
 
 std::string RestartWitness::RestartProgramCopy() const { return FileBytes(record_ + ".restart-program"); }
 
@@ -91,7 +94,7 @@ void ExpectSessionEnded(const RestartWitness& witness) {
   const std::vector<std::string> record = witness.RecordLines();
   std::vector<std::string> events;
   for (const std::string& line : record) {
-    if (line.rfind("pending ", 0) != 0) events.push_back(line);
+    if (line.rfind("pending ", 0) != 0 && line.rfind("wininit ", 0) != 0) events.push_back(line);
   }
   EXPECT_EQ(events, (std::vector<std::string>{"query-end-session", "end-session"})) << "the witness's record";
 }
@@ -132,6 +135,13 @@ std::string PendingName(const std::string& path) { return "\\??\\" + path; }
 bool ScheduledForDeletion(const std::vector<std::string>& pending, const std::string& path) {
   for (const std::string& operation : pending) {
     if (EqualIgnoringCase(operation, PendingName(path) + "|")) return true;
+  }
+  return false;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+  for (const std::string& candidate : lines) {
+    if (EqualIgnoringCase(candidate, line)) return true;
   }
   return false;
 }

@@ -13,9 +13,10 @@
 
 namespace dellwyn::testing {
 
-// Fails the test unless it runs in a prefix of its own, so that no restart can reach the
-// prefix that the other tests share.
-void RequireOwnPrefix();
+// Whether the test runs in a prefix of its own (tests/support/with-own-prefix). A test that
+// restarts Windows asserts it first, so that no restart can reach the prefix that the other
+// tests share.
+bool InOwnPrefix();
 
 // The restart witness (restart_witness.cpp), a program with a window that the restart ends.
 class RestartWitness {
@@ -35,11 +36,15 @@ class RestartWitness {
   // The "pending" entries of the record: what was scheduled for the next start of Windows
   // when the session was about to end, as "SOURCE|TARGET".
   std::vector<std::string> PendingOperations() const;
+  // The "wininit" lines of the record: WININIT.INI as it was then.
+  std::vector<std::string> WininitLines() const;
   // The restart program as the witness found it in the Windows directory then; empty when
   // there was none.
   std::string RestartProgramCopy() const;
 
  private:
+  std::vector<std::string> RecordedWith(const std::string& prefix) const;
+
   std::string record_;
   PROCESS_INFORMATION process_{};
   bool ready_ = false;
@@ -69,6 +74,8 @@ class NextStartMarker {
 std::string PendingName(const std::string& path);
 // Whether the pending entries schedule `path` for deletion (a source with no target).
 bool ScheduledForDeletion(const std::vector<std::string>& pending, const std::string& path);
+// Whether WININIT.INI's lines hold `line` (compared without regard to case).
+bool HasLine(const std::vector<std::string>& lines, const std::string& line);
 
 std::string FileBytes(const std::string& path);
 bool FileExists(const std::string& path);

@@ -52,7 +52,7 @@ TEST(RestartProgramTest, WrittenIntoTheWindowsDirectoryItIsTheBuiltProgram) {
 }
 
 TEST(RestartProgramTest, StartedItRestartsWindowsAndGoesAtThatRestart) {
-  RequireOwnPrefix();
+  ASSERT_TRUE(InOwnPrefix()) << "this test restarts Windows: run it in a prefix of its own";
   const std::string scratch = WindowsDirectoryPath() + "\\Temp\\";
   ASSERT_TRUE(WriteRestartProgram());
   RestartWitness witness(scratch + "restart witness.txt");
@@ -70,7 +70,7 @@ TEST(RestartProgramTest, StartedItRestartsWindowsAndGoesAtThatRestart) {
 }
 
 TEST(RestartProgramTest, EndsWithZero) {
-  RequireOwnPrefix();
+  ASSERT_TRUE(InOwnPrefix()) << "this test restarts Windows: run it in a prefix of its own";
   ASSERT_TRUE(WriteRestartProgram());
   NextStartMarker marker(WindowsDirectoryPath() + "\\Temp\\started again.txt");
   std::string commandLine = "\"" + RestartProgramPath() + "\"";

@@ -2,13 +2,15 @@
 //
 //   restart_witness RECORD READY_EVENT [HELD_FILE...]
 //     Shows a top-level window, as any running application has, and holds each HELD_FILE
-//     open without sharing its writing or deletion. Then it sets the named event READY_EVENT and waits. When
-//     Windows asks whether the session may end, it writes to RECORD what is scheduled for the
-//     next start of Windows at that moment ("pending SOURCE|TARGET", one line per entry),
-//     copies the restart program found in the Windows directory to RECORD.restart-program,
-//     waits for the restart program's process to end, and agrees. When the session ends it
-//     closes the held files and writes "end-session". A Windows restart then ends the process; a
-//     witness still running after two minutes writes "still-running" and ends itself.
+//     open without sharing its writing or deletion. Then it sets the named event READY_EVENT
+//     and waits. When Windows asks whether the session may end, it writes to RECORD what is
+//     scheduled for the next start of Windows at that moment ("pending SOURCE|TARGET" for
+//     each entry of PendingFileRenameOperations, "wininit LINE" for each line of
+//     WININIT.INI), copies the restart program found in the Windows directory to
+//     RECORD.restart-program, waits for the restart program's process to end, and agrees.
+//     When the session ends it closes the held files and writes "end-session". A Windows
+//     restart then ends the process; a witness still running after two minutes writes
+//     "still-running" and ends itself.
 //
 //   restart_witness --mark FILE
 //     Writes FILE: registered to run once at the next start of Windows, it shows that the
@@ -17,8 +19,11 @@
 
 #include <tlhelp32.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "pending_operations_win32.h"
 
 namespace {
 
@@ -38,37 +43,6 @@ void Record(const std::string& line) {
   CloseHandle(file);
 }
 
-// The entries of PendingFileRenameOperations: pairs of a source and a target (empty for a
-// deletion), each a string of the multi-string value.
-std::vector<std::string> PendingOperations() {
-  std::vector<std::string> strings;
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_QUERY_VALUE,
-                    &key) != ERROR_SUCCESS) {
-    return strings;
-  }
-  DWORD size = 0;
-  if (RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
-    std::string data(size, '\0');
-    if (RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()),
-                         &size) == ERROR_SUCCESS) {
-      data.resize(size);
-      // Pairs until the empty string that ends the list.
-      std::size_t at = 0;
-      while (at < data.size() && data[at] != '\0') {
-        const std::size_t sourceEnd = data.find('\0', at);
-        if (sourceEnd == std::string::npos) break;
-        const std::size_t targetEnd = data.find('\0', sourceEnd + 1);
-        if (targetEnd == std::string::npos) break;
-        strings.push_back(data.substr(at, sourceEnd - at) + "|" + data.substr(sourceEnd + 1, targetEnd - sourceEnd - 1));
-        at = targetEnd + 1;
-      }
-    }
-  }
-  RegCloseKey(key);
-  return strings;
-}
-
 bool RestartProgramRunning() {
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return false;
@@ -85,9 +59,14 @@ bool RestartProgramRunning() {
 // Windows asks before the session ends: what is scheduled then is what the next start does.
 void OnQueryEndSession() {
   Record("query-end-session");
-  for (const std::string& operation : PendingOperations()) Record("pending " + operation);
+  for (const std::string& operation : dellwyn::testing::PendingOperationsNow()) Record("pending " + operation);
   char windows[MAX_PATH + 1] = {};
   GetWindowsDirectoryA(windows, MAX_PATH);
+  std::ifstream wininit(std::string(windows) + "\\WININIT.INI", std::ios::binary);
+  for (std::string line; std::getline(wininit, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    Record("wininit " + line);
+  }
   CopyFileA((std::string(windows) + "\\_MSRSTRT.EXE").c_str(), (recordPath + ".restart-program").c_str(), FALSE);
   // The restart program deletes itself at the next start; it must have ended by then.
   for (int wait = 0; wait < 400 && RestartProgramRunning(); ++wait) Sleep(50);
