@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../support/dialog_watcher.h"
 #include "../paths/scratch_directory_win32.h"
 #include "../program/dellwyn_process.h"
 #include "pending_operations_win32.h"
@@ -115,6 +116,45 @@ TEST_F(UninstallRestartTest, OnTheNtFamilyTheRestartProgramRestartsWindows) {
   EXPECT_EQ(FileBytes(application.library), "library as it was");
   EXPECT_EQ(TreeEntries(scratch_.path()), (std::vector<std::string>{"SHARED.DLL", "User Notes.txt"}));
   EXPECT_FALSE(Exists(RestartProgramInWindows()));
+}
+
+TEST_F(UninstallRestartTest, TheRestartQuestionDecides) {
+  const struct {
+    const char* answer;
+    bool restarts;
+  } answers[] = {{"Cancel", false}, {"OK", true}};
+  for (const auto& a : answers) {
+    ScratchDirectory scratch;
+    const InstalledApplication application(scratch);
+    RestartWitness witness(observations_ / "witness.txt", {application.library});
+    ASSERT_TRUE(witness.ready()) << "the witness did not come up";
+    NextStartMarker marker(observations_ / "started again.txt");
+
+    // With windows: the wizard starts the rollback at once, and the question comes at the end.
+    DellwynProcess dellwyn("/A /R \"" + application.log + "\"");
+    ASSERT_TRUE(dellwyn.started());
+    // The loading window, gone before the wizard comes, has the same caption.
+    ASSERT_NE(dellwyn.WaitForWizard(), nullptr);
+    testing_support::DialogWatcher question(a.answer, dellwyn.id(), "Uninstall");
+    ASSERT_TRUE(dellwyn.WaitForExit(kRestartWait)) << a.answer;
+    const std::vector<testing_support::SeenDialog> seen = question.Seen();
+    ASSERT_EQ(seen.size(), 1u) << a.answer;
+    EXPECT_EQ(seen[0].texts, (std::vector<std::string>{"This uninstall must reboot your computer to replace/delete "
+                                                       "files that were in-use. Press the OK button to reboot your "
+                                                       "computer."}));
+    EXPECT_EQ(seen[0].buttons, (std::vector<std::string>{"OK", "Cancel"}));
+
+    EXPECT_EQ(witness.WaitForEnd(a.restarts ? kRestartWait : 0), a.restarts) << a.answer;
+    EXPECT_EQ(marker.WaitForStart(a.restarts ? kRestartWait : 0), a.restarts) << a.answer;
+    if (a.restarts) {
+      EXPECT_EQ(FileBytes(application.library), "library as it was");
+    } else {
+      // The replacement stays scheduled for whenever Windows starts next.
+      EXPECT_FALSE(Exists(RestartProgramInWindows())) << "a restart program was written";
+      EXPECT_TRUE(ScheduledForDeletion(PendingOperationsNow(), application.library));
+      EXPECT_EQ(FileBytes(application.library), "library of the installation");
+    }
+  }
 }
 
 // A copy of the uninstaller that Wine shows the Windows 98 family, for as long as it lives.
