@@ -5,6 +5,7 @@
 #include "loading_window_win32.h"
 #include "message_ids.h"
 #include "messages_win32.h"
+#include "restart_program_win32.h"
 #include "run_state.h"
 #include "shell_notify_win32.h"
 #include "status_report_win32.h"
@@ -15,12 +16,25 @@
 namespace dellwyn {
 namespace {
 
+// A cancelled run never restarts Windows: what it scheduled for the next start of Windows
+// stays scheduled and happens whenever Windows restarts.
+bool RestartDue() {
+  const RunState& state = Run();
+  return state.RebootNeeded && !state.CancelRequested;
+}
+
 void AskAboutRestart() {
   RunState& state = Run();
-  if (!state.RebootNeeded || state.SilentMode) return;
+  if (!RestartDue() || state.SilentMode) return;
   const int answer = MessageBoxA(Windows().wizard, MessageText(kRebootText).c_str(),
                                  MessageText(kUninstallCaption, 256).c_str(), MB_OKCANCEL);
   if (answer == IDCANCEL) state.RebootNeeded = false;
+}
+
+void DestroyWizard() {
+  if (Run().SilentMode || !Windows().wizard) return;
+  DestroyWindow(Windows().wizard);
+  Windows().wizard = nullptr;
 }
 
 void CloseWindowsAndDrainMessages() {
@@ -44,17 +58,41 @@ void AnnounceWindowsDirectory() {
   NotifyShell(kShellDirectoryUpdated, kShellPathAnsi | kShellFlushNoWait, WindowsDirectory());
 }
 
-void DeleteOwnFiles(const std::string& appDir) {
+void CleanUp(const RunEnd& end) {
+  AnnounceWindowsDirectory();
+  if (end.banner) DeleteObject(end.banner);
+}
+
+// On the NT family the restart is left to the restart program, written out now while the
+// program's resources are still at hand and started last.
+void WriteRestartProgramWhenDue() {
+  if (RestartDue() && Run().PlatformFamily == kNtFamily) WriteRestartProgram();
+}
+
+// Deletes what the uninstaller leaves behind, or has the temporary copy do it once this
+// process has ended. True when the temporary copy was started and so takes over.
+bool DeleteOwnFiles(const std::string& appDir) {
   const RunState& state = Run();
   if (!state.TempCopyMade) {
     // A run in place leaves nothing behind but the program, which its caller removes.
     if (!state.CancelRequested) DeleteFileA(state.SettingsPath.c_str());
-    return;
+    return false;
   }
-  if (state.OwnFileDeleted && !state.CancelRequested) {
-    StartTempCopy(appDir);
-  } else if (!state.TempCopyPath.empty()) {
-    DeleteFileA(state.TempCopyPath.c_str());
+  if (state.OwnFileDeleted && !state.CancelRequested) return StartTempCopy(appDir);
+  if (!state.TempCopyPath.empty()) DeleteFileA(state.TempCopyPath.c_str());
+  return false;
+}
+
+// On the NT family the restart program restarts Windows. On the other family a run with a
+// temporary copy restarts Windows itself, unless the copy was started: it restarts Windows
+// when it has done its work.
+void RestartWindowsWhenDue(bool tempCopyTookOver) {
+  const RunState& state = Run();
+  if (!RestartDue()) return;
+  if (state.PlatformFamily == kNtFamily) {
+    StartRestartProgram();
+  } else if (state.TempCopyMade && !tempCopyTookOver) {
+    ExitWindowsEx(EWX_REBOOT, 0);
   }
 }
 
@@ -62,16 +100,14 @@ void DeleteOwnFiles(const std::string& appDir) {
 
 void FinishRun(const RunEnd& end) {
   AskAboutRestart();
-  if (!Run().SilentMode && Windows().wizard) {
-    DestroyWindow(Windows().wizard);
-    Windows().wizard = nullptr;
-  }
+  DestroyWizard();
   if (end.log) WriteStatusReport(*end.log);
   CloseWindowsAndDrainMessages();
-  AnnounceWindowsDirectory();
-  if (end.banner) DeleteObject(end.banner);
+  CleanUp(end);
+  WriteRestartProgramWhenDue();
   DeleteDialogFonts();
-  DeleteOwnFiles(end.appDir);
+  const bool tempCopyTookOver = DeleteOwnFiles(end.appDir);
+  RestartWindowsWhenDue(tempCopyTookOver);
   if (end.launcherKey) {
     LaunchApplication(end.launcherKey);
     RegCloseKey(end.launcherKey);

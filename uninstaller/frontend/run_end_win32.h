@@ -1,5 +1,5 @@
 // The end of every normal run: the restart question, the status report, the windows closed,
-// and the uninstaller's own files cleaned up.
+// the uninstaller's own files cleaned up, and the restart of Windows when one is due.
 #pragma once
 
 #include <windows.h>
@@ -20,8 +20,9 @@ struct RunEnd {
 
 // Ends a run after the wizard (or without one when no log was read): asks about a restart
 // when one is due, writes the status report, closes the windows and dispatches until the
-// quit message, deletes the settings file of a run in place, and starts or deletes the
-// temporary copy. A launcher run then starts the application.
+// quit message, writes the restart program on the NT family when a restart is due, deletes
+// the settings file of a run in place, starts or deletes the temporary copy, and restarts
+// Windows when due (never after a cancelled run). A launcher run then starts the application.
 void FinishRun(const RunEnd& end);
 
 }  // namespace dellwyn

@@ -10,6 +10,7 @@
 #include "ini_machine_win32.h"
 #include "path_helpers_win32.h"
 #include "registry_machine_win32.h"
+#include "restore_point_win32.h"
 #include "run_state.h"
 #include "self_registration_win32.h"
 #include "services_win32.h"
@@ -76,6 +77,8 @@ void CarryOutChoice(const InstallLog& log, const std::string& logPath, ItemDlg& 
   if (state.CancelRequested) return;
   const std::string fullLogPath = FullPath(logPath);
   LeaveDirectoriesBeingRemoved();
+  RestorePoint restorePoint;
+  if (log.restorePointWanted) restorePoint.Begin(log.title);
   const bool repair = state.RemovalMethod == kMethodRepair || (state.LaunchIconNumber != 0 && log.repairPossible);
   if (repair) {
     // The repair is not part of this program yet: the run ends as a cancelled one, with
@@ -85,6 +88,7 @@ void CarryOutChoice(const InstallLog& log, const std::string& logPath, ItemDlg& 
     Uninstall(log, fullLogPath, wizard);
   }
   PostMessageA(HWND_BROADCAST, WM_WININICHANGE, 0, 0);
+  restorePoint.End(state.CancelRequested);
 }
 
 }  // namespace dellwyn

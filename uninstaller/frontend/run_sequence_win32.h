@@ -10,8 +10,8 @@
 namespace dellwyn {
 
 // Runs the chosen method over the log read from `logPath`, with `wizard` as the progress page,
-// and tells every window that the system's settings may have changed. A cancelled wizard
-// changes nothing.
+// inside a system restore point when the log asks for one, and tells every window that the
+// system's settings may have changed. A cancelled wizard changes nothing.
 void CarryOutChoice(const InstallLog& log, const std::string& logPath, ItemDlg& wizard);
 
 }  // namespace dellwyn

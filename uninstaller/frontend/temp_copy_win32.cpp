@@ -58,13 +58,13 @@ void RunTempCopy(const std::string& arguments) {
   if (!appDir.empty()) RemoveEmptyDirTree(WithoutTrailingBackslash(appDir));
 }
 
-void StartTempCopy(const std::string& appDir) {
+bool StartTempCopy(const std::string& appDir) {
   const RunState& state = Run();
   const bool restartAfterwards = state.RebootNeeded && state.PlatformFamily != kNtFamily;
   // Quoted: the temporary directory may have blanks in its name.
-  StartProgram("\"" + state.TempCopyPath + "\" /z" + (restartAfterwards ? "1" : "") + " " +
-                   NormalizedPath(state.SelfPath, kShortForm) + " " + NormalizedPath(appDir, kShortForm),
-               false);
+  return StartProgram("\"" + state.TempCopyPath + "\" /z" + (restartAfterwards ? "1" : "") + " " +
+                          NormalizedPath(state.SelfPath, kShortForm) + " " + NormalizedPath(appDir, kShortForm),
+                      false);
 }
 
 }  // namespace dellwyn

@@ -17,7 +17,7 @@ void MakeTempCopy();
 void RunTempCopy(const std::string& arguments);
 
 // Starts the temporary copy to delete the installed uninstaller and its empty directories
-// once this process has ended.
-void StartTempCopy(const std::string& appDir);
+// once this process has ended. False when it could not be started.
+bool StartTempCopy(const std::string& appDir);
 
 }  // namespace dellwyn

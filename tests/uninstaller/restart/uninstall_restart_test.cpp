@@ -1,0 +1,222 @@
+// Dellwyn.exe undoing an installation whose files are in use, in a Wine prefix of its own.
+// What it cannot delete or replace now is scheduled for the next start of Windows; a
+// replacement makes that start necessary, and Windows is restarted at the end of the run: on
+// the NT family by the restart program written into the Windows directory, on the other
+// family by the uninstaller itself.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "../../support/dialog_watcher.h"
+#include "../paths/scratch_directory_win32.h"
+#include "../program/dellwyn_process.h"
+#include "pending_operations_win32.h"
+#include "restart_observation_win32.h"
+
+namespace dellwyn::testing {
+namespace {
+
+constexpr DWORD kRestartWait = 60000;
+
+std::string BuiltRestartProgram() {
+  std::string path = "Z:" DELLWYN_RESTART_PROGRAM_UNIX_PATH;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+std::string RestartProgramInWindows() { return WindowsDirectoryPath() + "\\_MSRSTRT.EXE"; }
+
+// An installation of two data files and a shared library that it overwrote, keeping a backup
+// of the library as it was; and a file of the user's beside them.
+struct InstalledApplication {
+  explicit InstalledApplication(const ScratchDirectory& scratch)
+      : log(scratch / "INSTALL.LOG"),
+        heldData(scratch / "Held Data.dat"),
+        freeData(scratch / "Free Data.dat"),
+        library(scratch / "SHARED.DLL"),
+        backup(scratch / "SHARED.BAK"),
+        userFile(scratch / "User Notes.txt") {
+    WriteTextFile(heldData, "held data");
+    WriteTextFile(freeData, "free data");
+    WriteTextFile(library, "library of the installation");
+    WriteTextFile(backup, "library as it was");
+    WriteTextFile(userFile, "the user's own notes");
+    WriteTextFile(log, "***  Installation Log\r\n"
+                       "Title: Restart Test\r\n"
+                       "Delete in-use files: On\r\n"
+                       "File Copy: " + heldData + "\r\n"
+                       "File Copy: " + freeData + "\r\n"
+                       "File Overwrite: " + library + "\r\n"
+                       "Backup Copy: " + backup + "\r\n");
+  }
+
+  std::string log, heldData, freeData, library, backup, userFile;
+};
+
+class UninstallRestartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(InOwnPrefix()) << "this test restarts Windows: run it in a prefix of its own";
+    DeleteFileA(RestartProgramInWindows().c_str());
+  }
+
+  // Runs Dellwyn.exe (or `program`) on the application's log to its end.
+  static void RunDellwyn(const std::string& switches, const InstalledApplication& application,
+                         const std::string& program = DellwynProgram()) {
+    DellwynProcess dellwyn(switches + " \"" + application.log + "\"", program);
+    ASSERT_TRUE(dellwyn.started());
+    ASSERT_TRUE(dellwyn.WaitForExit(kRestartWait));
+    EXPECT_EQ(dellwyn.exitCode(), 0u);
+    // What was not in use went at once; what was in use waits for the next start.
+    EXPECT_FALSE(Exists(application.freeData));
+    EXPECT_TRUE(Exists(application.heldData));
+  }
+
+  ScratchDirectory scratch_;
+  ScratchDirectory observations_;
+};
+
+TEST_F(UninstallRestartTest, ADeletionAtTheNextStartAloneRestartsNothing) {
+  const InstalledApplication application(scratch_);
+  RestartWitness witness(observations_ / "witness.txt", {application.heldData});
+  ASSERT_TRUE(witness.ready()) << "the witness did not come up";
+
+  // An uninstall puts no backup back: the data file in use is only deleted at the next start.
+  RunDellwyn("/S", application);
+  EXPECT_TRUE(ScheduledForDeletion(PendingOperationsNow(), application.heldData));
+  EXPECT_FALSE(Exists(RestartProgramInWindows())) << "a restart program was written";
+  EXPECT_FALSE(witness.WaitForEnd(0)) << "the session ended";
+}
+
+TEST_F(UninstallRestartTest, OnTheNtFamilyTheRestartProgramRestartsWindows) {
+  const InstalledApplication application(scratch_);
+  // A running program holds the data file and the library.
+  RestartWitness witness(observations_ / "witness.txt", {application.heldData, application.library});
+  ASSERT_TRUE(witness.ready()) << "the witness did not come up";
+  NextStartMarker marker(observations_ / "started again.txt");
+
+  // The rollback puts the library's backup back: over a library in use, at the next start.
+  RunDellwyn("/S /R", application);
+  EXPECT_FALSE(Exists(application.backup));
+  EXPECT_FALSE(Exists(application.log));
+
+  ASSERT_TRUE(witness.WaitForEnd(kRestartWait)) << "the session did not end: no restart";
+  ExpectSessionEnded(witness);
+  const std::vector<std::string> pending = witness.PendingOperations();
+  EXPECT_TRUE(ScheduledForDeletion(pending, application.heldData)) << "the data file in use";
+  EXPECT_TRUE(ScheduledForDeletion(pending, application.library)) << "the library in use";
+  EXPECT_TRUE(ScheduledForDeletion(pending, RestartProgramInWindows())) << "the restart program";
+  EXPECT_TRUE(witness.RestartProgramCopy() == FileBytes(BuiltRestartProgram()))
+      << "the program in the Windows directory is not the built restart program";
+
+  ASSERT_TRUE(marker.WaitForStart(kRestartWait)) << "Windows did not start again";
+  EXPECT_FALSE(Exists(application.heldData));
+  EXPECT_EQ(FileBytes(application.library), "library as it was");
+  EXPECT_EQ(TreeEntries(scratch_.path()), (std::vector<std::string>{"SHARED.DLL", "User Notes.txt"}));
+  EXPECT_FALSE(Exists(RestartProgramInWindows()));
+}
+
+TEST_F(UninstallRestartTest, TheRestartQuestionDecides) {
+  const struct {
+    const char* answer;
+    bool restarts;
+  } answers[] = {{"Cancel", false}, {"OK", true}};
+  for (const auto& a : answers) {
+    ScratchDirectory scratch;
+    const InstalledApplication application(scratch);
+    RestartWitness witness(observations_ / "witness.txt", {application.library});
+    ASSERT_TRUE(witness.ready()) << "the witness did not come up";
+    NextStartMarker marker(observations_ / "started again.txt");
+
+    // With windows: the wizard starts the rollback at once, and the question comes at the end.
+    DellwynProcess dellwyn("/A /R \"" + application.log + "\"");
+    ASSERT_TRUE(dellwyn.started());
+    // The loading window, gone before the wizard comes, has the same caption.
+    ASSERT_NE(dellwyn.WaitForWizard(), nullptr);
+    testing_support::DialogWatcher question(a.answer, dellwyn.id(), "Uninstall");
+    ASSERT_TRUE(dellwyn.WaitForExit(kRestartWait)) << a.answer;
+    const std::vector<testing_support::SeenDialog> seen = question.Seen();
+    ASSERT_EQ(seen.size(), 1u) << a.answer;
+    EXPECT_EQ(seen[0].texts, (std::vector<std::string>{"This uninstall must reboot your computer to replace/delete "
+                                                       "files that were in-use. Press the OK button to reboot your "
+                                                       "computer."}));
+    EXPECT_EQ(seen[0].buttons, (std::vector<std::string>{"OK", "Cancel"}));
+
+    EXPECT_EQ(witness.WaitForEnd(a.restarts ? kRestartWait : 0), a.restarts) << a.answer;
+    EXPECT_EQ(marker.WaitForStart(a.restarts ? kRestartWait : 0), a.restarts) << a.answer;
+    if (a.restarts) {
+      EXPECT_EQ(FileBytes(application.library), "library as it was");
+    } else {
+      // The replacement stays scheduled for whenever Windows starts next.
+      EXPECT_FALSE(Exists(RestartProgramInWindows())) << "a restart program was written";
+      EXPECT_TRUE(ScheduledForDeletion(PendingOperationsNow(), application.library));
+      EXPECT_EQ(FileBytes(application.library), "library of the installation");
+    }
+  }
+}
+
+// A copy of the uninstaller that Wine shows the Windows 98 family, for as long as it lives.
+class Windows98Copy {
+ public:
+  explicit Windows98Copy(const std::string& path) : path_(path) {
+    EXPECT_TRUE(CopyFileA(DellwynProgram().c_str(), path_.c_str(), FALSE));
+    EXPECT_EQ(RegSetKeyValueText(HKEY_CURRENT_USER, Key(), "Version", "win98"), ERROR_SUCCESS);
+  }
+  ~Windows98Copy() {
+    RegDeleteKeyA(HKEY_CURRENT_USER, Key().c_str());
+    DeleteFileA(path_.c_str());
+  }
+  Windows98Copy(const Windows98Copy&) = delete;
+  Windows98Copy& operator=(const Windows98Copy&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string Key() const { return "Software\\Wine\\AppDefaults\\" + LastComponent(path_); }
+
+  static LONG RegSetKeyValueText(HKEY root, const std::string& key, const char* name, const char* value) {
+    HKEY opened = nullptr;
+    LONG result = RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr);
+    if (result != ERROR_SUCCESS) return result;
+    result = RegSetValueExA(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                            static_cast<DWORD>(lstrlenA(value) + 1));
+    RegCloseKey(opened);
+    return result;
+  }
+
+  std::string path_;
+};
+
+TEST_F(UninstallRestartTest, OnTheOtherFamilyTheUninstallerRestartsWindowsItself) {
+  const InstalledApplication application(scratch_);
+  const std::string shortHeldData = SystemShortPath(application.heldData);
+  const std::string shortLibrary = SystemShortPath(application.library);
+  const std::string wininit = WindowsDirectoryPath() + "\\WININIT.INI";
+  DeleteFileA(wininit.c_str());
+  RestartWitness witness(observations_ / "witness.txt", {application.heldData, application.library});
+  ASSERT_TRUE(witness.ready()) << "the witness did not come up";
+  NextStartMarker marker(observations_ / "started again.txt");
+  const Windows98Copy dellwyn98(observations_ / "DELLW98.EXE");
+
+  RunDellwyn("/S /R", application, dellwyn98.path());
+
+  ASSERT_TRUE(witness.WaitForEnd(kRestartWait)) << "the session did not end: no restart";
+  ExpectSessionEnded(witness);
+  // The next start's work is in WININIT.INI; no restart program is written on this family.
+  const std::vector<std::string> lines = witness.WininitLines();
+  EXPECT_TRUE(HasLine(lines, "[rename]"));
+  EXPECT_TRUE(HasLine(lines, "NUL=" + shortHeldData)) << "the data file in use";
+  EXPECT_TRUE(HasLine(lines, "NUL=" + shortLibrary)) << "the library in use";
+  EXPECT_EQ(witness.RestartProgramCopy(), "");
+
+  ASSERT_TRUE(marker.WaitForStart(kRestartWait)) << "Windows did not start again";
+  EXPECT_FALSE(Exists(application.heldData));
+  EXPECT_EQ(FileBytes(application.library), "library as it was");
+  EXPECT_EQ(TreeEntries(scratch_.path()), (std::vector<std::string>{"SHARED.DLL", "User Notes.txt"}));
+  EXPECT_FALSE(Exists(RestartProgramInWindows()));
+}
+
+}  // namespace
+}  // namespace dellwyn::testing
