@@ -84,8 +84,7 @@ TEST_F(SilentUninstall, UndoesEveryKindOfRecordOfEverySectionAndTouchesNothingEl
   expect.Holds(TheValue(kMachineRoot, changed, "Level"), Dword(1));
   expect.Holds(TheValue(kMachineRoot, changed, "Name"), Sz("Old Name"));
   expect.Holds(TheValue(kMachineRoot, changed, "Home"), ExpandSz("%SystemRoot%\\Old"));
-  // A list is written as its texts, each with its zero, and no further zero after the last.
-  // KNOWN FAULT: the registry operations write one more zero (15 bytes instead of 14).
+  // A list is written back as its texts, each with its zero, and the closing empty text.
   expect.Holds(TheValue(kMachineRoot, changed, "Search Path"), MultiSz({"C:\\One", "C:\\Two"}));
   expect.Holds(TheValue(kMachineRoot, changed, "Colours"), Binary("", "\x0A\x1B\xFF"));
   // Created values go, and with them the keys they leave empty, up to the first one that

@@ -79,9 +79,11 @@ RegData Sz(const std::string& text) { return RegData{0, {text}, State{REG_SZ, te
 RegData ExpandSz(const std::string& text) { return RegData{1, {text}, State{REG_EXPAND_SZ, text + '\0'}}; }
 
 RegData MultiSz(const std::vector<std::string>& texts) {
-  // Each text with its zero; the uninstaller writes no extra zero after the last one.
+  // Each text with its zero, and the empty text that closes the list, as the registry keeps
+  // a well-formed list.
   std::string bytes;
   for (const std::string& text : texts) bytes += text + '\0';
+  bytes += '\0';
   return RegData{2, texts, State{REG_MULTI_SZ, bytes}};
 }
 

@@ -66,7 +66,7 @@ TEST(InstallationLogText, RegistryDataIsTheTypeAndTheBytesTheUninstallerWrites) 
   const std::vector<Case> cases = {
       {Sz("abc"), 0, {"abc"}, {REG_SZ, std::string("abc\0", 4)}},
       {ExpandSz("%A%"), 1, {"%A%"}, {REG_EXPAND_SZ, std::string("%A%\0", 4)}},
-      {MultiSz({"a", "bc"}), 2, {"a", "bc"}, {REG_MULTI_SZ, std::string("a\0bc\0", 5)}},
+      {MultiSz({"a", "bc"}), 2, {"a", "bc"}, {REG_MULTI_SZ, std::string("a\0bc\0\0", 6)}},
       {Dword(-2), 3, {"-2"}, {REG_DWORD, "\xFE\xFF\xFF\xFF"}},
       {Dword(258), 3, {"258"}, {REG_DWORD, std::string("\x02\x01\0\0", 4)}},
       {Binary("0a 1B", "\x0A\x1B"), 4, {"0a 1B"}, {REG_BINARY, "\x0A\x1B"}},
