@@ -10,6 +10,8 @@
 #include "ini_machine_win32.h"
 #include "path_helpers_win32.h"
 #include "registry_machine_win32.h"
+#include "repair_driver.h"
+#include "repair_machine_win32.h"
 #include "restore_point_win32.h"
 #include "run_state.h"
 #include "self_registration_win32.h"
@@ -43,7 +45,8 @@ std::string FullPath(const std::string& path) {
   return full;
 }
 
-void Uninstall(const InstallLog& log, const std::string& logPath, ItemDlg& wizard) {
+// The removal (or, with `repair`, the repair) with the machines of the running system.
+void CarryOut(const InstallLog& log, const std::string& logPath, ItemDlg& wizard, bool repair) {
   Win32FileMachine files;
   Win32RegistryMachine registry;
   Win32IniMachine ini;
@@ -67,7 +70,12 @@ void Uninstall(const InstallLog& log, const std::string& logPath, ItemDlg& wizar
                              databaseEngineQuestion,
                              host,
                              SystemLeadBytes()};
-  RunUninstall(log, logPath, machines);
+  if (repair) {
+    Win32RepairMachine repairMachine;
+    RunRepair(log, machines, repairMachine);
+  } else {
+    RunUninstall(log, logPath, machines);
+  }
 }
 
 }  // namespace
@@ -80,13 +88,7 @@ void CarryOutChoice(const InstallLog& log, const std::string& logPath, ItemDlg& 
   RestorePoint restorePoint;
   if (log.restorePointWanted) restorePoint.Begin(log.title);
   const bool repair = state.RemovalMethod == kMethodRepair || (state.LaunchIconNumber != 0 && log.repairPossible);
-  if (repair) {
-    // The repair is not part of this program yet: the run ends as a cancelled one, with
-    // nothing on the machine changed.
-    state.CancelRequested = true;
-  } else {
-    Uninstall(log, fullLogPath, wizard);
-  }
+  CarryOut(log, fullLogPath, wizard, repair);
   PostMessageA(HWND_BROADCAST, WM_WININICHANGE, 0, 0);
   restorePoint.End(state.CancelRequested);
 }

@@ -1,4 +1,4 @@
-// What follows the wizard: the removal (or, once it exists, the repair) the user chose,
+// What follows the wizard: the removal or the repair the user chose,
 // carried out on the running system.
 #pragma once
 

@@ -38,8 +38,8 @@ class OpenFile {
 
 std::string Win32UninstallHost::MessageText(int number) { return dellwyn::MessageText(number); }
 
-void Win32UninstallHost::ShowProgressPage() {
-  if (Windows().wizard) wizard_.ShowProgressPage(kPerformingUninstallText);
+void Win32UninstallHost::ShowProgressPage(int headingMessage) {
+  if (Windows().wizard) wizard_.ShowProgressPage(headingMessage);
 }
 
 void Win32UninstallHost::ShowProgressText(const std::optional<std::string>& text) { dellwyn::ShowProgressText(text); }

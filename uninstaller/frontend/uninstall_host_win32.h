@@ -13,7 +13,7 @@ class Win32UninstallHost : public UninstallHost {
   explicit Win32UninstallHost(ItemDlg& wizard) : wizard_(wizard) {}
 
   std::string MessageText(int number) override;
-  void ShowProgressPage() override;
+  void ShowProgressPage(int headingMessage) override;
   void ShowProgressText(const std::optional<std::string>& text) override;
   void FitProgressLine(std::string& text) override;
   void FlushProgress() override;

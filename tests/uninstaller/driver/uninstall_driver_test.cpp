@@ -108,7 +108,7 @@ TEST_F(EveryKindTest, AutomaticRemovesWhatTheInstallationMadeAndNothingElse) {
   EXPECT_TRUE(LauncherKeyDeleted());
   EXPECT_EQ(dellwyn::Run().ProgressDone, dellwyn::Run().ProgressTotal);
   EXPECT_EQ(dellwyn::Run().ProgressTotal, 20);
-  EXPECT_EQ(host.journal.front(), "page");
+  EXPECT_EQ(host.journal.front(), "page 45");
   EXPECT_EQ(host.journal.back(), "flush");
   EXPECT_TRUE(dellwyn::Run().RemovalStarted);
 }
@@ -215,7 +215,7 @@ TEST_F(UninstallTest, ASecondRunLeavesThePageAndTheProgramsAlone) {
   dellwyn::Run().RemovalStarted = true;
   Uninstall(kMethodAutomatic);
 
-  EXPECT_FALSE(Contains(host.journal, "page"));
+  EXPECT_FALSE(Contains(host.journal, "page 45"));
   EXPECT_FALSE(ProgramRan("C:\\APP\\CLEANUP.EXE", "Automatic"));
   EXPECT_TRUE(Deleted("C:\\APP\\DEMO.EXE"));
 }

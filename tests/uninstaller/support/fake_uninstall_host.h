@@ -17,11 +17,13 @@ class RecordingUninstallHost : public UninstallHost {
  public:
   explicit RecordingUninstallHost(FakeFileMachine& files) : files_(files) {}
 
-  // "page", "line TEXT", "fit TEXT", "flush", "pump MS", "run PROGRAM | ARGUMENTS",
+  // "page HEADING", "line TEXT", "fit TEXT", "flush", "pump MS", "run PROGRAM | ARGUMENTS",
   // "start COMMAND", "cut PATH SIZE".
   std::vector<std::string> journal;
   // Called with every progress line shown (a test cancels the run from here).
   std::function<void(const std::string&)> onLine;
+  // Called with every program run and its arguments (a test looks at what it was handed).
+  std::function<void(const std::string&, const std::string&)> onRun;
   bool cutFails = false;
 
   // The progress lines shown, in order.
@@ -37,7 +39,7 @@ class RecordingUninstallHost : public UninstallHost {
     const char* text = BuiltInMessage(number);
     return text ? text : "";
   }
-  void ShowProgressPage() override { journal.push_back("page"); }
+  void ShowProgressPage(int headingMessage) override { journal.push_back("page " + std::to_string(headingMessage)); }
   void ShowProgressText(const std::optional<std::string>& text) override {
     if (!text) return;
     journal.push_back("line " + *text);
@@ -48,6 +50,7 @@ class RecordingUninstallHost : public UninstallHost {
   void PumpMessages(unsigned milliseconds) override { journal.push_back("pump " + std::to_string(milliseconds)); }
   void RunAndWait(const std::string& program, const std::string& arguments) override {
     journal.push_back("run " + program + " | " + arguments);
+    if (onRun) onRun(program, arguments);
   }
   void StartCommand(const std::string& commandLine) override { journal.push_back("start " + commandLine); }
   std::optional<std::string> ReadFileAt(const std::string& path, std::uint64_t offset, std::size_t count) override {

@@ -96,7 +96,7 @@ void RunUninstall(const InstallLog& log, const std::string& logPath, UninstallMa
   // A second call (after a repair has set the page up) starts at the services.
   std::size_t first = 1;
   if (!run.RemovalStarted) {
-    machines.host.ShowProgressPage();
+    machines.host.ShowProgressPage(kPerformingUninstallText);
     machines.host.ShowProgressText(std::nullopt);
     run.RemovalStarted = true;
     first = 0;

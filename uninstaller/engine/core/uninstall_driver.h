@@ -31,8 +31,9 @@ class UninstallHost {
 
   // The text of message `number` as the settings file may have translated it.
   virtual std::string MessageText(int number) = 0;
-  // Turns the wizard's final page into the progress page (nothing without a wizard).
-  virtual void ShowProgressPage() = 0;
+  // Turns the wizard's final page into the progress page headed by message `headingMessage`
+  // filled with the log's title (nothing without a wizard).
+  virtual void ShowProgressPage(int headingMessage) = 0;
   // Shows a progress line (none: only the bar) and lets waiting window messages run.
   virtual void ShowProgressText(const std::optional<std::string>& text) = 0;
   // Shortens the path line of `text` to the width of the progress line.

@@ -1,0 +1,179 @@
+// RunRepair's verdict on one installed file, case by case: which file is left alone, which
+// asks the newer-file question, and which goes into the installation's list with which line.
+#include <optional>
+
+#include "message_ids.h"
+#include "repair_fixture.h"
+#include "wizard_pages.h"
+
+namespace dellwyn::testing {
+namespace {
+
+constexpr char kPath[] = "C:\\APP\\APP.DLL";
+const std::string kSize = std::to_string(sizeof kContents - 1);
+
+struct StampCase {
+  const char* name;
+  std::string stamp;
+  std::optional<FakeInstalledFile> file;  // none: missing
+  std::optional<SharedFileAnswer> answer;  // the answer when the question is asked
+  bool asked;
+  // The list line's text after the path; none when the file is not listed.
+  std::optional<std::string> listed;
+};
+
+FakeInstalledFile FileAt(std::uint16_t dosTime, const std::string& contents = kContents, bool readable = true) {
+  return {{kLoggedDosDate, dosTime, contents.size()}, contents, readable};
+}
+
+std::string Words(unsigned date, unsigned time, const std::string& rest) {
+  return "|" + std::to_string(date) + "|" + std::to_string(time) + "|" + rest + "\r\n";
+}
+
+const std::string kRest = " " + kSize + " | " + HexChecksum(kContents);
+constexpr std::uint16_t kTenOClock = kLoggedDosTime;
+constexpr std::uint16_t kTwoSecondsLater = kLoggedDosTime + 1;
+constexpr std::uint16_t kTwoSecondsEarlier = kLoggedDosTime - 1;
+
+std::vector<StampCase> Cases() {
+  const std::string blankTimes = Stamp("          ", "        ", kSize, HexChecksum(kContents));
+  return {
+      {"equal stamp and file", GoodStamp(), FileAt(kTenOClock), std::nullopt, false, std::nullopt},
+      {"one second newer asks, yes lists", Stamp(kLoggedDate, "10:00:01", kSize, HexChecksum(kContents)),
+       FileAt(kTwoSecondsLater), SharedFileAnswer::kRemove, true, Words(kLoggedDosDate, kTenOClock, kRest)},
+      {"one second newer asks, no keeps", Stamp(kLoggedDate, "10:00:01", kSize, HexChecksum(kContents)),
+       FileAt(kTwoSecondsLater), SharedFileAnswer::kKeep, true, std::nullopt},
+      {"a second within the two-second step is equal", Stamp(kLoggedDate, "10:00:01", kSize, HexChecksum(kContents)),
+       FileAt(kTenOClock), std::nullopt, false, std::nullopt},
+      {"an older file is damaged", GoodStamp(), FileAt(kTwoSecondsEarlier), std::nullopt, false,
+       Words(kLoggedDosDate, kTenOClock, kRest)},
+      {"another size is damaged", Stamp(kLoggedDate, kLoggedTime, "21", HexChecksum(kContents)), FileAt(kTenOClock),
+       std::nullopt, false, Words(kLoggedDosDate, kTenOClock, " 21 | " + HexChecksum(kContents))},
+      {"another checksum is damaged", Stamp(kLoggedDate, kLoggedTime, kSize, "deadbeef"), FileAt(kTenOClock),
+       std::nullopt, false, Words(kLoggedDosDate, kTenOClock, " " + kSize + " | deadbeef")},
+      {"a missing file is listed with the logged words", GoodStamp(), std::nullopt, std::nullopt, false,
+       Words(kLoggedDosDate, kTenOClock, kRest)},
+      {"an unreadable file is damaged", GoodStamp(), FileAt(kTenOClock, kContents, false), std::nullopt, false,
+       Words(kLoggedDosDate, kTenOClock, kRest)},
+      {"a 20-character stamp is ignored", GoodStamp().substr(0, 20), std::nullopt, std::nullopt, false, std::nullopt},
+      {"a stamp without checksum is ignored", Stamp(kLoggedDate, kLoggedTime, kSize, " "), std::nullopt,
+       std::nullopt, false, std::nullopt},
+      {"blank date and time: size and checksum decide", blankTimes, FileAt(kTwoSecondsLater), std::nullopt, false,
+       std::nullopt},
+      {"blank date and time: another checksum is damaged, words 0",
+       Stamp("          ", "        ", kSize, "1234abcd"), FileAt(kTwoSecondsLater), std::nullopt, false,
+       Words(0, 0, " " + kSize + " | 1234abcd")},
+      {"a checksum in capitals is the same number", Stamp(kLoggedDate, kLoggedTime, kSize, "ABCD"), FileAt(kTenOClock),
+       std::nullopt, false, Words(kLoggedDosDate, kTenOClock, " " + kSize + " | ABCD")},
+  };
+}
+
+TEST_F(RepairTest, StampCasesDecideWhatIsListed) {
+  for (const StampCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    files = FakeFileMachine();
+    repair.installed.clear();
+    repair.journal.clear();
+    repair.listsMade = 0;
+    sharedQuestion.asked.clear();
+    sharedQuestion.answers.clear();
+    handedLists.clear();
+    host.journal.clear();
+    if (c.answer) sharedQuestion.answers.push_back(*c.answer);
+    if (c.file) repair.installed[kPath] = *c.file;
+    log.files = {LoggedFile(kPath, c.stamp, 1)};
+    KeepListsWhenRun();
+
+    Repair();
+
+    EXPECT_EQ(sharedQuestion.asked.size(), c.asked ? 1u : 0u);
+    if (c.listed) {
+      ASSERT_EQ(handedLists.size(), 1u);
+      EXPECT_EQ(handedLists[0], kPath + *c.listed);
+    } else {
+      EXPECT_TRUE(handedLists.empty());
+      EXPECT_FALSE(Contains(repair.journal, "list C:\\TEMP\\QRC1.TMP"));
+    }
+  }
+}
+
+// A checksum written without its leading zeros is the same number.
+TEST_F(RepairTest, ShortChecksumTextIsReadAsANumber) {
+  // Contents whose CRC-32 has at least two leading zero digits.
+  std::string contents;
+  for (int n = 0;; ++n) {
+    contents = "file " + std::to_string(n);
+    Crc32 crc;
+    if (crc.Update(contents.data(), contents.size()) < 0x01000000u) break;
+  }
+  const std::string shortChecksum = HexChecksum(contents);
+  ASSERT_LE(shortChecksum.size(), 6u);
+  Install(kPath, contents);
+  log.files = {LoggedFile(kPath, Stamp(kLoggedDate, kLoggedTime, std::to_string(contents.size()), shortChecksum), 1)};
+
+  Repair();
+
+  EXPECT_TRUE(Runs().empty());
+  EXPECT_FALSE(repair.pieces.empty());  // the checksum was computed and found equal
+}
+
+TEST_F(RepairTest, NewerFileQuestionShowsBothDatesAndPath) {
+  Install(kPath, kContents, kTwoSecondsLater);
+  const std::string stamp = Stamp(kLoggedDate, "10:00:01", kSize, HexChecksum(kContents));
+  log.files = {LoggedFile(kPath, stamp, 1)};
+
+  Repair();
+
+  ASSERT_EQ(sharedQuestion.asked.size(), 1u);
+  const std::string expected =
+      FillMessage(BuiltInMessage(kNewerFileText), {kPath, " 01-12-2026  10:00:01 ", " 01-12-2026  10:00:02 "});
+  EXPECT_EQ(sharedQuestion.asked[0], expected);
+  EXPECT_TRUE(dellwyn::Run().RepairMode);
+}
+
+struct AllAnswerCase {
+  const char* name;
+  std::vector<SharedFileAnswer> answers;
+  bool silent;
+  std::size_t asked;
+  std::size_t listed;  // of the three newer files
+};
+
+TEST_F(RepairTest, AnswersForAllHoldForLaterNewerFiles) {
+  const AllAnswerCase cases[] = {
+      {"No to All: later newer files not asked, none listed", {SharedFileAnswer::kKeepAll}, false, 1, 0},
+      {"Yes to All: later newer files not asked, all listed", {SharedFileAnswer::kRemoveAll}, false, 1, 3},
+      {"No, then Yes to All", {SharedFileAnswer::kKeep, SharedFileAnswer::kRemoveAll}, false, 2, 2},
+      {"silent: never asked, none listed", {}, true, 0, 0},
+  };
+  for (const AllAnswerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    files = FakeFileMachine();
+    handedLists.clear();
+    sharedQuestion.asked.clear();
+    sharedQuestion.answers.assign(c.answers.begin(), c.answers.end());
+    dellwyn::Run().SilentMode = c.silent;
+    const std::string stamp = Stamp(kLoggedDate, kLoggedTime, kSize, HexChecksum(kContents));
+    log.files.clear();
+    for (const char* path : {"C:\\APP\\A.DLL", "C:\\APP\\B.DLL", "C:\\APP\\C.DLL"}) {
+      Install(path, kContents, kTwoSecondsLater);
+      log.files.push_back(LoggedFile(path, stamp, 1));
+    }
+    KeepListsWhenRun();
+
+    Repair();
+
+    EXPECT_EQ(sharedQuestion.asked.size(), c.asked);
+    const std::string list = handedLists.empty() ? "" : handedLists[0];
+    EXPECT_EQ(static_cast<std::size_t>(std::count(list.begin(), list.end(), '\n')), c.listed);
+    // The files are checked from the last to the first.
+    if (!sharedQuestion.asked.empty()) {
+      EXPECT_NE(sharedQuestion.asked[0].find("C.DLL"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dellwyn::testing

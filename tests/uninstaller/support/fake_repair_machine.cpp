@@ -1,0 +1,61 @@
+#include "fake_repair_machine.h"
+
+#include <algorithm>
+
+namespace dellwyn {
+
+std::optional<InstalledFileFacts> FakeRepairMachine::InstalledFile(const std::string& path) {
+  const auto found = installed.find(path);
+  if (found == installed.end()) return std::nullopt;
+  return found->second.facts;
+}
+
+bool FakeRepairMachine::ReadInPieces(const std::string& path, std::size_t pieceSize,
+                                     const std::function<void(const char* data, std::size_t length)>& take) {
+  const auto found = installed.find(path);
+  if (found == installed.end() || !found->second.readable) return false;
+  const std::string& contents = found->second.contents;
+  for (std::size_t offset = 0; offset < contents.size(); offset += pieceSize) {
+    const std::size_t length = std::min(pieceSize, contents.size() - offset);
+    pieces.push_back(length);
+    take(contents.data() + offset, length);
+  }
+  return true;
+}
+
+std::optional<SourceSignature> FakeRepairMachine::SourceFile(const std::string& path) {
+  const auto found = programs.find(path);
+  if (found == programs.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<std::string> FakeRepairMachine::NewListFile() {
+  const std::string name = "C:\\TEMP\\QRC" + std::to_string(++listsMade) + ".TMP";
+  files_.AddFile(name, "");
+  journal.push_back("list " + name);
+  return name;
+}
+
+std::optional<std::string> FakeRepairMachine::AskInstallationPath(const std::string& signature,
+                                                                  const std::string& path) {
+  journal.push_back("prompt " + signature + " | " + path);
+  if (promptAnswers.empty()) return std::nullopt;
+  const std::optional<std::string> answer = promptAnswers.front();
+  promptAnswers.pop_front();
+  return answer;
+}
+
+void FakeRepairMachine::CreateShortcut(const std::string& path, const ShortcutLink& link) {
+  journal.push_back("shortcut " + path);
+  shortcuts[path] = link;
+}
+
+std::vector<std::string> FakeRepairMachine::Prompts() const {
+  std::vector<std::string> prompts;
+  for (const std::string& entry : journal) {
+    if (entry.compare(0, 7, "prompt ") == 0) prompts.push_back(entry.substr(7));
+  }
+  return prompts;
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,253 @@
+#include "repair_driver.h"
+
+#include <set>
+#include <vector>
+
+#include "crc32.h"
+#include "message_ids.h"
+#include "registry_operations.h"
+#include "run_state.h"
+#include "self_registration.h"
+#include "text_case.h"
+#include "wizard_pages.h"
+
+namespace dellwyn {
+namespace {
+
+// One repair as it runs: the lists made so far and the installation programs' source texts.
+class RepairPass {
+ public:
+  RepairPass(const InstallLog& log, UninstallMachines& machines, RepairMachine& repair)
+      : log(log), machines(machines), repair(repair), run(Run()) {
+    for (const std::optional<std::string>& source : log.sources) sources_.push_back(source.value_or(std::string()));
+  }
+
+  const InstallLog& log;
+  UninstallMachines& machines;
+  RepairMachine& repair;
+  RunState& run;
+
+  void ShowCheckingLine(const std::string& path) {
+    run.ProgressText = kCheckingText + path;
+    machines.host.FitProgressLine(run.ProgressText);
+    machines.host.ShowProgressText(run.ProgressText);
+  }
+
+  // The file passes.
+  void CheckFiles(const std::vector<FileItem>& records, bool checkList);
+  void CheckInstalledFile(const std::string& path, const std::string& stampText, InstallNumber install);
+  // The list of each installation program, handed over.
+  void HandOverLists();
+  // Deletes every list not yet deleted (a cancelled prompt, installations without a source).
+  void DeleteRemainingLists();
+
+ private:
+  const std::string& SourceOf(std::size_t install) const {
+    static const std::string kNone;
+    return install < sources_.size() ? sources_[install] : kNone;
+  }
+  std::optional<std::uint32_t> ChecksumOf(const std::string& path);
+  bool AgreesToReplaceNewer(const std::string& path, const std::string& stampText, const InstalledFileFacts& facts);
+  void QueueFile(InstallNumber install, const std::string& line);
+  // Finds the installation program of `install` (asking the user when it is not where the
+  // log says); nothing when the user cancels.
+  std::optional<std::string> FindInstallationProgram(std::size_t install);
+  void DeleteList(const std::string& list);
+
+  std::vector<std::string> sources_;  // by installation number; empty: none, or already handed over
+  std::vector<std::string> lists_;    // by installation number; empty: no list
+  std::set<std::string> deleted_;     // list files deleted (shared lists appear more than once)
+  Crc32 crc_;
+};
+
+void RepairPass::CheckFiles(const std::vector<FileItem>& records, bool checkList) {
+  for (std::size_t index = records.size(); index-- > 0;) {
+    const FileItem& file = records[index];
+    ShowCheckingLine(file.path);
+    if (file.linkInfo) {
+      repair.CreateShortcut(file.path, ParseShortcutLink(*file.linkInfo));
+    } else {
+      // A file kept only for the check belongs to the installation that last named it.
+      const InstallNumber install = checkList || file.stampInstall == 0 ? file.lastInstall : file.stampInstall;
+      CheckInstalledFile(file.path, file.stamp, install);
+    }
+    ++run.ProgressDone;
+  }
+}
+
+void RepairPass::CheckInstalledFile(const std::string& path, const std::string& stampText, InstallNumber install) {
+  const std::optional<FileStamp> stamp = StampToCheck(stampText);
+  if (!stamp) return;
+  const std::optional<InstalledFileFacts> facts = repair.InstalledFile(path);
+  const StampVerdict verdict = CheckAgainstStamp(facts, *stamp, [&] { return ChecksumOf(path); });
+  if (verdict == StampVerdict::kUnchanged) return;
+  if (verdict == StampVerdict::kNewer && !AgreesToReplaceNewer(path, stampText, *facts)) return;
+  QueueFile(install, RepairListLine(path, stampText, *stamp));
+}
+
+std::optional<std::uint32_t> RepairPass::ChecksumOf(const std::string& path) {
+  crc_.Reset();
+  const bool read = repair.ReadInPieces(path, kCrc32PieceSize,
+                                        [&](const char* data, std::size_t length) { crc_.Update(data, length); });
+  if (!read) return std::nullopt;
+  return crc_.Value();
+}
+
+bool RepairPass::AgreesToReplaceNewer(const std::string& path, const std::string& stampText,
+                                      const InstalledFileFacts& facts) {
+  run.ProgressText = FillMessage(machines.host.MessageText(kNewerFileText),
+                                 {path, LoggedDateTimeText(stampText), PrintedDosDateTime(facts.dosDate, facts.dosTime)});
+  if (run.SilentMode || run.NoToAll) return false;
+  if (run.YesToAll) return true;
+  // The shared-file dialog asks; while RepairMode is set it carries the newer-file title.
+  switch (machines.sharedFileQuestion.AskSharedFileQuestion(run.ProgressText)) {
+    case SharedFileAnswer::kRemove:
+      return true;
+    case SharedFileAnswer::kRemoveAll:
+      run.YesToAll = true;
+      return true;
+    case SharedFileAnswer::kKeepAll:
+      run.NoToAll = true;
+      return false;
+    case SharedFileAnswer::kKeep:
+      break;
+  }
+  return false;
+}
+
+void RepairPass::QueueFile(InstallNumber install, const std::string& line) {
+  // The table grows with the installation numbers met, however many sections the log has.
+  if (install >= lists_.size()) lists_.resize(static_cast<std::size_t>(install) + 1);
+  std::string& list = lists_[install];
+  if (list.empty()) {
+    // Installations from the same installation program share its list.
+    for (std::size_t other = 0; other < lists_.size(); ++other) {
+      if (!lists_[other].empty() && SameTextIgnoringCase(SourceOf(other), SourceOf(install), machines.leadBytes)) {
+        list = lists_[other];
+        break;
+      }
+    }
+  }
+  if (list.empty()) {
+    const std::optional<std::string> made = repair.NewListFile();
+    if (!made) return;
+    list = *made;
+  }
+  machines.files.AppendToFile(list, line);
+}
+
+void RepairPass::HandOverLists() {
+  for (std::size_t install = lists_.size(); install-- > 0;) {
+    const std::string list = lists_[install];
+    if (list.empty() || SourceOf(install).empty()) continue;
+    // A list shared with a later installation went to the same program already.
+    if (deleted_.count(list) != 0) continue;
+    const std::optional<std::string> program = FindInstallationProgram(install);
+    if (!program) {
+      DeleteRemainingLists();
+      return;
+    }
+    machines.host.RunAndWait(*program, "/X=" + list);
+    DeleteList(list);
+    sources_[install].clear();
+  }
+}
+
+std::optional<std::string> RepairPass::FindInstallationProgram(std::size_t install) {
+  const InstallationSource source = SplitSourceText(SourceOf(install));
+  std::string path = source.path;
+  std::string shown = source.signature;
+  for (char& c : shown) {
+    if (c == '|') c = '/';
+  }
+  for (;;) {
+    const std::optional<SourceSignature> found = repair.SourceFile(path);
+    if (found && FormatSourceSignature(*found) == source.signature) return path;
+    const std::optional<std::string> answer = repair.AskInstallationPath(shown, path);
+    if (!answer) return std::nullopt;
+    path = *answer;
+  }
+}
+
+void RepairPass::DeleteList(const std::string& list) {
+  if (!deleted_.insert(list).second) return;
+  machines.files.EraseFile(list);
+}
+
+void RepairPass::DeleteRemainingLists() {
+  for (const std::string& list : lists_) {
+    if (!list.empty()) DeleteList(list);
+  }
+}
+
+void WriteRegistryAgain(RepairPass& pass) {
+  const InstallLog& log = pass.log;
+  for (const RegLogEntry& entry : log.regLog) {
+    if (pass.run.CancelRequested) return;
+    const std::vector<std::string> data =
+        entry.valueLines.empty() ? std::vector<std::string>{entry.valueText} : entry.valueLines;
+    if (entry.changed) {
+      if (entry.item >= log.regOldValues.size()) continue;
+      const RegOldValueItem& value = log.regOldValues[entry.item];
+      WriteRegValue(pass.machines.registry, value.root, value.type, value.key, value.valueName, data, kCreateKey);
+    } else {
+      if (entry.item >= log.regValues.size()) continue;
+      const RegValueItem& value = log.regValues[entry.item];
+      WriteRegValue(pass.machines.registry, value.root, entry.type, value.key, value.valueName, data, kCreateKey);
+    }
+  }
+}
+
+void RegisterComponentsAgain(RepairPass& pass) {
+  for (const std::vector<FileItem>* records : {&pass.log.files, &pass.log.systemFiles}) {
+    for (const FileItem& file : *records) {
+      if (pass.run.CancelRequested) return;
+      if (file.path.empty() || file.selfRegInstall == 0) continue;
+      SelfRegister(pass.machines.selfRegistration, kCheckingText, file.path, kRegister);
+    }
+  }
+}
+
+}  // namespace
+
+void RunRepair(const InstallLog& log, UninstallMachines& machines, RepairMachine& repair) {
+  RepairPass pass(log, machines, repair);
+  RunState& run = pass.run;
+  run.RepairMode = true;
+  if (!run.RemovalStarted) {
+    machines.host.ShowProgressPage(kPerformingRepairText);
+    machines.host.ShowProgressText(std::nullopt);
+    run.RemovalStarted = true;
+  }
+  run.ProgressDone = 0;
+  run.ProgressTotal = RepairProgressTotalOf(log);
+
+  // Every file is looked at, whatever the Cancel button says: the lists must be whole.
+  pass.CheckFiles(log.systemFiles, false);
+  pass.CheckFiles(log.files, false);
+  pass.CheckFiles(log.checkFiles, true);
+  WriteRegistryAgain(pass);
+  RegisterComponentsAgain(pass);
+  pass.HandOverLists();
+  // Lists of installations whose log names no installation program have no one to go to.
+  pass.DeleteRemainingLists();
+  machines.host.FlushProgress();
+}
+
+long RepairProgressTotalOf(const InstallLog& log) {
+  const std::size_t sum = log.icons.size() + log.services.size() + log.systemFiles.size() + log.regOldValues.size() +
+                          log.regValues.size() + log.iniEntries.size() + log.iniFiles.size() + log.files.size();
+  return sum == 0 ? 1 : static_cast<long>(sum);
+}
+
+InstallationSource SplitSourceText(const std::string& text) {
+  const std::size_t bar = text.find('|');
+  if (bar == std::string::npos) return {text, std::string()};
+  std::size_t pathEnd = bar;
+  if (pathEnd > 0 && text[pathEnd - 1] == ' ') --pathEnd;
+  std::size_t signatureStart = bar + 1;
+  while (signatureStart < text.size() && text[signatureStart] == ' ') ++signatureStart;
+  return {text.substr(0, pathEnd), text.substr(signatureStart)};
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,36 @@
+// The repair: every logged file checked against its stamp, shortcuts made again, registry
+// values written again, components registered again, and the files that are missing,
+// damaged or (with the user's consent) newer handed in lists to the installation program
+// of their installation, one list per installation program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "install_log.h"
+#include "repair_machine.h"
+#include "uninstall_driver.h"
+
+namespace dellwyn {
+
+// The progress line's first line while the repair runs.
+constexpr char kCheckingText[] = "Checking:\r\n";
+
+// Repairs the installation of `log` with the flags of the run's state (Run()): sets
+// RepairMode, sets up the progress page unless it is up already, and keeps ProgressDone and
+// ProgressTotal. The log model is not changed.
+void RunRepair(const InstallLog& log, UninstallMachines& machines, RepairMachine& repair);
+
+// The sum of the record counts the repair's bar goes through; 1 for a log without them.
+long RepairProgressTotalOf(const InstallLog& log);
+
+// The source text of a "Source: " line split into the installation program's path (up to
+// the first bar, without one blank before it) and the signature it must have (after the
+// bar, leading blanks skipped). A text without a bar is all path.
+struct InstallationSource {
+  std::string path;
+  std::string signature;
+};
+InstallationSource SplitSourceText(const std::string& text);
+
+}  // namespace dellwyn

@@ -1,0 +1,124 @@
+#include "repair_machine_win32.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "questions_win32.h"
+#include "run_state.h"
+#include "shortcut_win32.h"
+#include "windows_win32.h"
+#include "wizard_win32.h"
+
+namespace dellwyn {
+namespace {
+
+// A file opened for reading (others may read and write it meanwhile), closed when it goes.
+class ReadHandle {
+ public:
+  explicit ReadHandle(const std::string& path)
+      : handle_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {}
+  ~ReadHandle() {
+    if (IsOpen()) CloseHandle(handle_);
+  }
+  ReadHandle(const ReadHandle&) = delete;
+  ReadHandle& operator=(const ReadHandle&) = delete;
+
+  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+std::uint64_t SizeOf(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
+
+// The animation of the progress page stands still while a question is open over it.
+class AnimationPause {
+ public:
+  AnimationPause() : page_(Windows().wizard), paused_(page_ && Run().RemovalStarted) {
+    if (paused_) KillTimer(page_, kAnimationTimerId);
+  }
+  ~AnimationPause() {
+    if (paused_) SetTimer(page_, kAnimationTimerId, kAnimationPeriod, nullptr);
+    if (page_) SetFocus(page_);
+  }
+  AnimationPause(const AnimationPause&) = delete;
+  AnimationPause& operator=(const AnimationPause&) = delete;
+
+ private:
+  HWND page_;
+  bool paused_;
+};
+
+}  // namespace
+
+std::optional<InstalledFileFacts> Win32RepairMachine::InstalledFile(const std::string& path) {
+  const ReadHandle file(path);
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!file.IsOpen() || !GetFileInformationByHandle(file.get(), &information)) return std::nullopt;
+  FILETIME local;
+  InstalledFileFacts facts;
+  if (!FileTimeToLocalFileTime(&information.ftLastWriteTime, &local) ||
+      !FileTimeToDosDateTime(&local, &facts.dosDate, &facts.dosTime)) {
+    return std::nullopt;
+  }
+  facts.size = SizeOf(information.nFileSizeHigh, information.nFileSizeLow);
+  return facts;
+}
+
+bool Win32RepairMachine::ReadInPieces(const std::string& path, std::size_t pieceSize,
+                                      const std::function<void(const char* data, std::size_t length)>& take) {
+  const ReadHandle file(path);
+  if (!file.IsOpen()) return false;
+  std::vector<char> piece(pieceSize);
+  for (;;) {
+    DWORD read = 0;
+    if (!ReadFile(file.get(), piece.data(), static_cast<DWORD>(piece.size()), &read, nullptr)) return false;
+    if (read == 0) return true;
+    take(piece.data(), read);
+  }
+}
+
+std::optional<SourceSignature> Win32RepairMachine::SourceFile(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA attributes;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &attributes) ||
+      (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::nullopt;
+  }
+  FILETIME local;
+  SYSTEMTIME time;
+  if (!FileTimeToLocalFileTime(&attributes.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &time)) {
+    return std::nullopt;
+  }
+  SourceSignature signature;
+  signature.date = {time.wYear, time.wMonth, time.wDay};
+  signature.time = {time.wHour, time.wMinute, time.wSecond};
+  signature.size = SizeOf(attributes.nFileSizeHigh, attributes.nFileSizeLow);
+  return signature;
+}
+
+std::optional<std::string> Win32RepairMachine::NewListFile() {
+  char directory[MAX_PATH + 1];
+  const DWORD length = GetTempPathA(sizeof directory, directory);
+  if (length == 0 || length > MAX_PATH) return std::nullopt;
+  char name[MAX_PATH];
+  // With the unique number 0 the system picks a free name and makes the file, empty.
+  if (GetTempFileNameA(directory, "QRC", 0, name) == 0) return std::nullopt;
+  return std::string(name);
+}
+
+std::optional<std::string> Win32RepairMachine::AskInstallationPath(const std::string& signature,
+                                                                   const std::string& path) {
+  const AnimationPause pause;
+  std::string edited = path;
+  if (!dellwyn::AskInstallationPath(Windows().wizard, signature, edited)) return std::nullopt;
+  return edited;
+}
+
+void Win32RepairMachine::CreateShortcut(const std::string& path, const ShortcutLink& link) {
+  dellwyn::CreateShortcut(path, link);
+}
+
+}  // namespace dellwyn

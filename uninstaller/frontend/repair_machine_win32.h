@@ -1,0 +1,21 @@
+// The repair's machine on the running system: installed files and the installation program
+// as the file system reports them, list files in the temporary directory, the path prompt
+// over the progress page, and shortcuts through the shell link object.
+#pragma once
+
+#include "repair_machine.h"
+
+namespace dellwyn {
+
+class Win32RepairMachine : public RepairMachine {
+ public:
+  std::optional<InstalledFileFacts> InstalledFile(const std::string& path) override;
+  bool ReadInPieces(const std::string& path, std::size_t pieceSize,
+                    const std::function<void(const char* data, std::size_t length)>& take) override;
+  std::optional<SourceSignature> SourceFile(const std::string& path) override;
+  std::optional<std::string> NewListFile() override;
+  std::optional<std::string> AskInstallationPath(const std::string& signature, const std::string& path) override;
+  void CreateShortcut(const std::string& path, const ShortcutLink& link) override;
+};
+
+}  // namespace dellwyn
