@@ -111,6 +111,9 @@ std::optional<std::string> Win32RepairMachine::NewListFile() {
 
 std::optional<std::string> Win32RepairMachine::AskInstallationPath(const std::string& signature,
                                                                    const std::string& path) {
+  // A silent run shows nothing: a source not where the log says is passed over as when the
+  // person cancels the question.
+  if (Run().SilentMode) return std::nullopt;
   const AnimationPause pause;
   std::string edited = path;
   if (!dellwyn::AskInstallationPath(Windows().wizard, signature, edited)) return std::nullopt;
