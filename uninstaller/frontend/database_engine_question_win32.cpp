@@ -4,11 +4,14 @@
 
 #include "message_ids.h"
 #include "messages_win32.h"
+#include "run_state.h"
 #include "windows_win32.h"
 
 namespace dellwyn {
 
 ServerAnswer MessageBoxDatabaseEngineQuestion::AskToStopServer() {
+  // A silent run asks nobody; an engine in use is better left than broken under its users.
+  if (Run().SilentMode) return ServerAnswer::kLeaveInstalled;
   const std::string text = MessageText(kStopInterbaseText);
   const std::string caption = MessageText(kUninstallCaption);
   switch (MessageBoxA(Windows().wizard, text.c_str(), caption.c_str(), MB_ABORTRETRYIGNORE)) {

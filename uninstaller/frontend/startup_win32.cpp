@@ -13,6 +13,7 @@
 #include "messages_win32.h"
 #include "path_helpers_win32.h"
 #include "run_end_win32.h"
+#include "run_sequence_win32.h"
 #include "run_state.h"
 #include "run_state_win32.h"
 #include "temp_copy_win32.h"
@@ -134,9 +135,7 @@ void NormalRun(Start& start) {
     Windows().wizard = wizard.CreateModeless(owner);
     if (Windows().wizard && !state.AutomaticRun) WaitForWizard(Windows().wizard);
   }
-  // The removal and the repair follow here once they exist; until then the run ends as a
-  // cancelled run does, leaving the machine as it is.
-  state.CancelRequested = true;
+  CarryOutChoice(log, logPath, wizard);
   FinishRun(start.end);
 }
 

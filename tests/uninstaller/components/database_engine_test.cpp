@@ -154,6 +154,8 @@ TEST(RemoveDatabaseEngine, TheRunningServerIsAskedAbout) {
        3,
        false},
       {"retry after it stopped", {true, false}, {ServerAnswer::kRetry, ServerAnswer::kAbort}, 0, 1, true},
+      // Nobody to ask (a silent run): the engine stays as it is and the removal goes on.
+      {"left installed", {true}, {ServerAnswer::kLeaveInstalled}, 0, 1, false},
       {"retry, retry, ignore",
        {true},
        {ServerAnswer::kRetry, ServerAnswer::kRetry, ServerAnswer::kIgnore},

@@ -5,23 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "fake_ini_machine.h"
 #include "ini_entries.h"
 
 namespace dellwyn {
 namespace {
-
-class RecordingIniMachine : public IniMachine {
- public:
-  std::set<std::string> existing;
-  std::vector<std::string> writes;  // "file [section] key=value", "file [section] key deleted"
-
-  bool FileExists(const std::string& path) override { return existing.count(path) > 0; }
-  bool WriteIniEntry(const std::string& file, const std::string& section, const std::string& key,
-                     const std::optional<std::string>& value) override {
-    writes.push_back(file + " [" + section + "] " + key + (value ? "=" + *value : " deleted"));
-    return true;
-  }
-};
 
 TEST(RestoreIniEntry, WritesTheOldValueOrDeletesTheEntry) {
   struct Case {

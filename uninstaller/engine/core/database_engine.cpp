@@ -29,19 +29,14 @@ std::optional<long long> FourByteCount(const std::string& bytes) {
   return static_cast<long long>(count);
 }
 
-// True when the person stopped the server, or chose to go on while it runs.
-bool ServerStoppedOrIgnored(DatabaseEngineMachine& machine, DatabaseEngineQuestion& question) {
+// kIgnore when the server has stopped or the person chose to go on while it runs; else the
+// answer that ends the waiting (kAbort or kLeaveInstalled).
+ServerAnswer WaitForServerToStop(DatabaseEngineMachine& machine, DatabaseEngineQuestion& question) {
   while (machine.TopLevelWindowExists(kDatabaseServerWindowClass)) {
-    switch (question.AskToStopServer()) {
-      case ServerAnswer::kAbort:
-        return false;
-      case ServerAnswer::kIgnore:
-        return true;
-      case ServerAnswer::kRetry:
-        break;
-    }
+    const ServerAnswer answer = question.AskToStopServer();
+    if (answer != ServerAnswer::kRetry) return answer;
   }
-  return true;
+  return ServerAnswer::kIgnore;
 }
 
 }  // namespace
@@ -67,7 +62,15 @@ int RemoveDatabaseEngine(DatabaseEngineMachine& machine, DatabaseEngineQuestion&
     machine.WriteMachineString(kDatabaseEngineKey, kUseCountValue, std::to_string(*count - 1));
     return 0;
   }
-  if (!ServerStoppedOrIgnored(machine, question)) return 1;
+  switch (WaitForServerToStop(machine, question)) {
+    case ServerAnswer::kAbort:
+      return 1;
+    case ServerAnswer::kLeaveInstalled:
+      return 0;
+    case ServerAnswer::kIgnore:
+    case ServerAnswer::kRetry:
+      break;
+  }
   machine.DeleteMachineTree(kDatabaseEngineKey);
   machine.DeleteMachineTree(kDatabaseEngineLinksKey);
   if (machine.MachineKeyIsEmpty(kDatabaseEngineParentKey)) machine.DeleteMachineKey(kDatabaseEngineParentKey);

@@ -39,8 +39,9 @@ class DatabaseEngineMachine {
   virtual bool TopLevelWindowExists(const std::string& className) = 0;
 };
 
-// The answers to the question about the database engine's running server.
-enum class ServerAnswer { kAbort, kRetry, kIgnore };
+// The answers to the question about the database engine's running server. Nobody answers in
+// a silent run: the engine is then left installed, in use as it is, and the removal goes on.
+enum class ServerAnswer { kAbort, kRetry, kIgnore, kLeaveInstalled };
 
 // The person at the machine, asked through the front end.
 class DatabaseEngineQuestion {
@@ -58,7 +59,8 @@ std::optional<long long> UseCountOf(const RegistryData& value);
 // Counts one user of the database engine off. When that was the last one, the engine's two
 // key trees and their parent (when it is left empty) are deleted, after the person has
 // stopped its local server or chosen to go on while it runs. 1 when they chose Abort:
-// nothing is deleted then and the removal should end; else 0.
+// nothing is deleted then and the removal should end; else 0 (also when the engine is left
+// installed, its count untouched).
 int RemoveDatabaseEngine(DatabaseEngineMachine& machine, DatabaseEngineQuestion& question);
 
 }  // namespace dellwyn

@@ -148,6 +148,7 @@ struct InstallLog {
   std::vector<std::optional<std::string>> sources;
   bool repairPossible = false;
   std::uint64_t latestInstallOffset = 0;  // where the latest section's header line begins
+  std::string latestInstallHeader;        // that line as read (a rollback checks it is still there)
   std::string mifName;
   std::string manufacturer;
   std::string product;

@@ -106,6 +106,7 @@ Step LogReader::ReadHeader() {
   log_.installCount = 1;
   log_.sources.assign(2, std::nullopt);
   if (line_.compare(0, 4, kSectionHeader) != 0) return Failure(kInvalidLogText, kProgramNameText);
+  log_.latestInstallHeader = line_;
   do {
     NextLine();
     if (line_.empty()) return Failure(kInvalidLogText, kProgramNameText);
@@ -213,6 +214,7 @@ Step LogReader::Section() {
   // above every real one: a log with more sections than that cannot be told apart.
   if (log_.installCount + 1 >= kLogDirectoryInstall) return Failure(kInvalidLogText, kProgramNameText);
   log_.latestInstallOffset = lines_->LineStart();
+  log_.latestInstallHeader = line_;
   ++log_.installCount;
   if (log_.sources.size() <= log_.installCount) log_.sources.resize(log_.installCount + 1u);
   log_.sources[log_.installCount] = std::nullopt;

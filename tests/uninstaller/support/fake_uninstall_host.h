@@ -1,0 +1,70 @@
+// The program around the uninstall, made up: progress lines, programs run and started, and the
+// log file kept in a made-up file machine. Everything asked of it is written into `journal`.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fake_file_machine.h"
+#include "message_text.h"
+#include "uninstall_driver.h"
+
+namespace dellwyn {
+
+class RecordingUninstallHost : public UninstallHost {
+ public:
+  explicit RecordingUninstallHost(FakeFileMachine& files) : files_(files) {}
+
+  // "page", "line TEXT", "fit TEXT", "flush", "pump MS", "run PROGRAM | ARGUMENTS",
+  // "start COMMAND", "cut PATH SIZE".
+  std::vector<std::string> journal;
+  // Called with every progress line shown (a test cancels the run from here).
+  std::function<void(const std::string&)> onLine;
+  bool cutFails = false;
+
+  // The progress lines shown, in order.
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    for (const std::string& entry : journal) {
+      if (entry.compare(0, 5, "line ") == 0) lines.push_back(entry.substr(5));
+    }
+    return lines;
+  }
+
+  std::string MessageText(int number) override {
+    const char* text = BuiltInMessage(number);
+    return text ? text : "";
+  }
+  void ShowProgressPage() override { journal.push_back("page"); }
+  void ShowProgressText(const std::optional<std::string>& text) override {
+    if (!text) return;
+    journal.push_back("line " + *text);
+    if (onLine) onLine(*text);
+  }
+  void FitProgressLine(std::string& text) override { journal.push_back("fit " + text); }
+  void FlushProgress() override { journal.push_back("flush"); }
+  void PumpMessages(unsigned milliseconds) override { journal.push_back("pump " + std::to_string(milliseconds)); }
+  void RunAndWait(const std::string& program, const std::string& arguments) override {
+    journal.push_back("run " + program + " | " + arguments);
+  }
+  void StartCommand(const std::string& commandLine) override { journal.push_back("start " + commandLine); }
+  std::optional<std::string> ReadFileAt(const std::string& path, std::uint64_t offset, std::size_t count) override {
+    const std::optional<std::string> content = files_.ReadFile(path);
+    if (!content || offset > content->size()) return std::nullopt;
+    return content->substr(static_cast<std::size_t>(offset), count);
+  }
+  bool CutFile(const std::string& path, std::uint64_t size) override {
+    journal.push_back("cut " + path + " " + std::to_string(size));
+    const std::optional<std::string> content = files_.ReadFile(path);
+    if (cutFails || !content || size > content->size()) return false;
+    files_.AddFile(path, content->substr(0, static_cast<std::size_t>(size)));
+    return true;
+  }
+
+ private:
+  FakeFileMachine& files_;
+};
+
+}  // namespace dellwyn

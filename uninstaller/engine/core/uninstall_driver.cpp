@@ -1,0 +1,156 @@
+#include "uninstall_driver.h"
+
+#include "message_ids.h"
+#include "message_text.h"
+#include "uninstall_pass.h"
+
+namespace dellwyn {
+namespace {
+
+// The order of the phases. Programs run first, while everything they may need is still there;
+// files go before their directories; the log goes after the files so that an interrupted run
+// can be started again; the launcher key goes last, also after a cancel.
+using Phase = PhaseEnd (*)(UninstallPass&);
+constexpr Phase kPhases[] = {
+    ExecutePrograms,      RemoveServices,           RemoveSubSystem,       RemoveIniFiles,
+    RestoreIniEntries,    RestoreEditedFiles,       ReleaseSharedFiles,    ReleaseSharedSystemFiles,
+    RemoveFiles,          RemoveSystemFiles,        RegisterRestoredFiles, RemoveLogFile,
+    RemoveDirectories,    RollBackLogFile,          RestoreChangedValues,  RemoveCreatedValues,
+    RemoveRegistryTrees,  RemoveIcons,              CallPerUserManager,    RemoveLauncherKey,
+};
+
+// The progress messages, fetched once on entry.
+constexpr int kProgressMessages[] = {
+    kRemovingFileText,         kRemovingSystemFileText,  kRemovingDirectoryText, kRemovingEmptyDirectoriesText,
+    kRemovingIniFileText,      kEditingIniFileText,      kRemovingRegistryKeyText, kEditingRegistryKeyText,
+    kRemovingIconText,         kSelfUnregisteringText,   kRemovingSubSystemText, kRemovingRegistryTreeText,
+    kExecutingProgramText,     kDeletingServiceText,
+};
+
+// A progress message keeps at most this many characters.
+constexpr std::size_t kProgressMessageCapacity = 64;
+
+// A name in a line that must not wrap keeps this many characters, then "...".
+constexpr std::size_t kLongestShownName = 48;
+constexpr std::size_t kShownNameStart = 45;
+
+InstallNumber ThresholdOf(const InstallLog& log, bool rollback) { return rollback ? log.installCount : 1; }
+
+// The custom method never rolls back: a rollback undoes the latest installation as a whole.
+bool TakeRollbackChoice(RunState& run) {
+  if (run.RemovalMethod == kMethodCustom) run.RollbackRequested = false;
+  return run.RollbackRequested;
+}
+
+}  // namespace
+
+UninstallPass::UninstallPass(const InstallLog& log, const std::string& logPath, UninstallMachines& machines)
+    : log(log),
+      logPath(logPath),
+      machines(machines),
+      run(Run()),
+      removal(machines.files, log.deleteInUse),
+      automatic(Run().RemovalMethod == kMethodAutomatic),
+      rollback(TakeRollbackChoice(Run())),
+      threshold(ThresholdOf(log, rollback)),
+      fileKept(log.files.size(), false),
+      systemFileKept(log.systemFiles.size(), false),
+      systemFileSelected(log.systemFiles.size(), false) {
+  for (std::size_t i = 0; i < log.systemFiles.size(); ++i) systemFileSelected[i] = log.systemFiles[i].selected;
+  for (const int number : kProgressMessages) {
+    if (messages_.size() <= static_cast<std::size_t>(number)) messages_.resize(number + 1);
+    messages_[number] = CutToCapacity(machines.host.MessageText(number), kProgressMessageCapacity);
+  }
+}
+
+const std::string& UninstallPass::Message(int number) const { return messages_.at(number); }
+
+void UninstallPass::ShowLine(int number, const std::string& name) {
+  run.ProgressText = Message(number) + name;
+  machines.host.ShowProgressText(run.ProgressText);
+}
+
+void UninstallPass::ShowFittedLine(int number, const std::string& name) {
+  run.ProgressText = Message(number) + name;
+  machines.host.FitProgressLine(run.ProgressText);
+  machines.host.ShowProgressText(run.ProgressText);
+}
+
+void UninstallPass::ShowCutLine(int number, const std::string& name) {
+  ShowLine(number, CutProgressName(name, machines.leadBytes));
+}
+
+void UninstallPass::UndoRegistrations(const FileItem& file) {
+  if (file.selfRegInstall >= threshold) {
+    SelfRegister(machines.selfRegistration, Message(kSelfUnregisteringText), file.path, kUnregister);
+  }
+  if (file.deviceInstall >= threshold) RemoveSystemIniDevice(machines.systemIni, run, file.path);
+}
+
+void RunUninstall(const InstallLog& log, const std::string& logPath, UninstallMachines& machines) {
+  UninstallPass pass(log, logPath, machines);
+  RunState& run = pass.run;
+  run.ProgressDone = 0;
+  run.ProgressTotal = ProgressTotalOf(log);
+
+  // A second call (after a repair has set the page up) starts at the services.
+  std::size_t first = 1;
+  if (!run.RemovalStarted) {
+    machines.host.ShowProgressPage();
+    machines.host.ShowProgressText(std::nullopt);
+    run.RemovalStarted = true;
+    first = 0;
+  }
+  constexpr std::size_t kLauncherKeyPhase = std::size(kPhases) - 1;
+  for (std::size_t phase = first; phase < std::size(kPhases); ++phase) {
+    const PhaseEnd end = kPhases[phase](pass);
+    if (end == PhaseEnd::kEndUninstall) break;
+    if (end == PhaseEnd::kToLauncherKey) {
+      if (phase < kLauncherKeyPhase) kPhases[kLauncherKeyPhase](pass);
+      break;
+    }
+  }
+  machines.host.FlushProgress();
+}
+
+long ProgressTotalOf(const InstallLog& log) {
+  const std::size_t sum = log.services.size() + log.icons.size() + log.regOldValues.size() + log.regTrees.size() +
+                          log.regValues.size() + log.iniEntries.size() + log.iniFiles.size() + log.dirs.size() +
+                          log.systemFiles.size() + log.files.size();
+  return sum == 0 ? 1 : static_cast<long>(sum);
+}
+
+ProgramCall SplitProgramText(const std::string& text, const std::string& defaultArguments, FileMachine& files) {
+  // The whole text first, then every cut at a space, from the end towards the second
+  // character (a space as the first character would leave no program).
+  if (files.FileExists(text)) return {text, defaultArguments};
+  for (std::size_t cut = text.size(); cut-- > 1;) {
+    if (text[cut] != ' ') continue;
+    const std::string program = text.substr(0, cut);
+    if (files.FileExists(program)) return {program, text.substr(cut + 1)};
+  }
+  return {text, defaultArguments};
+}
+
+std::string CutProgressName(const std::string& name, const LeadBytes& leadBytes) {
+  if (name.size() <= kLongestShownName) return name;
+  // Whole characters only: a double-byte character is not split at the cut.
+  std::size_t kept = 0;
+  while (kept < name.size()) {
+    const std::size_t next = NextCharacter(name, kept, leadBytes);
+    if (next > kShownNameStart) break;
+    kept = next;
+  }
+  return name.substr(0, kept) + "...";
+}
+
+std::optional<std::string> PerUserManagerCommand(const std::string& managerPath, const std::string& perUserId) {
+  if (perUserId.find('"') != std::string::npos) return std::nullopt;
+  // A path that still holds a blank (it has no short form) is quoted, so that the system
+  // cannot take a shorter part of it for the program.
+  const std::string program =
+      managerPath.find(' ') != std::string::npos ? "\"" + managerPath + "\"" : managerPath;
+  return program + " /U \"" + perUserId + "\"";
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,104 @@
+// The uninstall: every kind of record of the log removed (or, in a rollback, put back as it
+// was before the latest installation) in a fixed order of phases, with the progress page kept
+// up to date. Which record takes part in which phase is decided here; the removal itself is
+// the engine's operations, reached through the machines given.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "character_scan.h"
+#include "database_engine.h"
+#include "dde_client.h"
+#include "file_machine.h"
+#include "ini_entries.h"
+#include "install_log.h"
+#include "registry_machine.h"
+#include "self_registration.h"
+#include "services.h"
+#include "shared_files.h"
+#include "system_ini.h"
+
+namespace dellwyn {
+
+// What the uninstall asks of the program around it beyond the machines: the progress page,
+// waits, the programs it starts, and the log file itself.
+class UninstallHost {
+ public:
+  virtual ~UninstallHost() = default;
+
+  // The text of message `number` as the settings file may have translated it.
+  virtual std::string MessageText(int number) = 0;
+  // Turns the wizard's final page into the progress page (nothing without a wizard).
+  virtual void ShowProgressPage() = 0;
+  // Shows a progress line (none: only the bar) and lets waiting window messages run.
+  virtual void ShowProgressText(const std::optional<std::string>& text) = 0;
+  // Shortens the path line of `text` to the width of the progress line.
+  virtual void FitProgressLine(std::string& text) = 0;
+  // Shows what is still waiting to be shown: the last line and the bar.
+  virtual void FlushProgress() = 0;
+  // Keeps the windows alive for that long.
+  virtual void PumpMessages(unsigned milliseconds) = 0;
+  // Runs `program` (quoted) with `arguments` and waits for its end.
+  virtual void RunAndWait(const std::string& program, const std::string& arguments) = 0;
+  // Starts a whole command line, shown normally, and does not wait.
+  virtual void StartCommand(const std::string& commandLine) = 0;
+  // At most `count` bytes of the file from `offset`; none when it cannot be read.
+  virtual std::optional<std::string> ReadFileAt(const std::string& path, std::uint64_t offset,
+                                                std::size_t count) = 0;
+  // Cuts the file to its first `size` bytes; false when that was not done.
+  virtual bool CutFile(const std::string& path, std::uint64_t size) = 0;
+};
+
+// Everything the uninstall works on.
+struct UninstallMachines {
+  FileMachine& files;
+  RegistryMachine& registry;
+  IniMachine& ini;
+  SystemIniMachine& systemIni;
+  SelfRegistrationMachine& selfRegistration;
+  ServiceMachine& services;
+  DatabaseEngineMachine& databaseEngine;
+  DdeClient& dde;
+  SharedFileQuestion& sharedFileQuestion;
+  DatabaseEngineQuestion& databaseEngineQuestion;
+  UninstallHost& host;
+  const LeadBytes& leadBytes;  // of the code page the log's paths and keys are written in
+};
+
+// Carries out the uninstall of `log`, read from `logPath`, with the method, rollback choice
+// and flags of the run's state (Run()). The log model is not changed: what the removal
+// decides about records along the way (files kept, programs split from their arguments ...)
+// stays with the run. The log file changes only where the uninstall removes it or, in a
+// rollback, cuts it back to the earlier installations.
+void RunUninstall(const InstallLog& log, const std::string& logPath, UninstallMachines& machines);
+
+// The sum of the record counts the progress bar goes through; 1 for a log without records.
+long ProgressTotalOf(const InstallLog& log);
+
+// A program text split into the program and its arguments: from the end towards the second
+// character, the text is tried whole and then cut at each space; the first cut that names an
+// existing file is the program and what follows that space the arguments. When no cut names a
+// file the whole text is the program and `defaultArguments` stay.
+struct ProgramCall {
+  std::string program;
+  std::string arguments;
+};
+ProgramCall SplitProgramText(const std::string& text, const std::string& defaultArguments, FileMachine& files);
+
+// The name part of a progress line that must fit one line: more than 48 characters become
+// the first 45 and "...".
+std::string CutProgressName(const std::string& name, const LeadBytes& leadBytes = LeadBytes());
+
+// The per-user application manager's command: its path (short form), "/U" and the quoted
+// identifier. None when the identifier holds a double quote, which could end the quoting and
+// hand the manager arguments of the log's making.
+std::optional<std::string> PerUserManagerCommand(const std::string& managerPath, const std::string& perUserId);
+
+// Where the per-user application manager is registered (under HKEY_LOCAL_MACHINE).
+constexpr char kPerUserManagerKey[] = "Software\\Marlet Solutions\\TovUser";
+constexpr char kPerUserManagerValue[] = "Path";
+
+}  // namespace dellwyn

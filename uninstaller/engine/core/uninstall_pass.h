@@ -1,0 +1,110 @@
+// One uninstall as it runs: the choices it was started with, what it has decided about records
+// along the way, and the steps every phase shares (taking part, cancel, progress).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "file_removal.h"
+#include "program_groups.h"
+#include "run_state.h"
+#include "uninstall_driver.h"
+
+namespace dellwyn {
+
+enum class RecordOrder { kLogOrder, kLastToFirst };
+
+// Whether a loop over records looks at the Cancel button and whether it moves the bar.
+constexpr bool kStopsOnCancel = true;
+constexpr bool kRunsInFull = false;
+constexpr bool kCounted = true;
+constexpr bool kNotCounted = false;
+
+class UninstallPass {
+ public:
+  UninstallPass(const InstallLog& log, const std::string& logPath, UninstallMachines& machines);
+
+  const InstallLog& log;
+  const std::string logPath;
+  UninstallMachines& machines;
+  RunState& run;
+  FileRemoval removal;
+
+  const bool automatic;
+  const bool rollback;
+  // The lowest installation number whose records are undone: the latest one in a rollback.
+  const InstallNumber threshold;
+
+  // File records whose file stays (another program still uses it); by record index.
+  std::vector<bool> fileKept;
+  std::vector<bool> systemFileKept;
+  // System files to remove: the user's choice, and the shared files the user let go.
+  std::vector<bool> systemFileSelected;
+  // The program manager's groups, fetched when the first icon is removed.
+  GroupContents groups;
+
+  bool Cancelled() const { return run.CancelRequested; }
+  // The general rule: chosen (or every record in the automatic method) and from an
+  // installation being undone.
+  bool TakesPart(bool selected, InstallNumber install) const {
+    return (automatic || selected) && install >= threshold;
+  }
+
+  // Visits the records of a list in the given order; `act` gets each record's index. False
+  // when a cancel stopped the loop.
+  template <typename Records, typename Act>
+  bool ForEach(const Records& records, RecordOrder order, bool stopsOnCancel, bool counted, Act act) {
+    const std::size_t count = records.size();
+    for (std::size_t step = 0; step < count; ++step) {
+      if (stopsOnCancel && Cancelled()) return false;
+      if (counted) ++run.ProgressDone;
+      act(order == RecordOrder::kLogOrder ? step : count - 1 - step);
+    }
+    return true;
+  }
+
+  // The progress message `number` as fetched on entry (at most 63 characters).
+  const std::string& Message(int number) const;
+  // Shows message `number` followed by `name`.
+  void ShowLine(int number, const std::string& name);
+  // The same with the path line fitted to the progress page.
+  void ShowFittedLine(int number, const std::string& name);
+  // Shows message `number` followed by `name` cut to one line.
+  void ShowCutLine(int number, const std::string& name);
+
+  // Unregisters a self-registering component and comments out its device line, as far as
+  // the installations being undone set them up.
+  void UndoRegistrations(const FileItem& file);
+
+ private:
+  std::vector<std::string> messages_;  // by message number
+};
+
+// How a phase ends: on to the next, on to the launcher key (after a cancel), or the end of
+// the whole uninstall (the user aborted).
+enum class PhaseEnd { kNext, kToLauncherKey, kEndUninstall };
+
+// The phases, each over one kind of record.
+PhaseEnd ExecutePrograms(UninstallPass& pass);
+PhaseEnd RemoveServices(UninstallPass& pass);
+PhaseEnd RemoveSubSystem(UninstallPass& pass);
+PhaseEnd RemoveIniFiles(UninstallPass& pass);
+PhaseEnd RestoreIniEntries(UninstallPass& pass);
+PhaseEnd RestoreEditedFiles(UninstallPass& pass);
+PhaseEnd ReleaseSharedFiles(UninstallPass& pass);
+PhaseEnd ReleaseSharedSystemFiles(UninstallPass& pass);
+PhaseEnd RemoveFiles(UninstallPass& pass);
+PhaseEnd RemoveSystemFiles(UninstallPass& pass);
+PhaseEnd RegisterRestoredFiles(UninstallPass& pass);
+PhaseEnd RemoveLogFile(UninstallPass& pass);
+PhaseEnd RemoveDirectories(UninstallPass& pass);
+PhaseEnd RollBackLogFile(UninstallPass& pass);
+PhaseEnd RestoreChangedValues(UninstallPass& pass);
+PhaseEnd RemoveCreatedValues(UninstallPass& pass);
+PhaseEnd RemoveRegistryTrees(UninstallPass& pass);
+PhaseEnd RemoveIcons(UninstallPass& pass);
+PhaseEnd CallPerUserManager(UninstallPass& pass);
+PhaseEnd RemoveLauncherKey(UninstallPass& pass);
+
+}  // namespace dellwyn

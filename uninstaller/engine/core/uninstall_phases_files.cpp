@@ -1,0 +1,186 @@
+// The phases over files: INI files and entries, edited files, shared counts, files and system
+// files, re-registration after a rollback, directories and the log file itself.
+#include "directory_rules.h"
+#include "message_ids.h"
+#include "uninstall_pass.h"
+
+namespace dellwyn {
+namespace {
+
+bool HasBackup(const FileItem& file) { return !file.backupPath.empty(); }
+
+// In a rollback, a file whose backup the latest installation made is put back from it.
+bool RestoredInRollback(const UninstallPass& pass, const FileItem& file) {
+  return pass.rollback && HasBackup(file) && file.backupInstall == pass.threshold;
+}
+
+// What a shared file's answer means for the record: kept files stay, except in a rollback
+// that puts the file back from its backup (the file is then replaced, not removed).
+bool KeptByAnswer(const UninstallPass& pass, const FileItem& file, int answer) {
+  return answer == kKeepSharedFile && !RestoredInRollback(pass, file);
+}
+
+// The shared count is lowered only for files counted by an installation being undone.
+int ReleaseIfCounted(UninstallPass& pass, const FileItem& file) {
+  if (file.countedInstall < pass.threshold) return kNotShared;
+  return ReleaseSharedFile(pass.machines.registry, pass.machines.sharedFileQuestion, pass.run, file.path,
+                           file.sharedCount);
+}
+
+// Registrations are undone for a file that goes for good: always outside a rollback; in a
+// rollback only when no backup of it will come back.
+bool RegistrationsGo(const UninstallPass& pass, const FileItem& file) {
+  return !pass.rollback || (file.backupInstall == file.lastInstall && !HasBackup(file));
+}
+
+// Deletes the chosen files of a list that are not kept, putting back the backups a rollback
+// restores; the line of a file is shown once the removal has acted on it.
+template <typename Chosen>
+void RemoveChosenFiles(UninstallPass& pass, const std::vector<FileItem>& files, const std::vector<bool>& kept,
+                       int message, Chosen chosen) {
+  pass.ForEach(files, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
+    const FileItem& file = files[i];
+    if (kept[i] || !chosen(i) || file.lastInstall < pass.threshold) return;
+    const bool restore = pass.rollback && file.backupInstall == pass.threshold;
+    if (pass.removal.RemoveLoggedFile(file.path, file.backupPath, restore) != 0) pass.ShowFittedLine(message, file.path);
+  });
+}
+
+}  // namespace
+
+PhaseEnd RemoveIniFiles(UninstallPass& pass) {
+  pass.ForEach(pass.log.iniFiles, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
+    const IniFileItem& file = pass.log.iniFiles[i];
+    if (!pass.TakesPart(file.selected, file.lastInstall)) return;
+    pass.ShowLine(kRemovingIniFileText, file.path);
+    pass.removal.SetNormalAttributes(file.path);
+    pass.removal.DeleteOrSchedule(file.path);
+  });
+  return PhaseEnd::kNext;
+}
+
+PhaseEnd RestoreIniEntries(UninstallPass& pass) {
+  pass.ForEach(pass.log.iniEntries, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
+    const IniEntryItem& entry = pass.log.iniEntries[i];
+    if (!pass.TakesPart(entry.selected, entry.firstInstall)) return;
+    if (!pass.machines.ini.FileExists(entry.file)) return;
+    pass.ShowLine(kEditingIniFileText, entry.file);
+    RestoreIniEntry(pass.machines.ini, entry, pass.rollback);
+  });
+  return PhaseEnd::kNext;
+}
+
+PhaseEnd RestoreEditedFiles(UninstallPass& pass) {
+  if (!pass.rollback) return PhaseEnd::kNext;
+  pass.ForEach(pass.log.edits, RecordOrder::kLogOrder, kRunsInFull, kNotCounted, [&](std::size_t i) {
+    const EditItem& edit = pass.log.edits[i];
+    if (edit.lastInstall < pass.threshold || !pass.machines.files.FileExists(edit.backupPath)) return;
+    pass.removal.RemoveLoggedFile(edit.path, edit.backupPath, true);
+  });
+  return PhaseEnd::kNext;
+}
+
+PhaseEnd ReleaseSharedFiles(UninstallPass& pass) {
+  const std::vector<FileItem>& files = pass.log.files;
+  pass.ForEach(files, RecordOrder::kLastToFirst, kRunsInFull, kNotCounted, [&](std::size_t i) {
+    const FileItem& file = files[i];
+    // A rollback takes in every file of the latest installation, with or without a backup.
+    const bool chosen = (pass.automatic && (file.removeOnly || pass.rollback)) || file.selected;
+    if (!chosen || file.lastInstall < pass.threshold) return;
+    const int answer = ReleaseIfCounted(pass, file);
+    if (answer == kKeepSharedFile) {
+      pass.fileKept[i] = KeptByAnswer(pass, file, answer);
+    } else if (RegistrationsGo(pass, file)) {
+      pass.UndoRegistrations(file);
+    }
+  });
+  return PhaseEnd::kNext;
+}
+
+PhaseEnd ReleaseSharedSystemFiles(UninstallPass& pass) {
+  const std::vector<SystemFileItem>& files = pass.log.systemFiles;
+  pass.ForEach(files, RecordOrder::kLastToFirst, kRunsInFull, kNotCounted, [&](std::size_t i) {
+    const SystemFileItem& file = files[i];
+    if (file.lastInstall < pass.threshold) return;
+    // A system file goes when chosen; the new shell asks about every shared one.
+    if (pass.systemFileSelected[i] || pass.run.NewShell) {
+      const int answer = ReleaseIfCounted(pass, file);
+      if (answer == kKeepSharedFile) pass.systemFileKept[i] = KeptByAnswer(pass, file, answer);
+      if (answer == kRemoveSharedFile) pass.systemFileSelected[i] = true;
+    }
+    if (pass.systemFileSelected[i] && !pass.systemFileKept[i] && RegistrationsGo(pass, file)) {
+      pass.UndoRegistrations(file);
+    }
+  });
+  return PhaseEnd::kNext;
+}
+
+PhaseEnd RemoveFiles(UninstallPass& pass) {
+  RemoveChosenFiles(pass, pass.log.files, pass.fileKept, kRemovingFileText, [&](std::size_t i) {
+    const FileItem& file = pass.log.files[i];
+    return (pass.automatic && (file.removeOnly || RestoredInRollback(pass, file))) || file.selected;
+  });
+  return PhaseEnd::kNext;
+}
+
+PhaseEnd RemoveSystemFiles(UninstallPass& pass) {
+  // The method plays no part: system files go only when chosen (or put back in a rollback).
+  RemoveChosenFiles(pass, pass.log.systemFiles, pass.systemFileKept, kRemovingSystemFileText, [&](std::size_t i) {
+    return pass.systemFileSelected[i] || RestoredInRollback(pass, pass.log.systemFiles[i]);
+  });
+  return PhaseEnd::kNext;
+}
+
+PhaseEnd RegisterRestoredFiles(UninstallPass& pass) {
+  if (!pass.rollback) return PhaseEnd::kNext;
+  // The files just put back from their backups are registered again.
+  const auto registerRestored = [&](const std::vector<FileItem>& files, const std::vector<bool>& kept) {
+    return pass.ForEach(files, RecordOrder::kLogOrder, kStopsOnCancel, kNotCounted, [&](std::size_t i) {
+      const FileItem& file = files[i];
+      if (kept[i] || file.lastInstall < pass.threshold || !RestoredInRollback(pass, file)) return;
+      if (file.selfRegInstall < pass.threshold) return;
+      SelfRegister(pass.machines.selfRegistration, pass.Message(kSelfUnregisteringText), file.path, kRegister);
+    });
+  };
+  if (registerRestored(pass.log.files, pass.fileKept)) registerRestored(pass.log.systemFiles, pass.systemFileKept);
+  return PhaseEnd::kNext;
+}
+
+PhaseEnd RemoveLogFile(UninstallPass& pass) {
+  // A custom uninstall keeps the log: what was not chosen can still be removed later.
+  if (pass.automatic && !pass.Cancelled() && !pass.rollback) pass.removal.DeleteOrSchedule(pass.logPath);
+  return PhaseEnd::kNext;
+}
+
+PhaseEnd RemoveDirectories(UninstallPass& pass) {
+  pass.ForEach(pass.log.dirs, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
+    const DirItem& dir = pass.log.dirs[i];
+    if (!pass.TakesPart(dir.selected, dir.madeInstall)) return;
+    // A directory the user chose, or one made as a whole tree, goes with its files; the
+    // others only when they hold nothing.
+    const bool withFiles = !pass.automatic || dir.treeInstall >= pass.threshold;
+    const std::string path = WithoutTrailingBackslash(dir.path);
+    pass.ShowFittedLine(withFiles ? kRemovingDirectoryText : kRemovingEmptyDirectoriesText, path);
+    pass.removal.RemoveDirTree(path, withFiles);
+  });
+  return PhaseEnd::kNext;
+}
+
+PhaseEnd RollBackLogFile(UninstallPass& pass) {
+  if (!pass.rollback) return PhaseEnd::kNext;
+  const InstallLog& log = pass.log;
+  if (log.latestInstallOffset == 0) {
+    pass.removal.DeleteOrSchedule(pass.logPath);
+    return PhaseEnd::kNext;
+  }
+  // The earlier installations stay in the log. It is cut only where the latest section still
+  // begins: a log changed since it was read is left as it is.
+  UninstallHost& host = pass.machines.host;
+  const std::string& header = log.latestInstallHeader;
+  const std::optional<std::string> found = host.ReadFileAt(pass.logPath, log.latestInstallOffset, header.size());
+  if (header.empty() || !found || *found != header) return PhaseEnd::kNext;
+  host.CutFile(pass.logPath, log.latestInstallOffset);
+  return PhaseEnd::kNext;
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,51 @@
+// The phases that run programs and stop what is running: programs the installation asked to
+// run at removal, its services and the database engine it set up.
+#include "message_ids.h"
+#include "uninstall_pass.h"
+
+namespace dellwyn {
+namespace {
+
+// Every deleted service is given this long to stop; the windows stay alive meanwhile.
+constexpr unsigned kServiceStopWait = 3500;
+
+}  // namespace
+
+PhaseEnd ExecutePrograms(UninstallPass& pass) {
+  const std::string arguments = pass.automatic ? "Automatic" : "Custom";
+  pass.ForEach(pass.log.executes, RecordOrder::kLogOrder, kStopsOnCancel, kNotCounted, [&](std::size_t i) {
+    const ExecuteItem& item = pass.log.executes[i];
+    if (!pass.TakesPart(item.selected, item.lastInstall)) return;
+    std::string program = item.program;
+    if (program.find('\\') != std::string::npos) program = pass.machines.files.NormalizePath(program, false);
+    pass.ShowLine(kExecutingProgramText, item.displayName.empty() ? program : item.displayName);
+    const ProgramCall call = SplitProgramText(program, arguments, pass.machines.files);
+    pass.machines.host.RunAndWait(call.program, call.arguments);
+  });
+  return PhaseEnd::kNext;
+}
+
+PhaseEnd RemoveServices(UninstallPass& pass) {
+  pass.ForEach(pass.log.services, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
+    const ServiceItem& service = pass.log.services[i];
+    if (!pass.TakesPart(service.selected, service.lastInstall)) return;
+    pass.ShowLine(kDeletingServiceText, service.name);
+    RemoveService(pass.machines.services, service.name);
+    pass.machines.host.PumpMessages(kServiceStopWait);
+  });
+  return PhaseEnd::kNext;
+}
+
+PhaseEnd RemoveSubSystem(UninstallPass& pass) {
+  const InstallLog& log = pass.log;
+  if (!log.subsystemName || !(pass.automatic || log.subsystemSelected)) return PhaseEnd::kNext;
+  pass.ShowLine(kRemovingSubSystemText, *log.subsystemName);
+  // Abort at the question about the running server ends the whole uninstall here, before
+  // anything else is touched.
+  if (RemoveDatabaseEngine(pass.machines.databaseEngine, pass.machines.databaseEngineQuestion) == 1) {
+    return PhaseEnd::kEndUninstall;
+  }
+  return PhaseEnd::kNext;
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,106 @@
+// The phases over the registry and the shell: changed and created values, key trees,
+// program-manager icons, the per-user application manager and the launcher's key.
+#include "launcher_key.h"
+#include "message_ids.h"
+#include "registry_operations.h"
+#include "uninstall_pass.h"
+
+namespace dellwyn {
+namespace {
+
+// The uninstall of everything (not a custom choice, not a rollback that leaves earlier
+// installations) also ends what the installation registered about itself as a whole.
+bool RemovesWholeInstallation(const UninstallPass& pass) {
+  return (pass.automatic && !pass.rollback) || (pass.rollback && pass.log.latestInstallOffset == 0);
+}
+
+// The text of a string value up to its terminating zero.
+std::string StringData(const RegistryValue& value) {
+  const std::size_t end = value.data.find('\0');
+  return end == std::string::npos ? value.data : value.data.substr(0, end);
+}
+
+}  // namespace
+
+PhaseEnd RestoreChangedValues(UninstallPass& pass) {
+  pass.ForEach(pass.log.regOldValues, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
+    const RegOldValueItem& value = pass.log.regOldValues[i];
+    if (!pass.TakesPart(value.selected, value.lastInstall)) return;
+    pass.ShowCutLine(kEditingRegistryKeyText, value.key);
+    const std::vector<std::string> data = pass.rollback ? std::vector<std::string>{value.latestOldData}
+                                                        : value.originalData;
+    WriteRegValue(pass.machines.registry, value.root, value.type, value.key, value.valueName, data,
+                  kExistingKeyOnly);
+  });
+  return PhaseEnd::kNext;
+}
+
+PhaseEnd RemoveCreatedValues(UninstallPass& pass) {
+  // The last created first, so that keys made inside keys of the same installation empty
+  // from the inside out.
+  pass.ForEach(pass.log.regValues, RecordOrder::kLastToFirst, kStopsOnCancel, kCounted, [&](std::size_t i) {
+    const RegValueItem& value = pass.log.regValues[i];
+    if (!pass.TakesPart(value.selected, value.lastInstall)) return;
+    pass.ShowCutLine(kRemovingRegistryKeyText, value.key);
+    RemoveCreatedRegValue(pass.machines.registry, value, pass.machines.leadBytes);
+  });
+  return PhaseEnd::kNext;
+}
+
+PhaseEnd RemoveRegistryTrees(UninstallPass& pass) {
+  const bool finished =
+      pass.ForEach(pass.log.regTrees, RecordOrder::kLastToFirst, kStopsOnCancel, kCounted, [&](std::size_t i) {
+        const RegTreeItem& tree = pass.log.regTrees[i];
+        if (!pass.TakesPart(tree.selected, tree.lastInstall)) return;
+        pass.ShowCutLine(kRemovingRegistryTreeText, tree.key);
+        DeleteRegTree(pass.machines.registry, tree.key, tree.root, pass.machines.leadBytes);
+      });
+  return finished ? PhaseEnd::kNext : PhaseEnd::kToLauncherKey;
+}
+
+PhaseEnd RemoveIcons(UninstallPass& pass) {
+  if (pass.Cancelled()) return PhaseEnd::kToLauncherKey;
+  DdeClient& dde = pass.machines.dde;
+  bool opened = false;
+  const bool finished =
+      pass.ForEach(pass.log.icons, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
+        const IconItem& icon = pass.log.icons[i];
+        // A rollback removes only the icons the latest installation added; otherwise the
+        // installation numbers play no part.
+        if (!(pass.automatic || icon.selected)) return;
+        if (pass.rollback && icon.firstInstall != pass.threshold) return;
+        if (!opened) {
+          OpenProgramManager(dde, pass.groups);
+          opened = true;
+        }
+        pass.ShowLine(kRemovingIconText, icon.name);
+        RemoveIcon(dde, pass.groups, icon);
+      });
+  if (opened) {
+    if (dde.Connected()) dde.Disconnect();
+    pass.machines.host.ShowProgressText(std::nullopt);
+    dde.Uninitialize();
+  }
+  return finished ? PhaseEnd::kNext : PhaseEnd::kToLauncherKey;
+}
+
+PhaseEnd CallPerUserManager(UninstallPass& pass) {
+  if (pass.Cancelled() || !pass.log.perUserId || !RemovesWholeInstallation(pass)) return PhaseEnd::kNext;
+  const std::optional<RegistryValue> path =
+      pass.machines.registry.ReadValue(kLocalMachine, kPerUserManagerKey, kPerUserManagerValue);
+  if (!path) return PhaseEnd::kNext;
+  const std::string manager = pass.machines.files.NormalizePath(StringData(*path), false);
+  if (const std::optional<std::string> command = PerUserManagerCommand(manager, *pass.log.perUserId)) {
+    pass.machines.host.StartCommand(*command);
+  }
+  return PhaseEnd::kNext;
+}
+
+PhaseEnd RemoveLauncherKey(UninstallPass& pass) {
+  if (!RemovesWholeInstallation(pass)) return PhaseEnd::kNext;
+  const std::string key = LauncherKeyPath(pass.machines.files.NormalizePath(pass.logPath, true));
+  DeleteRegTree(pass.machines.registry, key, kLocalMachine, pass.machines.leadBytes);
+  return PhaseEnd::kNext;
+}
+
+}  // namespace dellwyn

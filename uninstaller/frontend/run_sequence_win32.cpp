@@ -1,0 +1,90 @@
+#include "run_sequence_win32.h"
+
+#include <windows.h>
+#include <shlwapi.h>
+
+#include "database_engine_question_win32.h"
+#include "database_engine_win32.h"
+#include "dde_client_win32.h"
+#include "file_machine_win32.h"
+#include "ini_machine_win32.h"
+#include "path_helpers_win32.h"
+#include "registry_machine_win32.h"
+#include "run_state.h"
+#include "self_registration_win32.h"
+#include "services_win32.h"
+#include "shared_file_question_win32.h"
+#include "system_ini_machine_win32.h"
+#include "system_lead_bytes_win32.h"
+#include "uninstall_host_win32.h"
+
+namespace dellwyn {
+namespace {
+
+// Leaves every directory the removal may take: the current directory becomes the root of
+// its drive (or of its network share).
+void LeaveDirectoriesBeingRemoved() {
+  std::string root = CurrentDirectory();
+  if (root.empty()) return;
+  root.push_back('\0');  // PathStripToRoot shortens in place
+  if (!PathStripToRootA(root.data())) return;
+  SetCurrentDirectoryA(root.c_str());
+}
+
+// The log's full path, which stays right when the current directory changes.
+std::string FullPath(const std::string& path) {
+  const DWORD length = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return path;
+  std::string full(length, '\0');
+  const DWORD written = GetFullPathNameA(path.c_str(), length, full.data(), nullptr);
+  if (written == 0 || written >= length) return path;
+  full.resize(written);
+  return full;
+}
+
+void Uninstall(const InstallLog& log, const std::string& logPath, ItemDlg& wizard) {
+  Win32FileMachine files;
+  Win32RegistryMachine registry;
+  Win32IniMachine ini;
+  Win32SystemIniMachine systemIni;
+  Win32SelfRegistrationMachine selfRegistration;
+  Win32ServiceMachine services;
+  Win32DatabaseEngineMachine databaseEngine;
+  Win32DdeClient dde;
+  WizardSharedFileQuestion sharedFileQuestion;
+  MessageBoxDatabaseEngineQuestion databaseEngineQuestion;
+  Win32UninstallHost host(wizard);
+  UninstallMachines machines{files,
+                             registry,
+                             ini,
+                             systemIni,
+                             selfRegistration,
+                             services,
+                             databaseEngine,
+                             dde,
+                             sharedFileQuestion,
+                             databaseEngineQuestion,
+                             host,
+                             SystemLeadBytes()};
+  RunUninstall(log, logPath, machines);
+}
+
+}  // namespace
+
+void CarryOutChoice(const InstallLog& log, const std::string& logPath, ItemDlg& wizard) {
+  RunState& state = Run();
+  if (state.CancelRequested) return;
+  const std::string fullLogPath = FullPath(logPath);
+  LeaveDirectoriesBeingRemoved();
+  const bool repair = state.RemovalMethod == kMethodRepair || (state.LaunchIconNumber != 0 && log.repairPossible);
+  if (repair) {
+    // The repair is not part of this program yet: the run ends as a cancelled one, with
+    // nothing on the machine changed.
+    state.CancelRequested = true;
+  } else {
+    Uninstall(log, fullLogPath, wizard);
+  }
+  PostMessageA(HWND_BROADCAST, WM_WININICHANGE, 0, 0);
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,17 @@
+// What follows the wizard: the removal (or, once it exists, the repair) the user chose,
+// carried out on the running system.
+#pragma once
+
+#include <string>
+
+#include "install_log.h"
+#include "wizard_win32.h"
+
+namespace dellwyn {
+
+// Runs the chosen method over the log read from `logPath`, with `wizard` as the progress page,
+// and tells every window that the system's settings may have changed. A cancelled wizard
+// changes nothing.
+void CarryOutChoice(const InstallLog& log, const std::string& logPath, ItemDlg& wizard);
+
+}  // namespace dellwyn

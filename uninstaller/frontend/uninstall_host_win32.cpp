@@ -1,0 +1,81 @@
+#include "uninstall_host_win32.h"
+
+#include <windows.h>
+
+#include "message_ids.h"
+#include "messages_win32.h"
+#include "progress_win32.h"
+#include "windows_win32.h"
+
+namespace dellwyn {
+namespace {
+
+// An open file handle, closed when it goes.
+class OpenFile {
+ public:
+  OpenFile(const std::string& path, DWORD access)
+      : handle_(CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr)) {}
+  ~OpenFile() {
+    if (IsOpen()) CloseHandle(handle_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+  bool MoveTo(std::uint64_t offset) {
+    LARGE_INTEGER position;
+    position.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(handle_, position, nullptr, FILE_BEGIN) != 0;
+  }
+  HANDLE handle() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace
+
+std::string Win32UninstallHost::MessageText(int number) { return dellwyn::MessageText(number); }
+
+void Win32UninstallHost::ShowProgressPage() {
+  if (Windows().wizard) wizard_.ShowProgressPage(kPerformingUninstallText);
+}
+
+void Win32UninstallHost::ShowProgressText(const std::optional<std::string>& text) { dellwyn::ShowProgressText(text); }
+
+void Win32UninstallHost::FitProgressLine(std::string& text) {
+  if (Windows().wizard) FitPathText(GetDlgItem(Windows().wizard, kProgressLineId), text);
+}
+
+void Win32UninstallHost::FlushProgress() { FlushProgressText(); }
+
+void Win32UninstallHost::PumpMessages(unsigned milliseconds) { dellwyn::PumpMessages(milliseconds); }
+
+void Win32UninstallHost::RunAndWait(const std::string& program, const std::string& arguments) {
+  dellwyn::RunAndWait(program, arguments);
+}
+
+void Win32UninstallHost::StartCommand(const std::string& commandLine) {
+  WinExec(commandLine.c_str(), SW_SHOW);
+}
+
+std::optional<std::string> Win32UninstallHost::ReadFileAt(const std::string& path, std::uint64_t offset,
+                                                          std::size_t count) {
+  OpenFile file(path, GENERIC_READ);
+  if (!file.IsOpen() || !file.MoveTo(offset)) return std::nullopt;
+  std::string bytes(count, '\0');
+  DWORD read = 0;
+  if (count > 0 && !::ReadFile(file.handle(), bytes.data(), static_cast<DWORD>(count), &read, nullptr)) {
+    return std::nullopt;
+  }
+  bytes.resize(read);
+  return bytes;
+}
+
+bool Win32UninstallHost::CutFile(const std::string& path, std::uint64_t size) {
+  OpenFile file(path, GENERIC_WRITE);
+  return file.IsOpen() && file.MoveTo(size) && SetEndOfFile(file.handle()) != 0;
+}
+
+}  // namespace dellwyn
