@@ -1,4 +1,4 @@
-// bare_removal DIRECTORIES FILES-PER-DIRECTORY: the uninstall benchmark's yardstick. Removes
+// bare_removal FOLDER DIRECTORIES FILES-PER-DIRECTORY: the uninstall benchmark's yardstick. Removes
 // the files and directories of the benchmark's installation (see bench_installation.h) with
 // nothing around the system calls: DeleteFileA for every file and the log, then
 // RemoveDirectoryA for every directory, children before parents. What an uninstaller does
@@ -10,11 +10,11 @@
 #include "bench_installation.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 4) return 2;
   uninstall_bench::InstallationShape shape;
-  shape.directories = std::atoi(argv[1]);
-  shape.filesPerDirectory = std::atoi(argv[2]);
-  const uninstall_bench::BenchInstallation installation(shape);
+  shape.directories = std::atoi(argv[2]);
+  shape.filesPerDirectory = std::atoi(argv[3]);
+  const uninstall_bench::BenchInstallation installation(argv[1], shape);
   for (const std::string& file : installation.Files()) DeleteFileA(file.c_str());
   DeleteFileA(installation.LogPath().c_str());
   const std::vector<std::string>& directories = installation.Directories();

@@ -8,7 +8,7 @@
 
 namespace uninstall_bench {
 
-const char kScratchFolder[] = "C:\\DellwynBench";
+const char kDefaultScratchFolder[] = "C:\\DellwynBench";
 const char kScratchRegistryKey[] = "Software\\DellwynBench";
 
 namespace {
@@ -24,8 +24,6 @@ std::string Format(const char* format, Args... args) {
   std::snprintf(buffer, sizeof buffer, format, args...);
   return buffer;
 }
-
-std::string IniPath() { return std::string(kScratchFolder) + "\\Bench.ini"; }
 
 // A few lines of text, longer for some files than for others (about 50 to 400 bytes).
 std::string FileContent(int index) {
@@ -77,7 +75,7 @@ bool WriteWholeFile(const std::string& path, const std::string& text) {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-void RemoveTree(const std::string& directory) {
+void RemoveContents(const std::string& directory) {
   WIN32_FIND_DATAA found;
   const HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &found);
   if (search != INVALID_HANDLE_VALUE) {
@@ -87,14 +85,14 @@ void RemoveTree(const std::string& directory) {
       const std::string path = directory + "\\" + name;
       SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(path);
+        RemoveContents(path);
+        RemoveDirectoryA(path.c_str());
       } else {
         DeleteFileA(path.c_str());
       }
     } while (FindNextFileA(search, &found));
     FindClose(search);
   }
-  RemoveDirectoryA(directory.c_str());
 }
 
 void DeleteKeyTree(HKEY root, const std::string& key) {
@@ -140,7 +138,8 @@ std::string Leftovers::Describe() const {
   return text.empty() ? "nothing" : text;
 }
 
-BenchInstallation::BenchInstallation(const InstallationShape& shape) : shape_(shape) {
+BenchInstallation::BenchInstallation(const std::string& folder, const InstallationShape& shape)
+    : folder_(folder), shape_(shape) {
   directories_.push_back(TopDirectory());
   for (int d = 0; d < shape_.directories; ++d) directories_.push_back(Format("%s\\Module%02d", TopDirectory().c_str(), d));
   for (int i = 0; i < shape_.Files(); ++i) {
@@ -149,14 +148,16 @@ BenchInstallation::BenchInstallation(const InstallationShape& shape) : shape_(sh
   }
 }
 
-std::string BenchInstallation::TopDirectory() const { return std::string(kScratchFolder) + "\\App"; }
+std::string BenchInstallation::TopDirectory() const { return folder_ + "\\App"; }
+
+std::string BenchInstallation::IniPath() const { return folder_ + "\\Bench.ini"; }
 
 std::string BenchInstallation::LogPath() const { return TopDirectory() + "\\INSTALL.LOG"; }
 
 bool BenchInstallation::LayOut(std::string& error) const {
   ClearScratchAreas();
-  if (!CreateDirectoryA(kScratchFolder, nullptr)) {
-    error = std::string("cannot create ") + kScratchFolder;
+  if (!Exists(folder_) && !CreateDirectoryA(folder_.c_str(), nullptr)) {
+    error = "cannot create " + folder_;
     return false;
   }
   return WriteFiles(error) && WriteRegistry(error) && WriteIniFile(error);
@@ -332,8 +333,13 @@ void BenchInstallation::CheckIniFile(Leftovers& left) const {
 }
 
 void BenchInstallation::ClearScratchAreas() const {
-  RemoveTree(kScratchFolder);
+  RemoveContents(folder_);
   DeleteKeyTree(HKEY_CURRENT_USER, kScratchRegistryKey);
+}
+
+void BenchInstallation::RemoveScratchAreas() const {
+  ClearScratchAreas();
+  RemoveDirectoryA(folder_.c_str());
 }
 
 }  // namespace uninstall_bench

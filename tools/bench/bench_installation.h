@@ -1,8 +1,8 @@
 // The installation that the uninstall benchmark removes again and again: small files with
-// some content in directories of their own under a scratch folder on C:, registry values
+// some content in directories of their own under a scratch folder (on C:), registry values
 // under a scratch key under HKEY_CURRENT_USER (some created, some changed), entries in a
-// scratch INI file (some created, some changed), and the INSTALL.LOG that records all of it
-// in one section, beside the files in the installation's top directory.
+// scratch INI file beside the installation (some created, some changed), and the INSTALL.LOG
+// that records all of it in one section, in the installation's top directory.
 #pragma once
 
 #include <string>
@@ -11,8 +11,8 @@
 namespace uninstall_bench {
 
 // The benchmark's own scratch areas; nothing else on the machine is touched.
-extern const char kScratchFolder[];       // C:\DellwynBench
-extern const char kScratchRegistryKey[];  // under HKEY_CURRENT_USER
+extern const char kDefaultScratchFolder[];  // C:\DellwynBench
+extern const char kScratchRegistryKey[];    // under HKEY_CURRENT_USER
 
 struct InstallationShape {
   int directories = 100;        // below the top directory, each holding the same number of files
@@ -49,7 +49,8 @@ struct Leftovers {
 
 class BenchInstallation {
  public:
-  explicit BenchInstallation(const InstallationShape& shape);
+  // `folder` (without a trailing backslash) holds the installation and the INI file.
+  BenchInstallation(const std::string& folder, const InstallationShape& shape);
 
   const InstallationShape& shape() const { return shape_; }
   std::string TopDirectory() const;  // without a trailing backslash
@@ -63,10 +64,14 @@ class BenchInstallation {
   // its log. False, with a reason, when something could not be written.
   bool LayOut(std::string& error) const;
   Leftovers Check() const;
-  // Removes the scratch folder and the scratch registry key with everything in them.
+  // Empties the scratch folder (which stays: it may be a link to another file system) and
+  // removes the scratch registry key with everything in it.
   void ClearScratchAreas() const;
+  // The same, and the scratch folder itself goes.
+  void RemoveScratchAreas() const;
 
  private:
+  std::string IniPath() const;
   std::string LogText() const;
   bool WriteFiles(std::string& error) const;
   bool WriteRegistry(std::string& error) const;
@@ -74,6 +79,7 @@ class BenchInstallation {
   void CheckRegistry(Leftovers& left) const;
   void CheckIniFile(Leftovers& left) const;
 
+  std::string folder_;
   InstallationShape shape_;
   std::vector<std::string> files_;
   std::vector<std::string> directories_;
