@@ -1,4 +1,4 @@
-// uninstall_bench [--repetitions N] [FOLDER DESCRIPTION]...
+// uninstall_bench [--repetitions N] [--dellwyn PROGRAM] [FOLDER DESCRIPTION]...
 // uninstall_bench --lay-out [FOLDER] | --clear [FOLDER]
 //
 // How fast Dellwyn.exe removes a large installation, against a bare loop of the same
@@ -15,7 +15,8 @@
 // undo the registry values and INI entries) is a failure of the benchmark, not a fast run. The
 // ways take turns, N times (default 3), in each folder given; then the same with an
 // installation of nothing but its log, for the cost of starting and ending alone. Prints files
-// per second and the ratios to the bare loop; exits with 1 only when a run failed.
+// per second and the ratios to the bare loop; exits with 1 only when a run failed. --dellwyn
+// measures another build of Dellwyn.exe (a Windows path) than the one beside the benchmark.
 //
 // --lay-out leaves one installation in place for a closer look at a single removal by hand
 // (WINEDEBUG, a profiler); --clear removes it again.
@@ -66,13 +67,19 @@ const char* WayName(Way way) {
   return "";
 }
 
+// The Dellwyn.exe measured.
+std::string& DellwynProgram() {
+  static std::string program = WindowsPath(DELLWYN_PROGRAM_UNIX_PATH);
+  return program;
+}
+
 std::string CommandLine(Way way, const std::string& folder, const BenchInstallation& installation) {
   if (way == Way::Bare) {
     return "\"" + WindowsPath(BARE_REMOVAL_UNIX_PATH) + "\" " + folder + " " +
            std::to_string(installation.shape().directories) + " " +
            std::to_string(installation.shape().filesPerDirectory);
   }
-  return "\"" + WindowsPath(DELLWYN_PROGRAM_UNIX_PATH) + "\" " + (way == Way::Silent ? "/S " : "/A ") +
+  return "\"" + DellwynProgram() + "\" " + (way == Way::Silent ? "/S " : "/A ") +
          installation.LogPath();
 }
 
@@ -285,22 +292,23 @@ int main(int argc, char** argv) {
   }
 
   int repetitions = 3;
-  if (arguments.size() >= 2 && arguments[0] == "--repetitions") {
-    repetitions = std::max(1, std::atoi(arguments[1].c_str()));
+  while (arguments.size() >= 2 && (arguments[0] == "--repetitions" || arguments[0] == "--dellwyn")) {
+    if (arguments[0] == "--repetitions") repetitions = std::max(1, std::atoi(arguments[1].c_str()));
+    if (arguments[0] == "--dellwyn") DellwynProgram() = arguments[1];
     arguments.erase(arguments.begin(), arguments.begin() + 2);
   }
   if (arguments.empty()) arguments = {uninstall_bench::kDefaultScratchFolder, "the prefix's C: drive"};
   if (arguments.size() % 2 != 0) {
-    std::printf("usage: uninstall_bench [--repetitions N] [FOLDER DESCRIPTION]...\n");
+    std::printf("usage: uninstall_bench [--repetitions N] [--dellwyn PROGRAM] [FOLDER DESCRIPTION]...\n");
     return 2;
   }
 
   const InstallationShape shape;
   std::printf("Uninstall benchmark: %d files of 50 to 400 bytes in %d directories below the top one, %d registry "
               "values (%d changed), %d INI entries (%d changed), one log section; %d repetitions, each way on a "
-              "freshly laid-out copy, timed from process start to process end\n",
+              "freshly laid-out copy, timed from process start to process end\n%s\n",
               shape.Files(), shape.directories, shape.RegistryValues(), shape.changedRegistryValues, shape.IniEntries(),
-              shape.iniSections * shape.changedIniEntriesPerSection, repetitions);
+              shape.iniSections * shape.changedIniEntriesPerSection, repetitions, DellwynProgram().c_str());
   bool complete = true;
   for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
     complete = MeasureIn(arguments[i], arguments[i + 1], repetitions) && complete;
