@@ -60,6 +60,23 @@ TEST_F(FileRemovalTest, OnWindows9xTheDeletionIsALineOfWininitInShortForm) {
             machine.Content("C:\\WINDOWS\\WININIT.INI"));
 }
 
+TEST_F(FileRemovalTest, AReadOnlyFileGoesOnceItsAttributesAreClearedAndIsScheduledOnlyOnce) {
+  machine.AddFile("C:\\APP\\PLAIN.DLL");
+  machine.AddFile("C:\\APP\\LOCKED.DLL");
+  machine.MakeReadOnly("C:\\APP\\LOCKED.DLL");
+  machine.AddFile("C:\\APP\\HELD.DLL", "x", true);
+  machine.MakeReadOnly("C:\\APP\\HELD.DLL");
+  FileRemoval removal(machine, true);
+  removal.DeleteWithHelpFiles("C:\\APP\\PLAIN.DLL");
+  removal.DeleteWithHelpFiles("C:\\APP\\LOCKED.DLL");
+  removal.DeleteWithHelpFiles("C:\\APP\\HELD.DLL");
+  EXPECT_EQ((std::vector<std::string>{"delete C:\\APP\\PLAIN.DLL", "announce delete C:\\APP\\PLAIN.DLL",
+                                      "attributes C:\\APP\\LOCKED.DLL", "delete C:\\APP\\LOCKED.DLL",
+                                      "announce delete C:\\APP\\LOCKED.DLL", "attributes C:\\APP\\HELD.DLL",
+                                      "schedule C:\\APP\\HELD.DLL -> "}),
+            machine.changes);
+}
+
 TEST_F(FileRemovalTest, TheUninstallersOwnFileIsNoticedAndNeverScheduled) {
   machine.AddFile("C:\\APP\\UNINST.EXE", "x", true);
   EXPECT_EQ(1, FileRemoval(machine, true).DeleteOrSchedule("c:\\app\\uninst.exe"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -228,6 +229,48 @@ TEST_F(InUseFiles, OnTheNtFamilyAFileInUseIsScheduledOnlyWhenTheLogAllowsIt) {
   EXPECT_TRUE(IsPending(testing::LastComponent(file), ""));
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(file.c_str()));
   EXPECT_FALSE(dellwyn::Run().RebootNeeded);
+}
+
+// Of the attributes only read-only stands in the way of a deletion. Files go whatever their
+// attributes; one held open keeps none of read-only, hidden and system and is scheduled once.
+TEST_F(InUseFiles, FilesGoWhateverTheirAttributesAndOneInUseIsScheduledOnce) {
+  const struct {
+    const char* name;
+    DWORD attributes;
+  } kinds[] = {{"PLAIN.DLL", FILE_ATTRIBUTE_NORMAL},
+               {"READONLY.DLL", FILE_ATTRIBUTE_READONLY},
+               {"HIDDEN.DLL", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM},
+               {"EVERY.DLL", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}};
+  const std::string canary = scratch / "CANARY.DLL";
+  MakeFile(canary);
+  Win32FileMachine machine;
+  FileRemoval removal(machine, true);
+  for (const auto& kind : kinds) {
+    const std::string file = scratch / kind.name;
+    MakeFile(file);
+    ASSERT_TRUE(SetFileAttributesA(file.c_str(), kind.attributes));
+    EXPECT_EQ(1, removal.RemoveLoggedFile(file, "", false));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(file.c_str())) << kind.name;
+    EXPECT_FALSE(IsPending(kind.name, "")) << kind.name;
+  }
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(canary.c_str()));
+
+  const std::string held = scratch / "HELD.DLL";
+  MakeFile(held);
+  ASSERT_TRUE(SetFileAttributesA(held.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+  {
+    HeldOpen open(held);
+    ASSERT_TRUE(open.held());
+    removal.RemoveLoggedFile(held, "", false);
+  }
+  const DWORD left = GetFileAttributesA(held.c_str());
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, left);
+  EXPECT_EQ(0u, left & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  const std::vector<std::string> pending = PendingRenames();
+  EXPECT_EQ(1, std::count_if(pending.begin(), pending.end(), [](const std::string& name) {
+              return name.size() >= 8 && name.compare(name.size() - 8, 8, "HELD.DLL") == 0;
+            }));
+  EXPECT_TRUE(IsPending("HELD.DLL", ""));
 }
 
 TEST_F(InUseFiles, OnWindows9xWininitIsCreatedWithItsSectionThenAppended) {

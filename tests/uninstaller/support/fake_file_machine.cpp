@@ -38,6 +38,8 @@ void FakeFileMachine::AddFile(const std::string& path, const std::string& conten
   files_[Key(path)] = {path, content, inUse};
 }
 
+void FakeFileMachine::MakeReadOnly(const std::string& path) { files_.at(Key(path)).readOnly = true; }
+
 void FakeFileMachine::AddDirectory(const std::string& path) { directories_[Key(path)] = path; }
 
 void FakeFileMachine::AddLink(const std::string& path) {
@@ -94,13 +96,19 @@ std::optional<std::string> FakeFileMachine::ReadFile(const std::string& path) {
 
 bool FakeFileMachine::EraseFile(const std::string& path) {
   const auto found = files_.find(Key(path));
-  if (found == files_.end() || found->second.inUse) return false;
+  if (found == files_.end() || found->second.inUse || found->second.readOnly) return false;
   files_.erase(found);
   changes.push_back("delete " + path);
   return true;
 }
 
-bool FakeFileMachine::SetNormalAttributes(const std::string& path) { return FileExists(path); }
+bool FakeFileMachine::SetNormalAttributes(const std::string& path) {
+  const auto found = files_.find(Key(path));
+  if (found == files_.end() || !found->second.readOnly) return FileExists(path);
+  found->second.readOnly = false;
+  changes.push_back("attributes " + path);
+  return true;
+}
 
 bool FakeFileMachine::EraseDirectory(const std::string& path) {
   const std::string key = Key(path);

@@ -10,7 +10,8 @@
 namespace dellwyn {
 
 // A made-up file system for the removal of files: files and directories by path (letter case
-// ignored), files in use that cannot be deleted or overwritten, links, and a record of every
+// ignored), files in use that cannot be deleted or overwritten, read-only files that cannot be
+// deleted until their attributes are cleared ("attributes" changes), links, and a record of every
 // change asked for, in order ("delete C:\A", "schedule C:\A -> ", "rmdir C:\D", ...).
 class FakeFileMachine : public FileMachine {
  public:
@@ -20,6 +21,8 @@ class FakeFileMachine : public FileMachine {
   std::map<std::string, std::string> shortNames;  // long path -> short path (whole paths)
 
   void AddFile(const std::string& path, const std::string& content = "x", bool inUse = false);
+  // A file that cannot be deleted until its attributes are set to normal.
+  void MakeReadOnly(const std::string& path);
   void AddDirectory(const std::string& path);
   // A directory entry that is a link to elsewhere.
   void AddLink(const std::string& path);
@@ -53,6 +56,7 @@ class FakeFileMachine : public FileMachine {
     std::string path;
     std::string content;
     bool inUse = false;
+    bool readOnly = false;
   };
   static std::string Key(const std::string& path);
   std::map<std::string, File> files_;

@@ -16,6 +16,17 @@ bool IsShareRoot(const std::string& path) {
   return afterServer == std::string::npos || path.find('\\', afterServer + 1) == std::string::npos;
 }
 
+// Deletes the file, clearing its read-only, hidden and system attributes first. Only read-only
+// stands in the way of a deletion and a file that is gone keeps no attributes, so they are
+// cleared only when the file could not be deleted as it was: most files go at the first try
+// and never need the change, which costs about as much as the deletion itself.
+void DeleteWithNormalAttributes(FileMachine& machine, FileRemoval& removal, const std::string& path) {
+  FileRemoval firstTry(machine, false);  // a failure is not scheduled
+  if (firstTry.DeleteOrSchedule(path) == 0) return;
+  removal.SetNormalAttributes(path);
+  removal.DeleteOrSchedule(path);
+}
+
 }  // namespace
 
 FileRemoval::FileRemoval(FileMachine& machine, bool deleteInUse) : machine_(machine), deleteInUse_(deleteInUse) {}
@@ -56,8 +67,7 @@ std::string FileRemoval::WininitPath() {
 }
 
 void FileRemoval::DeleteWithHelpFiles(const std::string& path) {
-  SetNormalAttributes(path);
-  DeleteOrSchedule(path);
+  DeleteWithNormalAttributes(machine_, *this, path);
   for (const std::string& companion : HelpFileCompanions(path)) DeleteOrSchedule(companion);
 }
 
@@ -128,9 +138,7 @@ void FileRemoval::RemoveDirTree(const std::string& path, bool withFiles) {
   if (withFiles) {
     for (const DirectoryEntry& entry : machine_.List(split.directory + split.pattern)) {
       if (entry.directory) continue;
-      const std::string file = split.directory + "\\" + entry.name;
-      SetNormalAttributes(file);
-      DeleteOrSchedule(file);
+      DeleteWithNormalAttributes(machine_, *this, split.directory + "\\" + entry.name);
     }
   }
   RemoveEmptyDir(split.directory);

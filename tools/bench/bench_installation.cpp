@@ -1,0 +1,345 @@
+#include "bench_installation.h"
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+namespace uninstall_bench {
+
+const char kDefaultScratchFolder[] = "C:\\DellwynBench";
+const char kScratchRegistryKey[] = "Software\\DellwynBench";
+
+namespace {
+
+const char kCreatedKeys[] = "Software\\DellwynBench\\Created";
+const char kChangedKey[] = "Software\\DellwynBench\\Changed";
+const char* const kExtensions[] = {"dat", "txt", "dll", "cfg", "exe"};
+constexpr int kRootCurrentUser = 1;  // the log's registry root number for HKEY_CURRENT_USER
+
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, format, args...);
+  return buffer;
+}
+
+// A few lines of text, longer for some files than for others (about 50 to 400 bytes).
+std::string FileContent(int index) {
+  std::string text;
+  for (int line = 0; line <= index % 8; ++line) {
+    text += Format("Dellwyn bench file %05d, line %d: the installation's own data.\r\n", index, line);
+  }
+  return text;
+}
+
+std::uint32_t Crc32(const std::string& bytes) {
+  static const std::array<std::uint32_t, 256> table = [] {
+    std::array<std::uint32_t, 256> entries{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      entries[n] = c;
+    }
+    return entries;
+  }();
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char byte : bytes) crc = table[(crc ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+std::string CreatedKey(int key) { return Format("%s\\Key%02d", kCreatedKeys, key); }
+std::string CreatedValueName(int value) { return Format("Value%d", value); }
+bool CreatedValueIsNumber(int value) { return value % 2 == 1; }
+std::string CreatedText(int key, int value) { return Format("C:\\DellwynBench\\App\\Module%02d\\Value%d", key, value); }
+DWORD CreatedNumber(int key, int value) { return static_cast<DWORD>(key * 100 + value); }
+std::string ChangedValueName(int value) { return Format("Setting%03d", value); }
+std::string ChangedOldData(int value) { return Format("before the installation %d", value); }
+std::string ChangedNewData(int value) { return Format("written by the installation %d", value); }
+
+std::string IniSection(int section) { return Format("Section%02d", section); }
+std::string CreatedIniKey(int entry) { return Format("Created%02d", entry); }
+std::string ChangedIniKey(int entry) { return Format("Changed%02d", entry); }
+std::string InstalledIniValue(int section, int entry) { return Format("installed,%d,%d", section, entry); }
+std::string OldIniValue(int section, int entry) { return Format("before,%d,%d", section, entry); }
+
+bool WriteWholeFile(const std::string& path, const std::string& text) {
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL wrote = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+  return wrote && written == text.size();
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void RemoveContents(const std::string& directory) {
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string path = directory + "\\" + name;
+      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveContents(path);
+        RemoveDirectoryA(path.c_str());
+      } else {
+        DeleteFileA(path.c_str());
+      }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+}
+
+void DeleteKeyTree(HKEY root, const std::string& key) {
+  HKEY handle;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return;
+  std::vector<std::string> children;
+  char name[256];
+  for (DWORD index = 0;; ++index) {
+    DWORD length = sizeof name;
+    if (RegEnumKeyExA(handle, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    children.push_back(name);
+  }
+  RegCloseKey(handle);
+  for (const std::string& child : children) DeleteKeyTree(root, key + "\\" + child);
+  RegDeleteKeyA(root, key.c_str());
+}
+
+bool SetValue(HKEY key, const std::string& name, DWORD type, const void* data, std::size_t size) {
+  return RegSetValueExA(key, name.c_str(), 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size)) ==
+         ERROR_SUCCESS;
+}
+
+bool SetText(HKEY key, const std::string& name, const std::string& text) {
+  return SetValue(key, name, REG_SZ, text.c_str(), text.size() + 1);
+}
+
+}  // namespace
+
+std::string Leftovers::Describe() const {
+  std::string text;
+  const auto add = [&text](int count, const char* what) {
+    if (count == 0) return;
+    if (!text.empty()) text += ", ";
+    text += Format("%d %s", count, what);
+  };
+  add(files, "files");
+  add(directories, "directories");
+  add(log ? 1 : 0, "log");
+  add(createdRegistryValues, "created registry values still there");
+  add(changedRegistryValues, "changed registry values not put back");
+  add(createdIniEntries, "created INI entries still there");
+  add(changedIniEntries, "changed INI entries not put back");
+  return text.empty() ? "nothing" : text;
+}
+
+BenchInstallation::BenchInstallation(const std::string& folder, const InstallationShape& shape)
+    : folder_(folder), shape_(shape) {
+  directories_.push_back(TopDirectory());
+  for (int d = 0; d < shape_.directories; ++d) directories_.push_back(Format("%s\\Module%02d", TopDirectory().c_str(), d));
+  for (int i = 0; i < shape_.Files(); ++i) {
+    files_.push_back(Format("%s\\Part%05d.%s", directories_[1 + i / shape_.filesPerDirectory].c_str(), i,
+                            kExtensions[i % 5]));
+  }
+}
+
+std::string BenchInstallation::TopDirectory() const { return folder_ + "\\App"; }
+
+std::string BenchInstallation::IniPath() const { return folder_ + "\\Bench.ini"; }
+
+std::string BenchInstallation::LogPath() const { return TopDirectory() + "\\INSTALL.LOG"; }
+
+bool BenchInstallation::LayOut(std::string& error) const {
+  ClearScratchAreas();
+  if (!Exists(folder_) && !CreateDirectoryA(folder_.c_str(), nullptr)) {
+    error = "cannot create " + folder_;
+    return false;
+  }
+  return WriteFiles(error) && WriteRegistry(error) && WriteIniFile(error);
+}
+
+bool BenchInstallation::WriteFiles(std::string& error) const {
+  for (const std::string& directory : directories_) {
+    if (!CreateDirectoryA(directory.c_str(), nullptr)) {
+      error = "cannot create " + directory;
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    if (!WriteWholeFile(files_[i], FileContent(static_cast<int>(i)))) {
+      error = "cannot write " + files_[i];
+      return false;
+    }
+  }
+  if (!WriteWholeFile(LogPath(), LogText())) {
+    error = "cannot write " + LogPath();
+    return false;
+  }
+  return true;
+}
+
+bool BenchInstallation::WriteRegistry(std::string& error) const {
+  for (int k = 0; k < shape_.createdRegistryKeys; ++k) {
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, CreatedKey(k).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+      error = "cannot create HKCU\\" + CreatedKey(k);
+      return false;
+    }
+    bool written = true;
+    for (int v = 0; v < shape_.createdValuesPerKey; ++v) {
+      const DWORD number = CreatedNumber(k, v);
+      written = written && (CreatedValueIsNumber(v) ? SetValue(key, CreatedValueName(v), REG_DWORD, &number, sizeof number)
+                                                    : SetText(key, CreatedValueName(v), CreatedText(k, v)));
+    }
+    RegCloseKey(key);
+    if (!written) {
+      error = "cannot write the values of HKCU\\" + CreatedKey(k);
+      return false;
+    }
+  }
+  HKEY key;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kChangedKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS) {
+    error = std::string("cannot create HKCU\\") + kChangedKey;
+    return false;
+  }
+  bool written = true;
+  for (int v = 0; v < shape_.changedRegistryValues; ++v) written = written && SetText(key, ChangedValueName(v), ChangedNewData(v));
+  RegCloseKey(key);
+  if (!written) error = std::string("cannot write the values of HKCU\\") + kChangedKey;
+  return written;
+}
+
+bool BenchInstallation::WriteIniFile(std::string& error) const {
+  std::string text;
+  for (int s = 0; s < shape_.iniSections; ++s) {
+    text += "[" + IniSection(s) + "]\r\n";
+    for (int e = 0; e < shape_.createdIniEntriesPerSection; ++e) {
+      text += CreatedIniKey(e) + "=" + InstalledIniValue(s, e) + "\r\n";
+    }
+    for (int e = 0; e < shape_.changedIniEntriesPerSection; ++e) {
+      text += ChangedIniKey(e) + "=" + InstalledIniValue(s, e) + "\r\n";
+    }
+  }
+  if (WriteWholeFile(IniPath(), text)) return true;
+  error = "cannot write " + IniPath();
+  return false;
+}
+
+std::string BenchInstallation::LogText() const {
+  std::string log = "***  Installation Started 01/05/2027 10:00 ***\r\nTitle: Dellwyn Bench Installation\r\n";
+  const auto line = [&log](const std::string& text) { log += text + "\r\n"; };
+  for (const std::string& directory : directories_) line("Made Dir: " + directory + "\\");
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    const std::string content = FileContent(static_cast<int>(i));
+    line(Format("File Copy: %s | 01-05-2027 | 10:00:00 | 1 | %u | %08x", files_[i].c_str(),
+                static_cast<unsigned>(content.size()), static_cast<unsigned>(Crc32(content))));
+  }
+  for (int k = 0; k < shape_.createdRegistryKeys; ++k) {
+    for (int v = 0; v < shape_.createdValuesPerKey; ++v) {
+      line("RegDB Key: " + CreatedKey(k));
+      line("RegDB Val: " + (CreatedValueIsNumber(v) ? Format("%lu", static_cast<unsigned long>(CreatedNumber(k, v)))
+                                                     : CreatedText(k, v)));
+      line("RegDB Name: " + CreatedValueName(v));
+      line(Format("RegDB Type: %d", CreatedValueIsNumber(v) ? 3 : 0));
+      line(Format("RegDB Root: %d", kRootCurrentUser));
+    }
+  }
+  for (int v = 0; v < shape_.changedRegistryValues; ++v) {
+    line(std::string("RegDB Key: ") + kChangedKey);
+    line("RegDB Val: " + ChangedNewData(v));
+    line("RegDB Name: " + ChangedValueName(v));
+    line("RegDB Type: 0");
+    line(Format("RegDB Root: %d", kRootCurrentUser));
+    line("RegDB Old: " + ChangedOldData(v));
+  }
+  for (int s = 0; s < shape_.iniSections; ++s) {
+    const auto entry = [&](const std::string& key, const std::string& installed, const std::string* old) {
+      line("INI File: " + IniPath());
+      line("INI Sect: " + IniSection(s));
+      line("INI Item: " + key);
+      line("INI Val: " + installed);
+      if (old) line("INI Old: " + *old);
+    };
+    for (int e = 0; e < shape_.createdIniEntriesPerSection; ++e) entry(CreatedIniKey(e), InstalledIniValue(s, e), nullptr);
+    for (int e = 0; e < shape_.changedIniEntriesPerSection; ++e) {
+      const std::string old = OldIniValue(s, e);
+      entry(ChangedIniKey(e), InstalledIniValue(s, e), &old);
+    }
+  }
+  return log;
+}
+
+Leftovers BenchInstallation::Check() const {
+  Leftovers left;
+  // Without the top directory nothing of the tree is left; otherwise everything is counted.
+  if (Exists(TopDirectory())) {
+    for (const std::string& file : files_) left.files += Exists(file) ? 1 : 0;
+    for (const std::string& directory : directories_) left.directories += Exists(directory) ? 1 : 0;
+    left.log = Exists(LogPath());
+  }
+  CheckRegistry(left);
+  CheckIniFile(left);
+  return left;
+}
+
+void BenchInstallation::CheckRegistry(Leftovers& left) const {
+  for (int k = 0; k < shape_.createdRegistryKeys; ++k) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, CreatedKey(k).c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) continue;
+    for (int v = 0; v < shape_.createdValuesPerKey; ++v) {
+      if (RegQueryValueExA(key, CreatedValueName(v).c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
+        ++left.createdRegistryValues;
+      }
+    }
+    RegCloseKey(key);
+  }
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kChangedKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+    left.changedRegistryValues = shape_.changedRegistryValues;
+    return;
+  }
+  for (int v = 0; v < shape_.changedRegistryValues; ++v) {
+    char data[256] = "";
+    DWORD size = sizeof data - 1;
+    DWORD type = 0;
+    const bool read = RegQueryValueExA(key, ChangedValueName(v).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data),
+                                       &size) == ERROR_SUCCESS;
+    if (!read || type != REG_SZ || ChangedOldData(v) != data) ++left.changedRegistryValues;
+  }
+  RegCloseKey(key);
+}
+
+void BenchInstallation::CheckIniFile(Leftovers& left) const {
+  const std::string ini = IniPath();
+  const char kAbsent[] = "<absent>";
+  for (int s = 0; s < shape_.iniSections; ++s) {
+    char value[256];
+    for (int e = 0; e < shape_.createdIniEntriesPerSection; ++e) {
+      GetPrivateProfileStringA(IniSection(s).c_str(), CreatedIniKey(e).c_str(), kAbsent, value, sizeof value, ini.c_str());
+      if (std::string(value) != kAbsent) ++left.createdIniEntries;
+    }
+    for (int e = 0; e < shape_.changedIniEntriesPerSection; ++e) {
+      GetPrivateProfileStringA(IniSection(s).c_str(), ChangedIniKey(e).c_str(), kAbsent, value, sizeof value, ini.c_str());
+      if (OldIniValue(s, e) != value) ++left.changedIniEntries;
+    }
+  }
+}
+
+void BenchInstallation::ClearScratchAreas() const {
+  RemoveContents(folder_);
+  DeleteKeyTree(HKEY_CURRENT_USER, kScratchRegistryKey);
+}
+
+void BenchInstallation::RemoveScratchAreas() const {
+  ClearScratchAreas();
+  RemoveDirectoryA(folder_.c_str());
+}
+
+}  // namespace uninstall_bench

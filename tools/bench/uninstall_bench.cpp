@@ -1,0 +1,317 @@
+// uninstall_bench [--repetitions N] [--dellwyn PROGRAM] [FOLDER DESCRIPTION]...
+// uninstall_bench --lay-out [FOLDER] | --clear [FOLDER]
+//
+// How fast Dellwyn.exe removes a large installation, against a bare loop of the same
+// deletions. The installation (bench_installation.h: 10,000 small files in 100 directories, a
+// few hundred registry values and INI entries, and its INSTALL.LOG) is laid out afresh in the
+// scratch FOLDER (default C:\DellwynBench) before every run, and removed three ways:
+//
+//   Dellwyn.exe /S LOG   silent
+//   Dellwyn.exe /A LOG   automatic, with the progress page live on the display
+//   bare_removal.exe     DeleteFileA for each file, RemoveDirectoryA for each directory
+//
+// Each run is timed from the start of its process to its end, so both sides pay one process
+// start, and checked afterwards: a run that left files or directories (or, for Dellwyn, did not
+// undo the registry values and INI entries) is a failure of the benchmark, not a fast run. The
+// ways take turns, N times (default 3), in each folder given; then the same with an
+// installation of nothing but its log, for the cost of starting and ending alone. Prints files
+// per second and the ratios to the bare loop; exits with 1 only when a run failed. --dellwyn
+// measures another build of Dellwyn.exe (a Windows path) than the one beside the benchmark.
+//
+// --lay-out leaves one installation in place for a closer look at a single removal by hand
+// (WINEDEBUG, a profiler); --clear removes it again.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bench_installation.h"
+
+namespace {
+
+using uninstall_bench::BenchInstallation;
+using uninstall_bench::InstallationShape;
+using uninstall_bench::Leftovers;
+
+// The goals: a removal that costs at most this many times the bare loop.
+constexpr double kSilentGoal = 1.3;
+constexpr double kProgressPageGoal = 1.5;
+// A run that takes longer has hung (a question nobody answers, a window that never closes).
+constexpr DWORD kLongestRun = 300000;
+// How often the windows of an /A run are looked at for its progress page.
+constexpr DWORD kPageLookInterval = 50;
+constexpr int kProgressLineId = 1007;  // the progress page's line under its message
+
+std::string WindowsPath(const char* unixPath) {
+  // The build tree is seen through Wine's drive for the Unix root.
+  std::string path = std::string("Z:") + unixPath;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+// The ways in the order of the table; the figures are kept by this index.
+enum class Way { Silent, ProgressPage, Bare };
+constexpr Way kWays[] = {Way::Silent, Way::ProgressPage, Way::Bare};
+constexpr std::size_t Index(Way way) { return static_cast<std::size_t>(way); }
+
+const char* WayName(Way way) {
+  switch (way) {
+    case Way::Silent: return "Dellwyn.exe /S LOG";
+    case Way::ProgressPage: return "Dellwyn.exe /A LOG";
+    case Way::Bare: return "bare DeleteFileA loop";
+  }
+  return "";
+}
+
+// The Dellwyn.exe measured.
+std::string& DellwynProgram() {
+  static std::string program = WindowsPath(DELLWYN_PROGRAM_UNIX_PATH);
+  return program;
+}
+
+std::string CommandLine(Way way, const std::string& folder, const BenchInstallation& installation) {
+  if (way == Way::Bare) {
+    return "\"" + WindowsPath(BARE_REMOVAL_UNIX_PATH) + "\" " + folder + " " +
+           std::to_string(installation.shape().directories) + " " +
+           std::to_string(installation.shape().filesPerDirectory);
+  }
+  return "\"" + DellwynProgram() + "\" " + (way == Way::Silent ? "/S " : "/A ") +
+         installation.LogPath();
+}
+
+struct PageSearch {
+  DWORD process;
+  bool seen = false;
+};
+
+BOOL CALLBACK FindProgressPage(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<PageSearch*>(data);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != search->process || !IsWindowVisible(window)) return TRUE;
+  const HWND line = GetDlgItem(window, kProgressLineId);
+  if (line && IsWindowVisible(line)) search->seen = true;
+  return !search->seen;
+}
+
+struct RunResult {
+  bool started = false;
+  bool finished = false;
+  bool pageSeen = false;
+  double seconds = 0;
+};
+
+// Starts the command and waits for its end; with `watchForPage`, looks at the windows of the
+// process now and then until its progress page has shown.
+RunResult TimeProcess(const std::string& commandLine, bool watchForPage) {
+  RunResult result;
+  std::string line = commandLine;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  LARGE_INTEGER frequency, start, end;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    return result;
+  }
+  result.started = true;
+  PageSearch search{process.dwProcessId};
+  for (DWORD waited = 0; waited < kLongestRun;) {
+    const DWORD look = watchForPage && !search.seen ? kPageLookInterval : kLongestRun - waited;
+    if (WaitForSingleObject(process.hProcess, look) == WAIT_OBJECT_0) {
+      result.finished = true;
+      break;
+    }
+    waited += look;
+    if (watchForPage && !search.seen) EnumWindows(FindProgressPage, reinterpret_cast<LPARAM>(&search));
+  }
+  QueryPerformanceCounter(&end);
+  if (!result.finished) {
+    TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, 5000);
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  result.pageSeen = search.seen;
+  result.seconds = static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+  return result;
+}
+
+// One way on a freshly laid-out installation: true with its time, or false with what failed.
+// The progress page is asked for only where there is enough to remove for it to be seen.
+bool RunOnce(Way way, const std::string& folder, const BenchInstallation& installation, double& seconds,
+             std::string& failure) {
+  std::string error;
+  if (!installation.LayOut(error)) {
+    failure = "laying out the installation: " + error;
+    return false;
+  }
+  const bool pageWanted = way == Way::ProgressPage && installation.shape().Files() > 0;
+  const RunResult run = TimeProcess(CommandLine(way, folder, installation), pageWanted);
+  seconds = run.seconds;
+  if (!run.finished) {
+    failure = run.started ? "did not end within the time allowed" : "could not be started";
+    return false;
+  }
+  const Leftovers left = installation.Check();
+  if (left.FilesAndDirectories() || (way != Way::Bare && left.RegistryAndIni())) {
+    failure = "left " + left.Describe();
+    return false;
+  }
+  if (pageWanted && !run.pageSeen) {
+    failure = "removed everything but never showed its progress page";
+    return false;
+  }
+  return true;
+}
+
+struct Figures {
+  std::vector<double> seconds;
+  int failures = 0;
+
+  bool Complete() const { return failures == 0 && !seconds.empty(); }
+  double Best() const { return *std::min_element(seconds.begin(), seconds.end()); }
+  double Median() const {
+    std::vector<double> sorted = seconds;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t n = sorted.size();
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+  }
+};
+
+using WayFigures = std::vector<Figures>;  // by Index(way)
+
+// Every way `repetitions` times, the ways taking turns so that the machine's moods spread over
+// all of them.
+WayFigures Measure(const std::string& folder, const BenchInstallation& installation, int repetitions,
+                   const char* label) {
+  WayFigures figures(std::size(kWays));
+  for (int repetition = 1; repetition <= repetitions; ++repetition) {
+    for (const Way way : kWays) {
+      double seconds = 0;
+      std::string failure;
+      if (RunOnce(way, folder, installation, seconds, failure)) {
+        figures[Index(way)].seconds.push_back(seconds);
+      } else {
+        ++figures[Index(way)].failures;
+        std::printf("  FAILED (%s, %s, repetition %d): %s\n", label, WayName(way), repetition, failure.c_str());
+      }
+      std::fflush(stdout);
+    }
+  }
+  return figures;
+}
+
+void PrintRates(const WayFigures& figures, int files) {
+  std::printf("  %-24s %9s %9s %13s %15s\n", "way", "best s", "median s", "files/s best", "files/s median");
+  for (const Way way : kWays) {
+    const Figures& f = figures[Index(way)];
+    if (!f.Complete()) {
+      std::printf("  %-24s %9s (%d of its runs failed)\n", WayName(way), "-", f.failures);
+      continue;
+    }
+    std::printf("  %-24s %9.3f %9.3f %13.0f %15.0f\n", WayName(way), f.Best(), f.Median(), files / f.Best(),
+                files / f.Median());
+  }
+}
+
+void PrintRatio(const char* name, const Figures& way, const Figures& bare, double goal) {
+  if (!way.Complete() || !bare.Complete()) {
+    std::printf("  %-24s %9s %9s %6.1f  no figures (failed runs)\n", name, "-", "-", goal);
+    return;
+  }
+  const double best = way.Best() / bare.Best();
+  const double median = way.Median() / bare.Median();
+  std::printf("  %-24s %9.2f %9.2f %6.1f  %s\n", name, best, median, goal,
+              median <= goal ? "met" : (best <= goal ? "met at best only" : "missed"));
+}
+
+void PrintStartAndEnd(const WayFigures& fixed) {
+  std::printf("  nothing to remove but the log (median s):");
+  for (const Way way : kWays) {
+    const Figures& f = fixed[Index(way)];
+    std::printf("%s %s ", way == kWays[0] ? "" : ",", WayName(way));
+    if (f.Complete()) {
+      std::printf("%.3f", f.Median());
+    } else {
+      std::printf("failed");
+    }
+  }
+  std::printf("\n");
+}
+
+bool AllComplete(const WayFigures& figures) {
+  return std::all_of(figures.begin(), figures.end(), [](const Figures& f) { return f.Complete(); });
+}
+
+// The whole measurement in one scratch folder; false when a run failed.
+bool MeasureIn(const std::string& folder, const std::string& description, int repetitions) {
+  const InstallationShape shape;
+  const BenchInstallation installation(folder, shape);
+  InstallationShape nothingShape;  // the top directory and its log
+  nothingShape.directories = 0;
+  nothingShape.createdRegistryKeys = 0;
+  nothingShape.changedRegistryValues = 0;
+  nothingShape.iniSections = 0;
+  const BenchInstallation nothing(folder, nothingShape);
+
+  std::printf("In %s (%s):\n", folder.c_str(), description.c_str());
+  std::fflush(stdout);
+  const WayFigures figures = Measure(folder, installation, repetitions, "installation");
+  const WayFigures fixed = Measure(folder, nothing, repetitions, "nothing to remove");
+  installation.RemoveScratchAreas();
+
+  PrintRates(figures, shape.Files());
+  std::printf("  %-24s %9s %9s %6s\n", "time ratio", "best", "median", "goal");
+  const Figures& bare = figures[Index(Way::Bare)];
+  PrintRatio("/S / bare", figures[Index(Way::Silent)], bare, kSilentGoal);
+  PrintRatio("/A / bare", figures[Index(Way::ProgressPage)], bare, kProgressPageGoal);
+  PrintStartAndEnd(fixed);
+  std::fflush(stdout);
+  return AllComplete(figures) && AllComplete(fixed);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::string folder = arguments.size() > 1 ? arguments[1] : uninstall_bench::kDefaultScratchFolder;
+  if (!arguments.empty() && arguments[0] == "--lay-out") {
+    std::string error;
+    if (!BenchInstallation(folder, InstallationShape()).LayOut(error)) std::printf("%s\n", error.c_str());
+    return error.empty() ? 0 : 1;
+  }
+  if (!arguments.empty() && arguments[0] == "--clear") {
+    BenchInstallation(folder, InstallationShape()).RemoveScratchAreas();
+    return 0;
+  }
+
+  int repetitions = 3;
+  while (arguments.size() >= 2 && (arguments[0] == "--repetitions" || arguments[0] == "--dellwyn")) {
+    if (arguments[0] == "--repetitions") repetitions = std::max(1, std::atoi(arguments[1].c_str()));
+    if (arguments[0] == "--dellwyn") DellwynProgram() = arguments[1];
+    arguments.erase(arguments.begin(), arguments.begin() + 2);
+  }
+  if (arguments.empty()) arguments = {uninstall_bench::kDefaultScratchFolder, "the prefix's C: drive"};
+  if (arguments.size() % 2 != 0) {
+    std::printf("usage: uninstall_bench [--repetitions N] [--dellwyn PROGRAM] [FOLDER DESCRIPTION]...\n");
+    return 2;
+  }
+
+  const InstallationShape shape;
+  std::printf("Uninstall benchmark: %d files of 50 to 400 bytes in %d directories below the top one, %d registry "
+              "values (%d changed), %d INI entries (%d changed), one log section; %d repetitions, each way on a "
+              "freshly laid-out copy, timed from process start to process end\n%s\n",
+              shape.Files(), shape.directories, shape.RegistryValues(), shape.changedRegistryValues, shape.IniEntries(),
+              shape.iniSections * shape.changedIniEntriesPerSection, repetitions, DellwynProgram().c_str());
+  bool complete = true;
+  for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
+    complete = MeasureIn(arguments[i], arguments[i + 1], repetitions) && complete;
+  }
+  return complete ? 0 : 1;
+}
