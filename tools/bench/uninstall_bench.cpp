@@ -12,11 +12,12 @@
 //
 // Each run is timed from the start of its process to its end, so both sides pay one process
 // start, and checked afterwards: a run that left files or directories (or, for Dellwyn, did not
-// undo the registry values and INI entries) is a failure of the benchmark, not a fast run. The
-// ways take turns, N times (default 3), in each folder given; then the same with an
+// undo the registry values and INI entries) is a failure of the benchmark, not a fast run. In
+// each folder given the ways take turns, N times (default 3); then the same with an
 // installation of nothing but its log, for the cost of starting and ending alone. Prints files
 // per second and the ratios to the bare loop; exits with 1 only when a run failed. --dellwyn
 // measures another build of Dellwyn.exe (a Windows path) than the one beside the benchmark.
+// An option applies to the folders after it.
 //
 // --lay-out leaves one installation in place for a closer look at a single removal by hand
 // (WINEDEBUG, a profiler); --clear removes it again.
@@ -260,7 +261,8 @@ bool MeasureIn(const std::string& folder, const std::string& description, int re
   nothingShape.iniSections = 0;
   const BenchInstallation nothing(folder, nothingShape);
 
-  std::printf("In %s (%s):\n", folder.c_str(), description.c_str());
+  std::printf("In %s (%s), %d repetition%s:\n", folder.c_str(), description.c_str(), repetitions,
+              repetitions == 1 ? "" : "s");
   std::fflush(stdout);
   const WayFigures figures = Measure(folder, installation, repetitions, "installation");
   const WayFigures fixed = Measure(folder, nothing, repetitions, "nothing to remove");
@@ -291,27 +293,37 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The options apply to the folders after them.
+  struct Pass {
+    std::string folder, description;
+    int repetitions;
+  };
+  std::vector<Pass> passes;
   int repetitions = 3;
-  while (arguments.size() >= 2 && (arguments[0] == "--repetitions" || arguments[0] == "--dellwyn")) {
-    if (arguments[0] == "--repetitions") repetitions = std::max(1, std::atoi(arguments[1].c_str()));
-    if (arguments[0] == "--dellwyn") DellwynProgram() = arguments[1];
-    arguments.erase(arguments.begin(), arguments.begin() + 2);
+  for (std::size_t i = 0; i < arguments.size(); i += 2) {
+    if (i + 1 == arguments.size()) {
+      std::printf("usage: uninstall_bench [--repetitions N] [--dellwyn PROGRAM] [FOLDER DESCRIPTION]...\n");
+      return 2;
+    }
+    if (arguments[i] == "--repetitions") {
+      repetitions = std::max(1, std::atoi(arguments[i + 1].c_str()));
+    } else if (arguments[i] == "--dellwyn") {
+      DellwynProgram() = arguments[i + 1];
+    } else {
+      passes.push_back({arguments[i], arguments[i + 1], repetitions});
+    }
   }
-  if (arguments.empty()) arguments = {uninstall_bench::kDefaultScratchFolder, "the prefix's C: drive"};
-  if (arguments.size() % 2 != 0) {
-    std::printf("usage: uninstall_bench [--repetitions N] [--dellwyn PROGRAM] [FOLDER DESCRIPTION]...\n");
-    return 2;
-  }
+  if (passes.empty()) passes.push_back({uninstall_bench::kDefaultScratchFolder, "the prefix's C: drive", repetitions});
 
   const InstallationShape shape;
   std::printf("Uninstall benchmark: %d files of 50 to 400 bytes in %d directories below the top one, %d registry "
-              "values (%d changed), %d INI entries (%d changed), one log section; %d repetitions, each way on a "
-              "freshly laid-out copy, timed from process start to process end\n%s\n",
+              "values (%d changed), %d INI entries (%d changed), one log section; each way on a freshly laid-out "
+              "copy, timed from process start to process end; %s\n",
               shape.Files(), shape.directories, shape.RegistryValues(), shape.changedRegistryValues, shape.IniEntries(),
-              shape.iniSections * shape.changedIniEntriesPerSection, repetitions, DellwynProgram().c_str());
+              shape.iniSections * shape.changedIniEntriesPerSection, DellwynProgram().c_str());
+  const DWORD started = GetTickCount();
   bool complete = true;
-  for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
-    complete = MeasureIn(arguments[i], arguments[i + 1], repetitions) && complete;
-  }
+  for (const Pass& pass : passes) complete = MeasureIn(pass.folder, pass.description, pass.repetitions) && complete;
+  std::printf("  (the uninstall benchmark took %lu s)\n", static_cast<unsigned long>((GetTickCount() - started) / 1000));
   return complete ? 0 : 1;
 }
