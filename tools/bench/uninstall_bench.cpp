@@ -309,6 +309,10 @@ int main(int argc, char** argv) {
       repetitions = std::max(1, std::atoi(arguments[i + 1].c_str()));
     } else if (arguments[i] == "--dellwyn") {
       DellwynProgram() = arguments[i + 1];
+    } else if (arguments[i].find(' ') != std::string::npos) {
+      // The command lines carry the folder unquoted, as a user types a log path without blanks.
+      std::printf("uninstall_bench: a scratch folder without blanks, please: %s\n", arguments[i].c_str());
+      return 2;
     } else {
       passes.push_back({arguments[i], arguments[i + 1], repetitions});
     }
