@@ -24,6 +24,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -32,6 +33,7 @@
 
 #include "../../tests/support/dialog_watcher.h"
 #include "bench_figures.h"
+#include "crc32.h"
 #include "repair_bench_installation.h"
 
 namespace {
@@ -142,6 +144,37 @@ bool RunOnce(Way way, const std::string& folder, const RepairBenchInstallation& 
   return changes.empty();
 }
 
+// The project's CRC-32 over as many bytes as the installation holds, in memory (one file's
+// worth of bytes again and again, as the repair's pieces come from the cache): the best of a
+// few passes, in seconds. CRC-32 is table work whatever the bytes are.
+double Crc32InMemorySeconds(const RepairBenchInstallation& installation) {
+  std::vector<char> bytes(repair_bench::kFileSize);
+  std::uint32_t state = 2463534242u;
+  for (char& byte : bytes) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    byte = static_cast<char>(state);
+  }
+  double best = 0;
+  volatile std::uint32_t sink = 0;
+  for (int pass = 0; pass < 3; ++pass) {
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    for (std::size_t file = 0; file < installation.Files().size(); ++file) {
+      dellwyn::Crc32 crc;
+      for (std::size_t at = 0; at < bytes.size(); at += dellwyn::kCrc32PieceSize) {
+        crc.Update(bytes.data() + at, std::min(dellwyn::kCrc32PieceSize, bytes.size() - at));
+      }
+      sink = sink + crc.Value();
+    }
+    QueryPerformanceCounter(&end);
+    const double seconds = Seconds(start, end);
+    if (pass == 0 || seconds < best) best = seconds;
+  }
+  return best;
+}
+
 struct WayFigures {
   Figures figures;
   std::vector<double> questionSeconds;
@@ -172,11 +205,18 @@ void PrintFigures(const std::vector<WayFigures>& ways, const RepairBenchInstalla
   const double median = repair.Median() / plain.Median();
   std::printf("  repair / plain read: best %.2f, median %.2f (goal %.1f): %s\n", best, median, kGoal,
               median <= kGoal ? "met" : (best <= kGoal ? "met at best only" : "missed"));
+  // Where the repair's time goes: its start up to the launcher's question and the answer,
+  // the reading that the plain read also does, and the CRC-32 over every byte.
   Figures question;
   question.seconds = ways[Index(Way::Repair)].questionSeconds;
-  std::printf("  of the repair's time: its question was on the screen after %.3f s (median) and answered "
-              "about 50 ms later\n",
-              question.Median());
+  const double crcSeconds = Crc32InMemorySeconds(installation);
+  const double answerSeconds = question.Median() + 0.05;
+  const double explained = answerSeconds + plain.Median() + crcSeconds;
+  std::printf("  the repair's median %.3f s against: start to the launcher's question answered %.3f s (on the screen "
+              "after %.3f s, the watcher's 50 ms), plain read %.3f s, Crc32 over the same bytes in memory %.3f s "
+              "(%.0f MB/s, best of 3); together %.3f s, the rest %.3f s\n",
+              repair.Median(), answerSeconds, question.Median(), plain.Median(), crcSeconds, megabytes / crcSeconds,
+              explained, repair.Median() - explained);
 }
 
 bool Measure(const std::string& folder, int repetitions) {
