@@ -81,9 +81,10 @@ void DialogWatcher::Watch() {
         PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
                      reinterpret_cast<LPARAM>(button));
       }
-      // Wait for it to go before looking for the next one. The next dialog may come up in the
-      // very same window handle, so a dialog showing something else counts as gone.
-      for (int i = 0; i < 100 && IsWindow(search.found) && IsWindowVisible(search.found); ++i) {
+      // Wait for it to go before looking for the next one (up to 10 s: a loaded machine may
+      // take seconds). The next dialog may come up in the very same window handle, so a
+      // dialog showing something else counts as gone.
+      for (int i = 0; i < 500 && IsWindow(search.found) && IsWindowVisible(search.found); ++i) {
         HWND ignored = nullptr;
         const SeenDialog now = Snapshot(search.found, answer_, &ignored);
         if (now.texts != dialog.texts || now.buttons != dialog.buttons) break;

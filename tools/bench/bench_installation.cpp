@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
+
+#include "bench_files.h"
+#include "crc32.h"
 
 namespace uninstall_bench {
 
@@ -34,19 +36,9 @@ std::string FileContent(int index) {
   return text;
 }
 
-std::uint32_t Crc32(const std::string& bytes) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> entries{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      entries[n] = c;
-    }
-    return entries;
-  }();
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (const char byte : bytes) crc = table[(crc ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (crc >> 8);
-  return ~crc;
+std::uint32_t Crc32Of(const std::string& bytes) {
+  dellwyn::Crc32 crc;
+  return crc.Update(bytes.data(), bytes.size());
 }
 
 std::string CreatedKey(int key) { return Format("%s\\Key%02d", kCreatedKeys, key); }
@@ -63,52 +55,6 @@ std::string CreatedIniKey(int entry) { return Format("Created%02d", entry); }
 std::string ChangedIniKey(int entry) { return Format("Changed%02d", entry); }
 std::string InstalledIniValue(int section, int entry) { return Format("installed,%d,%d", section, entry); }
 std::string OldIniValue(int section, int entry) { return Format("before,%d,%d", section, entry); }
-
-bool WriteWholeFile(const std::string& path, const std::string& text) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const BOOL wrote = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(file);
-  return wrote && written == text.size();
-}
-
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-void RemoveContents(const std::string& directory) {
-  WIN32_FIND_DATAA found;
-  const HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string path = directory + "\\" + name;
-      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveContents(path);
-        RemoveDirectoryA(path.c_str());
-      } else {
-        DeleteFileA(path.c_str());
-      }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-  }
-}
-
-void DeleteKeyTree(HKEY root, const std::string& key) {
-  HKEY handle;
-  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return;
-  std::vector<std::string> children;
-  char name[256];
-  for (DWORD index = 0;; ++index) {
-    DWORD length = sizeof name;
-    if (RegEnumKeyExA(handle, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    children.push_back(name);
-  }
-  RegCloseKey(handle);
-  for (const std::string& child : children) DeleteKeyTree(root, key + "\\" + child);
-  RegDeleteKeyA(root, key.c_str());
-}
 
 bool SetValue(HKEY key, const std::string& name, DWORD type, const void* data, std::size_t size) {
   return RegSetValueExA(key, name.c_str(), 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size)) ==
@@ -156,7 +102,7 @@ std::string BenchInstallation::LogPath() const { return TopDirectory() + "\\INST
 
 bool BenchInstallation::LayOut(std::string& error) const {
   ClearScratchAreas();
-  if (!Exists(folder_) && !CreateDirectoryA(folder_.c_str(), nullptr)) {
+  if (!PathExists(folder_) && !CreateDirectoryA(folder_.c_str(), nullptr)) {
     error = "cannot create " + folder_;
     return false;
   }
@@ -239,7 +185,7 @@ std::string BenchInstallation::LogText() const {
   for (std::size_t i = 0; i < files_.size(); ++i) {
     const std::string content = FileContent(static_cast<int>(i));
     line(Format("File Copy: %s | 01-05-2027 | 10:00:00 | 1 | %u | %08x", files_[i].c_str(),
-                static_cast<unsigned>(content.size()), static_cast<unsigned>(Crc32(content))));
+                static_cast<unsigned>(content.size()), static_cast<unsigned>(Crc32Of(content))));
   }
   for (int k = 0; k < shape_.createdRegistryKeys; ++k) {
     for (int v = 0; v < shape_.createdValuesPerKey; ++v) {
@@ -279,10 +225,10 @@ std::string BenchInstallation::LogText() const {
 Leftovers BenchInstallation::Check() const {
   Leftovers left;
   // Without the top directory nothing of the tree is left; otherwise everything is counted.
-  if (Exists(TopDirectory())) {
-    for (const std::string& file : files_) left.files += Exists(file) ? 1 : 0;
-    for (const std::string& directory : directories_) left.directories += Exists(directory) ? 1 : 0;
-    left.log = Exists(LogPath());
+  if (PathExists(TopDirectory())) {
+    for (const std::string& file : files_) left.files += PathExists(file) ? 1 : 0;
+    for (const std::string& directory : directories_) left.directories += PathExists(directory) ? 1 : 0;
+    left.log = PathExists(LogPath());
   }
   CheckRegistry(left);
   CheckIniFile(left);

@@ -30,13 +30,16 @@
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "bench_installation.h"
 
 namespace {
 
 using uninstall_bench::BenchInstallation;
+using uninstall_bench::Figures;
 using uninstall_bench::InstallationShape;
 using uninstall_bench::Leftovers;
+using uninstall_bench::WindowsPath;
 
 // The goals: a removal that costs at most this many times the bare loop.
 constexpr double kSilentGoal = 1.3;
@@ -46,13 +49,6 @@ constexpr DWORD kLongestRun = 300000;
 // How often the windows of an /A run are looked at for its progress page.
 constexpr DWORD kPageLookInterval = 50;
 constexpr int kProgressLineId = 1007;  // the progress page's line under its message
-
-std::string WindowsPath(const char* unixPath) {
-  // The build tree is seen through Wine's drive for the Unix root.
-  std::string path = std::string("Z:") + unixPath;
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
-}
 
 // The ways in the order of the table; the figures are kept by this index.
 enum class Way { Silent, ProgressPage, Bare };
@@ -170,20 +166,6 @@ bool RunOnce(Way way, const std::string& folder, const BenchInstallation& instal
   }
   return true;
 }
-
-struct Figures {
-  std::vector<double> seconds;
-  int failures = 0;
-
-  bool Complete() const { return failures == 0 && !seconds.empty(); }
-  double Best() const { return *std::min_element(seconds.begin(), seconds.end()); }
-  double Median() const {
-    std::vector<double> sorted = seconds;
-    std::sort(sorted.begin(), sorted.end());
-    const std::size_t n = sorted.size();
-    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-  }
-};
 
 using WayFigures = std::vector<Figures>;  // by Index(way)
 

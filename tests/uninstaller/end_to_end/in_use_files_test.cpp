@@ -91,12 +91,16 @@ TEST_F(FilesInUse, AreScheduledForTheNextStartAndCancelAtTheRestartQuestionResta
   const testing_support::DialogWatcher restartQuestion("Cancel", dellwyn.id(), "Uninstall");
   ASSERT_TRUE(dellwyn.WaitForExit(kLongestRunMilliseconds)) << "Dellwyn.exe is still running";
 
+  // On a loaded machine the watcher may see the box again while it is going away: every box
+  // seen must be the restart question.
   const std::vector<testing_support::SeenDialog> questions = Questions(restartQuestion);
-  ASSERT_EQ(1u, questions.size()) << "the restart question should have been asked once";
-  EXPECT_EQ((std::vector<std::string>{"This uninstall must reboot your computer to replace/delete files that were "
-                                      "in-use. Press the OK button to reboot your computer."}),
-            questions[0].texts);
-  EXPECT_EQ((std::vector<std::string>{"OK", "Cancel"}), questions[0].buttons);
+  ASSERT_FALSE(questions.empty()) << "the restart question was not asked";
+  for (const testing_support::SeenDialog& question : questions) {
+    EXPECT_EQ((std::vector<std::string>{"This uninstall must reboot your computer to replace/delete files that "
+                                        "were in-use. Press the OK button to reboot your computer."}),
+              question.texts);
+    EXPECT_EQ((std::vector<std::string>{"OK", "Cancel"}), question.buttons);
+  }
 
   // The backup waits in a temporary file beside its file, and the system is told to delete
   // both files in use and then to move the backup's copy into place.

@@ -12,6 +12,9 @@
 #include <sstream>
 #include <string>
 
+#include "../paths/scratch_directory_win32.h"
+#include "../program/dellwyn_process.h"
+
 namespace dellwyn {
 namespace {
 
@@ -138,6 +141,40 @@ TEST_F(RestorePointTest, GoingAwayUnloadsTheLibraryWithoutAnEnd) {
   }
   EXPECT_FALSE(LibraryLoaded());
   EXPECT_EQ(Calls(), "loaded\ncall 100 0 0 [Uninstall Chronel Sign Controller]\n");
+}
+
+// Dellwyn.exe itself: the removal runs inside the restore point its log asks for, with the
+// stand-in beside a copy of the program.
+TEST(RestorePointRun, TheRemovalRunsInsideTheRestorePointTheLogAsksFor) {
+  testing::ScratchDirectory scratch;
+  const std::string programDir = scratch / "Program";
+  const std::string appDir = scratch / "Demo Writer";
+  testing::MakeDirectory(programDir);
+  testing::MakeDirectory(appDir);
+  const std::string program = programDir + "\\Dellwyn.exe";
+  ASSERT_TRUE(CopyFileA(testing::DellwynProgram().c_str(), program.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA((ProgramFolder() + "\\fake_sfc\\SFC.DLL").c_str(), (programDir + "\\SFC.DLL").c_str(), FALSE));
+  const std::string installed = appDir + "\\DEMOWRIT.EXE";
+  testing::WriteTextFile(installed, "the application");
+  const std::string log = appDir + "\\INSTALL.LOG";
+  testing::WriteTextFile(log,
+                "*** Installation Started 12/13/2026 09:30 ***\r\n"
+                "Title: Demo Writer\r\n"
+                "System Restore: Enabled\r\n"
+                "File Copy: " + installed + " | 12-01-2026 | 10:00:00 | 1 | 20 | 3b2c1a0f\r\n");
+  const std::string record = scratch / "restore point.calls";
+  SetEnvironmentVariableA("DELLWYN_FAKE_SFC_RECORD", record.c_str());
+  SetEnvironmentVariableA("DELLWYN_FAKE_SFC_SEQUENCE", "815");
+
+  testing::DellwynProcess run("/Z /S \"" + log + "\"", program);
+  ASSERT_TRUE(run.started());
+  EXPECT_TRUE(run.WaitForExit());
+  SetEnvironmentVariableA("DELLWYN_FAKE_SFC_RECORD", nullptr);
+  SetEnvironmentVariableA("DELLWYN_FAKE_SFC_SEQUENCE", nullptr);
+
+  EXPECT_EQ(FileText(record), "loaded\ncall 100 0 0 [Uninstall Demo Writer]\ncall 101 0 815 []\n");
+  EXPECT_FALSE(testing::Exists(installed));
+  EXPECT_FALSE(testing::Exists(log));
 }
 
 }  // namespace
