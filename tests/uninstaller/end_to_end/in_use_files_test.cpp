@@ -91,9 +91,13 @@ TEST_F(FilesInUse, AreScheduledForTheNextStartAndCancelAtTheRestartQuestionResta
   const testing_support::DialogWatcher restartQuestion("Cancel", dellwyn.id(), "Uninstall");
   ASSERT_TRUE(dellwyn.WaitForExit(kLongestRunMilliseconds)) << "Dellwyn.exe is still running";
 
-  // On a loaded machine the watcher may see the box again while it is going away: every box
-  // seen must be the restart question.
-  const std::vector<testing_support::SeenDialog> questions = Questions(restartQuestion);
+  // The watcher also meets the loading window (same caption, a Cancel button alone), and on a
+  // loaded machine it may see a box again while it goes: every box with an OK button must be
+  // the restart question.
+  std::vector<testing_support::SeenDialog> questions;
+  for (const testing_support::SeenDialog& seen : Questions(restartQuestion)) {
+    if (std::find(seen.buttons.begin(), seen.buttons.end(), "OK") != seen.buttons.end()) questions.push_back(seen);
+  }
   ASSERT_FALSE(questions.empty()) << "the restart question was not asked";
   for (const testing_support::SeenDialog& question : questions) {
     EXPECT_EQ((std::vector<std::string>{"This uninstall must reboot your computer to replace/delete files that "
