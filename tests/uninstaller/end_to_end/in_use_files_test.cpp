@@ -2,6 +2,7 @@
 // next start of Windows, a backup that cannot be put back now waits beside its file, and the
 // user is asked whether Windows may restart; Cancel restarts nothing. A wrong answer would
 // restart "Windows": this runs in a Wine prefix of its own.
+#include <algorithm>
 #include <cstdlib>
 
 #include "end_to_end_fixture.h"
