@@ -290,8 +290,7 @@ TEST_F(UninstallTest, ALongTranslatedMessageIsCutToSixtyThreeCharacters) {
   } longHost(files);
   log.services = {Service("DemoService", 1)};
   dellwyn::Run().RemovalMethod = kMethodAutomatic;
-  UninstallMachines machines{files, registry, ini, systemIni, selfRegistration, services, databaseEngine,
-                             dde, sharedQuestion, engineQuestion, longHost, leadBytes};
+  UninstallMachines machines = Machines(longHost);
   RunUninstall(log, kLogPath, machines);
 
   EXPECT_EQ(longHost.Lines().front(), std::string(63, 'm') + "DemoService");

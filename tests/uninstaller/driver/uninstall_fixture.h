@@ -8,14 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_component_machines.h"
-#include "fake_dde_client.h"
-#include "fake_file_machine.h"
-#include "fake_ini_machine.h"
-#include "fake_registry_machine.h"
-#include "fake_shared_file_question.h"
-#include "fake_system_ini_machine.h"
-#include "fake_uninstall_host.h"
+#include "made_up_machines.h"
 #include "run_state.h"
 #include "uninstall_driver.h"
 
@@ -134,7 +127,7 @@ bool Contains(const List& list, const Item& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-class UninstallTest : public ::testing::Test {
+class UninstallTest : public ::testing::Test, protected MadeUpMachines {
  protected:
   static constexpr char kLogPath[] = "C:\\APP\\INSTALL.LOG";
   static constexpr char kLauncherKey[] = "Software\\Marlet Solutions\\Marlet Installation System\\Repair\\C:/APP/INSTALL.LOG";
@@ -159,8 +152,7 @@ class UninstallTest : public ::testing::Test {
   void Uninstall(int method, bool rollback = false) {
     dellwyn::Run().RemovalMethod = method;
     dellwyn::Run().RollbackRequested = rollback;
-    UninstallMachines machines{files, registry, ini, systemIni, selfRegistration, services, databaseEngine,
-                               dde, sharedQuestion, engineQuestion, host, leadBytes};
+    UninstallMachines machines = Machines();
     RunUninstall(log, kLogPath, machines);
   }
 
@@ -175,18 +167,6 @@ class UninstallTest : public ::testing::Test {
   bool LauncherKeyDeleted() const { return !registry.HasKey(kLocalMachine, kLauncherKey); }
 
   InstallLog log;
-  FakeFileMachine files;
-  FakeRegistryMachine registry;
-  RecordingIniMachine ini;
-  FakeSystemIniMachine systemIni;
-  FakeSelfRegistrationMachine selfRegistration;
-  FakeServiceMachine services;
-  FakeDatabaseEngineMachine databaseEngine;
-  FakeDdeClient dde;
-  FakeSharedFileQuestion sharedQuestion;
-  ScriptedDatabaseEngineQuestion engineQuestion{{ServerAnswer::kIgnore}};
-  RecordingUninstallHost host{files};
-  LeadBytes leadBytes;
 };
 
 }  // namespace dellwyn::testing

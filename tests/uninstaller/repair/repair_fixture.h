@@ -11,15 +11,8 @@
 #include <vector>
 
 #include "crc32.h"
-#include "fake_component_machines.h"
-#include "fake_dde_client.h"
-#include "fake_file_machine.h"
-#include "fake_ini_machine.h"
-#include "fake_registry_machine.h"
 #include "fake_repair_machine.h"
-#include "fake_shared_file_question.h"
-#include "fake_system_ini_machine.h"
-#include "fake_uninstall_host.h"
+#include "made_up_machines.h"
 #include "repair_driver.h"
 #include "run_state.h"
 
@@ -68,7 +61,7 @@ bool Contains(const List& list, const Item& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-class RepairTest : public ::testing::Test {
+class RepairTest : public ::testing::Test, protected MadeUpMachines {
  protected:
   void SetUp() override {
     ResetRunState();
@@ -87,8 +80,7 @@ class RepairTest : public ::testing::Test {
   }
 
   void Repair() {
-    UninstallMachines machines{files, registry, ini, systemIni, selfRegistration, services, databaseEngine,
-                               dde, sharedQuestion, engineQuestion, host, leadBytes};
+    UninstallMachines machines = Machines();
     RunRepair(log, machines, repair);
   }
 
@@ -110,18 +102,6 @@ class RepairTest : public ::testing::Test {
   }
 
   InstallLog log;
-  FakeFileMachine files;
-  FakeRegistryMachine registry;
-  RecordingIniMachine ini;
-  FakeSystemIniMachine systemIni;
-  FakeSelfRegistrationMachine selfRegistration;
-  FakeServiceMachine services;
-  FakeDatabaseEngineMachine databaseEngine;
-  FakeDdeClient dde;
-  FakeSharedFileQuestion sharedQuestion;
-  ScriptedDatabaseEngineQuestion engineQuestion{{ServerAnswer::kIgnore}};
-  RecordingUninstallHost host{files};
-  LeadBytes leadBytes;
   FakeRepairMachine repair{files};
   std::vector<std::string> handedLists;
 };

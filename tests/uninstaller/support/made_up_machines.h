@@ -1,0 +1,39 @@
+// Every machine an uninstall or a repair works on, made up, with the seam that hands them to
+// the drivers. Test fixtures take them as members of their own.
+#pragma once
+
+#include "fake_component_machines.h"
+#include "fake_dde_client.h"
+#include "fake_file_machine.h"
+#include "fake_ini_machine.h"
+#include "fake_registry_machine.h"
+#include "fake_shared_file_question.h"
+#include "fake_system_ini_machine.h"
+#include "fake_uninstall_host.h"
+#include "uninstall_driver.h"
+
+namespace dellwyn {
+
+struct MadeUpMachines {
+  // The machines as the drivers take them, around `otherHost` when one is given.
+  UninstallMachines Machines() { return Machines(host); }
+  UninstallMachines Machines(UninstallHost& otherHost) {
+    return UninstallMachines{files, registry, ini, systemIni, selfRegistration, services, databaseEngine,
+                             dde, sharedQuestion, engineQuestion, otherHost, leadBytes};
+  }
+
+  FakeFileMachine files;
+  FakeRegistryMachine registry;
+  RecordingIniMachine ini;
+  FakeSystemIniMachine systemIni;
+  FakeSelfRegistrationMachine selfRegistration;
+  FakeServiceMachine services;
+  FakeDatabaseEngineMachine databaseEngine;
+  FakeDdeClient dde;
+  FakeSharedFileQuestion sharedQuestion;
+  ScriptedDatabaseEngineQuestion engineQuestion{{ServerAnswer::kIgnore}};
+  RecordingUninstallHost host{files};
+  LeadBytes leadBytes;
+};
+
+}  // namespace dellwyn
