@@ -73,6 +73,7 @@ void DialogWatcher::Watch() {
       HWND button = nullptr;
       SeenDialog dialog = Snapshot(search.found, answer_, &button);
       dialog.seenAt = foundAt;
+      if (button) QueryPerformanceCounter(&dialog.answeredAt);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         seen_.push_back(dialog);

@@ -19,6 +19,7 @@ struct SeenDialog {
   std::vector<std::string> texts;    // static texts, in window order
   std::vector<std::string> buttons;  // button captions, in window order
   LARGE_INTEGER seenAt = {};         // performance-counter time it was found
+  LARGE_INTEGER answeredAt = {};     // and its button was pressed (zero: none to press)
 };
 
 class DialogWatcher {

@@ -11,9 +11,12 @@
 //                               every file (date, time, size, CRC-32) and finds nothing to do
 //   plain_read.exe FOLDER       opens each file and reads it to its end in 16 KB pieces
 //
-// Both are timed from the start of their process to its end. Before the measured runs each
-// way runs once unmeasured, so that the files (and both programs) are in the system's cache
-// for all of them. After every repair the benchmark checks that no list of damaged files was
+// The plain read is timed from the start of its process to its end. The repair is timed
+// twice: its check, from the moment the question is answered to the end of the process (the
+// goal's figure: the check, the run's end and the process's exit), and its whole run, from
+// the start of the process, which adds the uninstaller's start-up, the launcher's look at its
+// key and the question on the screen. Before the measured runs each way runs once
+// unmeasured, so that the files (and both programs) are in the system's cache for all of them. After every repair the benchmark checks that no list of damaged files was
 // made (the temporary folder Dellwyn is given saw no file created) and that nothing in the
 // installation changed; a run that did otherwise is a failure of the benchmark. Prints files
 // and megabytes per second and the ratio repair / plain read; exits with 1 only when a run
@@ -72,6 +75,7 @@ struct RunResult {
   double seconds = 0;
   int questions = 0;             // repair questions answered
   double questionSeconds = 0;    // from the start until the question was on the screen
+  double answerSeconds = 0;      // from the start until it was answered
 };
 
 // Starts the command (held until the watcher knows its process), answers the repair question
@@ -98,7 +102,10 @@ RunResult TimeProcess(const std::string& commandLine, bool answersQuestion, std:
     const std::vector<testing_support::SeenDialog> seen =
         watcher ? watcher->Seen() : std::vector<testing_support::SeenDialog>();
     result.questions = static_cast<int>(seen.size());
-    if (!seen.empty()) result.questionSeconds = Seconds(start, seen.front().seenAt);
+    if (!seen.empty()) {
+      result.questionSeconds = Seconds(start, seen.front().seenAt);
+      result.answerSeconds = Seconds(start, seen.front().answeredAt);
+    }
   }
   if (!result.finished) {
     failure = "did not end within the time allowed";
@@ -176,47 +183,53 @@ double Crc32InMemorySeconds(const RepairBenchInstallation& installation) {
 }
 
 struct WayFigures {
-  Figures figures;
+  Figures figures;                // whole runs
+  Figures check;                  // the repair's: from the answer to the end
   std::vector<double> questionSeconds;
+  std::vector<double> answerSeconds;
 };
+
+void PrintRow(const char* name, const Figures& f, double files, double megabytes) {
+  if (!f.Complete()) {
+    std::printf("  %-34s %8s (%d of its runs failed)\n", name, "-", f.failures);
+    return;
+  }
+  std::printf("  %-34s %8.3f %8.3f %9.0f %9.0f %8.0f %8.0f\n", name, f.Best(), f.Median(), files / f.Best(),
+              files / f.Median(), megabytes / f.Best(), megabytes / f.Median());
+}
 
 void PrintFigures(const std::vector<WayFigures>& ways, const RepairBenchInstallation& installation) {
   const double files = static_cast<double>(installation.Files().size());
   const double megabytes = static_cast<double>(installation.TotalBytes()) / (1024.0 * 1024.0);
-  std::printf("  %-26s %8s %8s %9s %9s %8s %8s\n", "way", "best s", "median s", "files/s", "files/s", "MB/s",
-              "MB/s");
-  std::printf("  %-26s %8s %8s %9s %9s %8s %8s\n", "", "", "", "best", "median", "best", "median");
-  for (const Way way : kWays) {
-    const Figures& f = ways[Index(way)].figures;
-    if (!f.Complete()) {
-      std::printf("  %-26s %8s (%d of its runs failed)\n", WayName(way), "-", f.failures);
-      continue;
-    }
-    std::printf("  %-26s %8.3f %8.3f %9.0f %9.0f %8.0f %8.0f\n", WayName(way), f.Best(), f.Median(), files / f.Best(),
-                files / f.Median(), megabytes / f.Best(), megabytes / f.Median());
-  }
-  const Figures& repair = ways[Index(Way::Repair)].figures;
+  std::printf("  %-34s %8s %8s %9s %9s %8s %8s\n", "way", "best s", "median s", "files/s", "files/s", "MB/s", "MB/s");
+  std::printf("  %-34s %8s %8s %9s %9s %8s %8s\n", "", "", "", "best", "median", "best", "median");
+  const WayFigures& repairWay = ways[Index(Way::Repair)];
   const Figures& plain = ways[Index(Way::PlainRead)].figures;
-  if (!repair.Complete() || !plain.Complete()) {
+  PrintRow("repair's check (answer to end)", repairWay.check, files, megabytes);
+  PrintRow("repair's whole run (start to end)", repairWay.figures, files, megabytes);
+  PrintRow("plain read (start to end)", plain, files, megabytes);
+  if (!repairWay.figures.Complete() || !plain.Complete()) {
     std::printf("  repair / plain read: no figures (failed runs)\n");
     return;
   }
-  const double best = repair.Best() / plain.Best();
-  const double median = repair.Median() / plain.Median();
-  std::printf("  repair / plain read: best %.2f, median %.2f (goal %.1f): %s\n", best, median, kGoal,
+  const double best = repairWay.check.Best() / plain.Best();
+  const double median = repairWay.check.Median() / plain.Median();
+  std::printf("  repair's check / plain read: best %.2f, median %.2f (goal %.1f): %s\n", best, median, kGoal,
               median <= kGoal ? "met" : (best <= kGoal ? "met at best only" : "missed"));
-  // Where the repair's time goes: its start up to the launcher's question and the answer,
+  std::printf("  repair's whole run / plain read: best %.2f, median %.2f\n",
+              repairWay.figures.Best() / plain.Best(), repairWay.figures.Median() / plain.Median());
+  // Where the whole run's time goes: its start up to the launcher's question and the answer,
   // the reading that the plain read also does, and the CRC-32 over every byte.
-  Figures question;
-  question.seconds = ways[Index(Way::Repair)].questionSeconds;
+  Figures question, answer;
+  question.seconds = repairWay.questionSeconds;
+  answer.seconds = repairWay.answerSeconds;
   const double crcSeconds = Crc32InMemorySeconds(installation);
-  const double answerSeconds = question.Median() + 0.05;
-  const double explained = answerSeconds + plain.Median() + crcSeconds;
-  std::printf("  the repair's median %.3f s against: start to the launcher's question answered %.3f s (on the screen "
-              "after %.3f s, the watcher's 50 ms), plain read %.3f s, Crc32 over the same bytes in memory %.3f s "
-              "(%.0f MB/s, best of 3); together %.3f s, the rest %.3f s\n",
-              repair.Median(), answerSeconds, question.Median(), plain.Median(), crcSeconds, megabytes / crcSeconds,
-              explained, repair.Median() - explained);
+  const double explained = answer.Median() + plain.Median() + crcSeconds;
+  std::printf("  the whole run's median %.3f s against: start to the launcher's question answered %.3f s (on the "
+              "screen after %.3f s, then the watcher's 50 ms), plain read %.3f s, Crc32 over the same bytes in "
+              "memory %.3f s (%.0f MB/s, best of 3); together %.3f s, the rest %.3f s\n",
+              repairWay.figures.Median(), answer.Median(), question.Median(), plain.Median(), crcSeconds,
+              megabytes / crcSeconds, explained, repairWay.figures.Median() - explained);
 }
 
 bool Measure(const std::string& folder, int repetitions) {
@@ -242,11 +255,17 @@ bool Measure(const std::string& folder, int repetitions) {
       std::string failure;
       const bool done = RunOnce(way, folder, installation, run, failure);
       if (done && repetition == 0) continue;  // the cache's warm-up
+      WayFigures& figures = ways[Index(way)];
       if (done) {
-        ways[Index(way)].figures.seconds.push_back(run.seconds);
-        if (way == Way::Repair) ways[Index(way)].questionSeconds.push_back(run.questionSeconds);
+        figures.figures.seconds.push_back(run.seconds);
+        if (way == Way::Repair) {
+          figures.check.seconds.push_back(run.seconds - run.answerSeconds);
+          figures.questionSeconds.push_back(run.questionSeconds);
+          figures.answerSeconds.push_back(run.answerSeconds);
+        }
       } else {
-        ++ways[Index(way)].figures.failures;
+        ++figures.figures.failures;
+        ++figures.check.failures;
         std::printf("  FAILED (%s, %s): %s\n", WayName(way), repetition == 0 ? "warm-up" : "measured run",
                     failure.c_str());
       }

@@ -33,8 +33,8 @@ void TimeOnePass(const std::vector<unsigned char>& data, CrcOf crcOf, Timing& ti
   if (timing.bestSeconds == 0 || seconds < timing.bestSeconds) timing.bestSeconds = seconds;
 }
 
-std::uint32_t OursInPieces(const std::vector<unsigned char>& data) {
-  dellwyn::Crc32 crc;
+std::uint32_t OursInPieces(const std::vector<unsigned char>& data, dellwyn::Crc32Method method) {
+  dellwyn::Crc32 crc(method);
   for (std::size_t at = 0; at < data.size(); at += dellwyn::kCrc32PieceSize) {
     crc.Update(data.data() + at, std::min(dellwyn::kCrc32PieceSize, data.size() - at));
   }
@@ -69,17 +69,28 @@ int main(int argc, char** argv) {
   // The runs take turns, so that a busy moment of a shared machine falls on both alike.
   Timing zlib;
   Timing ours;
+  Timing tables;
+  const auto fastest = [](const std::vector<unsigned char>& bytes) {
+    return OursInPieces(bytes, dellwyn::Crc32Method::kFastest);
+  };
+  const auto byTables = [](const std::vector<unsigned char>& bytes) {
+    return OursInPieces(bytes, dellwyn::Crc32Method::kTables);
+  };
   for (int run = 0; run < runs; ++run) {
     TimeOnePass(data, ZlibInPieces, zlib);
-    TimeOnePass(data, OursInPieces, ours);
+    TimeOnePass(data, fastest, ours);
+    TimeOnePass(data, byTables, tables);
   }
   const double total = static_cast<double>(megabytes);
   std::printf("CRC-32 over %ld MB in %zu-byte pieces, best of %d runs:\n", megabytes, dellwyn::kCrc32PieceSize, runs);
-  std::printf("  Crc32        %8.0f MB/s\n", total / ours.bestSeconds);
-  std::printf("  zlib crc32   %8.0f MB/s\n", total / zlib.bestSeconds);
-  std::printf("  ratio        %8.2f (Crc32 / zlib)\n", zlib.bestSeconds / ours.bestSeconds);
-  if (ours.crc != zlib.crc) {
-    std::printf("  the two disagree: %08x and %08x\n", static_cast<unsigned>(ours.crc), static_cast<unsigned>(zlib.crc));
+  std::printf("  Crc32 (as the repair runs it) %8.0f MB/s\n", total / ours.bestSeconds);
+  std::printf("  Crc32 by tables only           %8.0f MB/s\n", total / tables.bestSeconds);
+  std::printf("  zlib crc32                     %8.0f MB/s\n", total / zlib.bestSeconds);
+  std::printf("  ratio %.2f (Crc32 / zlib), by tables only %.2f\n", zlib.bestSeconds / ours.bestSeconds,
+              zlib.bestSeconds / tables.bestSeconds);
+  if (ours.crc != zlib.crc || tables.crc != zlib.crc) {
+    std::printf("  they disagree: %08x, %08x (tables) and %08x (zlib)\n", static_cast<unsigned>(ours.crc),
+                static_cast<unsigned>(tables.crc), static_cast<unsigned>(zlib.crc));
     return 1;
   }
   return 0;

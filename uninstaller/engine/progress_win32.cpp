@@ -12,12 +12,18 @@ namespace {
 
 // The progress page is redrawn at most this often while lines come in.
 constexpr DWORD kProgressRepaintInterval = 30;
+// Waiting messages (the Cancel button, the animation's timer) are taken at most this often
+// while lines come in: a look at the queue is a call to the window system, which costs about
+// as much as checking a small file, and the lines come one per file.
+constexpr DWORD kPumpInterval = 10;
 
 struct ProgressLine {
   std::string latest;       // what control 1007 should show
   bool pending = false;     // `latest` has not been shown yet
   bool shownOnce = false;
   DWORD lastShownAt = 0;
+  bool pumpedOnce = false;
+  DWORD lastPumpedAt = 0;
 };
 
 ProgressLine& Line() {
@@ -83,7 +89,12 @@ void ShowProgressText(const std::optional<std::string>& text) {
     }
     if (!line.shownOnce || GetTickCount() - line.lastShownAt >= kProgressRepaintInterval) FlushProgressText();
   }
-  PumpMessages(0);
+  const DWORD now = GetTickCount();
+  if (!line.pumpedOnce || now - line.lastPumpedAt >= kPumpInterval) {
+    line.pumpedOnce = true;
+    line.lastPumpedAt = now;
+    PumpMessages(0);
+  }
 }
 
 void PumpMessages(unsigned milliseconds) {

@@ -13,20 +13,23 @@
 namespace dellwyn {
 namespace {
 
-// A file opened for reading (others may read and write it meanwhile), closed when it goes.
-class ReadHandle {
+// An installed file opened for reading (others may read and write it meanwhile), closed when
+// it goes.
+class Win32OpenInstalledFile : public OpenInstalledFile {
  public:
-  explicit ReadHandle(const std::string& path)
-      : handle_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {}
-  ~ReadHandle() {
-    if (IsOpen()) CloseHandle(handle_);
-  }
-  ReadHandle(const ReadHandle&) = delete;
-  ReadHandle& operator=(const ReadHandle&) = delete;
+  Win32OpenInstalledFile(HANDLE handle, const InstalledFileFacts& facts) : OpenInstalledFile(facts), handle_(handle) {}
+  ~Win32OpenInstalledFile() override { CloseHandle(handle_); }
 
-  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
+  bool ReadInPieces(std::size_t pieceSize,
+                    const std::function<void(const char* data, std::size_t length)>& take) override {
+    std::vector<char> piece(pieceSize);
+    for (;;) {
+      DWORD read = 0;
+      if (!ReadFile(handle_, piece.data(), static_cast<DWORD>(piece.size()), &read, nullptr)) return false;
+      if (read == 0) return true;
+      take(piece.data(), read);
+    }
+  }
 
  private:
   HANDLE handle_;
@@ -54,31 +57,22 @@ class AnimationPause {
 
 }  // namespace
 
-std::optional<InstalledFileFacts> Win32RepairMachine::InstalledFile(const std::string& path) {
-  const ReadHandle file(path);
-  BY_HANDLE_FILE_INFORMATION information;
-  if (!file.IsOpen() || !GetFileInformationByHandle(file.get(), &information)) return std::nullopt;
-  FILETIME local;
+std::unique_ptr<OpenInstalledFile> Win32RepairMachine::OpenInstalled(const std::string& path) {
+  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  // The time and the size are asked separately: GetFileInformationByHandle also looks up the
+  // volume's serial number, which costs more than reading the whole file on some systems.
+  FILETIME written, local;
+  LARGE_INTEGER size;
   InstalledFileFacts facts;
-  if (!FileTimeToLocalFileTime(&information.ftLastWriteTime, &local) ||
-      !FileTimeToDosDateTime(&local, &facts.dosDate, &facts.dosTime)) {
-    return std::nullopt;
+  if (!GetFileTime(handle, nullptr, nullptr, &written) || !GetFileSizeEx(handle, &size) ||
+      !FileTimeToLocalFileTime(&written, &local) || !FileTimeToDosDateTime(&local, &facts.dosDate, &facts.dosTime)) {
+    CloseHandle(handle);
+    return nullptr;
   }
-  facts.size = SizeOf(information.nFileSizeHigh, information.nFileSizeLow);
-  return facts;
-}
-
-bool Win32RepairMachine::ReadInPieces(const std::string& path, std::size_t pieceSize,
-                                      const std::function<void(const char* data, std::size_t length)>& take) {
-  const ReadHandle file(path);
-  if (!file.IsOpen()) return false;
-  std::vector<char> piece(pieceSize);
-  for (;;) {
-    DWORD read = 0;
-    if (!ReadFile(file.get(), piece.data(), static_cast<DWORD>(piece.size()), &read, nullptr)) return false;
-    if (read == 0) return true;
-    take(piece.data(), read);
-  }
+  facts.size = static_cast<std::uint64_t>(size.QuadPart);
+  return std::make_unique<Win32OpenInstalledFile>(handle, facts);
 }
 
 std::optional<SourceSignature> Win32RepairMachine::SourceFile(const std::string& path) {

@@ -9,9 +9,7 @@ namespace dellwyn {
 
 class Win32RepairMachine : public RepairMachine {
  public:
-  std::optional<InstalledFileFacts> InstalledFile(const std::string& path) override;
-  bool ReadInPieces(const std::string& path, std::size_t pieceSize,
-                    const std::function<void(const char* data, std::size_t length)>& take) override;
+  std::unique_ptr<OpenInstalledFile> OpenInstalled(const std::string& path) override;
   std::optional<SourceSignature> SourceFile(const std::string& path) override;
   std::optional<std::string> NewListFile() override;
   std::optional<std::string> AskInstallationPath(const std::string& signature, const std::string& path) override;

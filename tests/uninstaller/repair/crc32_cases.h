@@ -19,10 +19,19 @@ inline std::vector<unsigned char> RandomBytes(std::size_t count, std::uint64_t s
   return bytes;
 }
 
+// Both ways of adding bytes, to run every case through each. (On a processor without the
+// carry-less multiplication both are the tables.)
+constexpr Crc32Method kMethods[] = {Crc32Method::kFastest, Crc32Method::kTables};
+
+inline const char* MethodName(Crc32Method method) {
+  return method == Crc32Method::kTables ? "tables" : "fastest";
+}
+
 // The CRC of `length` bytes at `data` added in pieces whose sizes `nextPiece` chooses.
 template <typename NextPiece>
-std::uint32_t InPieces(const unsigned char* data, std::size_t length, NextPiece nextPiece) {
-  Crc32 crc;
+std::uint32_t InPieces(const unsigned char* data, std::size_t length, NextPiece nextPiece,
+                       Crc32Method method = Crc32Method::kFastest) {
+  Crc32 crc(method);
   std::size_t done = 0;
   while (done < length) {
     std::size_t piece = nextPiece();
@@ -51,9 +60,11 @@ inline RandomCase MakeRandomCase(SplitMixRandom& random) {
   return c;
 }
 
-inline std::uint32_t CrcOfCase(const std::vector<unsigned char>& data, const RandomCase& c, SplitMixRandom& random) {
-  return InPieces(data.data() + c.start, c.length,
-                  [&] { return c.pieceSize != 0 ? c.pieceSize : random.Below(3 * kCrc32PieceSize) + 1; });
+inline std::uint32_t CrcOfCase(const std::vector<unsigned char>& data, const RandomCase& c, SplitMixRandom& random,
+                               Crc32Method method) {
+  return InPieces(
+      data.data() + c.start, c.length,
+      [&] { return c.pieceSize != 0 ? c.pieceSize : random.Below(3 * kCrc32PieceSize) + 1; }, method);
 }
 
 }  // namespace dellwyn::crc32_cases

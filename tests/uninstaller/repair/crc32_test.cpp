@@ -12,6 +12,8 @@ namespace dellwyn {
 namespace {
 
 using crc32_cases::InPieces;
+using crc32_cases::kMethods;
+using crc32_cases::MethodName;
 using crc32_cases::RandomBytes;
 
 // The definition: reflected, polynomial 0xEDB88320, all bits set at the start, complemented.
@@ -43,24 +45,30 @@ TEST(Crc32, GivesTheKnownValues) {
   for (const auto& c : cases) EXPECT_EQ(c.crc, CrcOfText(c.text)) << '"' << c.text << '"';
 }
 
+// Short lengths hold the edges of both ways: the table method's words and blocks, and the
+// carry-less folding's 64-byte start, its 16-byte steps and the bytes left after them.
 TEST(Crc32, EqualsTheDefinitionForEveryShortLengthAndStart) {
   const std::vector<unsigned char> data = RandomBytes(400, 1);
-  for (std::size_t start = 0; start < 16; ++start) {
-    for (std::size_t length = 0; start + length <= 360; ++length) {
-      Crc32 crc;
-      ASSERT_EQ(BitwiseCrc32(data.data() + start, length), crc.Update(data.data() + start, length))
-          << "start " << start << ", length " << length;
+  for (const Crc32Method method : kMethods) {
+    for (std::size_t start = 0; start < 16; ++start) {
+      for (std::size_t length = 0; start + length <= 360; ++length) {
+        Crc32 crc(method);
+        ASSERT_EQ(BitwiseCrc32(data.data() + start, length), crc.Update(data.data() + start, length))
+            << MethodName(method) << ", start " << start << ", length " << length;
+      }
     }
   }
 }
 
 TEST(Crc32, EqualsTheDefinitionOverRandomLengthsStartsAndPieces) {
   const std::vector<unsigned char> data = RandomBytes(100016, 2);
-  SplitMixRandom random(3);
-  for (int i = 0; i < 150; ++i) {
-    const crc32_cases::RandomCase c = crc32_cases::MakeRandomCase(random);
-    ASSERT_EQ(BitwiseCrc32(data.data() + c.start, c.length), crc32_cases::CrcOfCase(data, c, random))
-        << "start " << c.start << ", length " << c.length << ", pieces of " << c.pieceSize;
+  for (const Crc32Method method : kMethods) {
+    SplitMixRandom random(3);
+    for (int i = 0; i < 150; ++i) {
+      const crc32_cases::RandomCase c = crc32_cases::MakeRandomCase(random);
+      ASSERT_EQ(BitwiseCrc32(data.data() + c.start, c.length), crc32_cases::CrcOfCase(data, c, random, method))
+          << MethodName(method) << ", start " << c.start << ", length " << c.length << ", pieces of " << c.pieceSize;
+    }
   }
 }
 

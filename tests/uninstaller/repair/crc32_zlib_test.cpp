@@ -21,21 +21,26 @@ TEST(Crc32AgainstZlib, GivesTheCheckValue) {
 
 TEST(Crc32AgainstZlib, AgreesOverRandomLengthsStartsAndPieces) {
   const std::vector<unsigned char> data = crc32_cases::RandomBytes(100016, 5);
-  SplitMixRandom random(6);
-  for (int i = 0; i < 2000; ++i) {
-    const crc32_cases::RandomCase c = crc32_cases::MakeRandomCase(random);
-    ASSERT_EQ(ZlibCrc32(data.data() + c.start, c.length), crc32_cases::CrcOfCase(data, c, random))
-        << "start " << c.start << ", length " << c.length << ", pieces of " << c.pieceSize;
+  for (const Crc32Method method : crc32_cases::kMethods) {
+    SplitMixRandom random(6);
+    for (int i = 0; i < 2000; ++i) {
+      const crc32_cases::RandomCase c = crc32_cases::MakeRandomCase(random);
+      ASSERT_EQ(ZlibCrc32(data.data() + c.start, c.length), crc32_cases::CrcOfCase(data, c, random, method))
+          << crc32_cases::MethodName(method) << ", start " << c.start << ", length " << c.length << ", pieces of "
+          << c.pieceSize;
+    }
   }
 }
 
 TEST(Crc32AgainstZlib, AgreesOnEveryLengthUpToAFewBlocksFromEveryStart) {
   const std::vector<unsigned char> data = crc32_cases::RandomBytes(1100, 7);
-  for (std::size_t start = 0; start < 16; ++start) {
-    for (std::size_t length = 0; start + length <= 1100; ++length) {
-      Crc32 crc;
-      ASSERT_EQ(ZlibCrc32(data.data() + start, length), crc.Update(data.data() + start, length))
-          << "start " << start << ", length " << length;
+  for (const Crc32Method method : crc32_cases::kMethods) {
+    for (std::size_t start = 0; start < 16; ++start) {
+      for (std::size_t length = 0; start + length <= 1100; ++length) {
+        Crc32 crc(method);
+        ASSERT_EQ(ZlibCrc32(data.data() + start, length), crc.Update(data.data() + start, length))
+            << crc32_cases::MethodName(method) << ", start " << start << ", length " << length;
+      }
     }
   }
 }

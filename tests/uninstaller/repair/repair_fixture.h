@@ -98,12 +98,14 @@ class RepairTest : public ::testing::Test, protected MadeUpMachines {
     host.onRun = [this](const std::string&, const std::string& arguments) {
       const std::string list = arguments.substr(3);  // after "/X="
       handedLists.push_back(files.HasFile(list) ? files.Content(list) : "(no list)");
+      filesOpenAtRuns.push_back(repair.openNow);
     };
   }
 
   InstallLog log;
   FakeRepairMachine repair{files};
   std::vector<std::string> handedLists;
+  std::vector<int> filesOpenAtRuns;  // installed files held open while each program ran
 };
 
 }  // namespace dellwyn::testing

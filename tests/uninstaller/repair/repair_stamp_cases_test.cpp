@@ -79,7 +79,11 @@ TEST_F(RepairTest, StampCasesDecideWhatIsListed) {
     sharedQuestion.asked.clear();
     sharedQuestion.answers.clear();
     handedLists.clear();
+    filesOpenAtRuns.clear();
+    repair.openings.clear();
     host.journal.clear();
+    int openWhenAsked = -1;
+    sharedQuestion.onAsk = [&] { openWhenAsked = repair.openNow; };
     if (c.answer) sharedQuestion.answers.push_back(*c.answer);
     if (c.file) repair.installed[kPath] = *c.file;
     log.files = {LoggedFile(kPath, c.stamp, 1)};
@@ -88,6 +92,13 @@ TEST_F(RepairTest, StampCasesDecideWhatIsListed) {
     Repair();
 
     EXPECT_EQ(sharedQuestion.asked.size(), c.asked ? 1u : 0u);
+    // Opened once for its facts and contents, and closed before anyone is asked or the
+    // installation program (which may replace it) runs.
+    EXPECT_LE(repair.openings[kPath], 1);
+    if (c.asked) {
+      EXPECT_EQ(openWhenAsked, 0);
+    }
+    for (const int open : filesOpenAtRuns) EXPECT_EQ(open, 0);
     if (c.listed) {
       ASSERT_EQ(handedLists.size(), 1u);
       EXPECT_EQ(handedLists[0], kPath + *c.listed);

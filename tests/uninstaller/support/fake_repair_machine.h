@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,10 +38,11 @@ class FakeRepairMachine : public RepairMachine {
   int listsMade = 0;
   // The lengths of the pieces handed out while reading, for all files.
   std::vector<std::size_t> pieces;
+  // Installed files open at the moment, and how often each was opened.
+  int openNow = 0;
+  std::map<std::string, int> openings;
 
-  std::optional<InstalledFileFacts> InstalledFile(const std::string& path) override;
-  bool ReadInPieces(const std::string& path, std::size_t pieceSize,
-                    const std::function<void(const char* data, std::size_t length)>& take) override;
+  std::unique_ptr<OpenInstalledFile> OpenInstalled(const std::string& path) override;
   std::optional<SourceSignature> SourceFile(const std::string& path) override;
   std::optional<std::string> NewListFile() override;
   std::optional<std::string> AskInstallationPath(const std::string& signature, const std::string& path) override;

@@ -8,6 +8,7 @@ std::string FakeSharedFileQuestion::MessageText(int number) { return MessageFrom
 
 SharedFileAnswer FakeSharedFileQuestion::AskSharedFileQuestion(const std::string& question) {
   asked.push_back(question);
+  if (onAsk) onAsk();
   if (answers.empty()) return SharedFileAnswer::kKeep;
   const SharedFileAnswer answer = answers.front();
   answers.pop_front();

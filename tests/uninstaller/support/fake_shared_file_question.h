@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ class FakeSharedFileQuestion : public SharedFileQuestion {
   std::deque<SharedFileAnswer> answers;
   // The questions shown, in order.
   std::vector<std::string> asked;
+  // Called as each question is shown, before it is answered.
+  std::function<void()> onAsk;
 
   // The built-in texts.
   std::string MessageText(int number) override;

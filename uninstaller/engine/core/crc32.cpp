@@ -3,6 +3,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "crc32_carryless.h"
+
 namespace dellwyn {
 namespace {
 
@@ -100,9 +102,21 @@ std::uint32_t AddBlocks(std::uint32_t crc, const unsigned char*& bytes, std::siz
 
 }  // namespace
 
+Crc32::Crc32(Crc32Method method) {
+  // Asked once: the answer does not change while the program runs.
+  static const bool available = crc32_carryless::Available();
+  carryless_ = method == Crc32Method::kFastest && available;
+}
+
 std::uint32_t Crc32::Update(const void* data, std::size_t length) {
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
   std::uint32_t crc = running_;
+  if (carryless_ && length >= crc32_carryless::kShortest) {
+    const std::size_t folded = length - length % crc32_carryless::kMultiple;
+    crc = crc32_carryless::Fold(crc, bytes, folded);
+    bytes += folded;
+    length -= folded;
+  }
   if (length >= 2 * kBlockBytes) {
     const std::size_t blocks = length / kBlockBytes;
     crc = AddBlocks(crc, bytes, blocks);

@@ -1,5 +1,6 @@
 #include "repair_driver.h"
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -46,7 +47,7 @@ class RepairPass {
     static const std::string kNone;
     return install < sources_.size() ? sources_[install] : kNone;
   }
-  std::optional<std::uint32_t> ChecksumOf(const std::string& path);
+  std::optional<std::uint32_t> ChecksumOf(OpenInstalledFile& file);
   bool AgreesToReplaceNewer(const std::string& path, const std::string& stampText, const InstalledFileFacts& facts);
   void QueueFile(InstallNumber install, const std::string& line);
   // Finds the installation program of `install` (asking the user when it is not where the
@@ -78,17 +79,23 @@ void RepairPass::CheckFiles(const std::vector<FileItem>& records, bool checkList
 void RepairPass::CheckInstalledFile(const std::string& path, const std::string& stampText, InstallNumber install) {
   const std::optional<FileStamp> stamp = StampToCheck(stampText);
   if (!stamp) return;
-  const std::optional<InstalledFileFacts> facts = repair.InstalledFile(path);
-  const StampVerdict verdict = CheckAgainstStamp(facts, *stamp, [&] { return ChecksumOf(path); });
+  std::optional<InstalledFileFacts> facts;
+  StampVerdict verdict;
+  {
+    // Closed again before anyone is asked or the file is listed for reinstallation.
+    const std::unique_ptr<OpenInstalledFile> file = repair.OpenInstalled(path);
+    if (file) facts = file->Facts();
+    verdict = CheckAgainstStamp(facts, *stamp, [&] { return ChecksumOf(*file); });
+  }
   if (verdict == StampVerdict::kUnchanged) return;
   if (verdict == StampVerdict::kNewer && !AgreesToReplaceNewer(path, stampText, *facts)) return;
   QueueFile(install, RepairListLine(path, stampText, *stamp));
 }
 
-std::optional<std::uint32_t> RepairPass::ChecksumOf(const std::string& path) {
+std::optional<std::uint32_t> RepairPass::ChecksumOf(OpenInstalledFile& file) {
   crc_.Reset();
-  const bool read = repair.ReadInPieces(path, kCrc32PieceSize,
-                                        [&](const char* data, std::size_t length) { crc_.Update(data, length); });
+  const bool read =
+      file.ReadInPieces(kCrc32PieceSize, [&](const char* data, std::size_t length) { crc_.Update(data, length); });
   if (!read) return std::nullopt;
   return crc_.Value();
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,17 +15,34 @@
 
 namespace dellwyn {
 
+// An installed file, open for reading while this lives: its facts are taken when it is
+// opened, and its contents are read through the same opening (opening a file costs about as
+// much as reading a small one).
+class OpenInstalledFile {
+ public:
+  explicit OpenInstalledFile(const InstalledFileFacts& facts) : facts_(facts) {}
+  virtual ~OpenInstalledFile() = default;
+  OpenInstalledFile(const OpenInstalledFile&) = delete;
+  OpenInstalledFile& operator=(const OpenInstalledFile&) = delete;
+
+  // The file's last-write time in local time as DOS words, and its size.
+  const InstalledFileFacts& Facts() const { return facts_; }
+  // Hands the contents to `take` in pieces of at most `pieceSize` bytes, in order, from the
+  // beginning; false when the file cannot be read to its end.
+  virtual bool ReadInPieces(std::size_t pieceSize,
+                            const std::function<void(const char* data, std::size_t length)>& take) = 0;
+
+ private:
+  InstalledFileFacts facts_;
+};
+
 class RepairMachine {
  public:
   virtual ~RepairMachine() = default;
 
-  // The file's last-write time in local time as DOS words, and its size; nothing when the
-  // file is missing or cannot be opened.
-  virtual std::optional<InstalledFileFacts> InstalledFile(const std::string& path) = 0;
-  // Hands the file's contents to `take` in pieces of at most `pieceSize` bytes, in order;
-  // false when the file cannot be read to its end.
-  virtual bool ReadInPieces(const std::string& path, std::size_t pieceSize,
-                            const std::function<void(const char* data, std::size_t length)>& take) = 0;
+  // Opens an installed file for the check; nothing when it is missing or cannot be opened.
+  // Others may read and write the file meanwhile.
+  virtual std::unique_ptr<OpenInstalledFile> OpenInstalled(const std::string& path) = 0;
   // The installation program's last-write date and time in local time and its size; nothing
   // when there is no such file.
   virtual std::optional<SourceSignature> SourceFile(const std::string& path) = 0;
