@@ -1,5 +1,6 @@
 #include "run_end_win32.h"
 
+#include "action_log_win32.h"
 #include "dialog_win32.h"
 #include "launcher_win32.h"
 #include "loading_window_win32.h"
@@ -16,11 +17,11 @@
 namespace dellwyn {
 namespace {
 
-// A cancelled run never restarts Windows: what it scheduled for the next start of Windows
-// stays scheduled and happens whenever Windows restarts.
+// A cancelled run never restarts Windows, nor one told not to (/N): what it scheduled for the
+// next start of Windows stays scheduled and happens whenever Windows restarts.
 bool RestartDue() {
   const RunState& state = Run();
-  return state.RebootNeeded && !state.CancelRequested;
+  return state.RebootNeeded && !state.CancelRequested && !state.NoRestart;
 }
 
 void AskAboutRestart() {
@@ -29,6 +30,23 @@ void AskAboutRestart() {
   const int answer = MessageBoxA(Windows().wizard, MessageText(kRebootText).c_str(),
                                  MessageText(kUninstallCaption, 256).c_str(), MB_OKCANCEL);
   if (answer == IDCANCEL) state.RebootNeeded = false;
+}
+
+// The restart decision, for the action log; `needed`: the run needed a restart before it was
+// asked about.
+void NoteRestartDecision(bool needed) {
+  const RunState& state = Run();
+  if (!needed) {
+    NoteRun("restart: not needed");
+  } else if (state.NoRestart) {
+    NoteRun("restart: needed, not done (/N): a restart is pending");
+  } else if (state.CancelRequested) {
+    NoteRun("restart: needed, not done as the run was cancelled: a restart is pending");
+  } else if (!state.RebootNeeded) {
+    NoteRun("restart: needed, but the user chose not to restart now: a restart is pending");
+  } else {
+    NoteRun("restart: Windows restarts now");
+  }
 }
 
 void DestroyWizard() {
@@ -99,7 +117,9 @@ void RestartWindowsWhenDue(bool tempCopyTookOver) {
 }  // namespace
 
 void FinishRun(const RunEnd& end) {
+  const bool restartNeeded = Run().RebootNeeded;
   AskAboutRestart();
+  if (end.log || restartNeeded) NoteRestartDecision(restartNeeded);
   DestroyWizard();
   if (end.log) WriteStatusReport(*end.log);
   CloseWindowsAndDrainMessages();

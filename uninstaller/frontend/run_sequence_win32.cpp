@@ -3,11 +3,16 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <optional>
+#include <string>
+
+#include "action_log_win32.h"
 #include "database_engine_question_win32.h"
 #include "database_engine_win32.h"
 #include "dde_client_win32.h"
 #include "file_machine_win32.h"
 #include "ini_machine_win32.h"
+#include "journaling_machines.h"
 #include "path_helpers_win32.h"
 #include "registry_machine_win32.h"
 #include "repair_driver.h"
@@ -70,25 +75,44 @@ void CarryOut(const InstallLog& log, const std::string& logPath, ItemDlg& wizard
                              databaseEngineQuestion,
                              host,
                              SystemLeadBytes()};
+  Win32RepairMachine repairMachine;
+  // With an action log every change goes through machines that record it.
+  std::optional<JournalingMachines> journaling;
+  if (Run().Journal) journaling.emplace(machines, &repairMachine, *Run().Journal, LastFailureReason);
+  UninstallMachines& used = journaling ? journaling->Machines() : machines;
+  RepairMachine& usedRepair = journaling ? journaling->Repair() : repairMachine;
   if (repair) {
-    Win32RepairMachine repairMachine;
-    RunRepair(log, machines, repairMachine);
+    RunRepair(log, used, usedRepair);
   } else {
-    RunUninstall(log, logPath, machines);
+    RunUninstall(log, logPath, used);
   }
+}
+
+std::string MethodText(const RunState& state, bool repair) {
+  std::string text = repair ? "repair" : state.RemovalMethod == kMethodCustom ? "custom" : "automatic";
+  if (!repair && state.RollbackRequested && state.RemovalMethod != kMethodCustom) text += ", rollback of the latest installation";
+  if (state.SilentMode) text += ", silent";
+  if (state.LaunchIconNumber != 0) text += ", from the launcher";
+  if (state.NoRestart) text += ", never restarting Windows";
+  return text;
 }
 
 }  // namespace
 
 void CarryOutChoice(const InstallLog& log, const std::string& logPath, ItemDlg& wizard) {
   RunState& state = Run();
-  if (state.CancelRequested) return;
+  if (state.CancelRequested) {
+    NoteRun("cancelled before anything was done");
+    return;
+  }
   const std::string fullLogPath = FullPath(logPath);
   LeaveDirectoriesBeingRemoved();
   RestorePoint restorePoint;
   if (log.restorePointWanted) restorePoint.Begin(log.title);
   const bool repair = state.RemovalMethod == kMethodRepair || (state.LaunchIconNumber != 0 && log.repairPossible);
+  NoteRun("method: " + MethodText(state, repair));
   CarryOut(log, fullLogPath, wizard, repair);
+  if (state.CancelRequested) NoteRun("cancelled by the user: what was done so far stays done");
   PostMessageA(HWND_BROADCAST, WM_WININICHANGE, 0, 0);
   restorePoint.End(state.CancelRequested);
 }

@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include "action_log_win32.h"
 #include "background_window_win32.h"
 #include "command_line.h"
 #include "launcher_win32.h"
@@ -40,6 +41,7 @@ void TakeSwitches(const CommandLine& line) {
   state.LaunchIconNumber = line.launchIconNumber;
   state.TempCopyMode = line.tempCopyMode;
   state.RebootNeeded = line.rebootRequested;
+  state.NoRestart = line.noRestart;
   state.WindowCaption = line.windowCaption;
 }
 
@@ -115,7 +117,10 @@ void NormalRun(Start& start) {
   std::string logPath = start.line.logPath;
   if (logPath.empty()) logPath = AskForLog();
   if (!logPath.empty() && logPath.find('\\') == std::string::npos) logPath = CurrentDirectoryPath(logPath);
-  if (logPath.empty()) return FinishRun(start.end);
+  if (logPath.empty()) {
+    NoteRun("log: none chosen: nothing was done");
+    return FinishRun(start.end);
+  }
 
   InstallLog log;
   Win32LogMachine machine;
@@ -123,8 +128,13 @@ void NormalRun(Start& start) {
   const HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   const int read = ReadInstallLog(logPath, start.end.appDir, log, machine, readerUi);
   SetCursor(previous);
-  if (read != 0) return FinishRun(start.end);
+  if (read != 0) {
+    NoteRun("log: " + logPath + " was not read: nothing was done");
+    return FinishRun(start.end);
+  }
   start.end.log = &log;
+  NoteRun("log: " + logPath + ": \"" + log.title + "\", " + std::to_string(log.installCount) +
+          (log.installCount == 1 ? " installation" : " installations"));
 
   ChooseMethod();
   ItemDlg wizard(log, start.resources);
@@ -141,8 +151,14 @@ void NormalRun(Start& start) {
 
 }  // namespace
 
+// The action log's last line, whichever way the run ends.
+struct ActionLogEnd {
+  ~ActionLogEnd() { EndActionLog(); }
+};
+
 int DellwynMain(HINSTANCE instance, const std::string& commandText) {
   InitRunState();
+  const ActionLogEnd actionLogEnd;
   RunState& state = Run();
   Start start;
   start.instance = instance;
@@ -152,10 +168,15 @@ int DellwynMain(HINSTANCE instance, const std::string& commandText) {
   start.resources.banner = LoadBitmapA(instance, MAKEINTRESOURCEA(kBannerBitmapId));
   start.end.banner = start.resources.banner;
   TakeSwitches(start.line);
+  if (start.line.actionLogPath) {
+    StartActionLog(*start.line.actionLogPath);
+    NoteRun("start: command line: " + commandText);
+  }
   if (start.line.logPathQuoted) NormalizePath(start.line.logPath, kShortForm);
 
   if (state.LaunchIconNumber != 0 &&
       CheckLauncher(start.line.logPath, start.end.launcherKey) != LauncherOutcome::Repair) {
+    NoteRun("launcher: nothing to repair");
     if (start.resources.banner) DeleteObject(start.resources.banner);
     return 0;
   }

@@ -60,7 +60,7 @@ void RunTempCopy(const std::string& arguments) {
 
 bool StartTempCopy(const std::string& appDir) {
   const RunState& state = Run();
-  const bool restartAfterwards = state.RebootNeeded && state.PlatformFamily != kNtFamily;
+  const bool restartAfterwards = state.RebootNeeded && !state.NoRestart && state.PlatformFamily != kNtFamily;
   // Quoted: the temporary directory may have blanks in its name.
   return StartProgram("\"" + state.TempCopyPath + "\" /z" + (restartAfterwards ? "1" : "") + " " +
                           NormalizedPath(state.SelfPath, kShortForm) + " " + NormalizedPath(appDir, kShortForm),

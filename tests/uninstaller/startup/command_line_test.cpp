@@ -45,6 +45,8 @@ TEST_P(CommandLineTable, GivesTheSwitchesPathAndCaption) {
   EXPECT_EQ(want.launchIconNumber, got.launchIconNumber);
   EXPECT_EQ(want.tempCopyMode, got.tempCopyMode);
   EXPECT_EQ(want.rebootRequested, got.rebootRequested);
+  EXPECT_EQ(want.noRestart, got.noRestart);
+  EXPECT_EQ(want.actionLogPath, got.actionLogPath);
   EXPECT_EQ(want.logPath, got.logPath);
   EXPECT_EQ(want.logPathQuoted, got.logPathQuoted);
   EXPECT_EQ(want.windowCaption, got.windowCaption);
@@ -79,6 +81,33 @@ INSTANTIATE_TEST_SUITE_P(
              })},
         Case{"/", Expect("/")},
         Case{"", With(Expect(""), [](CommandLine&) {})}));
+
+INSTANTIATE_TEST_SUITE_P(
+    AdministratorSwitches, CommandLineTable,
+    ::testing::Values(
+        Case{"/S /N C:\\L", With(Expect("C:\\L"), [](CommandLine& l) { l.automaticRun = l.silentMode = l.noRestart = true; })},
+        Case{"/n/S C:\\L", With(Expect("C:\\L"), [](CommandLine& l) { l.automaticRun = l.silentMode = l.noRestart = true; })},
+        Case{"/S /N", With(Expect(""), [](CommandLine& l) { l.automaticRun = l.silentMode = l.noRestart = true; })},
+        // A log path that merely begins with "/N" is still the log path.
+        Case{"/S /NETLOGS\\INSTALL.LOG", With(Expect("/NETLOGS\\INSTALL.LOG"),
+                                             [](CommandLine& l) { l.automaticRun = l.silentMode = true; })},
+        Case{"/S /LC:\\LOGS\\APP.TXT C:\\L", With(Expect("C:\\L"), [](CommandLine& l) {
+               l.automaticRun = l.silentMode = true;
+               l.actionLogPath = "C:\\LOGS\\APP.TXT";
+             })},
+        Case{"/l\"C:\\My Logs\\app.txt\"/N \"C:\\A B\\INSTALL.LOG\"", With(Expect("C:\\A B\\INSTALL.LOG"),
+                                                                               [](CommandLine& l) {
+                                                                                 l.actionLogPath = "C:\\My Logs\\app.txt";
+                                                                                 l.noRestart = l.logPathQuoted = true;
+                                                                               })},
+        // "/L" with no file after it, or an unclosed or empty quote, is no switch: the log path
+        // begins there as before.
+        Case{"/A /L C:\\L", With(Expect("/L"), [](CommandLine& l) {
+               l.automaticRun = true;
+               l.windowCaption = "C:\\L";
+             })},
+        Case{"/L\"\" C:\\L", With(Expect("/L\"\""), [](CommandLine& l) { l.windowCaption = "C:\\L"; })},
+        Case{"/L\"C:\\X C:\\L", With(Expect("/L\"C:\\X"), [](CommandLine& l) { l.windowCaption = "C:\\L"; })}));
 
 INSTANTIATE_TEST_SUITE_P(
     PathAndCaption, CommandLineTable,

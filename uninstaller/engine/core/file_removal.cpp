@@ -1,5 +1,6 @@
 #include "file_removal.h"
 
+#include "action_journal.h"
 #include "directory_rules.h"
 #include "run_state.h"
 
@@ -80,7 +81,10 @@ int FileRemoval::RemoveLoggedFile(const std::string& path, const std::string& ba
   // Every wildcard record is checked, not only "*.*": "C:\WINDOWS\*.DLL" would do as much harm.
   const std::size_t lastBackslash = path.rfind('\\');
   const std::string directory = lastBackslash == std::string::npos ? std::string() : path.substr(0, lastBackslash);
-  if (IsProtected(directory)) return 0;
+  if (IsProtected(directory)) {
+    NoteAction("delete files", path, ActionOutcome::kRefusedProtected);
+    return 0;
+  }
   for (const DirectoryEntry& entry : machine_.List(path)) {
     if (!entry.directory && !entry.link) DeleteWithHelpFiles(WithFileName(path, entry.name));
   }
@@ -124,7 +128,11 @@ std::string FileRemoval::MakeTempName(const std::string& installedPath) {
 
 void FileRemoval::RemoveDirTree(const std::string& path, bool withFiles) {
   const DirectoryPattern split = SplitDirectoryPattern(path);
-  if (split.directory.size() > kLongestPath || IsProtected(split.directory)) return;
+  if (split.directory.size() > kLongestPath) return;
+  if (IsProtected(split.directory)) {
+    NoteAction("remove directory tree", path, ActionOutcome::kRefusedProtected);
+    return;
+  }
   for (const DirectoryEntry& entry : machine_.List(split.directory + "\\*.*")) {
     if (!entry.directory || entry.name.empty() || entry.name[0] == '.') continue;
     const std::string below = split.directory + "\\" + entry.name;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "action_journal.h"
 #include "registry_data.h"
 #include "registry_keys.h"
 
@@ -34,7 +35,11 @@ void RemoveCreatedRegValue(RegistryMachine& machine, const RegValueItem& item, c
 }
 
 void DeleteRegTree(RegistryMachine& machine, const std::string& key, std::uint32_t root, const LeadBytes& leadBytes) {
-  if (key.size() > kLongestKeyPath || IsProtectedKey(root, key, leadBytes)) return;
+  if (key.size() > kLongestKeyPath) return;
+  if (IsProtectedKey(root, key, leadBytes)) {
+    NoteAction("delete key tree", RegistryRootName(root) + "\\" + key, ActionOutcome::kRefusedProtected);
+    return;
+  }
   std::optional<std::string> previous;
   for (int tries = 0; tries < kMostSubKeyTries; ++tries) {
     const std::optional<std::string> subKey = machine.FirstSubKey(root, key);

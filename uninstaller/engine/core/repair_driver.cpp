@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "action_journal.h"
 #include "crc32.h"
 #include "message_ids.h"
 #include "registry_operations.h"
@@ -88,7 +89,13 @@ void RepairPass::CheckInstalledFile(const std::string& path, const std::string& 
     verdict = CheckAgainstStamp(facts, *stamp, [&] { return ChecksumOf(*file); });
   }
   if (verdict == StampVerdict::kUnchanged) return;
-  if (verdict == StampVerdict::kNewer && !AgreesToReplaceNewer(path, stampText, *facts)) return;
+  if (verdict == StampVerdict::kNewer && !AgreesToReplaceNewer(path, stampText, *facts)) {
+    NoteAction("keep newer file", path, ActionOutcome::kDone);
+    return;
+  }
+  NoteAction(!facts ? "reinstall missing file" : verdict == StampVerdict::kNewer ? "reinstall newer file"
+                                                                                  : "reinstall damaged file",
+             path, ActionOutcome::kDone);
   QueueFile(install, RepairListLine(path, stampText, *stamp));
 }
 
@@ -230,11 +237,16 @@ void RunRepair(const InstallLog& log, UninstallMachines& machines, RepairMachine
   run.ProgressTotal = RepairProgressTotalOf(log);
 
   // Every file is looked at, whatever the Cancel button says: the lists must be whole.
+  NotePhase("check system files");
   pass.CheckFiles(log.systemFiles, false);
+  NotePhase("check files");
   pass.CheckFiles(log.files, false);
   pass.CheckFiles(log.checkFiles, true);
+  NotePhase("write registry values again");
   WriteRegistryAgain(pass);
+  NotePhase("register components again");
   RegisterComponentsAgain(pass);
+  NotePhase("reinstall");
   pass.HandOverLists();
   // Lists of installations whose log names no installation program have no one to go to.
   pass.DeleteRemainingLists();

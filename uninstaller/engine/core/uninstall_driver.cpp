@@ -1,5 +1,8 @@
 #include "uninstall_driver.h"
 
+#include <iterator>
+
+#include "action_journal.h"
 #include "message_ids.h"
 #include "message_text.h"
 #include "uninstall_pass.h"
@@ -18,6 +21,16 @@ constexpr Phase kPhases[] = {
     RemoveDirectories,    RollBackLogFile,          RestoreChangedValues,  RemoveCreatedValues,
     RemoveRegistryTrees,  RemoveIcons,              CallPerUserManager,    RemoveLauncherKey,
 };
+
+// The phases' names in the action journal, in the order of kPhases.
+constexpr const char* kPhaseNames[] = {
+    "run programs",          "remove services",          "remove device drivers",  "remove INI files",
+    "restore INI entries",   "restore edited files",     "release shared files",   "release shared system files",
+    "remove files",          "remove system files",      "register restored files", "remove the log",
+    "remove directories",    "cut the log back",         "restore changed values", "remove created values",
+    "remove registry trees", "remove icons",             "per-user manager",       "remove the launcher key",
+};
+static_assert(std::size(kPhaseNames) == std::size(kPhases));
 
 // The progress messages, fetched once on entry.
 constexpr int kProgressMessages[] = {
@@ -103,10 +116,14 @@ void RunUninstall(const InstallLog& log, const std::string& logPath, UninstallMa
   }
   constexpr std::size_t kLauncherKeyPhase = std::size(kPhases) - 1;
   for (std::size_t phase = first; phase < std::size(kPhases); ++phase) {
+    NotePhase(kPhaseNames[phase]);
     const PhaseEnd end = kPhases[phase](pass);
     if (end == PhaseEnd::kEndUninstall) break;
     if (end == PhaseEnd::kToLauncherKey) {
-      if (phase < kLauncherKeyPhase) kPhases[kLauncherKeyPhase](pass);
+      if (phase < kLauncherKeyPhase) {
+        NotePhase(kPhaseNames[kLauncherKeyPhase]);
+        kPhases[kLauncherKeyPhase](pass);
+      }
       break;
     }
   }

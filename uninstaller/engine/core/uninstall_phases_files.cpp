@@ -1,5 +1,6 @@
 // The phases over files: INI files and entries, edited files, shared counts, files and system
 // files, re-registration after a rollback, directories and the log file itself.
+#include "action_journal.h"
 #include "directory_rules.h"
 #include "message_ids.h"
 #include "uninstall_pass.h"
@@ -90,6 +91,7 @@ PhaseEnd ReleaseSharedFiles(UninstallPass& pass) {
     const int answer = ReleaseIfCounted(pass, file);
     if (answer == kKeepSharedFile) {
       pass.fileKept[i] = KeptByAnswer(pass, file, answer);
+      if (pass.fileKept[i]) NoteAction("keep shared file", file.path, ActionOutcome::kKeptShared);
     } else if (RegistrationsGo(pass, file)) {
       pass.UndoRegistrations(file);
     }
@@ -105,7 +107,10 @@ PhaseEnd ReleaseSharedSystemFiles(UninstallPass& pass) {
     // A system file goes when chosen; the new shell asks about every shared one.
     if (pass.systemFileSelected[i] || pass.run.NewShell) {
       const int answer = ReleaseIfCounted(pass, file);
-      if (answer == kKeepSharedFile) pass.systemFileKept[i] = KeptByAnswer(pass, file, answer);
+      if (answer == kKeepSharedFile) {
+        pass.systemFileKept[i] = KeptByAnswer(pass, file, answer);
+        if (pass.systemFileKept[i]) NoteAction("keep shared file", file.path, ActionOutcome::kKeptShared);
+      }
       if (answer == kRemoveSharedFile) pass.systemFileSelected[i] = true;
     }
     if (pass.systemFileSelected[i] && !pass.systemFileKept[i] && RegistrationsGo(pass, file)) {

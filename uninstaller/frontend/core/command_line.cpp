@@ -48,6 +48,28 @@ bool ReadSwitch(const std::string& text, std::size_t& at, CommandLine& line) {
       // The switch runs to the next space.
       while (next < text.size() && text[next] != ' ') ++next;
       break;
+    case 'N':
+      // Only standing alone: a log path that merely begins with "/N" stays a log path.
+      if (next < text.size() && text[next] != ' ' && text[next] != '/') return false;
+      line.noRestart = true;
+      break;
+    case 'L': {
+      // The file follows the letter directly; "/L" with nothing after it is no switch.
+      if (next >= text.size() || text[next] == ' ') return false;
+      std::size_t end;
+      if (text[next] == '"') {
+        const std::size_t closing = text.find('"', next + 1);
+        if (closing == std::string::npos || closing == next + 1) return false;
+        line.actionLogPath = text.substr(next + 1, closing - next - 1);
+        end = closing + 1;
+      } else {
+        end = text.find(' ', next);
+        if (end == std::string::npos) end = text.size();
+        line.actionLogPath = text.substr(next, end - next);
+      }
+      next = end;
+      break;
+    }
     case 'Z':
       // Lower case: this run is the temporary copy; with the digit 1 it restarts Windows.
       if (letter == 'z') {

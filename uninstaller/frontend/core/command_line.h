@@ -20,6 +20,10 @@ struct CommandLine {
   int launchIconNumber = 0;        // /Wn; 0: no launcher run
   bool tempCopyMode = false;       // /z: this run is the temporary copy
   bool rebootRequested = false;    // /z1: restart Windows when the copy is done
+  bool noRestart = false;          // /N: never restart Windows, never ask about it
+  // /L directly followed by a file path (up to the next space, or in double quotes): the
+  // action log the run appends its record to.
+  std::optional<std::string> actionLogPath;
 
   // The log path. In a temporary-copy run: the rest of the line, whole (the two paths it
   // is given).

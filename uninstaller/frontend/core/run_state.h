@@ -6,6 +6,8 @@
 
 namespace dellwyn {
 
+class ActionJournal;
+
 // Values of RunState::PlatformFamily.
 constexpr int kNtFamily = 1;
 constexpr int kOtherWindows = 2;
@@ -42,6 +44,7 @@ struct RunState {
   bool ConfirmOnly = false;        // /U
   int LaunchIconNumber = 0;        // /W; 0 when this is no launcher run
   bool TempCopyMode = false;       // /z: this run is the temporary copy
+  bool NoRestart = false;          // /N: never restart Windows, never ask
   std::optional<std::string> WindowCaption;
 
   // Start-up.
@@ -74,6 +77,9 @@ struct RunState {
 
   // The number of the next temporary name tried beside a file in use (wraps at 65,536).
   std::uint16_t TempNameCounter = 0;
+
+  // Where the actions of the run are recorded (/L, the preview); none: nowhere.
+  ActionJournal* Journal = nullptr;
 };
 
 // The one instance of the run's state.

@@ -1,0 +1,143 @@
+// The action journal of an uninstall: the journaling machines record each change with its
+// outcome and phase, the driver's own decisions (shared files kept, protected folders
+// refused) appear in their place, and wrapping the machines changes nothing the run does.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "action_journal.h"
+#include "journaling_machines.h"
+#include "uninstall_fixture.h"
+
+namespace dellwyn::testing {
+namespace {
+
+class CollectedJournal : public ActionJournal {
+ public:
+  void BeginPhase(const std::string& name) override {
+    phase_ = name;
+    phases.push_back(name);
+  }
+  void Action(const std::string& action, const std::string& object, ActionOutcome outcome,
+              const std::string& reason) override {
+    lines.push_back(ActionLine(phase_, action, object, outcome, reason));
+  }
+  std::vector<std::string> phases;
+  std::vector<std::string> lines;
+
+ private:
+  std::string phase_;
+};
+
+RegistryValue Count(std::uint32_t count) { return {kValueDword, std::string{static_cast<char>(count), 0, 0, 0}}; }
+
+// One installation with a file removed, a file in use, a file already gone, a shared file
+// that others still use, a changed value to put back, a created value, and a directory tree
+// record that names a protected folder.
+class UninstallJournalTest : public UninstallTest {
+ protected:
+  void SetUp() override {
+    UninstallTest::SetUp();
+    log.deleteInUse = true;
+    log.files = {NewFile("C:\\APP\\DEMO.EXE", 1), NewFile("C:\\APP\\HELD.DLL", 1), NewFile("C:\\APP\\GONE.TXT", 1),
+                 SharedFile("C:\\APP\\SHARED.DLL", 1, 1)};
+    log.regOldValues = {ChangedValue("Software\\Other", "Setting", "before", "", 1)};
+    log.regValues = {CreatedValue("Software\\Demo", "Version", 1)};
+    log.dirs = {MadeDirectory("C:\\WINDOWS\\", 1, 1)};
+    LayOut(*this);
+  }
+
+  // The machine as the installation left it, with a canary in the protected folder.
+  static void LayOut(MadeUpMachines& m) {
+    m.files.protectedDirectories = {"C:\\WINDOWS"};
+    m.files.AddFile("C:\\APP\\DEMO.EXE");
+    m.files.AddFile("C:\\APP\\HELD.DLL", "x", true);
+    m.files.AddFile("C:\\APP\\SHARED.DLL");
+    m.files.AddFile("C:\\WINDOWS\\CANARY.INI");
+    m.files.AddDirectory("C:\\APP");
+    m.files.AddDirectory("C:\\WINDOWS");
+    m.registry.AddValue(kLocalMachine, kSharedDllsKey, "C:\\APP\\SHARED.DLL", Count(3));
+    m.registry.AddValue(kCurrentUser, "Software\\Other", "Setting", {kValueString, std::string("after\0", 6)});
+    m.registry.AddValue(kCurrentUser, "Software\\Demo", "Version", {kValueString, std::string("1.0\0", 4)});
+  }
+
+  // The automatic uninstall with every change recorded in `journal`.
+  void UninstallWithJournal() {
+    dellwyn::Run().RemovalMethod = kMethodAutomatic;
+    dellwyn::Run().Journal = &journal;
+    UninstallMachines inner = Machines();
+    JournalingMachines journaling(inner, nullptr, journal, [] { return std::string("the fake's reason"); });
+    RunUninstall(log, kLogPath, journaling.Machines());
+    dellwyn::Run().Journal = nullptr;
+  }
+
+  CollectedJournal journal;
+};
+
+TEST_F(UninstallJournalTest, RecordsEachChangeWithItsPhaseAndOutcome) {
+  UninstallWithJournal();
+
+  const std::vector<std::string> expected = {
+      "release shared files | write value | HKEY_LOCAL_MACHINE\\" + std::string(kSharedDllsKey) +
+          "\\C:\\APP\\SHARED.DLL | done",
+      "release shared files | keep shared file | C:\\APP\\SHARED.DLL | kept because shared",
+      "remove files | delete file | C:\\APP\\DEMO.EXE | done",
+      "remove files | delete file | C:\\APP\\HELD.DLL | failed: the fake's reason",
+      "remove files | delete at restart | C:\\APP\\HELD.DLL | scheduled for restart",
+      "remove files | delete file | C:\\APP\\GONE.TXT | not there",
+      "remove directories | remove directory tree | C:\\WINDOWS | refused as protected",
+      "restore changed values | write value | HKEY_CURRENT_USER\\Software\\Other\\Setting | done",
+      "remove created values | delete value | HKEY_CURRENT_USER\\Software\\Demo\\Version | done",
+  };
+  for (const std::string& line : expected) EXPECT_TRUE(Contains(journal.lines, line)) << line;
+  // In the order taken.
+  std::size_t at = 0;
+  for (const std::string& line : expected) {
+    const auto found = std::find(journal.lines.begin() + static_cast<std::ptrdiff_t>(at), journal.lines.end(), line);
+    ASSERT_NE(found, journal.lines.end()) << "out of order: " << line;
+    at = static_cast<std::size_t>(found - journal.lines.begin());
+  }
+  // Nothing of the canary's.
+  for (const std::string& line : journal.lines) EXPECT_EQ(line.find("CANARY"), std::string::npos) << line;
+  // Every phase is named, in the driver's order, from the programs to the launcher key.
+  ASSERT_FALSE(journal.phases.empty());
+  EXPECT_EQ(journal.phases.front(), "run programs");
+  EXPECT_EQ(journal.phases.back(), "remove the launcher key");
+}
+
+TEST_F(UninstallJournalTest, WrappingTheMachinesChangesNothingTheRunDoes) {
+  // The same run without a journal, over a second set of the same machines.
+  MadeUpMachines plain;
+  LayOut(plain);
+  plain.files.AddFile(kLogPath, files.Content(kLogPath));
+  plain.registry.AddKey(kLocalMachine, kLauncherKey);
+  plain.dde.replies = dde.replies;
+  dellwyn::Run().RemovalMethod = kMethodAutomatic;
+  UninstallMachines plainMachines = plain.Machines();
+  RunUninstall(log, kLogPath, plainMachines);
+
+  ResetRunState();
+  dellwyn::Run().PlatformFamily = kNtFamily;
+  dellwyn::Run().NewShell = true;
+  UninstallWithJournal();
+
+  ASSERT_FALSE(journal.lines.empty());
+  EXPECT_EQ(files.changes, plain.files.changes);
+  EXPECT_EQ(host.journal, plain.host.journal);
+  EXPECT_EQ(registry.HasKey(kCurrentUser, "Software\\Demo"), plain.registry.HasKey(kCurrentUser, "Software\\Demo"));
+  EXPECT_EQ(registry.Value(kCurrentUser, "Software\\Other", "Setting"),
+            plain.registry.Value(kCurrentUser, "Software\\Other", "Setting"));
+  EXPECT_EQ(registry.Value(kLocalMachine, kSharedDllsKey, "C:\\APP\\SHARED.DLL"),
+            plain.registry.Value(kLocalMachine, kSharedDllsKey, "C:\\APP\\SHARED.DLL"));
+}
+
+TEST_F(UninstallJournalTest, WithoutAJournalNothingIsRecorded) {
+  // Decisions noted by the driver go nowhere when the run keeps no journal.
+  dellwyn::Run().Journal = nullptr;
+  Uninstall(kMethodAutomatic);
+  EXPECT_TRUE(journal.lines.empty());
+}
+
+}  // namespace
+}  // namespace dellwyn::testing

@@ -1,0 +1,48 @@
+// What a run did, action by action, for the administrator's record (and, over machines that
+// only pretend, what it would do): each change the removal or the repair makes, in the order
+// taken, with the phase it belongs to and its outcome.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace dellwyn {
+
+enum class ActionOutcome {
+  kDone,
+  kScheduled,          // happens at the next start of Windows
+  kKeptShared,         // left in place: other programs still use it
+  kRefusedProtected,   // a folder no removal may take
+  kFailed,             // with the system's reason
+  kAbsent,             // there was nothing to change
+};
+
+// "done", "scheduled for restart", "kept because shared", "refused as protected", "failed",
+// "not there".
+const char* OutcomeText(ActionOutcome outcome);
+
+class ActionJournal {
+ public:
+  virtual ~ActionJournal() = default;
+  // The phase the following actions belong to.
+  virtual void BeginPhase(const std::string& name) = 0;
+  // One action on `object` ("delete file", "C:\APP\A.DLL"), with the reason when it failed or
+  // was left alone.
+  virtual void Action(const std::string& action, const std::string& object, ActionOutcome outcome,
+                      const std::string& reason) = 0;
+};
+
+// The run's journal: nothing is recorded unless one was set (see RunState::Journal).
+void NoteAction(const std::string& action, const std::string& object, ActionOutcome outcome,
+                const std::string& reason = std::string());
+void NotePhase(const std::string& name);
+
+// A registry root number of the log (0 HKEY_CLASSES_ROOT to 4 HKEY_CURRENT_CONFIG) by name.
+std::string RegistryRootName(std::uint32_t root);
+
+// One action as a line: "PHASE | ACTION | OBJECT | OUTCOME[: REASON]". The preview leaves the
+// outcome out for actions that would be done.
+std::string ActionLine(const std::string& phase, const std::string& action, const std::string& object,
+                       ActionOutcome outcome, const std::string& reason);
+
+}  // namespace dellwyn

@@ -1,0 +1,456 @@
+#include "journaling_machines.h"
+
+#include <utility>
+
+namespace dellwyn {
+namespace {
+
+// What every journaling machine shares: the journal and where failures get their reason.
+class Recorder {
+ public:
+  Recorder(ActionJournal& journal, FailureReason reason) : journal_(journal), reason_(std::move(reason)) {}
+
+  // Records a change that reports whether it was done; the reason is asked at once, before
+  // any other call can overwrite it.
+  bool Changed(bool done, const std::string& action, const std::string& object,
+               ActionOutcome success = ActionOutcome::kDone) {
+    if (done) {
+      journal_.Action(action, object, success, std::string());
+    } else {
+      journal_.Action(action, object, ActionOutcome::kFailed, reason_ ? reason_() : std::string());
+    }
+    return done;
+  }
+  // Records a change that found nothing to change.
+  void Absent(const std::string& action, const std::string& object) {
+    journal_.Action(action, object, ActionOutcome::kAbsent, std::string());
+  }
+  // Records a change whose outcome is not reported.
+  void Made(const std::string& action, const std::string& object) {
+    journal_.Action(action, object, ActionOutcome::kDone, std::string());
+  }
+
+ private:
+  ActionJournal& journal_;
+  FailureReason reason_;
+};
+
+class JournalingFileMachine : public FileMachine {
+ public:
+  JournalingFileMachine(FileMachine& wrapped, Recorder& recorder) : wrapped_(wrapped), recorder_(recorder) {}
+
+  bool FileExists(const std::string& path) override { return wrapped_.FileExists(path); }
+  std::vector<DirectoryEntry> List(const std::string& pattern) override { return wrapped_.List(pattern); }
+  std::string NormalizePath(const std::string& path, bool longForm) override {
+    return wrapped_.NormalizePath(path, longForm);
+  }
+  std::string WindowsDirectory() override { return wrapped_.WindowsDirectory(); }
+  std::string SystemDirectory() override { return wrapped_.SystemDirectory(); }
+  std::vector<std::string> ProtectedDirectories() override { return wrapped_.ProtectedDirectories(); }
+  std::optional<std::string> ReadFile(const std::string& path) override { return wrapped_.ReadFile(path); }
+
+  bool EraseFile(const std::string& path) override {
+    // Deleting a file that is not there is asked often (help files' companions, files the
+    // user removed already); it is recorded as such rather than as a failure.
+    const bool there = wrapped_.FileExists(path);
+    const bool done = wrapped_.EraseFile(path);
+    if (!done && !there) {
+      recorder_.Absent("delete file", path);
+      return false;
+    }
+    return recorder_.Changed(done, "delete file", path);
+  }
+  // Clearing the attributes belongs to the deletion that follows; it is not an action of its own.
+  bool SetNormalAttributes(const std::string& path) override { return wrapped_.SetNormalAttributes(path); }
+  bool EraseDirectory(const std::string& path) override {
+    return recorder_.Changed(wrapped_.EraseDirectory(path), "remove directory", path);
+  }
+  bool CopyOver(const std::string& from, const std::string& to) override {
+    return recorder_.Changed(wrapped_.CopyOver(from, to), "restore from backup", from + " -> " + to);
+  }
+  bool AppendToFile(const std::string& path, const std::string& text) override {
+    return recorder_.Changed(wrapped_.AppendToFile(path, text), "append to file", path);
+  }
+  bool WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
+                     const std::string& value) override {
+    return recorder_.Changed(wrapped_.WriteIniValue(file, section, key, value), "write INI entry",
+                             file + " [" + section + "] " + key + "=" + value);
+  }
+  bool MoveAtNextStart(const std::string& from, const std::string& to) override {
+    const bool done = wrapped_.MoveAtNextStart(from, to);
+    if (to.empty()) return recorder_.Changed(done, "delete at restart", from, ActionOutcome::kScheduled);
+    return recorder_.Changed(done, "replace at restart", from + " -> " + to, ActionOutcome::kScheduled);
+  }
+  void AnnounceDeleted(const std::string& path) override { wrapped_.AnnounceDeleted(path); }
+  void AnnounceRemovedDirectory(const std::string& path) override { wrapped_.AnnounceRemovedDirectory(path); }
+
+ private:
+  FileMachine& wrapped_;
+  Recorder& recorder_;
+};
+
+std::string ValuePath(std::uint32_t root, const std::string& key, const std::string& name) {
+  return RegistryRootName(root) + "\\" + key + "\\" + (name.empty() ? "(default)" : name);
+}
+
+class JournalingRegistryMachine : public RegistryMachine {
+ public:
+  JournalingRegistryMachine(RegistryMachine& wrapped, Recorder& recorder) : wrapped_(wrapped), recorder_(recorder) {}
+
+  bool SetValue(std::uint32_t root, const std::string& key, const std::string& name, const RegistryValue& value,
+                bool createKey) override {
+    return recorder_.Changed(wrapped_.SetValue(root, key, name, value, createKey), "write value",
+                             ValuePath(root, key, name));
+  }
+  std::optional<RegistryValue> ReadValue(std::uint32_t root, const std::string& key,
+                                         const std::string& name) override {
+    return wrapped_.ReadValue(root, key, name);
+  }
+  bool DeleteValue(std::uint32_t root, const std::string& key, const std::string& name) override {
+    return recorder_.Changed(wrapped_.DeleteValue(root, key, name), "delete value", ValuePath(root, key, name));
+  }
+  bool KeyExists(std::uint32_t root, const std::string& key) override { return wrapped_.KeyExists(root, key); }
+  std::optional<KeyContents> Contents(std::uint32_t root, const std::string& key) override {
+    return wrapped_.Contents(root, key);
+  }
+  std::optional<std::string> FirstSubKey(std::uint32_t root, const std::string& key) override {
+    return wrapped_.FirstSubKey(root, key);
+  }
+  bool DeleteKey(std::uint32_t root, const std::string& key) override {
+    return recorder_.Changed(wrapped_.DeleteKey(root, key), "delete key", RegistryRootName(root) + "\\" + key);
+  }
+
+ private:
+  RegistryMachine& wrapped_;
+  Recorder& recorder_;
+};
+
+class JournalingIniMachine : public IniMachine {
+ public:
+  JournalingIniMachine(IniMachine& wrapped, Recorder& recorder) : wrapped_(wrapped), recorder_(recorder) {}
+
+  bool FileExists(const std::string& path) override { return wrapped_.FileExists(path); }
+  bool WriteIniEntry(const std::string& file, const std::string& section, const std::string& key,
+                     const std::optional<std::string>& value) override {
+    const std::string entry = file + " [" + section + "] " + key;
+    const bool done = wrapped_.WriteIniEntry(file, section, key, value);
+    if (!value) return recorder_.Changed(done, "delete INI entry", entry);
+    return recorder_.Changed(done, "write INI entry", entry + "=" + *value);
+  }
+
+ private:
+  IniMachine& wrapped_;
+  Recorder& recorder_;
+};
+
+class JournalingSystemIniMachine : public SystemIniMachine {
+ public:
+  JournalingSystemIniMachine(SystemIniMachine& wrapped, Recorder& recorder)
+      : wrapped_(wrapped), recorder_(recorder) {}
+
+  std::string WindowsDirectory() override { return wrapped_.WindowsDirectory(); }
+  std::string SystemDirectory() override { return wrapped_.SystemDirectory(); }
+  bool IsLeadByte(unsigned char byte) override { return wrapped_.IsLeadByte(byte); }
+  std::optional<std::string> ReadWholeFile(const std::string& path) override { return wrapped_.ReadWholeFile(path); }
+  FileWrite WriteNewFile(const std::string& path, const std::string& text) override {
+    const FileWrite written = wrapped_.WriteNewFile(path, text);
+    recorder_.Changed(written == FileWrite::kWhole, "write the edited copy", path);
+    return written;
+  }
+  bool ReplaceInOneStep(const std::string& source, const std::string& target) override {
+    return recorder_.Changed(wrapped_.ReplaceInOneStep(source, target), "comment out device lines", target);
+  }
+  bool ScheduleReplace(const std::string& source, const std::string& target) override {
+    return recorder_.Changed(wrapped_.ScheduleReplace(source, target), "comment out device lines", target,
+                             ActionOutcome::kScheduled);
+  }
+  void RemoveFile(const std::string& path) override {
+    wrapped_.RemoveFile(path);
+    recorder_.Made("delete file", path);
+  }
+
+ private:
+  SystemIniMachine& wrapped_;
+  Recorder& recorder_;
+};
+
+class JournalingLibrary : public LoadedLibrary {
+ public:
+  JournalingLibrary(std::unique_ptr<LoadedLibrary> wrapped, std::string path, Recorder& recorder)
+      : wrapped_(std::move(wrapped)), path_(std::move(path)), recorder_(recorder) {}
+
+  std::optional<std::int32_t> CallWithNullArgument(const char* name) override {
+    const std::optional<std::int32_t> result = wrapped_->CallWithNullArgument(name);
+    Record(name, result);
+    return result;
+  }
+  std::optional<std::int32_t> Call(const char* name) override {
+    const std::optional<std::int32_t> result = wrapped_->Call(name);
+    Record(name, result);
+    return result;
+  }
+  bool CallProcedure(const char* name) override {
+    return recorder_.Changed(wrapped_->CallProcedure(name), std::string("call ") + name, path_);
+  }
+
+ private:
+  // An HRESULT below zero is a failure.
+  void Record(const char* name, const std::optional<std::int32_t>& result) {
+    if (!result) return;  // no such entry: nothing was called
+    recorder_.Changed(*result >= 0, std::string("call ") + name, path_);
+  }
+
+  std::unique_ptr<LoadedLibrary> wrapped_;
+  std::string path_;
+  Recorder& recorder_;
+};
+
+class JournalingSelfRegistrationMachine : public SelfRegistrationMachine {
+ public:
+  JournalingSelfRegistrationMachine(SelfRegistrationMachine& wrapped, Recorder& recorder)
+      : wrapped_(wrapped), recorder_(recorder) {}
+
+  std::string CurrentDirectory() override { return wrapped_.CurrentDirectory(); }
+  void ChangeDirectory(const std::string& directory) override { wrapped_.ChangeDirectory(directory); }
+  std::string ShortPath(const std::string& path) override { return wrapped_.ShortPath(path); }
+  void ShowProgress(const std::string& text) override { wrapped_.ShowProgress(text); }
+  void RunAndWait(const std::string& program, const std::string& arguments) override {
+    wrapped_.RunAndWait(program, arguments);
+    recorder_.Made("run program", program + " " + arguments);
+  }
+  std::unique_ptr<RandomAccessFile> OpenForReading(const std::string& path) override {
+    return wrapped_.OpenForReading(path);
+  }
+  std::unique_ptr<LoadedLibrary> LoadModule(const std::string& path) override {
+    std::unique_ptr<LoadedLibrary> library = wrapped_.LoadModule(path);
+    if (!library) return nullptr;
+    return std::make_unique<JournalingLibrary>(std::move(library), path, recorder_);
+  }
+  const LeadBytes& PathLeadBytes() override { return wrapped_.PathLeadBytes(); }
+
+ private:
+  SelfRegistrationMachine& wrapped_;
+  Recorder& recorder_;
+};
+
+class JournalingServiceHandle : public ServiceHandle {
+ public:
+  JournalingServiceHandle(std::unique_ptr<ServiceHandle> wrapped, std::string name, Recorder& recorder)
+      : wrapped_(std::move(wrapped)), name_(std::move(name)), recorder_(recorder) {}
+  void Stop() override {
+    wrapped_->Stop();
+    recorder_.Made("stop service", name_);
+  }
+  void Delete() override {
+    wrapped_->Delete();
+    recorder_.Made("delete service", name_);
+  }
+
+ private:
+  std::unique_ptr<ServiceHandle> wrapped_;
+  std::string name_;
+  Recorder& recorder_;
+};
+
+class JournalingServiceManager : public ServiceManager {
+ public:
+  JournalingServiceManager(std::unique_ptr<ServiceManager> wrapped, Recorder& recorder)
+      : wrapped_(std::move(wrapped)), recorder_(recorder) {}
+  std::unique_ptr<ServiceHandle> OpenNamedService(const std::string& name) override {
+    std::unique_ptr<ServiceHandle> service = wrapped_->OpenNamedService(name);
+    if (!service) {
+      recorder_.Changed(false, "open service", name);
+      return nullptr;
+    }
+    return std::make_unique<JournalingServiceHandle>(std::move(service), name, recorder_);
+  }
+
+ private:
+  std::unique_ptr<ServiceManager> wrapped_;
+  Recorder& recorder_;
+};
+
+class JournalingServiceMachine : public ServiceMachine {
+ public:
+  JournalingServiceMachine(ServiceMachine& wrapped, Recorder& recorder) : wrapped_(wrapped), recorder_(recorder) {}
+  std::unique_ptr<ServiceManager> ConnectToServiceManager() override {
+    std::unique_ptr<ServiceManager> manager = wrapped_.ConnectToServiceManager();
+    if (!manager) {
+      recorder_.Changed(false, "connect to the service manager", "local machine");
+      return nullptr;
+    }
+    return std::make_unique<JournalingServiceManager>(std::move(manager), recorder_);
+  }
+
+ private:
+  ServiceMachine& wrapped_;
+  Recorder& recorder_;
+};
+
+std::string MachineKeyPath(const std::string& key) { return RegistryRootName(2) + "\\" + key; }
+
+class JournalingDatabaseEngineMachine : public DatabaseEngineMachine {
+ public:
+  JournalingDatabaseEngineMachine(DatabaseEngineMachine& wrapped, Recorder& recorder)
+      : wrapped_(wrapped), recorder_(recorder) {}
+
+  std::optional<RegistryData> ReadMachineValue(const std::string& key, const std::string& name) override {
+    return wrapped_.ReadMachineValue(key, name);
+  }
+  void WriteMachineString(const std::string& key, const std::string& name, const std::string& text) override {
+    wrapped_.WriteMachineString(key, name, text);
+    recorder_.Made("write value", MachineKeyPath(key) + "\\" + name);
+  }
+  void DeleteMachineTree(const std::string& key) override {
+    wrapped_.DeleteMachineTree(key);
+    recorder_.Made("delete key tree", MachineKeyPath(key));
+  }
+  bool MachineKeyIsEmpty(const std::string& key) override { return wrapped_.MachineKeyIsEmpty(key); }
+  void DeleteMachineKey(const std::string& key) override {
+    wrapped_.DeleteMachineKey(key);
+    recorder_.Made("delete key", MachineKeyPath(key));
+  }
+  bool TopLevelWindowExists(const std::string& className) override {
+    return wrapped_.TopLevelWindowExists(className);
+  }
+
+ private:
+  DatabaseEngineMachine& wrapped_;
+  Recorder& recorder_;
+};
+
+class JournalingDdeClient : public DdeClient {
+ public:
+  JournalingDdeClient(DdeClient& wrapped, Recorder& recorder) : wrapped_(wrapped), recorder_(recorder) {}
+
+  bool Initialize() override { return wrapped_.Initialize(); }
+  bool Connect(const std::string& service, const std::string& topic) override {
+    return wrapped_.Connect(service, topic);
+  }
+  bool Connected() const override { return wrapped_.Connected(); }
+  std::optional<std::string> RequestText(const std::string& item, unsigned timeoutMilliseconds,
+                                         std::size_t capacity) override {
+    return wrapped_.RequestText(item, timeoutMilliseconds, capacity);
+  }
+  void Execute(const std::string& command, unsigned timeoutMilliseconds) override {
+    wrapped_.Execute(command, timeoutMilliseconds);
+    recorder_.Made("program manager command", command);
+  }
+  void Disconnect() override { wrapped_.Disconnect(); }
+  void Uninitialize() override { wrapped_.Uninitialize(); }
+
+ private:
+  DdeClient& wrapped_;
+  Recorder& recorder_;
+};
+
+class JournalingHost : public UninstallHost {
+ public:
+  JournalingHost(UninstallHost& wrapped, Recorder& recorder) : wrapped_(wrapped), recorder_(recorder) {}
+
+  std::string MessageText(int number) override { return wrapped_.MessageText(number); }
+  void ShowProgressPage(int headingMessage) override { wrapped_.ShowProgressPage(headingMessage); }
+  void ShowProgressText(const std::optional<std::string>& text) override { wrapped_.ShowProgressText(text); }
+  void FitProgressLine(std::string& text) override { wrapped_.FitProgressLine(text); }
+  void FlushProgress() override { wrapped_.FlushProgress(); }
+  void PumpMessages(unsigned milliseconds) override { wrapped_.PumpMessages(milliseconds); }
+  void RunAndWait(const std::string& program, const std::string& arguments) override {
+    wrapped_.RunAndWait(program, arguments);
+    recorder_.Made("run program", "\"" + program + "\" " + arguments);
+  }
+  void StartCommand(const std::string& commandLine) override {
+    wrapped_.StartCommand(commandLine);
+    recorder_.Made("start program", commandLine);
+  }
+  std::optional<std::string> ReadFileAt(const std::string& path, std::uint64_t offset, std::size_t count) override {
+    return wrapped_.ReadFileAt(path, offset, count);
+  }
+  bool CutFile(const std::string& path, std::uint64_t size) override {
+    return recorder_.Changed(wrapped_.CutFile(path, size), "cut the log back to the earlier installations",
+                             path + " (" + std::to_string(size) + " bytes)");
+  }
+
+ private:
+  UninstallHost& wrapped_;
+  Recorder& recorder_;
+};
+
+class JournalingRepairMachine : public RepairMachine {
+ public:
+  JournalingRepairMachine(RepairMachine* wrapped, Recorder& recorder) : wrapped_(wrapped), recorder_(recorder) {}
+
+  std::unique_ptr<OpenInstalledFile> OpenInstalled(const std::string& path) override {
+    return wrapped_->OpenInstalled(path);
+  }
+  std::optional<SourceSignature> SourceFile(const std::string& path) override { return wrapped_->SourceFile(path); }
+  std::optional<std::string> NewListFile() override {
+    const std::optional<std::string> list = wrapped_->NewListFile();
+    recorder_.Changed(list.has_value(), "make list file", list.value_or("in the temporary directory"));
+    return list;
+  }
+  std::optional<std::string> AskInstallationPath(const std::string& signature, const std::string& path) override {
+    return wrapped_->AskInstallationPath(signature, path);
+  }
+  void CreateShortcut(const std::string& path, const ShortcutLink& link) override {
+    wrapped_->CreateShortcut(path, link);
+    recorder_.Made("make shortcut", path);
+  }
+
+ private:
+  RepairMachine* wrapped_;  // none: only the uninstall's machines were wrapped
+  Recorder& recorder_;
+};
+
+}  // namespace
+
+struct JournalingMachines::Parts {
+  Parts(UninstallMachines& wrapped, RepairMachine* wrappedRepair, ActionJournal& journal, FailureReason reason)
+      : recorder(journal, std::move(reason)),
+        files(wrapped.files, recorder),
+        registry(wrapped.registry, recorder),
+        ini(wrapped.ini, recorder),
+        systemIni(wrapped.systemIni, recorder),
+        selfRegistration(wrapped.selfRegistration, recorder),
+        services(wrapped.services, recorder),
+        databaseEngine(wrapped.databaseEngine, recorder),
+        dde(wrapped.dde, recorder),
+        host(wrapped.host, recorder),
+        repair(wrappedRepair, recorder),
+        machines{files,
+                 registry,
+                 ini,
+                 systemIni,
+                 selfRegistration,
+                 services,
+                 databaseEngine,
+                 dde,
+                 wrapped.sharedFileQuestion,
+                 wrapped.databaseEngineQuestion,
+                 host,
+                 wrapped.leadBytes} {}
+
+  Recorder recorder;
+  JournalingFileMachine files;
+  JournalingRegistryMachine registry;
+  JournalingIniMachine ini;
+  JournalingSystemIniMachine systemIni;
+  JournalingSelfRegistrationMachine selfRegistration;
+  JournalingServiceMachine services;
+  JournalingDatabaseEngineMachine databaseEngine;
+  JournalingDdeClient dde;
+  JournalingHost host;
+  JournalingRepairMachine repair;
+  UninstallMachines machines;
+};
+
+JournalingMachines::JournalingMachines(UninstallMachines& wrapped, RepairMachine* repair, ActionJournal& journal,
+                                       FailureReason reason)
+    : parts_(std::make_unique<Parts>(wrapped, repair, journal, std::move(reason))) {}
+
+JournalingMachines::~JournalingMachines() = default;
+
+UninstallMachines& JournalingMachines::Machines() { return parts_->machines; }
+
+RepairMachine& JournalingMachines::Repair() { return parts_->repair; }
+
+}  // namespace dellwyn

@@ -1,0 +1,37 @@
+// Machines that pass every call on to the machines they wrap and write each change into the
+// run's action journal with its outcome: the action log of a real run, and (over machines
+// that only pretend) the preview. Looking is not recorded.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "action_journal.h"
+#include "repair_machine.h"
+#include "uninstall_driver.h"
+
+namespace dellwyn {
+
+// The system's reason for the failure of the call just made ("Access is denied.").
+using FailureReason = std::function<std::string()>;
+
+// The wrapped bundle. Its `Machines()` is what the driver is given, and `Repair()` what the
+// repair is given when a repair machine was wrapped too; the machines it wraps must outlive it.
+class JournalingMachines {
+ public:
+  JournalingMachines(UninstallMachines& wrapped, RepairMachine* repair, ActionJournal& journal,
+                     FailureReason reason);
+  ~JournalingMachines();
+  JournalingMachines(const JournalingMachines&) = delete;
+  JournalingMachines& operator=(const JournalingMachines&) = delete;
+
+  UninstallMachines& Machines();
+  RepairMachine& Repair();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace dellwyn

@@ -1,0 +1,90 @@
+#include "action_log_win32.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "action_journal.h"
+#include "run_state.h"
+
+namespace dellwyn {
+namespace {
+
+std::string TimeStamp() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
+                now.wMinute, now.wSecond);
+  return text;
+}
+
+class ActionLogFile : public ActionJournal {
+ public:
+  explicit ActionLogFile(HANDLE file) : file_(file) {}
+  ~ActionLogFile() override { CloseHandle(file_); }
+  ActionLogFile(const ActionLogFile&) = delete;
+  ActionLogFile& operator=(const ActionLogFile&) = delete;
+
+  void Line(const std::string& text) {
+    const std::string line = TimeStamp() + "  " + text + "\r\n";
+    // Opened for appending only: every write lands at the end, even when two runs share the file.
+    DWORD written = 0;
+    WriteFile(file_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  }
+
+  void BeginPhase(const std::string& name) override { phase_ = name; }
+  void Action(const std::string& action, const std::string& object, ActionOutcome outcome,
+              const std::string& reason) override {
+    Line(ActionLine(phase_, action, object, outcome, reason));
+  }
+
+ private:
+  HANDLE file_;
+  std::string phase_;
+};
+
+std::unique_ptr<ActionLogFile>& TheLog() {
+  static std::unique_ptr<ActionLogFile> log;
+  return log;
+}
+
+}  // namespace
+
+void StartActionLog(const std::string& path) {
+  const HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  TheLog() = std::make_unique<ActionLogFile>(file);
+  Run().Journal = TheLog().get();
+}
+
+bool ActionLogKept() { return TheLog() != nullptr; }
+
+void NoteRun(const std::string& text) {
+  if (TheLog()) TheLog()->Line(text);
+}
+
+std::string LastFailureReason() {
+  const DWORD error = GetLastError();
+  char* text = nullptr;
+  const DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string reason = length > 0 && text ? std::string(text, length) : std::string("error");
+  if (text) LocalFree(text);
+  while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' ')) {
+    reason.pop_back();
+  }
+  return reason + " (" + std::to_string(error) + ")";
+}
+
+void EndActionLog() {
+  if (!TheLog()) return;
+  TheLog()->Line("end");
+  Run().Journal = nullptr;
+  TheLog().reset();
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,26 @@
+// The action log (/L): a plain-text record of the run appended to the file the administrator
+// names. Each line is written to the file as soon as it is known, so a run that dies leaves
+// its record up to that point. Without the switch nothing is written anywhere.
+#pragma once
+
+#include <string>
+
+namespace dellwyn {
+
+// Opens the log (creating it when missing) and makes it the run's action journal; a log that
+// cannot be opened is left out and the run goes on without it.
+void StartActionLog(const std::string& path);
+
+// Whether the run is keeping an action log.
+bool ActionLogKept();
+
+// A line about the run as a whole ("log: ...", "method: ..."), time-stamped.
+void NoteRun(const std::string& text);
+
+// The system's reason for the last failed call, as text with its number.
+std::string LastFailureReason();
+
+// Writes the last line and closes the log.
+void EndActionLog();
+
+}  // namespace dellwyn
