@@ -107,7 +107,13 @@ class JournalingRegistryMachine : public RegistryMachine {
     return wrapped_.ReadValue(root, key, name);
   }
   bool DeleteValue(std::uint32_t root, const std::string& key, const std::string& name) override {
-    return recorder_.Changed(wrapped_.DeleteValue(root, key, name), "delete value", ValuePath(root, key, name));
+    const bool there = wrapped_.ReadValue(root, key, name).has_value();
+    const bool done = wrapped_.DeleteValue(root, key, name);
+    if (!done && !there) {
+      recorder_.Absent("delete value", ValuePath(root, key, name));
+      return false;
+    }
+    return recorder_.Changed(done, "delete value", ValuePath(root, key, name));
   }
   bool KeyExists(std::uint32_t root, const std::string& key) override { return wrapped_.KeyExists(root, key); }
   std::optional<KeyContents> Contents(std::uint32_t root, const std::string& key) override {
@@ -117,7 +123,13 @@ class JournalingRegistryMachine : public RegistryMachine {
     return wrapped_.FirstSubKey(root, key);
   }
   bool DeleteKey(std::uint32_t root, const std::string& key) override {
-    return recorder_.Changed(wrapped_.DeleteKey(root, key), "delete key", RegistryRootName(root) + "\\" + key);
+    const bool there = wrapped_.KeyExists(root, key);
+    const bool done = wrapped_.DeleteKey(root, key);
+    if (!done && !there) {
+      recorder_.Absent("delete key", RegistryRootName(root) + "\\" + key);
+      return false;
+    }
+    return recorder_.Changed(done, "delete key", RegistryRootName(root) + "\\" + key);
   }
 
  private:

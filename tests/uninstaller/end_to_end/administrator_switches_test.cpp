@@ -1,0 +1,176 @@
+// The administrator's switches on a real run: the action log (/L) with its record of every
+// change and outcome, a run without it that writes no record, and /N, after which a silent
+// run that needs a restart leaves it pending instead of restarting Windows. A wrong turn could
+// restart "Windows": this runs in a Wine prefix of its own.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "end_to_end_fixture.h"
+#include "restart_traces_win32.h"
+
+namespace dellwyn::testing {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The log's lines without their time stamps ("2026-12-13 10:00:00  ").
+std::vector<std::string> ActionLogLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadAll(path));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line.size() > 21 ? line.substr(21) : line);
+  }
+  return lines;
+}
+
+bool HasLineStartingWith(const std::vector<std::string>& lines, const std::string& start) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+}
+
+// Every file below `directory`, by path.
+std::set<std::string> FilesBelow(const std::string& directory) {
+  std::set<std::string> found;
+  WIN32_FIND_DATAA entry;
+  const HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return found;
+  do {
+    const std::string name = entry.cFileName;
+    if (name == "." || name == "..") continue;
+    const std::string path = directory + "\\" + name;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      const std::set<std::string> below = FilesBelow(path);
+      found.insert(below.begin(), below.end());
+    } else {
+      found.insert(path);
+    }
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+  return found;
+}
+
+class AdministratorSwitches : public EndToEndTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(nullptr, std::getenv("OWN_PREFIX")) << "run this test through tests/support/with-own-prefix";
+  }
+
+  // One installation with a file that will be in use, a shared file others still count, a
+  // changed value, and a file tree record for files of one kind in the program files folder
+  // (which no removal may take; were it taken, only such files would go).
+  void LayOutDemo() {
+    install.NewSection("Demo Writer Installation")
+        .Line("Delete in-use files: On")
+        .MadeDir(app)
+        .File(app + "\\DW.EXE")
+        .File(app + "\\BUSY.DLL")
+        .File(app + "\\COMMON.DLL")
+        .ChangedValue(kMachineRoot, changed, "Level", Dword(1), Dword(5))
+        .Line("File Tree: " + ProtectedTree());
+    install.SharedCount(app + "\\COMMON.DLL", Sz("3"));
+    install.LayOut();
+  }
+
+  static std::string ProtectedTree() {
+    const std::optional<State> folder =
+        ReadState(TheValue(kMachineRoot, "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir"));
+    std::string path = folder ? folder->bytes : "C:\\Program Files";
+    path.resize(std::strlen(path.c_str()));  // without the terminating zero
+    return path + "\\*.DWX";
+  }
+
+  const std::string changed = area.Key("Changed");
+  const std::string actionLog = area / "uninstall actions.txt";
+};
+
+TEST_F(AdministratorSwitches, ActionLogRecordsEachChangeWithItsOutcome) {
+  LayOutDemo();
+  const HeldOpen busy(app + "\\BUSY.DLL");
+  ASSERT_TRUE(busy.held());
+
+  const WatchedRun run = RunWatchingWindows("/Z /S /L" + Quoted(actionLog) + " " + Quoted(log));
+  ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
+
+  const std::vector<std::string> lines = ActionLogLines(actionLog);
+  const std::vector<std::string> expected = {
+      "release shared files | keep shared file | " + app + "\\COMMON.DLL | kept because shared",
+      "remove files | delete file | " + app + "\\DW.EXE | done",
+      "remove files | delete at restart | " + app + "\\BUSY.DLL | scheduled for restart",
+      "remove directories | remove directory tree | " + ProtectedTree() + " | refused as protected",
+      "restore changed values | write value | HKEY_LOCAL_MACHINE\\" + changed + "\\Level | done",
+      "restart: not needed",
+      "end",
+  };
+  for (const std::string& line : expected) {
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), line) != lines.end()) << "missing: " << line;
+  }
+  // The failed attempt before the scheduling carries the system's reason.
+  EXPECT_TRUE(HasLineStartingWith(lines, "remove files | delete file | " + app + "\\BUSY.DLL | failed: "));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind("start: command line: /Z /S /L", 0), 0u) << lines[0];
+  EXPECT_TRUE(HasLineStartingWith(lines, "log: ")) << "no line about the log read";
+  EXPECT_TRUE(std::find(lines.begin(), lines.end(), "method: automatic, silent") != lines.end());
+  EXPECT_EQ(lines.back(), "end");
+
+  // And the run did what the log says.
+  Expectations expect(install);
+  expect.Gone({TheFile(app + "\\DW.EXE"), TheFile(log)});
+  expect.Unchanged({TheFile(app + "\\BUSY.DLL"), TheFile(app + "\\COMMON.DLL")});
+  expect.Holds(TheValue(kMachineRoot, changed, "Level"), Dword(1));
+  expect.Holds(TheSharedCount(app + "\\COMMON.DLL"), Dword(2));
+  expect.Verify();
+  EXPECT_TRUE(HasMove(PendingMoves(), app + "\\BUSY.DLL", ""));
+}
+
+TEST_F(AdministratorSwitches, WithoutTheSwitchNoRecordIsWritten) {
+  LayOutDemo();
+  const std::set<std::string> before = FilesBelow(area.directory());
+
+  const WatchedRun run = RunWatchingWindows("/Z /S " + Quoted(log));
+  ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
+
+  // Files went; none came.
+  for (const std::string& path : FilesBelow(area.directory())) EXPECT_TRUE(before.count(path) != 0) << "new: " << path;
+  EXPECT_FALSE(Exists(actionLog));
+}
+
+TEST_F(AdministratorSwitches, NoRestartLeavesTheRestartPendingInASilentRun) {
+  // A rollback that must put a backup back over a file in use needs a restart.
+  install.NewSection("Demo Writer Installation")
+      .Line("Delete in-use files: On")
+      .MadeDir(app)
+      .OverwrittenFile(app + "\\LOCKED.DAT", app + "\\LOCKED.BAK")
+      .File(app + "\\DW.EXE");
+  install.LayOut();
+  const HeldOpen locked(app + "\\LOCKED.DAT");
+  ASSERT_TRUE(locked.held());
+
+  const WatchedRun run = RunWatchingWindows("/Z /S /R /N /L" + Quoted(actionLog) + " " + Quoted(log));
+  ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
+  EXPECT_TRUE(run.windowsShown.empty()) << "a silent run with /N asked something";
+
+  // The restart program was not put in place, and the work waits for the next start.
+  EXPECT_FALSE(Exists(WindowsDirectoryFile("_MSRSTRT.EXE")));
+  const auto moves = PendingMoves();
+  EXPECT_TRUE(HasMove(moves, app + "\\LOCKED.DAT", ""));
+  EXPECT_TRUE(HasMove(moves, app + "\\~QRU0000.TMP", app + "\\LOCKED.DAT"));
+  const std::vector<std::string> lines = ActionLogLines(actionLog);
+  EXPECT_TRUE(std::find(lines.begin(), lines.end(), "restart: needed, not done (/N): a restart is pending") !=
+              lines.end());
+  EXPECT_TRUE(std::find(lines.begin(), lines.end(),
+                        "method: automatic, rollback of the latest installation, silent, never restarting Windows") !=
+              lines.end());
+}
+
+}  // namespace
+}  // namespace dellwyn::testing
