@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
   dellwyn::LogDumpArguments arguments;
   arguments.windowsPath = "C:\\APP\\INSTALL.LOG";
-  if (!dellwyn::ParseLogDumpArguments(argc, argv, true, arguments)) {
+  if (!dellwyn::ParseLogDumpArguments(argc, argv, true, false, arguments)) {
     std::cerr << "usage: logdump [--message] [--path WINDOWS-PATH] LOG-FILE\n";
     return 2;
   }

@@ -1,22 +1,26 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "log_machine.h"
+#include "plan_run.h"
 
 namespace dellwyn {
 
 struct LogDumpArguments {
   bool messageOnly = false;
-  std::string windowsPath;  // --path (host build only)
+  std::string windowsPath;        // --path (host build only)
+  std::optional<PlanKind> plan;   // --plan, with --rollback or --repair (Windows build only)
   std::string log;
 };
 
 // Reads logdump's command line; false when it is not usable. `--path` is accepted only when
-// `pathOption` is set.
-bool ParseLogDumpArguments(int argc, char** argv, bool pathOption, LogDumpArguments& arguments);
+// `pathOption` is set, `--plan` (and `--rollback` and `--repair`, which go with it) only
+// when `planOption` is.
+bool ParseLogDumpArguments(int argc, char** argv, bool pathOption, bool planOption, LogDumpArguments& arguments);
 
 // Reads the log at `logPath` on `machine` and writes its model to `out`; with
 // `messageOnly`, writes instead the message the reader would show ("no message" when it
@@ -24,5 +28,12 @@ bool ParseLogDumpArguments(int argc, char** argv, bool pathOption, LogDumpArgume
 // 1 when the reader refused it.
 int RunLogDump(const std::string& logPath, bool messageOnly, LogMachine& machine,
                const std::function<std::string(int)>& messageText, std::ostream& out);
+
+// Reads the log at `logPath` on `machine` and writes the plan of `kind` (see plan_run.h) over
+// the pretend machines to `out`; a log the reader refuses gets its message instead. Returns 0
+// when the log was read, 1 when the reader refused it.
+int RunLogPlan(const std::string& logPath, PlanKind kind, LogMachine& machine,
+               const std::function<std::string(int)>& messageText, UninstallMachines& pretend,
+               RepairMachine& pretendRepair, const FailureReason& reason, std::ostream& out);
 
 }  // namespace dellwyn

@@ -25,6 +25,10 @@ WatchedRun RunWatchingWindows(const std::string& arguments, const std::string& p
 // still being made up, before it holds anything.
 std::vector<testing_support::SeenDialog> Questions(const testing_support::DialogWatcher& watcher);
 
+// Runs a console program with `arguments`, waits for its end and gives what it wrote to its
+// standard output; `exitCode` gets its exit code (or -1 when it did not start or end).
+std::string RunCapturingOutput(const std::string& program, const std::string& arguments, int& exitCode);
+
 // A path in double quotes, as a command line gives one that holds spaces.
 std::string Quoted(const std::string& path);
 

@@ -16,5 +16,6 @@ std::string CallRecorderProgram() { return FromUnixPath(DELLWYN_CALL_RECORDER_UN
 std::string ComponentLibrary() { return FromUnixPath(DELLWYN_TEST_COMPONENT_LIBRARY_UNIX_PATH); }
 std::string ComponentProgram() { return FromUnixPath(DELLWYN_TEST_COMPONENT_PROGRAM_UNIX_PATH); }
 std::string TestServiceProgram() { return FromUnixPath(DELLWYN_TEST_SERVICE_UNIX_PATH); }
+std::string LogDumpProgram() { return FromUnixPath(LOGDUMP_UNIX_PATH); }
 
 }  // namespace dellwyn::testing

@@ -14,5 +14,7 @@ std::string ComponentLibrary();
 std::string ComponentProgram();
 // The service of the component tests: runs until it is stopped, two minutes at most.
 std::string TestServiceProgram();
+// logdump.exe, for the preview of an uninstall.
+std::string LogDumpProgram();
 
 }  // namespace dellwyn::testing

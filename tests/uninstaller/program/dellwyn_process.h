@@ -42,6 +42,8 @@ class DellwynProcess {
 std::vector<std::string> VisibleWindowsOf(DWORD process);
 
 void WriteTextFile(const std::string& path, const std::string& text);
+// The whole file; empty when it cannot be read.
+std::string ReadTextFile(const std::string& path);
 bool Exists(const std::string& path);
 
 }  // namespace dellwyn::testing

@@ -38,16 +38,6 @@ std::string BuiltProgram(const std::string& relative) {
   return path + "\\tests\\uninstaller\\" + relative;
 }
 
-std::string ReadTextFile(const std::string& path) {
-  std::string text;
-  if (FILE* file = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, read);
-    std::fclose(file);
-  }
-  return text;
-}
-
 SYSTEMTIME LocalWriteTime(const std::string& path, std::uint64_t& size) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   EXPECT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) << path;

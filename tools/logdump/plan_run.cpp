@@ -1,0 +1,61 @@
+#include "plan_run.h"
+
+#include "action_journal.h"
+#include "repair_driver.h"
+#include "run_state.h"
+
+namespace dellwyn {
+namespace {
+
+class PrintedJournal : public ActionJournal {
+ public:
+  explicit PrintedJournal(std::ostream& out) : out_(out) {}
+  void BeginPhase(const std::string& name) override { phase_ = name; }
+  void Action(const std::string& action, const std::string& object, ActionOutcome outcome,
+              const std::string& reason) override {
+    out_ << ActionLine(phase_, action, object, outcome, reason) << "\n";
+  }
+
+ private:
+  std::ostream& out_;
+  std::string phase_;
+};
+
+const char* KindText(PlanKind kind) {
+  switch (kind) {
+    case PlanKind::kUninstall:
+      return "uninstall";
+    case PlanKind::kRollback:
+      return "rollback of the latest installation";
+    case PlanKind::kRepair:
+      return "repair";
+  }
+  return "uninstall";
+}
+
+}  // namespace
+
+void RunPlan(const InstallLog& log, const std::string& logPath, PlanKind kind, UninstallMachines& pretend,
+             RepairMachine& pretendRepair, const FailureReason& reason, std::ostream& out) {
+  out << "plan: " << KindText(kind) << " of \"" << log.title << "\" (" << log.installCount
+      << (log.installCount == 1 ? " installation" : " installations") << ") from " << logPath
+      << ", as a silent run would take it\n";
+  RunState& run = Run();
+  // A silent automatic run: questions get a silent run's answers, and no window is shown.
+  run.SilentMode = true;
+  run.AutomaticRun = true;
+  run.RemovalMethod = kind == PlanKind::kRepair ? kMethodRepair : kMethodAutomatic;
+  run.RollbackRequested = kind == PlanKind::kRollback;
+  PrintedJournal journal(out);
+  run.Journal = &journal;
+  JournalingMachines journaling(pretend, &pretendRepair, journal, reason);
+  if (kind == PlanKind::kRepair) {
+    RunRepair(log, journaling.Machines(), journaling.Repair());
+  } else {
+    RunUninstall(log, logPath, journaling.Machines());
+  }
+  run.Journal = nullptr;
+  out << "restart: " << (run.RebootNeeded ? "needed" : "not needed") << "\n";
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,25 @@
+// logdump --plan: what an uninstall (or a rollback, or a repair) would do on this machine, run
+// through the real drivers over machines that look at the real system and change nothing.
+// Each action comes out as the action log (/L) writes it, without the time: "PHASE | ACTION |
+// OBJECT | OUTCOME", the outcome being the one the machines predict.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "install_log.h"
+#include "journaling_machines.h"
+#include "repair_machine.h"
+#include "uninstall_driver.h"
+
+namespace dellwyn {
+
+enum class PlanKind { kUninstall, kRollback, kRepair };
+
+// Runs the plan of `kind` for `log` (read from `logPath`) over the pretend machines, as a
+// silent run would take it (questions get a silent run's answers), and writes it to `out`.
+// `reason` gives the predicted reason of a change that would fail.
+void RunPlan(const InstallLog& log, const std::string& logPath, PlanKind kind, UninstallMachines& pretend,
+             RepairMachine& pretendRepair, const FailureReason& reason, std::ostream& out);
+
+}  // namespace dellwyn
