@@ -56,6 +56,18 @@ std::string FakeFileMachine::Content(const std::string& path) const {
   return found == files_.end() ? std::string() : found->second.content;
 }
 
+bool FakeFileMachine::IsInUse(const std::string& path) const {
+  const auto found = files_.find(Key(path));
+  return found != files_.end() && found->second.inUse;
+}
+
+bool FakeFileMachine::IsReadOnly(const std::string& path) const {
+  const auto found = files_.find(Key(path));
+  return found != files_.end() && found->second.readOnly;
+}
+
+bool FakeFileMachine::IsLink(const std::string& path) const { return links_.count(Key(path)) > 0; }
+
 bool FakeFileMachine::FileExists(const std::string& path) { return HasFile(path) || HasDirectory(path); }
 
 std::vector<DirectoryEntry> FakeFileMachine::List(const std::string& pattern) {

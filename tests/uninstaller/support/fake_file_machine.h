@@ -29,6 +29,9 @@ class FakeFileMachine : public FileMachine {
   bool HasFile(const std::string& path) const;
   bool HasDirectory(const std::string& path) const;
   std::string Content(const std::string& path) const;
+  bool IsInUse(const std::string& path) const;
+  bool IsReadOnly(const std::string& path) const;
+  bool IsLink(const std::string& path) const;
 
   std::vector<std::string> changes;
 

@@ -52,6 +52,20 @@ std::vector<std::string> FakeRegistryMachine::Keys(std::uint32_t root) const {
   return paths;
 }
 
+std::vector<std::string> FakeRegistryMachine::SubKeyNames(std::uint32_t root, const std::string& key) const {
+  return SubKeys(Id(root, key));
+}
+
+std::vector<std::string> FakeRegistryMachine::ValueNames(std::uint32_t root, const std::string& key) const {
+  std::vector<std::string> names;
+  const auto found = keys_.find(Id(root, key));
+  if (found == keys_.end()) return names;
+  for (const auto& [folded, name] : found->second.names) {
+    if (found->second.values.count(folded) > 0) names.push_back(name);
+  }
+  return names;
+}
+
 std::vector<std::string> FakeRegistryMachine::SubKeys(const KeyId& id) const {
   std::vector<std::string> names;
   const std::string prefix = id.second.empty() ? "" : id.second + "\\";

@@ -33,6 +33,10 @@ class FakeRegistryMachine : public RegistryMachine {
   std::optional<RegistryValue> Value(std::uint32_t root, const std::string& key, const std::string& name) const;
   // Every key under the root, by their paths as first written, sorted.
   std::vector<std::string> Keys(std::uint32_t root) const;
+  // The names of the key's direct sub-keys and of its values, as first written, sorted.
+  std::vector<std::string> SubKeyNames(std::uint32_t root, const std::string& key) const;
+  std::vector<std::string> ValueNames(std::uint32_t root, const std::string& key) const;
+  bool IsUndeletable(std::uint32_t root, const std::string& key) const { return undeletable_.count(Id(root, key)) > 0; }
 
   bool SetValue(std::uint32_t root, const std::string& key, const std::string& name, const RegistryValue& value,
                 bool createKey) override;

@@ -1,0 +1,145 @@
+// Machines that hand every call on to the preview's machines and write down the changes in
+// the words of the made-up machines' own records, so that a preview's decisions can be
+// compared with a real run's over the fakes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file_machine.h"
+#include "ini_entries.h"
+#include "registry_machine.h"
+#include "uninstall_driver.h"
+
+namespace dellwyn::testing {
+
+// Each change predicted to succeed, as the fake file machine records what it did.
+class NotedFileMachine : public FileMachine {
+ public:
+  explicit NotedFileMachine(FileMachine& inner) : inner_(inner) {}
+  std::vector<std::string> changes;
+
+  bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
+  std::vector<DirectoryEntry> List(const std::string& pattern) override { return inner_.List(pattern); }
+  std::string NormalizePath(const std::string& path, bool longForm) override {
+    return inner_.NormalizePath(path, longForm);
+  }
+  std::string WindowsDirectory() override { return inner_.WindowsDirectory(); }
+  std::string SystemDirectory() override { return inner_.SystemDirectory(); }
+  std::vector<std::string> ProtectedDirectories() override { return inner_.ProtectedDirectories(); }
+  std::optional<std::string> ReadFile(const std::string& path) override { return inner_.ReadFile(path); }
+  bool EraseFile(const std::string& path) override { return Note(inner_.EraseFile(path), "delete " + path); }
+  bool SetNormalAttributes(const std::string& path) override { return inner_.SetNormalAttributes(path); }
+  bool EraseDirectory(const std::string& path) override { return Note(inner_.EraseDirectory(path), "rmdir " + path); }
+  bool CopyOver(const std::string& from, const std::string& to) override {
+    return Note(inner_.CopyOver(from, to), "copy " + from + " -> " + to);
+  }
+  bool AppendToFile(const std::string& path, const std::string& text) override {
+    return Note(inner_.AppendToFile(path, text), "append " + path + ": " + text);
+  }
+  bool WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
+                     const std::string& value) override {
+    return Note(inner_.WriteIniValue(file, section, key, value),
+                "profile " + file + " [" + section + "] " + key + "=" + value);
+  }
+  bool MoveAtNextStart(const std::string& from, const std::string& to) override {
+    return Note(inner_.MoveAtNextStart(from, to), "schedule " + from + " -> " + to);
+  }
+  void AnnounceDeleted(const std::string& path) override { changes.push_back("announce delete " + path); }
+  void AnnounceRemovedDirectory(const std::string& path) override { changes.push_back("announce rmdir " + path); }
+
+ private:
+  bool Note(bool done, const std::string& change) {
+    if (done) changes.push_back(change);
+    return done;
+  }
+  FileMachine& inner_;
+};
+
+// The same for the registry, in the fake registry's words (failures included).
+class NotedRegistryMachine : public RegistryMachine {
+ public:
+  explicit NotedRegistryMachine(RegistryMachine& inner) : inner_(inner) {}
+  std::vector<std::string> changes;
+
+  bool SetValue(std::uint32_t root, const std::string& key, const std::string& name, const RegistryValue& value,
+                bool createKey) override {
+    return Note(inner_.SetValue(root, key, name, value, createKey), "set " + std::to_string(root) + " " + key + " " + name);
+  }
+  std::optional<RegistryValue> ReadValue(std::uint32_t root, const std::string& key, const std::string& name) override {
+    return inner_.ReadValue(root, key, name);
+  }
+  bool DeleteValue(std::uint32_t root, const std::string& key, const std::string& name) override {
+    return Note(inner_.DeleteValue(root, key, name), "delete value " + std::to_string(root) + " " + key + " " + name);
+  }
+  bool KeyExists(std::uint32_t root, const std::string& key) override { return inner_.KeyExists(root, key); }
+  std::optional<KeyContents> Contents(std::uint32_t root, const std::string& key) override {
+    return inner_.Contents(root, key);
+  }
+  std::optional<std::string> FirstSubKey(std::uint32_t root, const std::string& key) override {
+    return inner_.FirstSubKey(root, key);
+  }
+  bool DeleteKey(std::uint32_t root, const std::string& key) override {
+    return Note(inner_.DeleteKey(root, key), "delete key " + std::to_string(root) + " " + key);
+  }
+
+ private:
+  bool Note(bool done, const std::string& change) {
+    changes.push_back(done ? change : change + " (failed)");
+    return done;
+  }
+  RegistryMachine& inner_;
+};
+
+// The same for INI entries and for the host, in the words of their fakes.
+class NotedIniMachine : public IniMachine {
+ public:
+  explicit NotedIniMachine(IniMachine& inner) : inner_(inner) {}
+  std::vector<std::string> writes;
+  bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
+  bool WriteIniEntry(const std::string& file, const std::string& section, const std::string& key,
+                     const std::optional<std::string>& value) override {
+    writes.push_back(file + " [" + section + "] " + key + (value ? "=" + *value : " deleted"));
+    return inner_.WriteIniEntry(file, section, key, value);
+  }
+
+ private:
+  IniMachine& inner_;
+};
+
+class NotedHost : public UninstallHost {
+ public:
+  explicit NotedHost(UninstallHost& inner) : inner_(inner) {}
+  std::vector<std::string> journal;
+
+  std::string MessageText(int number) override { return inner_.MessageText(number); }
+  void ShowProgressPage(int heading) override { journal.push_back("page " + std::to_string(heading)); }
+  void ShowProgressText(const std::optional<std::string>& text) override {
+    if (text) journal.push_back("line " + *text);
+  }
+  void FitProgressLine(std::string& text) override { journal.push_back("fit " + text); }
+  void FlushProgress() override { journal.push_back("flush"); }
+  void PumpMessages(unsigned milliseconds) override { journal.push_back("pump " + std::to_string(milliseconds)); }
+  void RunAndWait(const std::string& program, const std::string& arguments) override {
+    journal.push_back("run " + program + " | " + arguments);
+    inner_.RunAndWait(program, arguments);
+  }
+  void StartCommand(const std::string& commandLine) override {
+    journal.push_back("start " + commandLine);
+    inner_.StartCommand(commandLine);
+  }
+  std::optional<std::string> ReadFileAt(const std::string& path, std::uint64_t offset, std::size_t count) override {
+    return inner_.ReadFileAt(path, offset, count);
+  }
+  bool CutFile(const std::string& path, std::uint64_t size) override {
+    journal.push_back("cut " + path + " " + std::to_string(size));
+    return inner_.CutFile(path, size);
+  }
+
+ private:
+  UninstallHost& inner_;
+};
+
+}  // namespace dellwyn::testing

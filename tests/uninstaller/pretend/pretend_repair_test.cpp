@@ -1,0 +1,91 @@
+// The real repair over the preview's machines: the made-up machines stay as they were, and
+// the repair takes the same decisions as a real repair over a copy of them: the same files
+// found changed, the same lists handed to the same installation programs, the same values
+// written again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../repair/repair_fixture.h"
+#include "noted_machines.h"
+#include "pretend_world.h"
+
+namespace dellwyn::testing {
+namespace {
+
+constexpr char kChanged[] = "a changed file\r\n";
+
+// Two installations from one installation program: one file as installed, two changed
+// since, and a value to write again.
+void LayOut(PretendWorld& m, InstallLog& log) {
+  log.title = "Demo";
+  log.installCount = 2;
+  log.sources = {std::nullopt, std::string(kSetupPath) + " | " + kSetupSignature,
+                 std::string(kSetupPath) + " | " + kSetupSignature};
+  m.repairMachine.programs[kSetupPath] = SetupSignature();
+  m.files.AddDirectory("C:\\TEMP");
+  log.files = {LoggedFile("C:\\APP\\GOOD.DLL", GoodStamp(), 1), LoggedFile("C:\\APP\\CHANGED.DLL", GoodStamp(), 1),
+               LoggedFile("C:\\APP\\PATCHED.DLL", GoodStamp(), 2)};
+  m.repairMachine.installed["C:\\APP\\GOOD.DLL"] = {{kLoggedDosDate, kLoggedDosTime, sizeof kContents - 1}, kContents,
+                                                    true};
+  for (const char* path : {"C:\\APP\\CHANGED.DLL", "C:\\APP\\PATCHED.DLL"}) {
+    m.repairMachine.installed[path] = {{kLoggedDosDate, kLoggedDosTime, sizeof kChanged - 1}, kChanged, true};
+  }
+  RegValueItem created;
+  created.root = kCurrentUser;
+  created.key = "Software\\Demo\\Made";
+  created.valueName = "Size";
+  log.regValues = {created};
+  RegLogEntry entry;
+  entry.type = kRegDword;
+  entry.item = 0;
+  entry.valueText = "42";
+  entry.valueLines = {"42"};
+  log.regLog = {entry};
+  m.registry.AddKey(kCurrentUser, "Software");
+}
+
+void SetUpRun() {
+  ResetRunState();
+  dellwyn::Run().PlatformFamily = kNtFamily;
+  dellwyn::Run().RemovalMethod = kMethodRepair;
+}
+
+TEST(PretendRepairTest, ThePreviewChangesNothingAndDecidesAsTheRealRepair) {
+  InstallLog realLog;
+  PretendWorld real;
+  LayOut(real, realLog);
+  SetUpRun();
+  UninstallMachines realMachines = real.Machines();
+  RunRepair(realLog, realMachines, real.repairMachine);
+
+  InstallLog log;
+  PretendWorld world;
+  LayOut(world, log);
+  SetUpRun();
+  NotedFileMachine files(world.pretend.files);
+  NotedRegistryMachine registry(world.pretend.registry);
+  NotedIniMachine ini(world.pretend.ini);
+  NotedHost host(world.pretend.host);
+  PretendMachines& p = world.pretend;
+  UninstallMachines machines{files,  registry, ini,   p.systemIni,          p.selfRegistration,     p.services,
+                             p.databaseEngine, p.dde, p.sharedFileQuestion, p.databaseEngineQuestion, host,
+                             p.leadBytes};
+  RunRepair(log, machines, p.repair);
+
+  world.ExpectNothingChanged();
+  EXPECT_FALSE(world.files.HasFile("C:\\TEMP\\QRC1.TMP"));
+  EXPECT_FALSE(world.registry.HasKey(kCurrentUser, "Software\\Demo\\Made"));
+
+  // The list the real repair handed over, made, filled and deleted alike.
+  ASSERT_TRUE(Contains(real.host.journal, std::string("run ") + kSetupPath + " | /X=C:\\TEMP\\QRC1.TMP"));
+  EXPECT_EQ(host.journal, real.host.journal);
+  EXPECT_EQ(files.changes, real.files.changes);
+  EXPECT_EQ(registry.changes, real.registry.changes);
+  EXPECT_EQ(p.registry.ReadValue(kCurrentUser, "Software\\Demo\\Made", "Size"),
+            real.registry.Value(kCurrentUser, "Software\\Demo\\Made", "Size"));
+}
+
+}  // namespace
+}  // namespace dellwyn::testing

@@ -1,0 +1,181 @@
+// The real uninstall over the preview's machines: the made-up machines stay exactly as they
+// were, and the uninstall takes the same decisions, change by change, as a real uninstall of
+// the same installation on a copy of them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "noted_machines.h"
+#include "pretend_world.h"
+#include "run_state.h"
+#include "uninstall_driver.h"
+#include "../driver/uninstall_fixture.h"
+
+namespace dellwyn::testing {
+namespace {
+
+RegistryValue Text(const std::string& text) { return {kValueString, text + '\0'}; }
+
+constexpr char kLogPath[] = "C:\\APP\\INSTALL.LOG";
+const std::string kFirstSection = "*** Installation Started 01/02/2026 10:00 ***\r\nTitle: Demo\r\n";
+const std::string kSecondHeader = "*** Installation Started 03/04/2026 11:00 ***";
+
+// Files the tests compare between the real run and the preview.
+const char* const kFiles[] = {
+    kLogPath, "C:\\APP\\DEMO.EXE", "C:\\APP\\BUSY.DLL", "C:\\APP\\LOCKED.DLL", "C:\\APP\\CORE.DLL",
+    "C:\\APP\\BACKUP\\CORE.DLL", "C:\\APP\\HELPER.DLL", "C:\\APP\\BACKUP\\HELPER.DLL", "C:\\APP\\DEMO.INI",
+    "C:\\APP\\DATA\\SAVED.DAT", "C:\\APP\\DATA\\DEEP\\MORE.DAT", "C:\\APP\\KEEP\\CANARY.TXT", "C:\\APP\\CANARY.TXT",
+    "C:\\APP\\CLEANUP.EXE", "C:\\WINDOWS\\SYSTEM32\\DEMO.DLL", "C:\\WINDOWS\\WININIT.INI"};
+const char* const kDirectories[] = {"C:\\APP", "C:\\APP\\DATA", "C:\\APP\\DATA\\DEEP", "C:\\APP\\KEEP",
+                                    "C:\\APP\\EMPTY", "C:\\APP\\BACKUP"};
+
+// Two installations laid out in the made-up machines, with things the uninstall must leave
+// (canaries) beside everything it removes: a file in use, a read-only file, a replaced file
+// in use whose backup can only go in at the next start, a tree with a canary beside it.
+void LayOut(MadeUpMachines& m, InstallLog& log) {
+  log.title = "Demo";
+  log.installCount = 2;
+  log.latestInstallOffset = kFirstSection.size();
+  log.latestInstallHeader = kSecondHeader;
+  m.files.AddFile(kLogPath, kFirstSection + kSecondHeader + "\r\nFile Copy: C:\\APP\\HELPER.DLL\r\n");
+  for (const char* dir : {"C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM32", "C:\\APP", "C:\\APP\\DATA", "C:\\APP\\DATA\\DEEP",
+                          "C:\\APP\\KEEP", "C:\\APP\\EMPTY", "C:\\APP\\BACKUP"}) {
+    m.files.AddDirectory(dir);
+  }
+  log.files = {NewFile("C:\\APP\\DEMO.EXE", 1), NewFile("C:\\APP\\BUSY.DLL", 1), NewFile("C:\\APP\\LOCKED.DLL", 2),
+               ReplacedFile("C:\\APP\\CORE.DLL", "C:\\APP\\BACKUP\\CORE.DLL", 2),
+               ReplacedFile("C:\\APP\\HELPER.DLL", "C:\\APP\\BACKUP\\HELPER.DLL", 2)};
+  for (const char* path : {"C:\\APP\\DEMO.EXE", "C:\\APP\\LOCKED.DLL", "C:\\APP\\CORE.DLL", "C:\\APP\\BACKUP\\CORE.DLL",
+                           "C:\\APP\\BACKUP\\HELPER.DLL", "C:\\APP\\DEMO.INI", "C:\\APP\\DATA\\SAVED.DAT",
+                           "C:\\APP\\DATA\\DEEP\\MORE.DAT", "C:\\APP\\KEEP\\CANARY.TXT", "C:\\APP\\CANARY.TXT",
+                           "C:\\APP\\CLEANUP.EXE", "C:\\WINDOWS\\SYSTEM32\\DEMO.DLL"}) {
+    m.files.AddFile(path, std::string("content of ") + path);
+  }
+  m.files.AddFile("C:\\APP\\BUSY.DLL", "busy", true);
+  m.files.AddFile("C:\\APP\\HELPER.DLL", "helper 2", true);
+  m.files.MakeReadOnly("C:\\APP\\LOCKED.DLL");
+  log.systemFiles = {NewFile("C:\\WINDOWS\\SYSTEM32\\DEMO.DLL", 2)};
+  log.systemFiles[0].selected = true;
+  log.dirs = {MadeDirectory("C:\\APP\\DATA\\", 1, 1), MadeDirectory("C:\\APP\\KEEP\\", 1),
+              MadeDirectory("C:\\APP\\EMPTY\\", 2)};
+  log.iniFiles = {IniFile("C:\\APP\\DEMO.INI", 1)};
+  log.iniEntries = {IniEntry("C:\\WINDOWS\\WIN.INI", "Demo", "", "", 1),
+                    IniEntry("C:\\WINDOWS\\WIN.INI", "Font", "Arial", "Courier", 2)};
+  m.ini.existing = {"C:\\WINDOWS\\WIN.INI"};
+  log.executes = {Program("C:\\APP\\CLEANUP.EXE /quiet", 1)};
+  log.services = {Service("DemoService", 2)};
+  m.services.services = {"DemoService"};
+  log.icons = {Icon("Demo", "App", 1)};
+  m.dde.replies["GROUPS"] = "Demo\r\n";
+  m.dde.replies["Demo"] = "\"Demo\",C:\\WINDOWS\\DEMO.GRP,2,0\r\n\"App\",\"C:\\APP\\App.EXE\",,C:\\APP\\App.EXE,0,0,0\r\n";
+  log.regOldValues = {ChangedValue("Software\\Other", "Setting", "before", "between", 2)};
+  log.regValues = {CreatedValue("Software\\Demo", "Version", 1), CreatedValue("Software\\Demo\\Sub", "", 2)};
+  log.regTrees = {CreatedTree("Software\\Demo Tree", 1)};
+  m.registry.AddValue(kCurrentUser, "Software\\Other", "Setting", Text("changed"));
+  m.registry.AddValue(kCurrentUser, "Software\\Other", "Canary", Text("stays"));
+  m.registry.AddValue(kCurrentUser, "Software\\Demo", "Version", Text("2.0"));
+  m.registry.AddValue(kCurrentUser, "Software\\Demo\\Sub", "", Text("x"));
+  m.registry.AddValue(kCurrentUser, "Software\\Demo Tree\\Deep\\Deeper", "v", Text("x"));
+  m.registry.AddValue(kCurrentUser, "Software\\Demo Tree Canary", "v", Text("x"));
+}
+
+void SetUpRun(int method, bool rollback) {
+  ResetRunState();
+  dellwyn::Run().PlatformFamily = kNtFamily;
+  dellwyn::Run().NewShell = true;
+  dellwyn::Run().SilentMode = true;
+  dellwyn::Run().RemovalMethod = method;
+  dellwyn::Run().RollbackRequested = rollback;
+}
+
+struct RunOutcome {
+  bool rebootNeeded;
+  long progressDone;
+  bool operator==(const RunOutcome& other) const {
+    return rebootNeeded == other.rebootNeeded && progressDone == other.progressDone;
+  }
+};
+
+std::vector<std::string> WithoutAttributeChanges(const std::vector<std::string>& changes) {
+  std::vector<std::string> kept;
+  for (const std::string& change : changes) {
+    if (change.compare(0, 11, "attributes ") != 0) kept.push_back(change);
+  }
+  return kept;
+}
+
+class PretendUninstallTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PretendUninstallTest, ThePreviewChangesNothingAndDecidesAsTheRealUninstall) {
+  const bool rollback = GetParam();
+
+  InstallLog realLog;
+  MadeUpMachines real;
+  LayOut(real, realLog);
+  SetUpRun(kMethodAutomatic, rollback);
+  UninstallMachines realMachines = real.Machines();
+  RunUninstall(realLog, kLogPath, realMachines);
+  const RunOutcome realOutcome{dellwyn::Run().RebootNeeded, dellwyn::Run().ProgressDone};
+
+  InstallLog log;
+  PretendWorld world;
+  LayOut(world, log);
+  const MadeUpMachines untouched = world;
+  SetUpRun(kMethodAutomatic, rollback);
+  NotedFileMachine files(world.pretend.files);
+  NotedRegistryMachine registry(world.pretend.registry);
+  NotedIniMachine ini(world.pretend.ini);
+  NotedHost host(world.pretend.host);
+  PretendMachines& p = world.pretend;
+  UninstallMachines machines{files,  registry, ini,   p.systemIni,          p.selfRegistration,     p.services,
+                             p.databaseEngine, p.dde, p.sharedFileQuestion, p.databaseEngineQuestion, host,
+                             p.leadBytes};
+  RunUninstall(log, kLogPath, machines);
+  const RunOutcome pretendOutcome{dellwyn::Run().RebootNeeded, dellwyn::Run().ProgressDone};
+
+  // Nothing reached the made-up machines.
+  world.ExpectNothingChanged();
+  for (const char* path : kFiles) {
+    EXPECT_EQ(world.files.HasFile(path), untouched.files.HasFile(path)) << path;
+    EXPECT_EQ(world.files.Content(path), untouched.files.Content(path)) << path;
+  }
+  EXPECT_EQ(world.registry.Keys(kCurrentUser), untouched.registry.Keys(kCurrentUser));
+  EXPECT_EQ(world.registry.Value(kCurrentUser, "Software\\Other", "Setting"), Text("changed"));
+
+  // The same decisions, change by change.
+  EXPECT_EQ(WithoutAttributeChanges(files.changes), WithoutAttributeChanges(real.files.changes));
+  EXPECT_EQ(registry.changes, real.registry.changes);
+  EXPECT_EQ(ini.writes, real.ini.writes);
+  EXPECT_EQ(host.journal, real.host.journal);
+  EXPECT_EQ(pretendOutcome, realOutcome);
+  EXPECT_EQ(world.dde.calls.size(), real.dde.calls.size() - real.dde.commands.size());
+
+  // And the preview's view of the result is the real uninstall's result.
+  for (const char* path : kFiles) {
+    EXPECT_EQ(p.files.FileExists(path), real.files.HasFile(path)) << path;
+    if (real.files.HasFile(path)) {
+      EXPECT_EQ(p.files.ReadFile(path), real.files.ReadFile(path)) << path;
+    }
+  }
+  for (const char* dir : kDirectories) EXPECT_EQ(p.files.FileExists(dir), real.files.HasDirectory(dir)) << dir;
+  for (const std::string& key : untouched.registry.Keys(kCurrentUser)) {
+    EXPECT_EQ(p.registry.KeyExists(kCurrentUser, key), real.registry.HasKey(kCurrentUser, key)) << key;
+    for (const std::string& name : untouched.registry.ValueNames(kCurrentUser, key)) {
+      EXPECT_EQ(p.registry.ReadValue(kCurrentUser, key, name), real.registry.Value(kCurrentUser, key, name))
+          << key << " " << name;
+    }
+  }
+  // The canaries stay in both.
+  EXPECT_TRUE(real.files.HasFile("C:\\APP\\KEEP\\CANARY.TXT"));
+  EXPECT_TRUE(p.files.FileExists("C:\\APP\\KEEP\\CANARY.TXT"));
+  EXPECT_EQ(p.registry.ReadValue(kCurrentUser, "Software\\Other", "Canary"), Text("stays"));
+}
+
+INSTANTIATE_TEST_SUITE_P(AutomaticAndRollback, PretendUninstallTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Rollback" : "Automatic";
+                         });
+
+}  // namespace
+}  // namespace dellwyn::testing

@@ -1,0 +1,182 @@
+#include "pretend_file_machine.h"
+
+#include "directory_rules.h"
+#include "pretend_text.h"
+
+namespace dellwyn {
+
+std::string PretendFileMachine::KeyOf(const std::string& path) {
+  std::string key = FoldedText(looked_.NormalizePath(path, true));
+  while (key.size() > 3 && key.back() == '\\') key.pop_back();
+  return key;
+}
+
+std::optional<bool> PretendFileMachine::OverlayExists(const std::string& path) {
+  if (OverlayEmpty()) return std::nullopt;
+  const std::string key = KeyOf(path);
+  if (made_.count(key) != 0) return true;
+  if (gone_.count(key) != 0) return false;
+  return std::nullopt;
+}
+
+bool PretendFileMachine::AttributesCleared(const std::string& path) {
+  return !normal_.empty() && normal_.count(KeyOf(path)) != 0;
+}
+
+bool PretendFileMachine::FileExists(const std::string& path) {
+  if (const std::optional<bool> known = OverlayExists(path)) return *known;
+  return looked_.FileExists(path);
+}
+
+std::vector<DirectoryEntry> PretendFileMachine::List(const std::string& pattern) {
+  if (OverlayEmpty()) return looked_.List(pattern);
+  const std::string directory = ParentPart(pattern);
+  const std::string directoryKey = KeyOf(directory);
+  if (gone_.count(directoryKey) != 0) return {};
+  std::vector<DirectoryEntry> entries;
+  std::set<std::string> listed;
+  for (DirectoryEntry& entry : looked_.List(pattern)) {
+    const std::string key = directoryKey + "\\" + FoldedText(entry.name);
+    if (entry.name != "." && entry.name != ".." && gone_.count(key) != 0) continue;
+    listed.insert(key);
+    entries.push_back(std::move(entry));
+  }
+  const std::string namePattern = LastPart(pattern);
+  for (const auto& [key, file] : made_) {
+    if (ParentPart(key) != directoryKey || listed.count(key) != 0) continue;
+    if (MatchesListPattern(LastPart(file.path), namePattern)) entries.push_back({LastPart(file.path), false, false});
+  }
+  return entries;
+}
+
+std::optional<std::string> PretendFileMachine::ContentOf(const MadeFile& file) {
+  if (file.content) return file.content;
+  return looked_.ReadFile(file.realSource);
+}
+
+std::optional<std::string> PretendFileMachine::ReadFile(const std::string& path) {
+  if (OverlayEmpty()) return looked_.ReadFile(path);
+  const std::string key = KeyOf(path);
+  const auto made = made_.find(key);
+  if (made != made_.end()) return ContentOf(made->second);
+  if (gone_.count(key) != 0) return std::nullopt;
+  return looked_.ReadFile(path);
+}
+
+void PretendFileMachine::PretendWritten(const std::string& path, const std::string& content) {
+  Rewrite(KeyOf(path), path, content);
+}
+
+void PretendFileMachine::Rewrite(const std::string& key, const std::string& path, const std::string& content) {
+  made_[key] = MadeFile{path, std::string(), content};
+  gone_.erase(key);
+}
+
+bool PretendFileMachine::EraseFile(const std::string& path) {
+  const std::string key = KeyOf(path);
+  if (made_.count(key) != 0) {
+    // Whatever the overlay wrote there could be deleted as the file it replaced could.
+    const ProbedFile real = probe_.Probe(path);
+    const bool realFile = real.exists && gone_.count(key) == 0;
+    if (realFile && real.deletion == FileHold::kInUse) return failure_.Fail(kReasonInUse);
+    made_.erase(key);
+    if (real.exists) gone_.insert(key);
+    return failure_.Succeed();
+  }
+  if (gone_.count(key) != 0) return failure_.Fail(kReasonNoSuchFile);
+  const ProbedFile real = probe_.Probe(path);
+  if (!real.exists) return failure_.Fail(kReasonNoSuchFile);
+  if (real.directory) return failure_.Fail(kReasonIsADirectory);
+  if (real.readOnly && normal_.count(key) == 0) return failure_.Fail(kReasonReadOnly);
+  if (real.deletion == FileHold::kInUse) return failure_.Fail(kReasonInUse);
+  if (real.deletion == FileHold::kDenied) return failure_.Fail(kReasonAccessDenied);
+  gone_.insert(key);
+  return failure_.Succeed();
+}
+
+bool PretendFileMachine::SetNormalAttributes(const std::string& path) {
+  if (!FileExists(path)) return failure_.Fail(kReasonNoSuchFile);
+  normal_.insert(KeyOf(path));
+  return failure_.Succeed();
+}
+
+bool PretendFileMachine::EraseDirectory(const std::string& path) {
+  const std::string key = KeyOf(path);
+  if (made_.count(key) != 0) return failure_.Fail(kReasonNotADirectory);
+  if (gone_.count(key) != 0) return failure_.Fail(kReasonNoSuchDirectory);
+  const ProbedFile real = probe_.Probe(path);
+  if (!real.exists) return failure_.Fail(kReasonNoSuchDirectory);
+  if (!real.directory) return failure_.Fail(kReasonNotADirectory);
+  // A link goes as an entry of its own directory, whatever it points to holds.
+  if (!real.link) {
+    for (const DirectoryEntry& entry : List(WithoutTrailingBackslash(path) + "\\*")) {
+      if (entry.name != "." && entry.name != "..") return failure_.Fail(kReasonNotEmpty);
+    }
+  }
+  if (real.readOnly && normal_.count(key) == 0) return failure_.Fail(kReasonAccessDenied);
+  if (real.deletion == FileHold::kInUse) return failure_.Fail(kReasonDirectoryInUse);
+  if (real.deletion == FileHold::kDenied) return failure_.Fail(kReasonAccessDenied);
+  gone_.insert(key);
+  return failure_.Succeed();
+}
+
+bool PretendFileMachine::Writable(const std::string& key, const std::string& path) {
+  if (made_.count(key) != 0 || gone_.count(key) != 0) return true;
+  const ProbedFile real = probe_.Probe(path);
+  if (!real.exists) return true;
+  if (real.directory) return failure_.Fail(kReasonIsADirectory);
+  if (real.readOnly && normal_.count(key) == 0) return failure_.Fail(kReasonReadOnly);
+  if (real.writing == FileHold::kInUse) return failure_.Fail(kReasonInUse);
+  if (real.writing == FileHold::kDenied) return failure_.Fail(kReasonAccessDenied);
+  return true;
+}
+
+bool PretendFileMachine::ParentExists(const std::string& path) {
+  const std::string parent = ParentPart(path);
+  return parent.empty() || FileExists(parent.size() == 2 && parent[1] == ':' ? parent + "\\" : parent);
+}
+
+bool PretendFileMachine::CopyOver(const std::string& from, const std::string& to) {
+  const std::string fromKey = KeyOf(from);
+  const auto madeSource = made_.find(fromKey);
+  if (madeSource == made_.end()) {
+    if (!FileExists(from)) return failure_.Fail(kReasonNoSuchFile);
+    if (probe_.Probe(from).directory) return failure_.Fail(kReasonIsADirectory);
+  }
+  if (!ParentExists(to)) return failure_.Fail(kReasonNoSuchDirectory);
+  const std::string toKey = KeyOf(to);
+  if (!Writable(toKey, to)) return false;
+  // The copy reads the real source when asked, never before: backups can be large.
+  MadeFile copy = madeSource == made_.end() ? MadeFile{to, from, std::nullopt} : madeSource->second;
+  copy.path = to;
+  made_[toKey] = copy;
+  gone_.erase(toKey);
+  return failure_.Succeed();
+}
+
+bool PretendFileMachine::AppendToFile(const std::string& path, const std::string& text) {
+  if (!ParentExists(path)) return failure_.Fail(kReasonNoSuchDirectory);
+  const std::string key = KeyOf(path);
+  if (!Writable(key, path)) return false;
+  Rewrite(key, path, ReadFile(path).value_or("") + text);
+  return failure_.Succeed();
+}
+
+bool PretendFileMachine::WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
+                                       const std::string& value) {
+  if (!ParentExists(file)) return failure_.Fail(kReasonNoSuchDirectory);
+  const std::string fileKey = KeyOf(file);
+  if (!Writable(fileKey, file)) return false;
+  // Where the entry would go in an existing file is not worked out: what later looks ask of
+  // such a file is whether it exists. A new file holds the section and the entry alone.
+  if (!FileExists(file)) Rewrite(fileKey, file, "[" + section + "]\r\n" + key + "=" + value + "\r\n");
+  return failure_.Succeed();
+}
+
+bool PretendFileMachine::MoveAtNextStart(const std::string&, const std::string&) {
+  // Nothing moves before the next start, so the overlay stays as it is.
+  if (!probe_.MayScheduleAtNextStart()) return failure_.Fail(kReasonNoNextStart);
+  return failure_.Succeed();
+}
+
+}  // namespace dellwyn

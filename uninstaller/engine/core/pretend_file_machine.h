@@ -1,0 +1,87 @@
+// A file machine for a preview: it looks at the real file system and changes nothing. Each
+// change returns whether it would succeed if it were done now, and is kept in an overlay
+// so that later looks see the file system as the change would leave it: the removal then
+// takes the same decisions as a real one would.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "file_machine.h"
+#include "pretend_failure.h"
+#include "pretend_probes.h"
+
+namespace dellwyn {
+
+class PretendFileMachine : public FileMachine {
+ public:
+  PretendFileMachine(FileMachine& looked, DeletionProbe& probe, PretendFailure& failure)
+      : looked_(looked), probe_(probe), failure_(failure) {}
+
+  // A file other machines of the preview pretend to make or rewrite: from now on it exists
+  // with `content` as far as this machine is concerned.
+  void PretendWritten(const std::string& path, const std::string& content);
+  // What the overlay knows of the path: true when a pretend change made it, false when one
+  // took it away, nothing when the real file system answers.
+  std::optional<bool> OverlayExists(const std::string& path);
+  // True when a pretend change cleared the attributes of the path.
+  bool AttributesCleared(const std::string& path);
+
+  // Looking, through the overlay.
+  bool FileExists(const std::string& path) override;
+  std::vector<DirectoryEntry> List(const std::string& pattern) override;
+  std::string NormalizePath(const std::string& path, bool longForm) override {
+    return looked_.NormalizePath(path, longForm);
+  }
+  std::string WindowsDirectory() override { return looked_.WindowsDirectory(); }
+  std::string SystemDirectory() override { return looked_.SystemDirectory(); }
+  std::vector<std::string> ProtectedDirectories() override { return looked_.ProtectedDirectories(); }
+  std::optional<std::string> ReadFile(const std::string& path) override;
+
+  // Changing: predictions only.
+  bool EraseFile(const std::string& path) override;
+  bool SetNormalAttributes(const std::string& path) override;
+  bool EraseDirectory(const std::string& path) override;
+  bool CopyOver(const std::string& from, const std::string& to) override;
+  bool AppendToFile(const std::string& path, const std::string& text) override;
+  bool WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
+                     const std::string& value) override;
+  bool MoveAtNextStart(const std::string& from, const std::string& to) override;
+  // Nothing is gone, so the shell is told nothing.
+  void AnnounceDeleted(const std::string&) override {}
+  void AnnounceRemovedDirectory(const std::string&) override {}
+
+ private:
+  // A file the overlay made or rewrote: its content is the real file `realSource` (read
+  // only when asked for) or, once changed in the overlay, `content`.
+  struct MadeFile {
+    std::string path;
+    std::string realSource;
+    std::optional<std::string> content;
+  };
+
+  // The name the overlay keeps a path under: its long form, folded, without a trailing
+  // backslash.
+  std::string KeyOf(const std::string& path);
+  bool OverlayEmpty() const { return made_.empty() && gone_.empty(); }
+  std::optional<std::string> ContentOf(const MadeFile& file);
+  // Whether the existing file at `path` may be written over or appended to; the failure
+  // reason is set when not. A file only the overlay has is always writable.
+  bool Writable(const std::string& key, const std::string& path);
+  // The directory that would hold a new file at `path` exists.
+  bool ParentExists(const std::string& path);
+  // The file's content from now on is `content`.
+  void Rewrite(const std::string& key, const std::string& path, const std::string& content);
+
+  FileMachine& looked_;
+  DeletionProbe& probe_;
+  PretendFailure& failure_;
+  std::map<std::string, MadeFile> made_;  // by key
+  std::set<std::string> gone_;            // keys of real files and directories pretend-removed
+  std::set<std::string> normal_;          // keys whose attributes were pretend-cleared
+};
+
+}  // namespace dellwyn

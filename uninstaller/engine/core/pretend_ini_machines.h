@@ -1,0 +1,65 @@
+// The INI restore's and the SYSTEM.INI rewrite's machines for a preview: they read the real
+// files and change nothing, predicting whether each write would succeed now.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "ini_entries.h"
+#include "pretend_failure.h"
+#include "pretend_file_machine.h"
+#include "pretend_probes.h"
+#include "system_ini.h"
+
+namespace dellwyn {
+
+// INI entries. Whether an INI file exists is asked of the preview's file machine first, so
+// that an INI file pretend-deleted there is gone here too.
+class PretendIniMachine : public IniMachine {
+ public:
+  PretendIniMachine(IniMachine& looked, PretendFileMachine& files, DeletionProbe& probe, PretendFailure& failure)
+      : looked_(looked), files_(files), probe_(probe), failure_(failure) {}
+
+  bool FileExists(const std::string& path) override;
+  // The system's profile write succeeds when the file (made when missing) can be written.
+  bool WriteIniEntry(const std::string& file, const std::string& section, const std::string& key,
+                     const std::optional<std::string>& value) override;
+
+ private:
+  IniMachine& looked_;
+  PretendFileMachine& files_;
+  DeletionProbe& probe_;
+  PretendFailure& failure_;
+};
+
+// SYSTEM.INI and its temporary file, with the files written, replaced and removed kept in
+// an overlay of their own.
+class PretendSystemIniMachine : public SystemIniMachine {
+ public:
+  PretendSystemIniMachine(SystemIniMachine& looked, DeletionProbe& probe, PretendFailure& failure)
+      : looked_(looked), probe_(probe), failure_(failure) {}
+
+  std::string WindowsDirectory() override { return looked_.WindowsDirectory(); }
+  std::string SystemDirectory() override { return looked_.SystemDirectory(); }
+  bool IsLeadByte(unsigned char byte) override { return looked_.IsLeadByte(byte); }
+  std::optional<std::string> ReadWholeFile(const std::string& path) override;
+  FileWrite WriteNewFile(const std::string& path, const std::string& text) override;
+  bool ReplaceInOneStep(const std::string& source, const std::string& target) override;
+  bool ScheduleReplace(const std::string& source, const std::string& target) override;
+  void RemoveFile(const std::string& path) override;
+
+  // The text the overlay holds for the path: a string when written, nothing when removed;
+  // absent when the overlay never touched the path.
+  const std::map<std::string, std::optional<std::string>>& Overlay() const { return files_; }
+
+ private:
+  bool Exists(const std::string& path);
+
+  SystemIniMachine& looked_;
+  DeletionProbe& probe_;
+  PretendFailure& failure_;
+  std::map<std::string, std::optional<std::string>> files_;  // by folded path
+};
+
+}  // namespace dellwyn

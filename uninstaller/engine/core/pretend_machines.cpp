@@ -1,0 +1,25 @@
+#include "pretend_machines.h"
+
+namespace dellwyn {
+
+PretendMachines::PretendMachines(const LookedMachines& looked)
+    : files(looked.files, looked.probe, failure),
+      registry(looked.registry, looked.registryLister, failure),
+      ini(looked.ini, files, looked.probe, failure),
+      systemIni(looked.systemIni, looked.probe, failure),
+      selfRegistration(looked.selfRegistration, failure, looked.libraryDirectories),
+      services(looked.services, failure),
+      databaseEngine(looked.databaseEngine, looked.registryLister, failure),
+      dde(looked.dde, failure),
+      host(files, looked.probe, failure),
+      repair(looked.repair, files, failure, looked.temporaryDirectory),
+      leadBytes(looked.leadBytes) {}
+
+UninstallMachines PretendMachines::Machines(UninstallHost& otherHost) {
+  return UninstallMachines{files,      registry,           ini,
+                           systemIni,  selfRegistration,   services,
+                           databaseEngine, dde,            sharedFileQuestion,
+                           databaseEngineQuestion, otherHost, leadBytes};
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,87 @@
+// The uninstall's and the repair's surroundings for a preview: no windows, no prompts, no
+// programs run; the log file and the list files only in the preview's file overlay.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "database_engine.h"
+#include "pretend_failure.h"
+#include "pretend_file_machine.h"
+#include "pretend_probes.h"
+#include "repair_machine.h"
+#include "shared_files.h"
+#include "uninstall_driver.h"
+
+namespace dellwyn {
+
+// The log file is read and cut through the preview's file machine, which looks at the real
+// file; nothing else reaches the system.
+class PretendUninstallHost : public UninstallHost {
+ public:
+  PretendUninstallHost(PretendFileMachine& files, DeletionProbe& probe, PretendFailure& failure)
+      : files_(files), probe_(probe), failure_(failure) {}
+
+  // The built-in texts: a preview reads no settings file.
+  std::string MessageText(int number) override;
+  void ShowProgressPage(int) override {}
+  void ShowProgressText(const std::optional<std::string>&) override {}
+  void FitProgressLine(std::string&) override {}
+  void FlushProgress() override {}
+  void PumpMessages(unsigned) override {}
+  void RunAndWait(const std::string&, const std::string&) override { failure_.Succeed(); }
+  void StartCommand(const std::string&) override { failure_.Succeed(); }
+  std::optional<std::string> ReadFileAt(const std::string& path, std::uint64_t offset, std::size_t count) override;
+  // Predicts the cut (it succeeds when the file exists and may be written) and keeps the
+  // shorter file in the overlay.
+  bool CutFile(const std::string& path, std::uint64_t size) override;
+
+ private:
+  PretendFileMachine& files_;
+  DeletionProbe& probe_;
+  PretendFailure& failure_;
+};
+
+// Installed files and installation programs are looked at for real; list files get made-up
+// names in the temporary directory and exist only in the file overlay; nobody is asked for
+// a path and no shortcut is made.
+class PretendRepairMachine : public RepairMachine {
+ public:
+  PretendRepairMachine(RepairMachine& looked, PretendFileMachine& files, PretendFailure& failure,
+                       std::string temporaryDirectory)
+      : looked_(looked), files_(files), failure_(failure), temporaryDirectory_(std::move(temporaryDirectory)) {}
+
+  std::unique_ptr<OpenInstalledFile> OpenInstalled(const std::string& path) override {
+    return looked_.OpenInstalled(path);
+  }
+  std::optional<SourceSignature> SourceFile(const std::string& path) override { return looked_.SourceFile(path); }
+  // "QRC" and a hexadecimal number, as the system's temporary names, free in the overlay.
+  std::optional<std::string> NewListFile() override;
+  std::optional<std::string> AskInstallationPath(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  void CreateShortcut(const std::string&, const ShortcutLink&) override { failure_.Succeed(); }
+
+ private:
+  RepairMachine& looked_;
+  PretendFileMachine& files_;
+  PretendFailure& failure_;
+  std::string temporaryDirectory_;
+  unsigned nextNumber_ = 1;
+};
+
+// The questions answered as a silent run answers them: nobody is asked, a shared file no
+// program uses is kept, and a database engine whose server runs is left installed.
+class PretendSharedFileQuestion : public SharedFileQuestion {
+ public:
+  std::string MessageText(int number) override;
+  SharedFileAnswer AskSharedFileQuestion(const std::string&) override { return SharedFileAnswer::kKeep; }
+};
+
+class PretendDatabaseEngineQuestion : public DatabaseEngineQuestion {
+ public:
+  ServerAnswer AskToStopServer() override { return ServerAnswer::kLeaveInstalled; }
+};
+
+}  // namespace dellwyn

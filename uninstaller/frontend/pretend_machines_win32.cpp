@@ -1,0 +1,28 @@
+#include "pretend_machines_win32.h"
+
+#include <windows.h>
+
+#include "system_directories_win32.h"
+#include "system_lead_bytes_win32.h"
+
+namespace dellwyn {
+namespace {
+
+// The temporary directory, without a trailing backslash; empty when the system does not say.
+std::string TemporaryDirectory() {
+  char directory[MAX_PATH + 1];
+  const DWORD length = GetTempPathA(sizeof directory, directory);
+  if (length == 0 || length > MAX_PATH) return std::string();
+  std::string path(directory, length);
+  if (path.size() > 3 && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+Win32PretendMachines::Win32PretendMachines()
+    : pretend_(LookedMachines{files_, registry_, ini_, systemIni_, selfRegistration_, services_, databaseEngine_, dde_,
+                              repair_, probe_, registryLister_, SystemLeadBytes(), TemporaryDirectory(),
+                              {SystemDirectory(), WindowsDirectory()}}) {}
+
+}  // namespace dellwyn
