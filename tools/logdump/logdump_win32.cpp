@@ -1,19 +1,49 @@
-// logdump on Windows: reads a log against the machine it runs on, as the uninstaller would.
+// logdump on Windows: reads a log against the machine it runs on, as the uninstaller would;
+// with --plan, shows what an uninstall (--rollback: a rollback, --repair: a repair) would do
+// on this machine, changing nothing.
+#include <windows.h>
+
 #include <iostream>
 
 #include "log_machine_win32.h"
 #include "logdump_run.h"
 #include "messages_win32.h"
+#include "path_helpers_win32.h"
+#include "pretend_machines_win32.h"
 #include "run_state_win32.h"
+
+namespace {
+
+// The log's path as the uninstaller takes it: a path with blanks comes quoted and is used in
+// its short form, and the uninstall works with the full path.
+std::string LogPathAsTheUninstallerTakesIt(std::string path) {
+  if (path.find(' ') != std::string::npos) path = dellwyn::NormalizedPath(path, dellwyn::kShortForm);
+  const DWORD length = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return path;
+  std::string full(length, '\0');
+  const DWORD written = GetFullPathNameA(path.c_str(), length, full.data(), nullptr);
+  if (written == 0 || written >= length) return path;
+  full.resize(written);
+  return full;
+}
+
+std::string Message(int number) { return dellwyn::MessageText(number); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   dellwyn::LogDumpArguments arguments;
-  if (!dellwyn::ParseLogDumpArguments(argc, argv, false, arguments)) {
-    std::cerr << "usage: logdump [--message] LOG-PATH\n";
+  if (!dellwyn::ParseLogDumpArguments(argc, argv, false, true, arguments)) {
+    std::cerr << "usage: logdump [--message] LOG-PATH\n"
+                 "       logdump --plan [--rollback | --repair] LOG-PATH\n";
     return 2;
   }
   dellwyn::InitRunState();
   dellwyn::Win32LogMachine machine;
-  return dellwyn::RunLogDump(arguments.log, arguments.messageOnly, machine,
-                             [](int number) { return dellwyn::MessageText(number); }, std::cout);
+  if (!arguments.plan) return dellwyn::RunLogDump(arguments.log, arguments.messageOnly, machine, Message, std::cout);
+
+  dellwyn::Win32PretendMachines preview;
+  dellwyn::UninstallMachines machines = preview.Machines();
+  return dellwyn::RunLogPlan(LogPathAsTheUninstallerTakesIt(arguments.log), *arguments.plan, machine, Message,
+                             machines, preview.Repair(), [&preview] { return preview.Failure().reason; }, std::cout);
 }

@@ -23,12 +23,16 @@ Lines SplitLines(const std::string& text) {
   return lines;
 }
 
-// The action lines ("PHASE | ACTION | OBJECT | OUTCOME"), without the lines about the run.
+// The action lines ("PHASE | ACTION | OBJECT | OUTCOME"), without the lines about the run and
+// without the reason of a failure (the preview words it, the system has its own words).
 Lines ActionLines(const Lines& lines, std::size_t timeStampWidth) {
   Lines actions;
   for (const std::string& line : lines) {
-    const std::string text = line.size() > timeStampWidth ? line.substr(timeStampWidth) : "";
-    if (text.find(" | ") != std::string::npos) actions.push_back(text);
+    std::string text = line.size() > timeStampWidth ? line.substr(timeStampWidth) : "";
+    if (text.find(" | ") == std::string::npos) continue;
+    const std::size_t failed = text.rfind(" | failed: ");
+    if (failed != std::string::npos) text.resize(failed + 9);
+    actions.push_back(text);
   }
   return actions;
 }
@@ -36,9 +40,15 @@ Lines ActionLines(const Lines& lines, std::size_t timeStampWidth) {
 class Preview : public EndToEndTest {
  protected:
   // Demo Writer, installed and upgraded: files (one replacing an older one), directories,
-  // values created and changed, a key tree, INI entries, a shared file and the launcher key.
-  void LayOutDemo() {
-    install.NewSection("Demo Writer Installation")
+  // values created and changed, a key tree, INI entries, a shared file and the launcher key;
+  // with `damaged`, also a file older and smaller than its logged stamp says.
+  void LayOutDemo(const std::string& damaged = "") {
+    Section& first = install.NewSection("Demo Writer Installation");
+    if (!damaged.empty()) {
+      first.Line("File Copy: " + damaged + " | 12-31-2090 | 10:00:00 | 1 | 99999 | 1234abcd");
+      install.UnloggedFile(damaged);
+    }
+    first
         .MadeDir(app)
         .File(app + "\\DW.EXE")
         .File(app + "\\DW.HLP")
@@ -104,9 +114,9 @@ TEST_F(Preview, ChangesNothingAndListsWhatTheUninstallThenDoes) {
 }
 
 TEST_F(Preview, OfARollbackAndOfARepairChangesNothing) {
-  LayOutDemo();
   // One file damaged since the installation, so that the repair has something to list.
-  WriteTextFile(app + "\\DW.HLP", "damaged since");
+  const std::string damaged = app + "\\README.TXT";
+  LayOutDemo(damaged);
   const MachineSnapshot before = Snapshot();
 
   int rollbackExit = -1;
@@ -120,7 +130,7 @@ TEST_F(Preview, OfARollbackAndOfARepairChangesNothing) {
   // The rollback undoes the second section only: its sample goes, the first section's help stays.
   EXPECT_NE(rollback.find("delete file | " + app + "\\Samples\\Sample One.txt | done"), std::string::npos) << rollback;
   EXPECT_EQ(rollback.find(app + "\\DW.HLP |"), std::string::npos) << rollback;
-  EXPECT_NE(repair.find("reinstall damaged file | " + app + "\\DW.HLP"), std::string::npos) << repair;
+  EXPECT_NE(repair.find("check files | reinstall damaged file | " + damaged + " | done"), std::string::npos) << repair;
   EXPECT_EQ(repair.find("reinstall damaged file | " + app + "\\DW.EXE"), std::string::npos) << repair;
 }
 
