@@ -75,7 +75,9 @@ TEST_F(KorvelsendExeTest, AnswersAndPortsGiveTheirExitCodes) {
   } cases[] = {
       {"silent sign", "silent", "--port COM1 --clock", kExitNoAnswer},
       {"negative reply", "nak", "--port \\\\.\\COM1 --clock", kExitUnexpectedAnswer},
-      {"no device on COM5", "ack", "--port COM5 --clock", kExitPortCannotOpen},
+      // Not COM5, whose missing device the prefix plays with a directory that Wine refuses
+      // as access denied, the answer Windows gives for a port another program holds.
+      {"no such port", "ack", "--port \\\\.\\COM20 --clock", kExitPortCannotOpen},
       {"no such port name", "ack", "--port COM9 --clock", kExitBadArgument},
   };
   for (const auto& c : cases) {
