@@ -18,17 +18,6 @@ std::string FieldText(const MaskEdit& field) {
   return text;
 }
 
-// 1 = Sunday .. 7 = Saturday, worked out from the date itself.
-int WeekdayOf(const SYSTEMTIME& date) {
-  SYSTEMTIME normalized = {};
-  normalized.wYear = date.wYear;
-  normalized.wMonth = date.wMonth;
-  normalized.wDay = date.wDay;
-  FILETIME file;
-  if (!SystemTimeToFileTime(&normalized, &file) || !FileTimeToSystemTime(&file, &normalized)) return 1;
-  return normalized.wDayOfWeek + 1;
-}
-
 }  // namespace
 
 void TForm1::Timer1Timer() {
@@ -74,7 +63,7 @@ void TForm1::DateTimeOKClick() {
   const korvel::CalendarDate date{picked.wYear, picked.wMonth, picked.wDay};
   const std::string field = FieldText(MaskEdit1);
   const long bias = korvel::PcBiasAt(date, korvel::ShownHour(field), korvel::ShownMinute(field));
-  const signlink::ClockFields clock = korvel::ClockCommandFields(date, WeekdayOf(picked), field, bias);
+  const signlink::ClockFields clock = korvel::ClockCommandFields(date, korvel::WeekdayOf(date), field, bias);
   signlink::WriteCommand(signlink::ClockCommand(clock));
 }
 
