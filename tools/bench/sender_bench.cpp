@@ -5,14 +5,21 @@
 // tests/support/with-signsim (./dev bench does). A benchmark for people, not a test.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "../../tests/support/signsim_client.h"
 #include "bench_figures.h"
 #include "sign_commands.h"
 
 namespace {
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
 
 double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
   LARGE_INTEGER frequency;
@@ -34,6 +41,7 @@ int main() {
     const std::string program = uninstall_bench::WindowsPath(KORVELSEND_UNIX_PATH);
 
     const int kRuns = 5;
+    std::vector<double> pacedRatios, wholeRatios;
     for (int run = 1; run <= kRuns; ++run) {
       sign.StartRecording();
       std::string commandLine = "\"" + program + "\" --port COM1 --message " + text + " --clock";
@@ -65,7 +73,14 @@ int main() {
           "ratio %.3f; whole run (start to exit) %.1f ms; bound %.0f ms; ratio %.3f\n",
           run, frameBytes, span, frameBytes - 1, span / static_cast<double>(frameBytes - 1), whole, bound,
           whole / bound);
+      pacedRatios.push_back(span / static_cast<double>(frameBytes - 1));
+      wholeRatios.push_back(whole / bound);
     }
+    // The sign stamps the bytes of each chunk it reads at once: on a busy machine a single
+    // run's span can come out short or long, the median of the runs much less so.
+    std::printf("korvelsend.exe median of %d runs: paced write ratio %.3f, whole run ratio %.3f (with Wine's start of "
+                "the program)\n",
+                kRuns, Median(pacedRatios), Median(wholeRatios));
   } catch (const std::exception& error) {
     std::printf("sender benchmark failed: %s\n", error.what());
     return 1;

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,11 @@ std::vector<long long> ByteTimes(const std::string& log) {
   return times;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +82,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   const int kRuns = 5;
+  std::vector<double> pacedRatios, wholeRatios;
   for (int run = 1; run <= kRuns && status == 0; ++run) {
     const std::size_t before = ByteTimes(log).size();
     const auto start = Clock::now();
@@ -92,10 +99,18 @@ int main(int argc, char** argv) {
     }
     const double span = (times[before + frameBytes - 1] - times[before]) / 1000.0;
     std::printf(
-        "run %d: message frame %zu bytes, first to last byte %.1f ms for %zu pauses of 1 ms, ratio %.3f; "
+        "run %d: korvelsend message frame %zu bytes, first to last byte %.1f ms for %zu pauses of 1 ms, ratio %.3f; "
         "whole run (start to exit) %.1f ms; bound %.0f ms; ratio %.3f\n",
         run, frameBytes, span, frameBytes - 1, span / static_cast<double>(frameBytes - 1), whole, bound,
         whole / bound);
+    pacedRatios.push_back(span / static_cast<double>(frameBytes - 1));
+    wholeRatios.push_back(whole / bound);
+  }
+  // The sign stamps the bytes of each chunk it reads at once: on a busy machine a single run's
+  // span can come out short or long, the median of the runs much less so.
+  if (status == 0) {
+    std::printf("korvelsend median of %d runs: paced write ratio %.3f, whole run ratio %.3f\n", kRuns,
+                Median(pacedRatios), Median(wholeRatios));
   }
   kill(sign, SIGTERM);
   waitpid(sign, nullptr, 0);
