@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "pc_time_win32.h"
 #include "time_zones.h"
 
 using namespace forms;
@@ -210,9 +211,7 @@ void TForm1::FillDateAndZoneLists() {
   DateTimePicker1.SetDate(today);
 
   for (const char* zone : korvel::ZoneNames) ComboBox12.Add(zone);
-  TIME_ZONE_INFORMATION zone;
-  GetTimeZoneInformation(&zone);
-  ComboBox12.SetItemIndex(korvel::ZoneIndexForBias(zone.Bias));
+  ComboBox12.SetItemIndex(korvel::ZoneIndexForBias(korvel::PcStandardBias()));
 }
 
 // Every activation within the program shows the PC's time again and keeps the clock running.

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "clock_math.h"
+#include "pc_time_win32.h"
 #include "sign_commands.h"
 #include "sign_io_win32.h"
 
@@ -15,41 +16,6 @@ std::string FieldText(const MaskEdit& field) {
   std::string text = field.Text();
   text.resize(8, ' ');
   return text;
-}
-
-// Minutes to add to the shown local time to get UTC at that very moment, by the PC's own
-// rules: the standard bias, and the daylight bias when the moment lies in the PC's summer
-// time (the standard bias alone would send the clock an hour wrong all summer).
-long PcBiasAt(const korvel::CalendarDate& date, int hour, int minute) {
-  SYSTEMTIME local = {};
-  local.wYear = static_cast<WORD>(date.year);
-  local.wMonth = static_cast<WORD>(date.month);
-  local.wDay = static_cast<WORD>(date.day);
-  local.wHour = static_cast<WORD>(hour >= 0 && hour <= 23 ? hour : 12);
-  local.wMinute = static_cast<WORD>(minute >= 0 && minute <= 59 ? minute : 30);
-  SYSTEMTIME utc;
-  FILETIME localFile, utcFile;
-  TIME_ZONE_INFORMATION zone;
-  if (!TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc) || !SystemTimeToFileTime(&local, &localFile) ||
-      !SystemTimeToFileTime(&utc, &utcFile)) {
-    GetTimeZoneInformation(&zone);
-    return zone.Bias;
-  }
-  const auto ticks = [](const FILETIME& t) {
-    return (static_cast<long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-  };
-  return static_cast<long>((ticks(utcFile) - ticks(localFile)) / (10000000LL * 60));
-}
-
-// 1 = Sunday .. 7 = Saturday, worked out from the date itself.
-int WeekdayOf(const SYSTEMTIME& date) {
-  SYSTEMTIME normalized = {};
-  normalized.wYear = date.wYear;
-  normalized.wMonth = date.wMonth;
-  normalized.wDay = date.wDay;
-  FILETIME file;
-  if (!SystemTimeToFileTime(&normalized, &file) || !FileTimeToSystemTime(&file, &normalized)) return 1;
-  return normalized.wDayOfWeek + 1;
 }
 
 }  // namespace
@@ -96,8 +62,8 @@ void TForm1::DateTimeOKClick() {
   const SYSTEMTIME picked = DateTimePicker1.Date();
   const korvel::CalendarDate date{picked.wYear, picked.wMonth, picked.wDay};
   const std::string field = FieldText(MaskEdit1);
-  const long bias = PcBiasAt(date, korvel::ShownHour(field), korvel::ShownMinute(field));
-  const signlink::ClockFields clock = korvel::ClockCommandFields(date, WeekdayOf(picked), field, bias);
+  const long bias = korvel::PcBiasAt(date, korvel::ShownHour(field), korvel::ShownMinute(field));
+  const signlink::ClockFields clock = korvel::ClockCommandFields(date, korvel::WeekdayOf(date), field, bias);
   signlink::WriteCommand(signlink::ClockCommand(clock));
 }
 

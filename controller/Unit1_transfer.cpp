@@ -69,6 +69,10 @@ void TForm1::Button1Click() {
   signlink::ClosePort();
   signlink::Pause(200);
 
+  // Only this transfer's reply may count: a time-zone step that cannot open the port leaves
+  // the flag alone, and an "ACK" left from the previous transfer would report this one's
+  // failure as success.
+  SignAcknowledged = false;
   Button5.Click();  // the time-zone step
   signlink::Pause(50);
 

@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include <cmath>
 
 namespace signlink {
 namespace {
@@ -57,6 +56,28 @@ class FineTimerResolution {
   bool granted_;
 };
 
+// A wait for a message times out a good tenth of a millisecond late (under Wine) or up to a
+// timer step late (on Windows), which the 1 ms pause before each of 300 message bytes cannot
+// afford. The last stretch of every pause is therefore spent watching the performance counter
+// instead. It is short enough that input waits at most that long for the pump, which runs
+// again right after it; and it asks nothing of the system meanwhile (under Wine every look at
+// the message queue is a round trip to the server, which a busy machine makes slow).
+const double kWatchedMs = 2.0;
+
+const double kQueueLookEveryMs = 0.25;
+
+void WatchLastStretch(const Stopwatch& stopwatch, unsigned milliseconds) {
+  double nextLook = stopwatch.ElapsedMs() + kQueueLookEveryMs;
+  for (;;) {
+    const double elapsed = stopwatch.ElapsedMs();
+    if (elapsed >= milliseconds) return;
+    if (elapsed >= nextLook) {
+      if (HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0) return;
+      nextLook = elapsed + kQueueLookEveryMs;
+    }
+  }
+}
+
 }  // namespace
 
 void SetPauseMessagePump(MessagePump pump) { currentPump = pump ? pump : DispatchPendingMessages; }
@@ -69,9 +90,13 @@ void Pause(unsigned milliseconds) {
     currentPump();
     const double remaining = milliseconds - stopwatch.ElapsedMs();
     if (remaining <= 0) return;
-    // Sleep until a message arrives or the rest of the pause is over, whichever is first.
-    const DWORD waitMs = static_cast<DWORD>(std::ceil(remaining));
-    MsgWaitForMultipleObjectsEx(0, nullptr, waitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (remaining > kWatchedMs) {
+      // Sleep until a message arrives or the last stretch begins, whichever is first.
+      const DWORD waitMs = static_cast<DWORD>(remaining - kWatchedMs);
+      MsgWaitForMultipleObjectsEx(0, nullptr, waitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    } else {
+      WatchLastStretch(stopwatch, milliseconds);
+    }
   }
 }
 

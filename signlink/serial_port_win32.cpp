@@ -33,16 +33,22 @@ void ApplyLineSettings(HANDLE port, int baudRate) {
 }  // namespace
 
 HANDLE OpenPort(int portNumber, int baudRate) {
-  // One port, one operation. Windows itself refuses a second open of a COM port, but Wine
-  // does not, and a second window (the ID reset) may try while a transfer waits in Pause:
-  // refuse it here and leave the running operation's handle alone.
-  if (PortHandle != INVALID_HANDLE_VALUE) return INVALID_HANDLE_VALUE;
-
   if (portNumber < 1 || portNumber > 8) portNumber = 1;
   char name[] = "COM1";
   name[3] = static_cast<char>('0' + portNumber);
+  return OpenPortDevice(name, baudRate);
+}
 
-  PortHandle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+HANDLE OpenPortDevice(const std::string& deviceName, int baudRate) {
+  // One port, one operation. Windows itself refuses a second open of a COM port, but Wine
+  // does not, and a second window (the ID reset) may try while a transfer waits in Pause:
+  // refuse it here and leave the running operation's handle alone.
+  if (PortHandle != INVALID_HANDLE_VALUE) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+
+  PortHandle = CreateFileA(deviceName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (PortHandle == INVALID_HANDLE_VALUE) return INVALID_HANDLE_VALUE;
 
   ApplyLineSettings(PortHandle, baudRate);

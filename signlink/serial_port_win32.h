@@ -17,6 +17,11 @@ extern HANDLE PortHandle;
 // handle is left untouched.
 HANDLE OpenPort(int portNumber, int baudRate);
 
+// The same for a device by name ("COM3", "\\.\COM12"), for the command-line sender. On
+// failure GetLastError tells why: ERROR_ACCESS_DENIED when another program (or another
+// operation of this one) holds the port.
+HANDLE OpenPortDevice(const std::string& deviceName, int baudRate);
+
 // Writes one byte; a failed write goes unnoticed.
 void WritePortByte(unsigned char value);
 

@@ -2,11 +2,19 @@
 
 namespace signlink {
 
-bool ReadSignReply(const ByteReader& readByte) {
+SignReply ReadSignReplyBytes(const ByteReader& readByte) {
   unsigned char reply[4] = {0, 0, 0, 0};
-  for (int i = 0; i < 3; ++i) readByte(&reply[i]);
-  if (reply[0] == 'N') readByte(&reply[3]);
-  return reply[0] == 'A' && reply[1] == 'C' && reply[2] == 'K';
+  SignReply result;
+  // A read that times out leaves its byte zero, so a late first byte cannot pass for "A".
+  auto read = [&](int i) {
+    if (readByte(&reply[i]) == 1) result.received += static_cast<char>(reply[i]);
+  };
+  for (int i = 0; i < 3; ++i) read(i);
+  if (reply[0] == 'N') read(3);
+  result.acknowledged = reply[0] == 'A' && reply[1] == 'C' && reply[2] == 'K';
+  return result;
 }
+
+bool ReadSignReply(const ByteReader& readByte) { return ReadSignReplyBytes(readByte).acknowledged; }
 
 }  // namespace signlink

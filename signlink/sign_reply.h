@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace signlink {
 
@@ -9,8 +10,17 @@ namespace signlink {
 // *target as it was), like ReadPortByte.
 using ByteReader = std::function<int(unsigned char* target)>;
 
+// What came back, for a caller that must tell silence from a wrong answer.
+struct SignReply {
+  bool acknowledged = false;  // exactly "ACK"
+  std::string received;       // the bytes that arrived, in order; empty when the sign was silent
+};
+
 // Three reads into a zeroed buffer, a fourth when the first byte is "N" (a negative reply is
-// four bytes long). True only when exactly "ACK" was read; later bytes are never read.
+// four bytes long). Acknowledged only when exactly "ACK" was read; later bytes are never read.
+SignReply ReadSignReplyBytes(const ByteReader& readByte);
+
+// The same, as the window keeps it: true only for "ACK".
 bool ReadSignReply(const ByteReader& readByte);
 
 }  // namespace signlink

@@ -144,6 +144,21 @@ int DaysInMonth(int year, int month) {
   }
 }
 
+int WeekdayOf(const CalendarDate& date) {
+  // Days since 1 January of year 0 of the proleptic calendar, counted with March as the
+  // first month so that the leap day falls at the end of the counted year.
+  const long long year = date.month <= 2 ? date.year - 1LL : date.year;
+  const long long era = (year >= 0 ? year : year - 399) / 400;
+  const long long yearOfEra = year - era * 400;
+  const long long dayOfYear = (153 * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
+  const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  const long long daysSince1970 = era * 146097 + dayOfEra - 719468;
+  // 1 January 1970 was a Thursday (5).
+  long long weekday = (daysSince1970 + 4) % 7;
+  if (weekday < 0) weekday += 7;
+  return static_cast<int>(weekday) + 1;
+}
+
 int DayListLength(int monthIndex, bool leapYear) {
   if (monthIndex < 1 || monthIndex > 12) return 30;
   if (monthIndex == 2) return leapYear ? 29 : 28;

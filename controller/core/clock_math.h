@@ -22,6 +22,9 @@ bool IsLeapYear(int year);
 // 28..31 for months 1..12; 0 for any other month, so no day fits in it.
 int DaysInMonth(int year, int month);
 
+// 1 = Sunday .. 7 = Saturday, the weekday digits of the clock command, for a real date.
+int WeekdayOf(const CalendarDate& date);
+
 // Number of day items after the blank item of a day list, for month-list index 0..12
 // (0 = blank month -> 30): 31 for Jan, Mar, May, Jul, Aug, Oct, Dec; 30 for Apr, Jun, Sep,
 // Nov and the blank month; 29/28 for Feb by `leapYear`. Any other index (no selection)

@@ -9,7 +9,9 @@
 #include "../support/dialog_watcher.h"
 #include "../support/signsim_client.h"
 #include "korvel_windows.h"
+#include "pause_win32.h"
 #include "serial_port_win32.h"
+#include "time_zones.h"
 
 namespace {
 
@@ -40,11 +42,15 @@ class TransferTest : public ::testing::Test {
     form->ComboBox1.SetItemIndex(0);
     form->TrackBar1.SetPosition(2);
     form->ComboBox2.SetItemIndex(0);
+    shownZone = form->ComboBox12.ItemIndex();
+    shownStart.year = 2000 + form->ComboBox20.ItemIndex();
+    shownEnd.year = 2000 + form->ComboBox21.ItemIndex();
     sign.StartRecording();
   }
   void TearDown() override {
     sign.SetReply("ack");
     SetCom->PortNumber = 1;
+    SetZoneRows(shownZone, shownStart, shownEnd);
     DialogWatcher quiet;  // the change box of a long text
     form->RichEdit1.SetText("");
     PumpFor(20);
@@ -64,8 +70,38 @@ class TransferTest : public ::testing::Test {
     return DialogTexts(watcher);
   }
 
+  // One daylight-saving row as the operator sets it: a year, a month and day index (0 = the
+  // blank item) and the zone's local hour.
+  struct Row {
+    int year = 2024;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+  };
+  void SetZoneRows(int zone, const Row& start, const Row& end) {
+    form->ComboBox12.SetItemIndex(zone);
+    const struct {
+      const Row& row;
+      forms::ComboBox& years;
+      forms::ComboBox& months;
+      forms::ComboBox& days;
+      forms::SpinEdit& hour;
+    } rows[] = {{start, form->ComboBox20, form->ComboBox15, form->ComboBox16, form->CSpinEdit1},
+                {end, form->ComboBox21, form->ComboBox17, form->ComboBox18, form->CSpinEdit2}};
+    for (const auto& r : rows) {
+      r.years.SetItemIndex(r.row.year - 2000);
+      r.months.SetItemIndex(r.row.month);
+      r.months.OnChange();  // as when the operator chooses it
+      r.days.SetItemIndex(r.row.day);
+      r.hour.SetValue(r.row.hour);
+    }
+  }
+
   TForm1* form = nullptr;
   SimulatedSign sign{1};
+  // The zone box as the window showed it before the test, put back afterwards.
+  int shownZone = korvel::kUtcZoneIndex;
+  Row shownStart, shownEnd;
 };
 
 TEST_F(TransferTest, ShortMessageThenClockHourFormatAndZone) {
@@ -179,6 +215,86 @@ TEST_F(TransferTest, PortThatCannotBeOpenedSendsNothing) {
   }
 }
 
+// The time-zone frame of a transfer in full: swapped rows, hours or directions would change it.
+TEST_F(TransferTest, TimeZoneFrameCarriesBothRowsInUtc) {
+  const struct {
+    const char* what;
+    int sign;
+    int zone;
+    Row start, end;
+    const char* frame;
+  } cases[] = {
+      {"UTC+1, sign 1", 1, 16, {2024, 3, 31, 2}, {2024, 10, 27, 3}, "<ID00><SA>24033101241027021010026<E>"},
+      {"UTC-5, sign 3", 3, 8, {2024, 3, 10, 2}, {2024, 11, 3, 1}, "<ID00><SC>24031007241103060050027<E>"},
+      {"UTC+8 across midnight, sign 6", 6, 28, {2024, 3, 1, 0}, {2025, 1, 1, 5}, "<ID00><SF>24022916241231211080022<E>"},
+      {"rows without a month, sign 5", 5, 28, {2025, 0, 5, 7}, {2026, 0, 0, 9}, "<ID00><SE>2500000026000000108002E<E>"},
+  };
+  for (const auto& c : cases) {
+    SetMessage("Z");
+    sign.StartRecording();
+    form->ComboBox1.SetItemIndex(c.sign - 1);
+    SetZoneRows(c.zone, c.start, c.end);
+    const auto boxes = Transfer();
+    EXPECT_EQ(boxes, std::vector<std::string>{kTransferOk}) << c.what;
+    const auto frames = sign.WaitForFrames(4);
+    ASSERT_EQ(frames.size(), 4u) << c.what;
+    const std::string zoneFrame = std::string(c.frame);
+    const std::string received = sign.ReceivedBytes();
+    ASSERT_GE(received.size(), zoneFrame.size()) << c.what;
+    EXPECT_EQ(received.substr(received.size() - zoneFrame.size()), zoneFrame) << c.what;
+    EXPECT_EQ(frames[3].status, "ok") << c.what;
+  }
+}
+
+// Runs `BetweenSteps` once, in the first pause of a transfer that finds the port closed (the
+// 200 ms after the message), then handles messages as the application does.
+void (*BetweenSteps)() = nullptr;
+void PumpActingBetweenSteps() {
+  if (BetweenSteps && signlink::PortHandle == INVALID_HANDLE_VALUE) {
+    const auto act = BetweenSteps;
+    BetweenSteps = nullptr;
+    act();
+  }
+  forms::Application::Instance().ProcessMessages();
+}
+void PumpAsTheApplication() { forms::Application::Instance().ProcessMessages(); }
+
+void PullTheAdapter() { SetCom->PortNumber = 5; }
+void TakeThePort() { signlink::OpenPort(1, 9600); }
+
+// An "ACK" left from the previous transfer must not report a time-zone step that sent nothing.
+TEST_F(TransferTest, TimeZoneStepThatCannotOpenThePortIsNoSuccess) {
+  const struct {
+    const char* what;
+    void (*betweenSteps)();
+  } cases[] = {{"adapter pulled after the message", PullTheAdapter},
+               {"port taken after the message", TakeThePort}};
+  for (const auto& c : cases) {
+    SetCom->PortNumber = 1;
+    SetMessage("FIRST");
+    EXPECT_EQ(Transfer(), std::vector<std::string>{kTransferOk}) << c.what;
+    ASSERT_TRUE(SignAcknowledged) << c.what;
+
+    SetMessage("SECOND");
+    sign.StartRecording();
+    BetweenSteps = c.betweenSteps;
+    signlink::SetPauseMessagePump(PumpActingBetweenSteps);
+    const auto boxes = Transfer();
+    signlink::SetPauseMessagePump(PumpAsTheApplication);
+    signlink::ClosePort();  // a port taken is given back
+
+    EXPECT_EQ(BetweenSteps, nullptr) << c.what << ": the step ran between the two openings";
+    EXPECT_EQ(boxes, std::vector<std::string>{"Open Com Error"}) << c.what;
+    EXPECT_FALSE(SignAcknowledged) << c.what;
+    EXPECT_EQ(form->StatusBar1.PanelText(0), "Sending Date&Time Error") << c.what;
+    EXPECT_TRUE(form->Button1.Enabled()) << c.what;
+    PumpFor(200);
+    const auto frames = sign.WaitForFrames(1);
+    ASSERT_EQ(frames.size(), 1u) << c.what << ": the message only";
+    EXPECT_EQ(frames[0].kind, "message") << c.what;
+  }
+}
+
 TEST_F(TransferTest, EmptyEditorSendsNothing) {
   SetMessage("");
   const auto boxes = Transfer();
@@ -235,27 +351,37 @@ TEST_F(TransferTest, PickedCharacterTravelsAsOneByte) {
   EXPECT_EQ(Printable(frames[0].body), Printable("<L1><PB><FE><MC><WC><FE>\x9E"));
 }
 
-class SignIdTest : public TransferTest {};
+// The ID reset is taken by every sign on its line, so these tests reset the signs on COM2:
+// the signs on COM1 keep their IDs 01 to 06 for the transfers, whatever order the tests run in.
+class SignIdTest : public TransferTest {
+ protected:
+  void SetUp() override {
+    TransferTest::SetUp();
+    SetCom->PortNumber = 2;
+    idLine.StartRecording();
+  }
+
+  SimulatedSign idLine{2};
+};
 
 TEST_F(SignIdTest, ChosenIdIsSentAsElevenBytesAndThePortClosed) {
   const struct {
     int index;
     const char* bytes;
   } cases[] = {{25, "<ID><1A><E>"}, {254, "<ID><FF><E>"}, {0, "<ID><01><E>"}};
-  // Every simulated sign on the line takes the new ID, as real ones would: the table ends
-  // with 01 so that sign 01 answers the transfers of the tests that follow.
   for (const auto& c : cases) {
-    sign.StartRecording();
+    idLine.StartRecording();
     SetID->ComboBox1.SetItemIndex(c.index);
     DialogWatcher watcher("&Yes");
     SetID->OK.Click();
-    EXPECT_EQ(sign.WaitForBytes(11), c.bytes);
+    EXPECT_EQ(idLine.WaitForBytes(11), c.bytes);
     EXPECT_EQ(signlink::PortHandle, INVALID_HANDLE_VALUE) << "port closed";
     const auto seen = watcher.Seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].texts.back(), "     Confirm to Reset ID ?     ");
     EXPECT_EQ(seen[0].buttons, (std::vector<std::string>{"&Yes", "&No"}));
   }
+  EXPECT_EQ(sign.ReceivedBytes(), "") << "the transfers' line heard nothing";
 }
 
 TEST_F(SignIdTest, NoNeverOpensThePort) {
@@ -285,6 +411,7 @@ void CALLBACK ResetIdDuringTransfer(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 TEST_F(SignIdTest, ResetDuringATransferFailsAndTheTransferCompletes) {
+  SetCom->PortNumber = 1;  // one port for both: the transfer holds it
   SetMessage(std::string(120, 'R'));
   SetID->ComboBox1.SetItemIndex(25);
   SetTimer(nullptr, 0, 60, ResetIdDuringTransfer);

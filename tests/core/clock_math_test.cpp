@@ -117,6 +117,34 @@ TEST(CalendarTest, MonthLengthsAgreeWithDayNumbers) {
   }
 }
 
+TEST(CalendarTest, WeekdayOf) {
+  const struct {
+    CalendarDate date;
+    int weekday;  // 1 = Sunday
+  } cases[] = {
+      {{2008, 3, 25}, 3},  {{2024, 2, 29}, 5},  {{2024, 3, 31}, 1},  {{2000, 1, 1}, 7},
+      {{1970, 1, 1}, 5},   {{2099, 12, 31}, 5}, {{1900, 3, 1}, 5},   {{2026, 12, 13}, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WeekdayOf(c.date), c.weekday) << c.date.year << '-' << c.date.month << '-' << c.date.day;
+  }
+  // Day after day the weekday steps on by one across four centuries.
+  CalendarDate day{1800, 1, 1};
+  int expected = WeekdayOf(day);
+  for (long long n = 0; n < 146097; ++n) {
+    ASSERT_EQ(WeekdayOf(day), expected) << day.year << '-' << day.month << '-' << day.day;
+    expected = expected % 7 + 1;
+    day.day += 1;
+    if (day.day > DaysInMonth(day.year, day.month)) {
+      day.day = 1;
+      if (++day.month > 12) {
+        day.month = 1;
+        ++day.year;
+      }
+    }
+  }
+}
+
 TEST(CalendarTest, DayListLength) {
   const int common[] = {30, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const int leap[] = {30, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -59,6 +59,19 @@ TEST_F(PauseTest, WaitsAtLeastTheTimeAskedAndKeepsDispatching) {
   EXPECT_GE(timerTicks, 2);  // a 20 ms timer over 200 ms: the window was not frozen
 }
 
+// The paced message: a 1 ms pause before each byte, hundreds in a row, spends its last stretch
+// watching the clock; the windows must still be served between the bytes.
+TEST_F(PauseTest, PausesInARowKeepDispatching) {
+  SetTimer(window, 1, 20, nullptr);
+  for (int byte = 0; byte < 300; ++byte) {
+    if (byte == 150) PostMessageA(window, kPosted, 0, 0);
+    Pause(1);
+  }
+  KillTimer(window, 1);
+  EXPECT_EQ(postedSeen, 1);
+  EXPECT_GE(timerTicks, 2);  // a 20 ms timer over at least 300 ms of pauses
+}
+
 TEST_F(PauseTest, ShortPausesLastAtLeastTheirLength) {
   for (unsigned ms : {1u, 2u, 5u}) {
     LARGE_INTEGER start, end;

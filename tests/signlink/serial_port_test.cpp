@@ -144,15 +144,15 @@ TEST_F(SerialPortTest, SignReplyDecidesAcknowledgement) {
   }
 }
 
-TEST_F(SerialPortTest, LateReplyIsNotTakenByTheNextOperation) {
-  // The reply comes after the first read has timed out: this operation fails, and the rest
-  // of that reply must not make the next operation look acknowledged.
-  com1.SetReply("late 1500");
+TEST_F(SerialPortTest, ReplyLeftFromAnEarlierOperationIsNotTakenByTheNext) {
+  // The sign answers after the operation has given up and closed the port: its "ACK" waits in
+  // the line, and the next operation, whose sign says nothing, must not take it for its own.
+  com1.SetReply("late 300");
   ASSERT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE);
   WriteCommand(ZoneCommand());
-  EXPECT_FALSE(ReadSignReply());
   ClosePort();
-  Sleep(300);
+  ASSERT_EQ(com1.WaitForReplyBytes(3), "ACK") << "the sign answered while the port was closed";
+  Sleep(100);  // and the answer has gone through the line
 
   com1.SetReply("silent");
   ASSERT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE);

@@ -75,17 +75,25 @@ std::vector<std::string> SimulatedSign::LogLinesSinceMark() const {
   return lines;
 }
 
-std::string SimulatedSign::WaitForBytes(std::size_t count, int timeoutMs) const {
+std::string SimulatedSign::WaitForLoggedBytes(const char* kind, std::size_t count, int timeoutMs) const {
   const DWORD start = GetTickCount();
   for (;;) {
     std::string bytes;
     for (const std::string& line : LogLinesSinceMark()) {
       const auto fields = SplitTabs(line);
-      if (fields.size() >= 3 && fields[0] == "B") bytes += FromHex(fields[2]);
+      if (fields.size() >= 3 && fields[0] == kind) bytes += FromHex(fields[2]);
     }
     if (bytes.size() >= count || static_cast<int>(GetTickCount() - start) >= timeoutMs) return bytes;
     Sleep(20);
   }
+}
+
+std::string SimulatedSign::WaitForBytes(std::size_t count, int timeoutMs) const {
+  return WaitForLoggedBytes("B", count, timeoutMs);
+}
+
+std::string SimulatedSign::WaitForReplyBytes(std::size_t count, int timeoutMs) const {
+  return WaitForLoggedBytes("R", count, timeoutMs);
 }
 
 std::vector<SignFrame> SimulatedSign::WaitForFrames(std::size_t count, int timeoutMs) const {

@@ -33,11 +33,17 @@ class SimulatedSign {
   // Complete frames received since StartRecording, waiting up to timeoutMs for `count`.
   std::vector<SignFrame> WaitForFrames(std::size_t count, int timeoutMs = 5000) const;
 
+  // Reply bytes the sign has written since StartRecording, waiting up to timeoutMs for at
+  // least `count`.
+  std::string WaitForReplyBytes(std::size_t count, int timeoutMs = 5000) const;
+
   // Microsecond time stamps of the bytes received since StartRecording.
   std::vector<long long> ByteTimes() const;
 
  private:
   std::vector<std::string> LogLinesSinceMark() const;
+  // The bytes of the log lines of one kind ("B" received, "R" replied) since the mark.
+  std::string WaitForLoggedBytes(const char* kind, std::size_t count, int timeoutMs) const;
 
   std::string logPath_;
   std::string controlPath_;

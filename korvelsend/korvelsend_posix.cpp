@@ -1,0 +1,96 @@
+// korvelsend on Linux: the sender over a POSIX tty, with the PC's time by the TZ rules.
+#include <time.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pause_precise.h"
+#include "sender_exit_codes.h"
+#include "sender_main.h"
+#include "serial_port_posix.h"
+
+namespace {
+
+using korvelsend::LocalClockTime;
+
+class TtyLine : public korvelsend::SignLine {
+ public:
+  explicit TtyLine(std::string device) : device_(std::move(device)) {}
+
+  korvelsend::LineOpen Open(std::string* reason) override {
+    const signlink::PortOpenResult result = port_.Open(device_, 9600);
+    *reason = port_.Error();
+    switch (result) {
+      case signlink::PortOpenResult::Opened: return korvelsend::LineOpen::Opened;
+      case signlink::PortOpenResult::Busy: return korvelsend::LineOpen::Busy;
+      case signlink::PortOpenResult::CannotOpen: break;
+    }
+    return korvelsend::LineOpen::CannotOpen;
+  }
+  void WriteByte(unsigned char value) override { port_.WriteByte(value); }
+  int ReadByte(unsigned char* target) override { return port_.ReadByte(target); }
+  void Close() override { port_.Close(); }
+  void Pause(unsigned milliseconds) override { signlink::PausePrecise(milliseconds); }
+
+ private:
+  std::string device_;
+  signlink::PosixSerialPort port_;
+};
+
+LocalClockTime FromTm(const tm& t) {
+  LocalClockTime time;
+  time.date = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday};
+  time.hour = t.tm_hour;
+  time.minute = t.tm_min;
+  time.second = t.tm_sec;
+  return time;
+}
+
+// The system's local time and zone rules (TZ, or /etc/localtime).
+class SystemClock : public korvelsend::PcClock {
+ public:
+  SystemClock() { tzset(); }
+
+  LocalClockTime Now() const override {
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    return FromTm(local);
+  }
+
+  long BiasAt(const LocalClockTime& shown) const override {
+    tm local{};
+    local.tm_year = shown.date.year - 1900;
+    local.tm_mon = shown.date.month - 1;
+    local.tm_mday = shown.date.day;
+    local.tm_hour = shown.hour;
+    local.tm_min = shown.minute;
+    local.tm_isdst = -1;  // the zone's rules decide whether summer time applies then
+    const time_t moment = mktime(&local);
+    if (moment == static_cast<time_t>(-1)) return StandardBias();
+    tm settled{};
+    localtime_r(&moment, &settled);
+    return -settled.tm_gmtoff / 60;
+  }
+
+  // glibc's `timezone`: seconds west of UTC outside summer time, the Windows bias in seconds.
+  long StandardBias() const override { return timezone / 60; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const SystemClock clock;
+    const korvelsend::LineMaker makeLine = [](const std::string& port, std::string*) {
+      return std::unique_ptr<korvelsend::SignLine>(new TtyLine(port));
+    };
+    return korvelsend::SenderMain(std::vector<std::string>(argv + 1, argv + argc), makeLine, clock, std::cin,
+                                  std::cout, std::cerr);
+  } catch (const std::exception& failure) {
+    std::cerr << "korvelsend: " << failure.what() << "\n";
+    return korvelsend::kExitFailure;
+  }
+}

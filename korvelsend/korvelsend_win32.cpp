@@ -1,0 +1,96 @@
+// korvelsend.exe: the sender as a Windows console program, on the COM port through the same
+// serial link as the window, with the PC's time by its own time-zone rules.
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pause_precise.h"
+#include "pc_time_win32.h"
+#include "sender_exit_codes.h"
+#include "sender_main.h"
+#include "serial_port_win32.h"
+#include "windows_port_name.h"
+
+namespace {
+
+using korvelsend::LocalClockTime;
+
+std::string SystemMessage(DWORD code) {
+  char text[512] = "";
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                      text, sizeof text, nullptr);
+  std::string message(text, length);
+  while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == '.')) {
+    message.pop_back();
+  }
+  return message.empty() ? "error " + std::to_string(code) : message;
+}
+
+class ComLine : public korvelsend::SignLine {
+ public:
+  explicit ComLine(std::string device) : device_(std::move(device)) {}
+  ~ComLine() override { Close(); }
+
+  korvelsend::LineOpen Open(std::string* reason) override {
+    if (signlink::OpenPortDevice(device_, 9600) != INVALID_HANDLE_VALUE) return korvelsend::LineOpen::Opened;
+    const DWORD code = GetLastError();
+    *reason = SystemMessage(code);
+    // Windows answers a port that another program has open with access denied.
+    return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ? korvelsend::LineOpen::Busy
+                                                                          : korvelsend::LineOpen::CannotOpen;
+  }
+  void WriteByte(unsigned char value) override { signlink::WritePortByte(value); }
+  int ReadByte(unsigned char* target) override { return signlink::ReadPortByte(target); }
+  void Close() override { signlink::ClosePort(); }
+  void Pause(unsigned milliseconds) override { signlink::PausePrecise(milliseconds); }
+
+ private:
+  std::string device_;
+};
+
+class WindowsClock : public korvelsend::PcClock {
+ public:
+  LocalClockTime Now() const override {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    LocalClockTime time;
+    time.date = {now.wYear, now.wMonth, now.wDay};
+    time.hour = now.wHour;
+    time.minute = now.wMinute;
+    time.second = now.wSecond;
+    return time;
+  }
+  long BiasAt(const LocalClockTime& shown) const override {
+    return korvel::PcBiasAt(shown.date, shown.hour, shown.minute);
+  }
+  long StandardBias() const override { return korvel::PcStandardBias(); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    // The message comes byte for byte, in the ANSI code page, whatever its line ends.
+    _setmode(_fileno(stdin), _O_BINARY);
+    const WindowsClock clock;
+    const korvelsend::LineMaker makeLine = [](const std::string& port, std::string* error) {
+      const std::optional<std::string> device = korvelsend::WindowsPortDevice(port);
+      if (!device) {
+        *error = "bad port \"" + port + "\": give COM1 to COM8, or \\\\.\\COMn";
+        return std::unique_ptr<korvelsend::SignLine>();
+      }
+      return std::unique_ptr<korvelsend::SignLine>(new ComLine(*device));
+    };
+    return korvelsend::SenderMain(std::vector<std::string>(argv + 1, argv + argc), makeLine, clock, std::cin,
+                                  std::cout, std::cerr);
+  } catch (const std::exception& failure) {
+    std::cerr << "korvelsend: " << failure.what() << "\n";
+    return korvelsend::kExitFailure;
+  }
+}

@@ -1,0 +1,112 @@
+#include "serial_port_posix.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace signlink {
+namespace {
+
+// VTIME counts tenths of a second: 11 is the 1100 ms the Windows port waits for a byte.
+const cc_t kReadTimeoutDeciseconds = 11;
+
+speed_t SpeedConstant(int baudRate) {
+  switch (baudRate) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    default: return B9600;  // every caller passes 9600
+  }
+}
+
+bool ApplyLineSettings(int fd, int baudRate) {
+  termios line;
+  if (tcgetattr(fd, &line) != 0) return false;
+  cfmakeraw(&line);
+  cfsetispeed(&line, SpeedConstant(baudRate));
+  cfsetospeed(&line, SpeedConstant(baudRate));
+  line.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+  line.c_cflag |= CS8 | CREAD | CLOCAL;
+  line.c_iflag &= ~(IXON | IXOFF | IXANY);
+  // A read returns with the first byte, or with none after the time-out.
+  line.c_cc[VMIN] = 0;
+  line.c_cc[VTIME] = kReadTimeoutDeciseconds;
+  return tcsetattr(fd, TCSANOW, &line) == 0;
+}
+
+}  // namespace
+
+PosixSerialPort::~PosixSerialPort() { Close(); }
+
+PortOpenResult PosixSerialPort::Open(const std::string& device, int baudRate) {
+  Close();
+  error_.clear();
+  // Not blocking on the open: a line without carrier would otherwise hang here.
+  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int cause = errno;
+    error_ = std::strerror(cause);
+    return cause == EBUSY ? PortOpenResult::Busy : PortOpenResult::CannotOpen;
+  }
+  if (!isatty(fd)) {
+    close(fd);
+    error_ = "not a serial port";
+    return PortOpenResult::CannotOpen;
+  }
+  // Exclusive like a Windows COM port: refuse a port that another program has locked, then
+  // keep later opens out while this operation runs.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int cause = errno;
+    close(fd);
+    error_ = cause == EWOULDBLOCK ? "held by another program" : std::strerror(cause);
+    return cause == EWOULDBLOCK ? PortOpenResult::Busy : PortOpenResult::CannotOpen;
+  }
+  ioctl(fd, TIOCEXCL);
+  if (!ApplyLineSettings(fd, baudRate) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error_ = std::strerror(errno);
+    close(fd);
+    return PortOpenResult::CannotOpen;
+  }
+  // The rest of a reply that an earlier operation gave up waiting for must not pass for
+  // this operation's answer.
+  tcflush(fd, TCIFLUSH);
+  fd_ = fd;
+  return PortOpenResult::Opened;
+}
+
+void PosixSerialPort::WriteByte(unsigned char value) {
+  if (fd_ < 0) return;
+  ssize_t written;
+  do {
+    written = write(fd_, &value, 1);
+  } while (written < 0 && errno == EINTR);
+}
+
+int PosixSerialPort::ReadByte(unsigned char* target) {
+  if (fd_ < 0) return 0;
+  unsigned char byte = 0;
+  ssize_t got;
+  do {
+    got = read(fd_, &byte, 1);
+  } while (got < 0 && errno == EINTR);
+  if (got != 1) return 0;
+  *target = byte;
+  return 1;
+}
+
+void PosixSerialPort::Close() {
+  if (fd_ < 0) return;
+  tcdrain(fd_);
+  ioctl(fd_, TIOCNXCL);
+  close(fd_);  // the lock goes with the descriptor
+  fd_ = -1;
+}
+
+}  // namespace signlink

@@ -1,0 +1,40 @@
+// The sign's serial line on a POSIX system (a USB adapter such as /dev/ttyUSB0, or a
+// pseudo-terminal): the same line settings as the Windows port, for the command-line sender.
+#pragma once
+
+#include <string>
+
+namespace signlink {
+
+enum class PortOpenResult { Opened, CannotOpen, Busy };
+
+class PosixSerialPort {
+ public:
+  PosixSerialPort() = default;
+  ~PosixSerialPort();
+  PosixSerialPort(const PosixSerialPort&) = delete;
+  PosixSerialPort& operator=(const PosixSerialPort&) = delete;
+
+  // Opens `device` raw at 9600 8N1 without flow control, with a 1.1 s time-out per read,
+  // and drops whatever was waiting to be read. Busy when another program holds the port
+  // (an exclusive tty, or a lock on it); Error() then says why.
+  PortOpenResult Open(const std::string& device, int baudRate);
+
+  // Writes one byte; a failed write goes unnoticed, as on the Windows port.
+  void WriteByte(unsigned char value);
+
+  // Waits at most 1.1 s for one byte. Returns 1, or 0 on a time-out (target unchanged).
+  int ReadByte(unsigned char* target);
+
+  // Lets the written bytes leave, then releases the port.
+  void Close();
+
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& Error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  std::string error_;
+};
+
+}  // namespace signlink

@@ -1,0 +1,288 @@
+// The Linux korvelsend, run as a script runs it, against the simulated sign on a
+// pseudo-terminal: what the sign receives, byte for byte, and the exit codes.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sender_exit_codes.h"
+
+extern char** environ;
+
+namespace korvelsend {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string FromHex(const std::string& hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes += static_cast<char>(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16));
+  }
+  return bytes;
+}
+
+// A scratch directory of this test, removed with all it holds.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "korvelsend-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment,
+            const std::string& stdinPath, const std::string& stdoutPath, const std::string& stderrPath) {
+  std::vector<std::string> all = args;
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment = extraEnvironment;
+  for (char** e = environ; *e; ++e) {
+    if (std::string(*e).rfind("TZ=", 0) != 0) environment.push_back(*e);
+  }
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 0, stdinPath.c_str(), O_RDONLY, 0);
+  if (!stdoutPath.empty()) posix_spawn_file_actions_addopen(&files, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!stderrPath.empty()) posix_spawn_file_actions_addopen(&files, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&files);
+  return pid;
+}
+
+struct Outcome {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+struct Frame {
+  std::string status, kind, address, body;
+};
+
+// The simulated signs 01..06 on a pty of their own, and korvelsend run against them.
+class KorvelsendProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    link_ = scratch_.Path() + "/sign";
+    log_ = scratch_.Path() + "/sign.log";
+    control_ = scratch_.Path() + "/sign.control";
+    signsim_ = Spawn({SIGNSIM_BINARY, "--link", link_, "--log", log_, "--control", control_, "--quiet"}, {},
+                     "/dev/null", "", "");
+    ASSERT_GT(signsim_, 0);
+    for (int i = 0; i < 200 && access(link_.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(25ms);
+    ASSERT_EQ(access(link_.c_str(), F_OK), 0) << "the simulated sign did not come up";
+  }
+  void TearDown() override {
+    kill(signsim_, SIGTERM);
+    waitpid(signsim_, nullptr, 0);
+  }
+
+  void SetReply(const std::string& mode) { std::ofstream(control_, std::ios::trunc) << mode << "\n"; }
+
+  Outcome Run(const std::vector<std::string>& args, const std::string& tz = "UTC", const std::string& input = "") {
+    const std::string in = scratch_.Path() + "/stdin", out = scratch_.Path() + "/stdout",
+                      err = scratch_.Path() + "/stderr";
+    std::ofstream(in, std::ios::binary | std::ios::trunc) << input;
+    std::vector<std::string> all{KORVELSEND_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    const pid_t pid = Spawn(all, {"TZ=" + tz}, in, out, err);
+    Outcome outcome;
+    if (pid <= 0) return outcome;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.out = ReadFile(out);
+    outcome.err = ReadFile(err);
+    return outcome;
+  }
+
+  // Log lines of one kind ("B" bytes, "F" frames), split at tabs, waiting a little for the
+  // sign to have read what the sender wrote.
+  std::vector<std::vector<std::string>> LogLines(const std::string& kind, std::size_t atLeast = 0) {
+    std::vector<std::vector<std::string>> lines;
+    for (int i = 0; i < 100; ++i) {
+      lines.clear();
+      std::istringstream log(ReadFile(log_));
+      std::string line;
+      while (std::getline(log, line)) {
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        std::string field;
+        while (std::getline(parts, field, '\t')) fields.push_back(field);
+        if (!fields.empty() && fields[0] == kind) lines.push_back(fields);
+      }
+      if (lines.size() >= atLeast) break;
+      std::this_thread::sleep_for(20ms);
+    }
+    return lines;
+  }
+
+  std::string Received(std::size_t atLeast = 0) {
+    std::string bytes;
+    for (int i = 0; i < 100; ++i) {
+      bytes.clear();
+      for (const auto& fields : LogLines("B")) bytes += FromHex(fields.size() > 2 ? fields[2] : "");
+      if (bytes.size() >= atLeast) break;
+      std::this_thread::sleep_for(20ms);
+    }
+    return bytes;
+  }
+
+  std::vector<Frame> Frames(std::size_t atLeast) {
+    std::vector<Frame> frames;
+    for (const auto& f : LogLines("F", atLeast)) {
+      frames.push_back({f[2], f[3], f[4], f.size() > 5 ? FromHex(f[5]) : ""});
+    }
+    return frames;
+  }
+
+  ScratchDir scratch_;
+  std::string link_, log_, control_;
+  pid_t signsim_ = -1;
+};
+
+const char kMessageFrame[] = "<ID03><L1><PB><FE><MA><WC><FE>A\xC0" "BB4<E>";
+const char kClockFrame[] = "<ID00><SS>080303251030000F<E>";
+const char kHourFormatFrame[] = "<ID00><FC>037<E>";
+const char kZoneFrame[] = "<ID00><SC>24033101241027021010024<E>";
+
+TEST_F(KorvelsendProcessTest, MessageClockStepAndIdResetArriveByteForByte) {
+  SetReply("ack");
+  const Outcome transfer = Run({"--port", link_, "--sign", "3", "--speed", "5", "--message", "A<U41>B", "--clock",
+                                "--time", "2008-03-25 10:30:00", "--zone", "+1", "--dst-start", "2024-03-31T02",
+                                "--dst-end", "2024-10-27T03"});
+  EXPECT_EQ(transfer.code, kExitOk) << transfer.err;
+  EXPECT_EQ(transfer.err, "");
+  const std::string expected = std::string(kMessageFrame) + kClockFrame + kHourFormatFrame + kZoneFrame;
+  EXPECT_EQ(Received(expected.size()), expected);
+  const std::vector<Frame> frames = Frames(4);
+  ASSERT_EQ(frames.size(), 4u);
+  const char* kinds[] = {"message", "clock", "hourformat", "timezone"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(frames[i].status, "ok") << kinds[i];
+    EXPECT_EQ(frames[i].kind, kinds[i]);
+  }
+  EXPECT_EQ(frames[0].address, "03");
+
+  const Outcome reset = Run({"--port", link_, "--set-id", "1a"});
+  EXPECT_EQ(reset.code, kExitOk) << reset.err;
+  EXPECT_EQ(Received(expected.size() + 11), expected + "<ID><1A><E>");
+}
+
+TEST_F(KorvelsendProcessTest, MessageFromStandardInput) {
+  const Outcome sent = Run({"--port", link_, "--sign", "3", "--speed", "5", "--message", "-"}, "UTC", "A<U41>\nB\n");
+  EXPECT_EQ(sent.code, kExitOk) << sent.err;
+  EXPECT_EQ(Received(sizeof kMessageFrame - 1), kMessageFrame);
+}
+
+TEST_F(KorvelsendProcessTest, RepliesGiveTheirExitCodes) {
+  const struct {
+    const char* mode;
+    int code;
+    const char* err;
+  } cases[] = {
+      {"ack", kExitOk, ""},
+      {"silent", kExitNoAnswer, "korvelsend: sign 01 did not answer\n"},
+      {"nak", kExitUnexpectedAnswer, "korvelsend: sign 01 answered \"NACK\" instead of ACK\n"},
+      {"garbage", kExitUnexpectedAnswer, "korvelsend: sign 01 answered \"X?7\" instead of ACK\n"},
+  };
+  for (const auto& c : cases) {
+    SetReply(c.mode);
+    const Outcome outcome = Run({"--port", link_, "--clock"});
+    EXPECT_EQ(outcome.code, c.code) << c.mode;
+    EXPECT_EQ(outcome.err, c.err) << c.mode;
+  }
+}
+
+TEST_F(KorvelsendProcessTest, PortHeldByAnotherProgramIsRefused) {
+  const int holder = open(link_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+  const Outcome refused = Run({"--port", link_, "--message", "HELLO", "--clock"});
+  EXPECT_EQ(refused.code, kExitPortBusy);
+  EXPECT_NE(refused.err.find("is in use by another program"), std::string::npos) << refused.err;
+  close(holder);
+
+  const Outcome missing = Run({"--port", scratch_.Path() + "/no-such-tty", "--message", "HELLO"});
+  EXPECT_EQ(missing.code, kExitPortCannotOpen);
+  EXPECT_NE(missing.err.find("cannot open"), std::string::npos) << missing.err;
+  const Outcome notATty = Run({"--port", log_, "--message", "HELLO"});
+  EXPECT_EQ(notATty.code, kExitPortCannotOpen);
+
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(Received(), "") << "nothing reached the sign";
+
+  // Free again once the other program has let go.
+  EXPECT_EQ(Run({"--port", link_, "--message", "HELLO"}).code, kExitOk);
+}
+
+TEST_F(KorvelsendProcessTest, PrintForAFixedTimeInThePcsZone) {
+  // Berlin in July: two hours east of UTC, its standard zone UTC+1.
+  const Outcome printed = Run({"--print", "--message", "HELLO", "--clock", "--time", "2024-07-15 12:00:30",
+                               "--dst-start", "2024-03-31T02", "--dst-end", "2024-10-27T03"},
+                              "Europe/Berlin");
+  EXPECT_EQ(printed.code, kExitOk) << printed.err;
+  EXPECT_EQ(printed.out,
+            "<ID01><L1><PB><FE><MC><WC><FE>HELLO37<E>\n"
+            "<ID00><SS>2402071510003007<E>\n"
+            "<ID00><FA>035<E>\n"
+            "<ID00><SA>24033101241027021010026<E>\n");
+  EXPECT_EQ(Received(), "") << "--print opens no port";
+}
+
+TEST_F(KorvelsendProcessTest, BadArgumentsSendNothing) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--port", link_, "--sign", "7", "--clock"},
+      {"--port", link_, "--message", "HI", "--speed", "9"},
+      {"--port", link_, "--set-id", "0"},
+      {"--port", link_, "--message"},
+      {"--port", link_, "--clock", "--frobnicate"},
+  };
+  for (const auto& args : cases) {
+    const Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.code, kExitBadArgument) << args[2];
+    EXPECT_NE(outcome.err.find("korvelsend --help"), std::string::npos) << outcome.err;
+  }
+  const Outcome help = Run({"--help"});
+  EXPECT_EQ(help.code, kExitOk);
+  EXPECT_NE(help.out.find("Exit codes:"), std::string::npos);
+  EXPECT_EQ(Received(), "");
+}
+
+}  // namespace
+}  // namespace korvelsend

@@ -1,0 +1,211 @@
+// The sender's order of opening, writing, pausing, reading and closing, and its exit codes,
+// against a recording line.
+#include "sender_run.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fixed_clock.h"
+#include "sender_exit_codes.h"
+
+namespace korvelsend {
+namespace {
+
+// Records every call as one short line: bytes written in a row as one "write", or as one
+// "paced" when each had its 1 ms pause before it. Answers each time-zone command with the next
+// of `replies`, then times out.
+class RecordingLine : public SignLine {
+ public:
+  LineOpen openResult = LineOpen::Opened;
+  std::string openReason;
+  std::vector<std::string> replies;  // one per read of a reply, in order
+  std::vector<std::string> events;
+  std::string written;
+
+  LineOpen Open(std::string* reason) override {
+    Flush();
+    events.push_back("open");
+    *reason = openReason;
+    return openResult;
+  }
+  void WriteByte(unsigned char value) override { pending_ += static_cast<char>(value); written += static_cast<char>(value); }
+  int ReadByte(unsigned char* target) override {
+    Flush();
+    if (!replying_) {  // the first read after a time-zone command takes the next reply
+      replying_ = true;
+      reply_ = replies.empty() ? std::string() : replies.front();
+      if (!replies.empty()) replies.erase(replies.begin());
+    }
+    if (reply_.empty()) {
+      events.push_back("read timeout");
+      return 0;
+    }
+    *target = static_cast<unsigned char>(reply_[0]);
+    reply_.erase(0, 1);
+    events.push_back(std::string("read ") + static_cast<char>(*target));
+    return 1;
+  }
+  void Close() override {
+    Flush();
+    replying_ = false;
+    events.push_back("close");
+  }
+  void Pause(unsigned milliseconds) override {
+    // A 1 ms pause before each message byte is counted with the bytes, not listed.
+    if (milliseconds == 1) {
+      ++pacedBytes_;
+      return;
+    }
+    Flush();
+    events.push_back("pause " + std::to_string(milliseconds));
+  }
+
+  std::vector<std::string> Events() {
+    Flush();
+    return events;
+  }
+
+ private:
+  // Consecutive bytes become one "write" event; paced ones say so.
+  void Flush() {
+    if (pending_.empty()) {
+      return;
+    }
+    events.push_back((pacedBytes_ ? "paced " : "write ") + pending_);
+    if (pacedBytes_ && pacedBytes_ != pending_.size()) events.back() += " (pauses: " + std::to_string(pacedBytes_) + ")";
+    pending_.clear();
+    pacedBytes_ = 0;
+  }
+
+  std::string pending_;
+  std::size_t pacedBytes_ = 0;
+  bool replying_ = false;
+  std::string reply_;
+};
+
+SenderOptions Options(const std::vector<std::string>& args) {
+  std::string error;
+  const std::optional<SenderOptions> options = ParseSenderOptions(args, &error);
+  EXPECT_TRUE(options) << error;
+  return options ? *options : SenderOptions();
+}
+
+TEST(SenderRunTest, MessageThenClockStepInTheWindowsOrder) {
+  FixedClock pc;
+  pc.now = {{2008, 3, 25}, 10, 30, 0};
+  RecordingLine line;
+  line.replies = {"ACK"};
+  std::ostringstream problems;
+  const int code = RunSender(Options({"--port", "P", "--message", "HI", "--clock", "--zone", "+1", "--dst-start",
+                                      "2024-03-31T02", "--dst-end", "2024-10-27T03"}),
+                             line, pc, problems);
+  EXPECT_EQ(code, kExitOk);
+  EXPECT_EQ(problems.str(), "");
+  const std::vector<std::string> expected = {
+      "open",
+      "paced <ID01><L1><PB><FE><MC><WC><FE>HI74<E>",
+      "close",
+      "pause 200",
+      "open",
+      "write <ID00><SS>080303251030000F<E>",
+      "pause 50",
+      "write <ID00><FA>035<E>",
+      "pause 50",
+      "write <ID00><SA>24033101241027021010026<E>",
+      "read A",
+      "read C",
+      "read K",
+      "close",
+  };
+  EXPECT_EQ(line.Events(), expected);
+}
+
+TEST(SenderRunTest, RepliesDecideTheExitCode) {
+  const struct {
+    const char* what;
+    std::vector<std::string> replies;  // per sign
+    int code;
+    const char* problems;
+  } cases[] = {
+      {"ACK", {"ACK"}, kExitOk, ""},
+      {"ACK and more", {"ACKACK"}, kExitOk, ""},
+      {"silence", {""}, kExitNoAnswer, "korvelsend: sign 01 did not answer\n"},
+      {"negative", {"NACK"}, kExitUnexpectedAnswer, "korvelsend: sign 01 answered \"NACK\" instead of ACK\n"},
+      {"garbage", {"X?\xB7"}, kExitUnexpectedAnswer, "korvelsend: sign 01 answered \"X?\\xB7\" instead of ACK\n"},
+      {"cut short", {"AC"}, kExitUnexpectedAnswer, "korvelsend: sign 01 answered \"AC\" instead of ACK\n"},
+  };
+  for (const auto& c : cases) {
+    FixedClock pc;
+    RecordingLine line;
+    line.replies = c.replies;
+    std::ostringstream problems;
+    EXPECT_EQ(RunSender(Options({"--port", "P", "--clock"}), line, pc, problems), c.code) << c.what;
+    EXPECT_EQ(problems.str(), c.problems) << c.what;
+    EXPECT_EQ(line.Events().back(), "close") << c.what << ": the port is closed after the reply";
+  }
+}
+
+TEST(SenderRunTest, EverySignGetsItsStepAndTheFirstFailureCounts) {
+  FixedClock pc;
+  RecordingLine line;
+  line.replies = {"", "NACK", "ACK"};
+  std::ostringstream problems;
+  const int code = RunSender(Options({"--port", "P", "--sign", "2,4,6", "--clock"}), line, pc, problems);
+  EXPECT_EQ(code, kExitNoAnswer);
+  EXPECT_EQ(problems.str(),
+            "korvelsend: sign 02 did not answer\n"
+            "korvelsend: sign 04 answered \"NACK\" instead of ACK\n");
+  std::vector<std::string> zoneFrames;
+  for (const std::string& event : line.Events()) {
+    if (event.find("<S") != std::string::npos && event.find("<SS>") == std::string::npos) zoneFrames.push_back(event.substr(0, 16));
+  }
+  EXPECT_EQ(zoneFrames, (std::vector<std::string>{"write <ID00><SB>", "write <ID00><SD>", "write <ID00><SF>"}));
+}
+
+TEST(SenderRunTest, PortThatCannotBeHadStopsEverything) {
+  const struct {
+    LineOpen result;
+    const char* reason;
+    int code;
+    const char* problems;
+  } cases[] = {
+      {LineOpen::CannotOpen, "No such file or directory", kExitPortCannotOpen,
+       "korvelsend: cannot open P: No such file or directory\n"},
+      {LineOpen::Busy, "held by another program", kExitPortBusy,
+       "korvelsend: P is in use by another program (held by another program)\n"},
+  };
+  for (const auto& c : cases) {
+    FixedClock pc;
+    RecordingLine line;
+    line.openResult = c.result;
+    line.openReason = c.reason;
+    std::ostringstream problems;
+    EXPECT_EQ(RunSender(Options({"--port", "P", "--sign", "1,2", "--message", "HI", "--clock"}), line, pc, problems),
+              c.code);
+    EXPECT_EQ(problems.str(), c.problems);
+    EXPECT_EQ(line.Events(), std::vector<std::string>{"open"}) << "nothing written, no second try";
+  }
+}
+
+TEST(SenderRunTest, MessagesToSeveralSignsAndTheIdReset) {
+  FixedClock pc;
+  RecordingLine messages;
+  std::ostringstream problems;
+  EXPECT_EQ(RunSender(Options({"--port", "P", "--sign", "5,1", "--message", "HI", "--speed", "1"}), messages, pc,
+                      problems),
+            kExitOk);
+  EXPECT_EQ(messages.Events(), (std::vector<std::string>{"open", "paced <ID05><L1><PB><FE><ME><WC><FE>HI72<E>",
+                                                         "close", "pause 200", "open",
+                                                         "paced <ID01><L1><PB><FE><ME><WC><FE>HI72<E>", "close"}));
+
+  RecordingLine reset;
+  EXPECT_EQ(RunSender(Options({"--port", "P", "--set-id", "1A"}), reset, pc, problems), kExitOk);
+  EXPECT_EQ(reset.Events(), (std::vector<std::string>{"open", "write <ID><1A><E>", "close"}));
+  EXPECT_EQ(problems.str(), "");
+}
+
+}  // namespace
+}  // namespace korvelsend

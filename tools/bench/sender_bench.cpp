@@ -1,0 +1,89 @@
+// korvelsend.exe under Wine against the simulated sign on COM1: the same 300-character message
+// as the window's transfer benchmark, and the clock step, five times. The message's first to
+// last byte (the sign's time stamps) is set against its 1 ms pauses, and the whole run (start
+// of the program to its exit) against all its prescribed pauses. Run it through
+// tests/support/with-signsim (./dev bench does). A benchmark for people, not a test.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../../tests/support/signsim_client.h"
+#include "bench_figures.h"
+#include "sign_commands.h"
+
+namespace {
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+}  // namespace
+
+int main() {
+  try {
+    testing_support::SimulatedSign sign(1);
+    sign.SetReply("ack");
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "<U41>";
+    text += std::string(200, 'M');
+    const std::size_t frameBytes = signlink::MessageCommand(1, text, 2).size();
+    const double bound = static_cast<double>(frameBytes) + 200 + 50 + 50;
+    const std::string program = uninstall_bench::WindowsPath(KORVELSEND_UNIX_PATH);
+
+    const int kRuns = 5;
+    std::vector<double> pacedRatios, wholeRatios;
+    for (int run = 1; run <= kRuns; ++run) {
+      sign.StartRecording();
+      std::string commandLine = "\"" + program + "\" --port COM1 --message " + text + " --clock";
+      STARTUPINFOA startup = {};
+      startup.cb = sizeof startup;
+      PROCESS_INFORMATION process = {};
+      LARGE_INTEGER start, end;
+      QueryPerformanceCounter(&start);
+      if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process)) {
+        std::printf("run %d: korvelsend.exe did not start\n", run);
+        return 1;
+      }
+      WaitForSingleObject(process.hProcess, INFINITE);
+      QueryPerformanceCounter(&end);
+      DWORD code = 1;
+      GetExitCodeProcess(process.hProcess, &code);
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+      const auto times = sign.ByteTimes();
+      if (code != 0 || times.size() < frameBytes) {
+        std::printf("run %d: korvelsend.exe did not complete (exit %lu)\n", run, static_cast<unsigned long>(code));
+        return 1;
+      }
+      const double span = (times[frameBytes - 1] - times[0]) / 1000.0;
+      const double whole = Milliseconds(start, end);
+      std::printf(
+          "run %d: korvelsend.exe message frame %zu bytes, first to last byte %.1f ms for %zu pauses of 1 ms, "
+          "ratio %.3f; whole run (start to exit) %.1f ms; bound %.0f ms; ratio %.3f\n",
+          run, frameBytes, span, frameBytes - 1, span / static_cast<double>(frameBytes - 1), whole, bound,
+          whole / bound);
+      pacedRatios.push_back(span / static_cast<double>(frameBytes - 1));
+      wholeRatios.push_back(whole / bound);
+    }
+    // The sign stamps the bytes of each chunk it reads at once: on a busy machine a single
+    // run's span can come out short or long, the median of the runs much less so.
+    std::printf("korvelsend.exe median of %d runs: paced write ratio %.3f, whole run ratio %.3f (with Wine's start of "
+                "the program)\n",
+                kRuns, Median(pacedRatios), Median(wholeRatios));
+  } catch (const std::exception& error) {
+    std::printf("sender benchmark failed: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
