@@ -114,6 +114,23 @@ void RestartWindowsWhenDue(bool tempCopyTookOver) {
   }
 }
 
+// The status report's fate, for the action log.
+void NoteStatusReport(const InstallLog& log, StatusReportOutcome outcome) {
+  switch (outcome) {
+    case StatusReportOutcome::NotWanted:
+      return;
+    case StatusReportOutcome::ByLibrary:
+      NoteRun("status report: " + log.mifName + " handed to the management system's library");
+      return;
+    case StatusReportOutcome::FileWritten:
+      NoteRun("status report: " + log.mifName + " written to the Windows directory");
+      return;
+    case StatusReportOutcome::NotWritten:
+      NoteRun("status report: " + log.mifName + " could not be written to the Windows directory");
+      return;
+  }
+}
+
 }  // namespace
 
 void FinishRun(const RunEnd& end) {
@@ -121,7 +138,7 @@ void FinishRun(const RunEnd& end) {
   AskAboutRestart();
   if (end.log || restartNeeded) NoteRestartDecision(restartNeeded);
   DestroyWizard();
-  if (end.log) WriteStatusReport(*end.log);
+  if (end.log) NoteStatusReport(*end.log, WriteStatusReport(*end.log));
   CloseWindowsAndDrainMessages();
   CleanUp(end);
   WriteRestartProgramWhenDue();
