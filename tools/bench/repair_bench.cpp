@@ -35,11 +35,14 @@
 #include <vector>
 
 #include "../../tests/support/dialog_watcher.h"
+#include "bench_clock_win32.h"
 #include "bench_figures.h"
 #include "crc32.h"
 #include "repair_bench_installation.h"
 
 namespace {
+
+using bench_clock::Seconds;
 
 using repair_bench::RepairBenchInstallation;
 using uninstall_bench::Figures;
@@ -61,12 +64,6 @@ std::string CommandLine(Way way, const std::string& folder, const RepairBenchIns
   if (way == Way::PlainRead) return "\"" + WindowsPath(PLAIN_READ_UNIX_PATH) + "\" " + folder;
   // "/Z" first: no temporary copy of the uninstaller is made.
   return "\"" + WindowsPath(DELLWYN_PROGRAM_UNIX_PATH) + "\" /Z /S /W1 " + installation.LogPath();
-}
-
-double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
 struct RunResult {

@@ -11,20 +11,17 @@
 #include <vector>
 
 #include "../../tests/support/signsim_client.h"
+#include "bench_clock_win32.h"
 #include "bench_figures.h"
 #include "sign_commands.h"
 
 namespace {
 
+using bench_clock::Milliseconds;
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
-}
-
-double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
 }  // namespace

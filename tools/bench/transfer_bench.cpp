@@ -8,6 +8,7 @@
 
 #include "../../tests/support/dialog_watcher.h"
 #include "../../tests/support/signsim_client.h"
+#include "bench_clock_win32.h"
 #include "Unit1.h"
 #include "Usetcom.h"
 #include "korvel_app.h"
@@ -15,11 +16,7 @@
 
 namespace {
 
-double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+using bench_clock::Milliseconds;
 
 }  // namespace
 

@@ -1,8 +1,6 @@
 // logdump on Windows: reads a log against the machine it runs on, as the uninstaller would;
 // with --plan, shows what an uninstall (--rollback: a rollback, --repair: a repair) would do
 // on this machine, changing nothing.
-#include <windows.h>
-
 #include <iostream>
 
 #include "log_machine_win32.h"
@@ -18,13 +16,7 @@ namespace {
 // its short form, and the uninstall works with the full path.
 std::string LogPathAsTheUninstallerTakesIt(std::string path) {
   if (path.find(' ') != std::string::npos) path = dellwyn::NormalizedPath(path, dellwyn::kShortForm);
-  const DWORD length = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
-  if (length == 0) return path;
-  std::string full(length, '\0');
-  const DWORD written = GetFullPathNameA(path.c_str(), length, full.data(), nullptr);
-  if (written == 0 || written >= length) return path;
-  full.resize(written);
-  return full;
+  return dellwyn::FullPath(path);
 }
 
 std::string Message(int number) { return dellwyn::MessageText(number); }

@@ -24,6 +24,9 @@ void NormalizePath(std::string& path, bool longForm);
 // NormalizePath on a copy.
 std::string NormalizedPath(std::string path, bool longForm);
 
+// The path completed from the current directory; the path as given when the system cannot.
+std::string FullPath(const std::string& path);
+
 // The current directory, however long; empty when the system does not tell.
 std::string CurrentDirectory();
 

@@ -39,17 +39,6 @@ void LeaveDirectoriesBeingRemoved() {
   SetCurrentDirectoryA(root.c_str());
 }
 
-// The log's full path, which stays right when the current directory changes.
-std::string FullPath(const std::string& path) {
-  const DWORD length = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
-  if (length == 0) return path;
-  std::string full(length, '\0');
-  const DWORD written = GetFullPathNameA(path.c_str(), length, full.data(), nullptr);
-  if (written == 0 || written >= length) return path;
-  full.resize(written);
-  return full;
-}
-
 // The removal (or, with `repair`, the repair) with the machines of the running system.
 void CarryOut(const InstallLog& log, const std::string& logPath, ItemDlg& wizard, bool repair) {
   Win32FileMachine files;
@@ -105,6 +94,7 @@ void CarryOutChoice(const InstallLog& log, const std::string& logPath, ItemDlg& 
     NoteRun("cancelled before anything was done");
     return;
   }
+  // The log's full path stays right when the current directory changes.
   const std::string fullLogPath = FullPath(logPath);
   LeaveDirectoriesBeingRemoved();
   RestorePoint restorePoint;
