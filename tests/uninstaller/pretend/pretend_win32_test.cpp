@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "../driver/uninstall_fixture.h"
@@ -17,7 +18,14 @@
 #include "run_state.h"
 #include "uninstall_driver.h"
 
-namespace dellwyn::testing {
+namespace dellwyn {
+
+// Holds read as words in failures.
+void PrintTo(FileHold hold, std::ostream* out) {
+  *out << (hold == FileHold::kFree ? "free" : hold == FileHold::kInUse ? "in use" : "denied");
+}
+
+namespace testing {
 namespace {
 
 // A handle of our own, closed when the object goes.
@@ -263,4 +271,5 @@ TEST(PretendUninstallWin32Test, APreviewOfAWholeUninstallChangesNoFileAndNoKey) 
 }
 
 }  // namespace
-}  // namespace dellwyn::testing
+}  // namespace testing
+}  // namespace dellwyn

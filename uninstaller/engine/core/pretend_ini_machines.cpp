@@ -86,9 +86,9 @@ bool PretendSystemIniMachine::ScheduleReplace(const std::string& source, const s
 void PretendSystemIniMachine::RemoveFile(const std::string& path) {
   // Gone now, or at the next start when in use: either way the preview's look has it gone
   // only when it goes now.
-  const auto known = files_.find(FoldedText(path));
-  const bool onlyInOverlay = known != files_.end() && !probe_.Probe(path).exists;
-  if (onlyInOverlay || probe_.Probe(path).deletion == FileHold::kFree) {
+  const ProbedFile real = probe_.Probe(path);
+  const bool onlyInOverlay = files_.count(FoldedText(path)) != 0 && !real.exists;
+  if (onlyInOverlay || real.deletion == FileHold::kFree) {
     files_[FoldedText(path)] = std::nullopt;
     failure_.Succeed();
     return;
