@@ -1,5 +1,7 @@
 #include "About.h"
 
+#include "product_version.h"
+
 using namespace forms;
 
 TAboutBox::TAboutBox()
@@ -16,7 +18,7 @@ TAboutBox::TAboutBox()
 }
 
 void TAboutBox::FormCreate() {
-  Version.SetCaption("Version 2.1 \n For new MCU software. (2008 later)\nAdd half hour offset time zone.");
+  Version.SetCaption("Version " PRODUCT_VERSION_TEXT " \n For new MCU software. (2008 later)\nAdd half hour offset time zone.");
 }
 
 void TAboutBox::OKButtonClick() {

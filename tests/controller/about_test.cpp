@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "korvel_windows.h"
+#include "product_version.h"
 
 namespace {
 
@@ -13,7 +14,8 @@ TEST(AboutBoxTest, VersionTextAndLayout) {
   GetClientRect(about.Handle(), &client);
   EXPECT_EQ(client.right, 260);
   EXPECT_EQ(client.bottom, 183);
-  EXPECT_EQ(about.Version.Text(), "Version 2.1 \n For new MCU software. (2008 later)\nAdd half hour offset time zone.");
+  // The version is the build's (program_resources_tests checks it against Korvel.exe's own).
+  EXPECT_EQ(about.Version.Text(), "Version " PRODUCT_VERSION_TEXT " \n For new MCU software. (2008 later)\nAdd half hour offset time zone.");
   // Three lines tall.
   EXPECT_GE(about.Version.GetBounds().height, 3 * 11);
   EXPECT_EQ(about.ProgramIcon.GetBounds().width, 63);
