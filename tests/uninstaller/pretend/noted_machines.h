@@ -10,6 +10,7 @@
 
 #include "file_machine.h"
 #include "ini_entries.h"
+#include "pretend_machines.h"
 #include "registry_machine.h"
 #include "uninstall_driver.h"
 
@@ -140,6 +141,26 @@ class NotedHost : public UninstallHost {
 
  private:
   UninstallHost& inner_;
+};
+
+// The preview's machines with the file, registry, INI and host ones noted, as the drivers take
+// them; the others are the preview's own.
+struct NotedPretendMachines {
+  explicit NotedPretendMachines(PretendMachines& pretend)
+      : pretend(pretend), files(pretend.files), registry(pretend.registry), ini(pretend.ini), host(pretend.host) {}
+
+  UninstallMachines Machines() {
+    PretendMachines& p = pretend;
+    return UninstallMachines{files,  registry, ini,   p.systemIni,          p.selfRegistration,     p.services,
+                             p.databaseEngine, p.dde, p.sharedFileQuestion, p.databaseEngineQuestion, host,
+                             p.leadBytes};
+  }
+
+  PretendMachines& pretend;
+  NotedFileMachine files;
+  NotedRegistryMachine registry;
+  NotedIniMachine ini;
+  NotedHost host;
 };
 
 }  // namespace dellwyn::testing

@@ -64,14 +64,9 @@ TEST(PretendRepairTest, ThePreviewChangesNothingAndDecidesAsTheRealRepair) {
   PretendWorld world;
   LayOut(world, log);
   SetUpRun();
-  NotedFileMachine files(world.pretend.files);
-  NotedRegistryMachine registry(world.pretend.registry);
-  NotedIniMachine ini(world.pretend.ini);
-  NotedHost host(world.pretend.host);
+  NotedPretendMachines noted(world.pretend);
+  UninstallMachines machines = noted.Machines();
   PretendMachines& p = world.pretend;
-  UninstallMachines machines{files,  registry, ini,   p.systemIni,          p.selfRegistration,     p.services,
-                             p.databaseEngine, p.dde, p.sharedFileQuestion, p.databaseEngineQuestion, host,
-                             p.leadBytes};
   RunRepair(log, machines, p.repair);
 
   world.ExpectNothingChanged();
@@ -80,9 +75,9 @@ TEST(PretendRepairTest, ThePreviewChangesNothingAndDecidesAsTheRealRepair) {
 
   // The list the real repair handed over, made, filled and deleted alike.
   ASSERT_TRUE(Contains(real.host.journal, std::string("run ") + kSetupPath + " | /X=C:\\TEMP\\QRC1.TMP"));
-  EXPECT_EQ(host.journal, real.host.journal);
-  EXPECT_EQ(files.changes, real.files.changes);
-  EXPECT_EQ(registry.changes, real.registry.changes);
+  EXPECT_EQ(noted.host.journal, real.host.journal);
+  EXPECT_EQ(noted.files.changes, real.files.changes);
+  EXPECT_EQ(noted.registry.changes, real.registry.changes);
   EXPECT_EQ(p.registry.ReadValue(kCurrentUser, "Software\\Demo\\Made", "Size"),
             real.registry.Value(kCurrentUser, "Software\\Demo\\Made", "Size"));
 }

@@ -123,14 +123,9 @@ TEST_P(PretendUninstallTest, ThePreviewChangesNothingAndDecidesAsTheRealUninstal
   LayOut(world, log);
   const MadeUpMachines untouched = world;
   SetUpRun(kMethodAutomatic, rollback);
-  NotedFileMachine files(world.pretend.files);
-  NotedRegistryMachine registry(world.pretend.registry);
-  NotedIniMachine ini(world.pretend.ini);
-  NotedHost host(world.pretend.host);
+  NotedPretendMachines noted(world.pretend);
+  UninstallMachines machines = noted.Machines();
   PretendMachines& p = world.pretend;
-  UninstallMachines machines{files,  registry, ini,   p.systemIni,          p.selfRegistration,     p.services,
-                             p.databaseEngine, p.dde, p.sharedFileQuestion, p.databaseEngineQuestion, host,
-                             p.leadBytes};
   RunUninstall(log, kLogPath, machines);
   const RunOutcome pretendOutcome{dellwyn::Run().RebootNeeded, dellwyn::Run().ProgressDone};
 
@@ -144,10 +139,10 @@ TEST_P(PretendUninstallTest, ThePreviewChangesNothingAndDecidesAsTheRealUninstal
   EXPECT_EQ(world.registry.Value(kCurrentUser, "Software\\Other", "Setting"), Text("changed"));
 
   // The same decisions, change by change.
-  EXPECT_EQ(WithoutAttributeChanges(files.changes), WithoutAttributeChanges(real.files.changes));
-  EXPECT_EQ(registry.changes, real.registry.changes);
-  EXPECT_EQ(ini.writes, real.ini.writes);
-  EXPECT_EQ(host.journal, real.host.journal);
+  EXPECT_EQ(WithoutAttributeChanges(noted.files.changes), WithoutAttributeChanges(real.files.changes));
+  EXPECT_EQ(noted.registry.changes, real.registry.changes);
+  EXPECT_EQ(noted.ini.writes, real.ini.writes);
+  EXPECT_EQ(noted.host.journal, real.host.journal);
   EXPECT_EQ(pretendOutcome, realOutcome);
   EXPECT_EQ(world.dde.calls.size(), real.dde.calls.size() - real.dde.commands.size());
 
