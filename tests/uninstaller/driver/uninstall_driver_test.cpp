@@ -224,7 +224,7 @@ TEST(SplitProgramText, FindsTheProgramFromTheEnd) {
   struct Case {
     const char* text;
     std::vector<const char*> existing;
-    const char* program;
+    const char* program;    // nullptr: nothing is run
     const char* arguments;
   };
   const Case cases[] = {
@@ -234,20 +234,35 @@ TEST(SplitProgramText, FindsTheProgramFromTheEnd) {
       // The longest text that names a file wins.
       {"C:\\APP\\A B C", {"C:\\APP\\A", "C:\\APP\\A B"}, "C:\\APP\\A B", "C"},
       {"C:\\APP\\A B C", {"C:\\APP\\A", "C:\\APP\\A B C"}, "C:\\APP\\A B C", "Automatic"},
-      // Nothing names a file: the whole text is the program, with the usual argument.
-      {"C:\\GONE\\TOOL.EXE /x", {}, "C:\\GONE\\TOOL.EXE /x", "Automatic"},
+      // Quotes in the arguments stay as written.
+      {"C:\\APP\\TOOL.EXE /log \"C:\\APP\\A B.LOG\"", {"C:\\APP\\TOOL.EXE"}, "C:\\APP\\TOOL.EXE",
+       "/log \"C:\\APP\\A B.LOG\""},
+      // Nothing names a file: nothing is run, not even the whole text.
+      {"C:\\GONE\\TOOL.EXE /x", {}, nullptr, nullptr},
+      {"", {}, nullptr, nullptr},
       // A blank as the first character is never a cut.
-      {" X", {""}, " X", "Automatic"},
-      {"", {}, "", "Automatic"},
+      {" X", {}, nullptr, nullptr},
+      // Only an absolute file in canonical form is a program, however the machine answers.
+      {"TOOL.EXE /x", {"TOOL.EXE"}, nullptr, nullptr},
+      {"APP\\TOOL.EXE /x", {"APP\\TOOL.EXE"}, nullptr, nullptr},
+      {"C:TOOL.EXE /x", {"C:TOOL.EXE"}, nullptr, nullptr},
+      {"C:\\APP\\..\\WINDOWS\\CMD.EXE /c", {"C:\\APP\\..\\WINDOWS\\CMD.EXE"}, nullptr, nullptr},
+      {"\\\\?\\C:\\APP\\TOOL.EXE /x", {"\\\\?\\C:\\APP\\TOOL.EXE"}, nullptr, nullptr},
+      {"C:\\APP\\TOOL.EXE. /x", {"C:\\APP\\TOOL.EXE."}, nullptr, nullptr},
+      // A canonical shorter cut is still taken when the longer one is not canonical.
+      {"C:\\APP\\TOOL.EXE C:/X", {"C:\\APP\\TOOL.EXE", "C:\\APP\\TOOL.EXE C:/X"}, "C:\\APP\\TOOL.EXE", "C:/X"},
   };
   for (const Case& c : cases) {
     FakeFileMachine machine;
-    for (const char* path : c.existing) {
-      if (*path) machine.AddFile(path);
+    for (const char* path : c.existing) machine.AddFile(path);
+    const std::optional<ProgramCall> call = SplitProgramText(c.text, "Automatic", machine, LeadBytes());
+    if (!c.program) {
+      EXPECT_FALSE(call) << c.text << " ran " << call->program;
+      continue;
     }
-    const ProgramCall call = SplitProgramText(c.text, "Automatic", machine);
-    EXPECT_EQ(call.program, c.program) << c.text;
-    EXPECT_EQ(call.arguments, c.arguments) << c.text;
+    ASSERT_TRUE(call) << c.text;
+    EXPECT_EQ(call->program, c.program) << c.text;
+    EXPECT_EQ(call->arguments, c.arguments) << c.text;
   }
 }
 

@@ -1,5 +1,6 @@
 // The phases that run programs and stop what is running: programs the installation asked to
 // run at removal, its services and the database engine it set up.
+#include "action_journal.h"
 #include "message_ids.h"
 #include "uninstall_pass.h"
 
@@ -19,8 +20,13 @@ PhaseEnd ExecutePrograms(UninstallPass& pass) {
     std::string program = item.program;
     if (program.find('\\') != std::string::npos) program = pass.machines.files.NormalizePath(program, false);
     pass.ShowLine(kExecutingProgramText, item.displayName.empty() ? program : item.displayName);
-    const ProgramCall call = SplitProgramText(program, arguments, pass.machines.files);
-    pass.machines.host.RunAndWait(call.program, call.arguments);
+    const std::optional<ProgramCall> call =
+        SplitProgramText(program, arguments, pass.machines.files, pass.machines.leadBytes);
+    if (!call) {
+      NoteAction("run program", program, ActionOutcome::kAbsent, "not run: names no existing program file");
+      return;
+    }
+    pass.machines.host.RunAndWait(call->program, call->arguments);
   });
   return PhaseEnd::kNext;
 }
