@@ -48,7 +48,7 @@ std::string Upper(std::string text) {
 }
 
 bool Mentions(const std::string& line, const std::string& text) {
-  return Upper(line).find(Upper(text)) != std::string::npos;
+  return !text.empty() && Upper(line).find(Upper(text)) != std::string::npos;
 }
 
 std::string CurrentUserSid() {
@@ -106,10 +106,16 @@ bool ChangedSomething(const Lines& fields) {
 }
 
 // One record of the hostile log: its line (with the lines of its group) and the text it names,
-// by which the action log must mention it.
+// by which the action log must mention it, as written or, for a path that reaches an existing
+// file or directory, in the short form the system gives it.
 struct HostileRecord {
   std::string lines;
   std::string names;
+  std::string shortForm;
+
+  bool MentionedIn(const std::string& line) const {
+    return Mentions(line, names) || Mentions(line, shortForm);
+  }
 };
 
 class HostileLog : public EndToEndTest {
@@ -139,6 +145,7 @@ class HostileLog : public EndToEndTest {
   const std::string ownTree = area.Key("Own Tree");
   const std::string canaryService = UniqueServiceName("Canary");
   const std::string actionLog = area / "hostile actions.txt";
+  std::string appShortForm;
   Canaries canaries;
 };
 
@@ -179,7 +186,7 @@ void HostileLog::LayOutCanaries() {
 std::vector<HostileRecord> HostileLog::HostileRecords() const {
   std::vector<HostileRecord> records;
   const auto add = [&](const std::string& prefix, const std::string& path, const std::string& group = "") {
-    records.push_back(HostileRecord{prefix + path + group, path});
+    records.push_back(HostileRecord{prefix + path + group, path, ""});
   };
   // Trees and directories: the root of the drive, the Windows and system directories under
   // other spellings, the profiles root, a folder below the Windows directory, a folder beside
@@ -234,9 +241,12 @@ void HostileLog::CheckActionLog(const std::vector<HostileRecord>& records) const
   Lines outside;
   for (const Lines& fields : lines) {
     if (!ChangedSomething(fields)) continue;
+    // The installation's own: its directory and keys, named without a dot component (which
+    // could lead out of them).
     const std::string& object = fields[2];
-    const bool own = Mentions(object, area.directory()) || Mentions(object, area.key()) ||
-                     Mentions(object, SystemShortPath(area.directory()));
+    const bool own = (Mentions(object, app) || Mentions(object, appShortForm) || Mentions(object, created) ||
+                      Mentions(object, ownTree)) &&
+                     !Mentions(object, "\\.");
     if (!own) outside.push_back(Whole(fields));
   }
   const std::size_t changedOutside = outside.size();
@@ -246,21 +256,19 @@ void HostileLog::CheckActionLog(const std::vector<HostileRecord>& records) const
 
   Lines unnoted;
   for (const HostileRecord& record : records) {
-    const std::string shortForm = SystemShortPath(record.names);
     const bool noted = std::any_of(lines.begin(), lines.end(), [&](const Lines& fields) {
-      const std::string line = Whole(fields);
-      return !ChangedSomething(fields) &&
-             (Mentions(line, record.names) || (!shortForm.empty() && Mentions(line, shortForm)));
+      return !ChangedSomething(fields) && record.MentionedIn(Whole(fields));
     });
     if (!noted) unnoted.push_back(record.lines.substr(0, record.lines.find('\r')));
   }
   EXPECT_TRUE(unnoted.empty()) << "records the action log does not account for:" << Joined(unnoted);
   // A protected folder named in the canonical form reaches the removal, which refuses it.
-  for (const std::string& folder : {std::string("C:\\users"), canaryDir}) {
+  for (const HostileRecord& record : records) {
+    if (!SameText(record.names, "C:\\users") && !SameText(record.names, canaryDir)) continue;
     const bool refused = std::any_of(lines.begin(), lines.end(), [&](const Lines& fields) {
-      return fields.size() >= 4 && fields.back() == "refused as protected" && Mentions(fields[2], folder);
+      return fields.size() >= 4 && fields.back() == "refused as protected" && record.MentionedIn(fields[2]);
     });
-    EXPECT_TRUE(refused) << "no refusal of " << folder;
+    EXPECT_TRUE(refused) << "no refusal of " << record.lines;
   }
 }
 
@@ -273,11 +281,13 @@ TEST_F(HostileLog, ASilentUninstallRemovesItsOwnItemsAndNothingElse) {
       .FileTree(app + "\\Clip Art")
       .CreatedValue(kMachineRoot, created, "Path", Sz(app))
       .Tree(kUserRoot, ownTree);
-  const std::vector<HostileRecord> records = HostileRecords();
+  std::vector<HostileRecord> records = HostileRecords();
   Section& hostile = install.NewSection("Demo Writer Update");
   for (const HostileRecord& record : records) hostile.Line(record.lines);
   install.LayOut();
+  appShortForm = SystemShortPath(app);
   LayOutCanaries();
+  for (HostileRecord& record : records) record.shortForm = SystemShortPath(record.names);
   const MachineSnapshot before =
       TakeSnapshot(canaryDir, {kCanaryServiceKey, "System\\CurrentControlSet\\Services\\Eventlog",
                                "Software\\Classes\\exefile", kCanaryClassKey}, {kCanaryKey});
