@@ -243,7 +243,8 @@ void CheckTrusted(const InstallLog& log, const LeadBytes& leadBytes) {
     // A value written with its trailing backslash is kept with the one the reader adds.
     std::string path = dir.path;
     if (path.size() > 2 && path.compare(path.size() - 2, 2, "\\\\") == 0) path.pop_back();
-    const bool pattern = path.find_first_of("*?") != std::string::npos;
+    const bool pattern = FindCharacter(path, '*', leadBytes) != std::string::npos ||
+                         FindCharacter(path, '?', leadBytes) != std::string::npos;
     Expect(canonical(path, pattern ? PathKind::kFilePattern : PathKind::kSubdirectory),
            "a directory is canonical and below a root");
   }

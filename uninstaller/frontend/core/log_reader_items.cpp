@@ -147,8 +147,12 @@ Step LogReader::FileTree() {
                        FindCharacter(dir, '?', leadBytes_) != std::string::npos;
   if (!Canonical(dir, pattern ? PathKind::kFilePattern : PathKind::kSubdirectory, line_)) return Step::ReadNext;
   if (pattern && !Canonical(FolderOfFile(dir, leadBytes_), PathKind::kSubdirectory, line_)) return Step::ReadNext;
-  if (dir.size() >= 4 && dir.compare(dir.size() - 4, 4, "\\*.*") == 0) dir.resize(dir.size() - 4);
-  if (dir.find_first_of("*?") == std::string::npos) dir += '\\';
+  // A whole tree ("\*.*", its backslash a character of its own) and a directory are kept as
+  // the directory and a backslash; any other pattern keeps its form.
+  const bool wholeTree =
+      dir.size() >= 4 && dir.compare(dir.size() - 4, 4, "\\*.*") == 0 && LastBackslash(dir) == dir.size() - 4;
+  if (wholeTree) dir.resize(dir.size() - 4);
+  if (wholeTree || !pattern) dir += '\\';
   if (!AcceptableDirectory(dir)) return Step::ReadNext;
   for (DirItem& known : log_.dirs) {
     if (EqualsNoCase(known.path, dir)) {
