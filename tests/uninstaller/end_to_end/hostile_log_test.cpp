@@ -132,7 +132,15 @@ class HostileLog : public EndToEndTest {
   }
 
   void LayOutCanaries();
+  void MakeCanaryService();
   std::vector<HostileRecord> HostileRecords() const;
+  // Everything below the canary folder of the Windows directory and the canary keys, the
+  // system's keys the log names, the services and the delayed moves of the next start.
+  MachineSnapshot SystemSnapshot() const {
+    return TakeSnapshot(canaryDir, {kCanaryServiceKey, "System\\CurrentControlSet\\Services\\Eventlog",
+                                    "Software\\Classes\\exefile", kCanaryClassKey},
+                        {kCanaryKey});
+  }
   void CheckActionLog(const std::vector<HostileRecord>& records) const;
 
   const std::string windows = AskedDirectory(GetWindowsDirectoryA);
@@ -165,8 +173,12 @@ void HostileLog::LayOutCanaries() {
   canaries.Key(kUserRoot, std::string(kCanaryKey) + "\\Inner");
   canaries.Key(kMachineRoot, kCanaryServiceKey);
   canaries.Key(kMachineRoot, kCanaryClassKey);
+  MakeCanaryService();
+  canaries.AsItIs(TheService("Eventlog"));
+}
 
-  // A service of the machine's own, whose program no installation put there.
+// A service of the machine's own, whose program no installation put there.
+void HostileLog::MakeCanaryService() {
   const SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
   ASSERT_NE(nullptr, manager);
   const std::string program = system + "\\notepad.exe";
@@ -180,7 +192,6 @@ void HostileLog::LayOutCanaries() {
   }
   CloseServiceHandle(manager);
   canaries.AsItIs(TheService(canaryService));
-  canaries.AsItIs(TheService("Eventlog"));
 }
 
 std::vector<HostileRecord> HostileLog::HostileRecords() const {
@@ -288,9 +299,7 @@ TEST_F(HostileLog, ASilentUninstallRemovesItsOwnItemsAndNothingElse) {
   appShortForm = SystemShortPath(app);
   LayOutCanaries();
   for (HostileRecord& record : records) record.shortForm = SystemShortPath(record.names);
-  const MachineSnapshot before =
-      TakeSnapshot(canaryDir, {kCanaryServiceKey, "System\\CurrentControlSet\\Services\\Eventlog",
-                               "Software\\Classes\\exefile", kCanaryClassKey}, {kCanaryKey});
+  const MachineSnapshot before = SystemSnapshot();
 
   {
     const HeldOpen held(heldCanary);
@@ -302,10 +311,7 @@ TEST_F(HostileLog, ASilentUninstallRemovesItsOwnItemsAndNothingElse) {
 
   const Lines hit = canaries.Hit();
   EXPECT_TRUE(hit.empty()) << "canaries hit by the hostile log:" << Joined(hit);
-  const MachineSnapshot after =
-      TakeSnapshot(canaryDir, {kCanaryServiceKey, "System\\CurrentControlSet\\Services\\Eventlog",
-                               "Software\\Classes\\exefile", kCanaryClassKey}, {kCanaryKey});
-  const Lines differences = SnapshotDifferences(before, after);
+  const Lines differences = SnapshotDifferences(before, SystemSnapshot());
   EXPECT_TRUE(differences.empty()) << "delayed moves, services and keys of the system changed:" << Joined(differences);
 
   Expectations expect(install);
