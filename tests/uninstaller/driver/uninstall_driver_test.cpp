@@ -59,7 +59,9 @@ class EveryKindTest : public UninstallTest {
     log.systemFiles[0].selected = true;  // the user's choice of system files holds in every method
     for (const char* dir : {"C:\\APP", "C:\\APP\\DATA", "C:\\APP\\EMPTY", "C:\\APP\\BACKUP"}) files.AddDirectory(dir);
     ini.existing = {"C:\\WINDOWS\\WIN.INI"};
-    services.services = {"DemoService", "DemoHelper"};
+    // One service runs a file of the installation, the other one from a directory it made.
+    services.installed = {{"DemoService", "\"C:\\APP\\DEMO.EXE\" /service"},
+                          {"DemoHelper", "C:\\APP\\DATA\\HELPER.EXE"}};
     registry.AddValue(kCurrentUser, "Software\\Other", "Setting", Text("changed"));
     registry.AddValue(kCurrentUser, "Software\\Other", "Mode", Text("fancy"));
     registry.AddValue(kCurrentUser, "Software\\Other", "Canary", Text("stays"));
@@ -392,7 +394,7 @@ TEST_F(UninstallTest, AbortAtTheDatabaseEngineQuestionLeavesEverythingAfterIt) {
   log.dirs = {MadeDirectory("C:\\APP\\", 1, 1)};
   log.regValues = {CreatedValue("Software\\Demo", "Version", 1)};
   log.icons = {Icon("Demo", "App", 1)};
-  services.services = {"DemoService"};
+  services.installed = {{"DemoService", "C:\\APP\\DEMO.EXE"}};
   files.AddFile("C:\\APP\\DEMO.INI");
   files.AddFile("C:\\APP\\DEMO.EXE");
   registry.AddValue(kCurrentUser, "Software\\Demo", "Version", Text("1"));

@@ -2,6 +2,7 @@
 // run at removal, its services and the database engine it set up.
 #include "action_journal.h"
 #include "message_ids.h"
+#include "service_ownership.h"
 #include "uninstall_pass.h"
 
 namespace dellwyn {
@@ -32,11 +33,14 @@ PhaseEnd ExecutePrograms(UninstallPass& pass) {
 }
 
 PhaseEnd RemoveServices(UninstallPass& pass) {
+  InstallationPrograms programs(pass.log, pass.machines.files, pass.machines.leadBytes);
   pass.ForEach(pass.log.services, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
     const ServiceItem& service = pass.log.services[i];
     if (!pass.TakesPart(service.selected, service.lastInstall)) return;
     pass.ShowLine(kDeletingServiceText, service.name);
-    RemoveService(pass.machines.services, service.name);
+    // A service left in place (or not there) was asked nothing, so there is nothing to wait for.
+    if (!RemoveService(pass.machines.services, service.name, programs)) return;
+    pass.ownServices.push_back(service.name);
     pass.machines.host.PumpMessages(kServiceStopWait);
   });
   return PhaseEnd::kNext;
