@@ -162,10 +162,14 @@ std::optional<FileIdentity> Win32FileMachine::Identify(const std::string& path) 
   const BOOL known = GetFileInformationByHandle(handle, &information);
   CloseHandle(handle);
   if (!known) return std::nullopt;
+  // Wine opens what a Unix symbolic link leads to even when asked for the link itself, but
+  // shows the link in the attributes of its path; Windows shows it in both.
+  const DWORD pathAttributes = GetFileAttributesA(path.c_str());
+  const bool link = (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+                    (pathAttributes != INVALID_FILE_ATTRIBUTES && (pathAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
   return FileIdentity{information.dwVolumeSerialNumber,
                       (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
-                      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                      (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0};
+                      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, link};
 }
 
 std::vector<DirectoryEntry> Win32FileMachine::List(const std::string& pattern) {

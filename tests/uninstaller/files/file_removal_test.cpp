@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "collected_journal.h"
 #include "fake_file_machine.h"
 #include "run_state.h"
 
@@ -220,7 +221,8 @@ TEST_F(FileRemovalTest, ARecordWithABackupPutsItBack) {
   machine.AddFile("C:\\APP\\SHARED.DLL", "installed");
   machine.AddFile("C:\\APP\\BACKUP\\SHARED.DLL", "before");
   machine.AddDirectory("C:\\APP\\BACKUP");
-  EXPECT_EQ(1, FileRemoval(machine, false).RemoveLoggedFile("C:\\APP\\SHARED.DLL", "C:\\APP\\BACKUP\\SHARED.DLL", true));
+  EXPECT_EQ(1, FileRemoval(machine, false)
+                   .RemoveLoggedFile("C:\\APP\\SHARED.DLL", "C:\\APP\\BACKUP\\SHARED.DLL", true));
   EXPECT_EQ("before", machine.Content("C:\\APP\\SHARED.DLL"));
   EXPECT_FALSE(machine.HasFile("C:\\APP\\BACKUP\\SHARED.DLL"));
   EXPECT_FALSE(dellwyn::Run().RebootNeeded);
@@ -255,7 +257,10 @@ struct RefusedBackupCase {
   const char* name;
   const char* backup;
   const char* installed;
+  const char* noted;  // the outcome in the action log
 };
+
+constexpr char kRefused[] = "refused as protected";
 
 void PrintTo(const RefusedBackupCase& c, std::ostream* out) { *out << c.name; }
 
@@ -273,7 +278,9 @@ class RefusedBackups : public FileRemovalTest, public ::testing::WithParamInterf
     machine.AddFile("C:\\OWN.BAK", "root");
     machine.AddFile("C:\\APP\\GOOD.BAK", "before");
     machine.SameAs("C:\\APP\\..", "C:\\");
+    dellwyn::Run().Journal = &journal;
   }
+  testing::CollectedJournal journal;
 };
 
 TEST_P(RefusedBackups, TheInstalledFileStaysAndNothingIsDeleted) {
@@ -291,22 +298,27 @@ TEST_P(RefusedBackups, TheInstalledFileStaysAndNothingIsDeleted) {
   EXPECT_EQ("before", machine.Content("C:\\APP\\GOOD.BAK")) << c.name;
   EXPECT_TRUE(machine.changes.empty()) << c.name << ": " << machine.changes.front();
   EXPECT_FALSE(dellwyn::Run().RebootNeeded) << c.name;
+  ASSERT_EQ(1u, journal.lines.size()) << c.name;
+  EXPECT_EQ(0u, journal.lines[0].find(std::string("files | restore from backup | ") + c.backup + " -> ")) << c.name;
+  EXPECT_NE(std::string::npos, journal.lines[0].find(std::string(" | ") + c.noted + ": ")) << journal.lines[0];
+  EXPECT_NE(std::string::npos, journal.lines[0].find("; the installed file stays")) << journal.lines[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Backups, RefusedBackups,
     ::testing::Values(
-        RefusedBackupCase{"missing", "C:\\APP\\BACKUP\\MISSING.DLL", "C:\\APP\\SHARED.DLL"},
-        RefusedBackupCase{"a directory", "C:\\APP\\BACKUP.DIR", "C:\\APP\\SHARED.DLL"},
-        RefusedBackupCase{"a directory with a trailing backslash", "C:\\APP\\BACKUP.DIR\\", "C:\\APP\\SHARED.DLL"},
+        RefusedBackupCase{"missing", "C:\\APP\\BACKUP\\MISSING.DLL", "C:\\APP\\SHARED.DLL", "failed"},
+        RefusedBackupCase{"a directory", "C:\\APP\\BACKUP.DIR", "C:\\APP\\SHARED.DLL", kRefused},
+        RefusedBackupCase{"a directory with a trailing backslash", "C:\\APP\\BACKUP.DIR\\", "C:\\APP\\SHARED.DLL",
+                          kRefused},
         RefusedBackupCase{"a file of the system directory", "C:\\WINDOWS\\SYSTEM32\\KERNEL32.DLL",
-                          "C:\\APP\\SHARED.DLL"},
-        RefusedBackupCase{"a file of the Windows directory", "C:\\WINDOWS\\WIN.INI", "C:\\APP\\SHARED.DLL"},
+                          "C:\\APP\\SHARED.DLL", kRefused},
+        RefusedBackupCase{"a file of the Windows directory", "C:\\WINDOWS\\WIN.INI", "C:\\APP\\SHARED.DLL", kRefused},
         RefusedBackupCase{"the system directory spelled through ..",
-                          "C:\\APP\\..\\WINDOWS\\SYSTEM32\\KERNEL32.DLL", "C:\\APP\\SHARED.DLL"},
-        RefusedBackupCase{"a file in a drive's root", "C:\\OWN.BAK", "C:\\APP\\SHARED.DLL"},
-        RefusedBackupCase{"the installed file itself", "C:\\APP\\SHARED.DLL", "c:\\app\\shared.dll"},
-        RefusedBackupCase{"over a directory", "C:\\APP\\GOOD.BAK", "C:\\APP\\PLUGINS"}),
+                          "C:\\APP\\..\\WINDOWS\\SYSTEM32\\KERNEL32.DLL", "C:\\APP\\SHARED.DLL", kRefused},
+        RefusedBackupCase{"a file in a drive's root", "C:\\OWN.BAK", "C:\\APP\\SHARED.DLL", kRefused},
+        RefusedBackupCase{"the installed file itself", "C:\\APP\\SHARED.DLL", "c:\\app\\shared.dll", kRefused},
+        RefusedBackupCase{"over a directory", "C:\\APP\\GOOD.BAK", "C:\\APP\\PLUGINS", kRefused}),
     [](const ::testing::TestParamInfo<RefusedBackupCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(FileRemovalTest, ABackupOverAFileInUseReplacesItAtTheNextStartAndGoesOnlyThen) {
@@ -392,7 +404,8 @@ TEST_F(FileRemovalTest, OnWindows9xTheReplacementIsARenameEntry) {
 
 TEST_F(FileRemovalTest, ARollbackWhoseBackupIsMissingKeepsTheInstalledFile) {
   machine.AddFile("C:\\APP\\SHARED.DLL", "installed");
-  EXPECT_EQ(1, FileRemoval(machine, true).RemoveLoggedFile("C:\\APP\\SHARED.DLL", "C:\\APP\\BACKUP\\MISSING.DLL", true));
+  EXPECT_EQ(1, FileRemoval(machine, true)
+                   .RemoveLoggedFile("C:\\APP\\SHARED.DLL", "C:\\APP\\BACKUP\\MISSING.DLL", true));
   EXPECT_EQ("installed", machine.Content("C:\\APP\\SHARED.DLL"));
   EXPECT_TRUE(machine.changes.empty());
   EXPECT_FALSE(dellwyn::Run().RebootNeeded);

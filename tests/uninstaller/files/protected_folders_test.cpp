@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "action_journal.h"
+#include "collected_journal.h"
 #include "fake_file_machine.h"
 #include "file_removal.h"
 #include "run_state.h"
@@ -15,15 +15,7 @@
 namespace dellwyn {
 namespace {
 
-class CollectedJournal : public ActionJournal {
- public:
-  void BeginPhase(const std::string&) override {}
-  void Action(const std::string& action, const std::string& object, ActionOutcome outcome,
-              const std::string& reason) override {
-    lines.push_back(ActionLine("files", action, object, outcome, reason));
-  }
-  std::vector<std::string> lines;
-};
+using testing::CollectedJournal;
 
 // Every folder the made-up machine protects or holds below Windows, and a folder of someone's
 // data that only a link leads to; each holds a canary file and a canary folder.
@@ -130,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Protected folders in other forms, and the folders above them.
         "C:\\PROGRA~1", "c:\\program files\\common files", "C:\\Users", "C:\\Users\\Ann\\Desktop\\..",
         // Through a link, or a link whose contents would be taken.
-        "C:\\APP\\SYSTEM\\FONTS", "C:\\APP\\DATA\\CANARY", "C:\\Users\\All Users\\CANARY", "C:\\APP\\SYSTEM\\SYSTEM32"));
+        "C:\\APP\\SYSTEM\\FONTS", "C:\\APP\\SYSTEM\\SYSTEM32", "C:\\APP\\DATA\\CANARY",
+        "C:\\Users\\All Users\\CANARY"));
 
 TEST_F(ProtectedFoldersTest, TheInstallationsOwnFolderStillGoesBesideThem) {
   machine.AddDirectory("C:\\APP\\HELP");
@@ -150,7 +143,8 @@ TEST_F(ProtectedFoldersTest, EachRefusalSaysWhy) {
   removal.RemoveLoggedFile("C:\\APP\\DATA\\*.*", "", false);
   EXPECT_EQ((std::vector<std::string>{
                 "files | remove directory tree | C:\\WINDOWS. | refused as protected",
-                "files | remove directory tree | C:\\APP\\DATA\\CANARY | refused as protected: the path goes through a link",
+                "files | remove directory tree | C:\\APP\\DATA\\CANARY | refused as protected: the path goes through "
+                "a link",
                 "files | delete files | C:\\APP\\DATA\\*.* | refused as protected: it is a link, whose contents belong "
                 "elsewhere"}),
             journal.lines);

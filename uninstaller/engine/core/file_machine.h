@@ -23,7 +23,7 @@ struct FileIdentity {
   std::uint32_t volume = 0;
   std::uint64_t file = 0;
   bool directory = false;
-  bool link = false;  // a junction or symbolic link itself, not what it points to
+  bool link = false;  // the path's last component is a junction or symbolic link
 
   bool SameAs(const FileIdentity& other) const { return volume == other.volume && file == other.file; }
 };
@@ -52,8 +52,9 @@ class FileMachine {
 
   // Looking.
   virtual bool FileExists(const std::string& path) = 0;
-  // What the path names, its last component taken as it is when that is a link (the link is
-  // not followed); nothing when there is no such file or directory, or it cannot be opened.
+  // What the path names; when its last component is a link, `link` says so (the numbers are
+  // the link's own where the system can open a link itself). Nothing when there is no such
+  // file or directory, or it cannot be opened.
   virtual std::optional<FileIdentity> Identify(const std::string& path) = 0;
   // The entries that match `pattern` (a directory, a backslash and a name that may hold
   // "*" and "?"), "." and ".." included when the system lists them.

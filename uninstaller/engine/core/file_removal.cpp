@@ -73,8 +73,8 @@ void FileRemoval::ScheduleDeletion(const std::string& path) {
   }
   const std::string wininit = WininitPath();
   const std::optional<std::string> existing = machine_.ReadFile(wininit);
-  machine_.AppendToFile(wininit,
-                        WininitAddition(existing.value_or(""), existing.has_value(), machine_.NormalizePath(path, false)));
+  const std::string shortPath = machine_.NormalizePath(path, false);
+  machine_.AppendToFile(wininit, WininitAddition(existing.value_or(""), existing.has_value(), shortPath));
 }
 
 std::string FileRemoval::WininitPath() {
@@ -120,7 +120,7 @@ int FileRemoval::RemoveLoggedFile(const std::string& path, const std::string& ba
 
 std::optional<std::string> FileRemoval::BackupRefusal(const std::string& backupPath, const std::string& installedPath) {
   const std::optional<FileIdentity> backup = machine_.Identify(backupPath);
-  if (!backup) return std::string("there is no backup to put back");
+  if (!backup) return std::string("what the backup is cannot be found out");
   if (backup->directory) return std::string("the backup is a directory, not a file");
   if (backup->link) return std::string("the backup is a link");
   // The backup is deleted once it is back: no file of a protected folder may serve as one.
@@ -138,6 +138,10 @@ std::optional<std::string> FileRemoval::BackupRefusal(const std::string& backupP
 bool FileRemoval::RestoreBackup(const std::string& backupPath, const std::string& installedPath) {
   const std::string action = "restore from backup";
   const std::string object = backupPath + " -> " + installedPath;
+  if (!machine_.FileExists(backupPath)) {
+    NoteAction(action, object, ActionOutcome::kFailed, "there is no backup to put back; the installed file stays");
+    return false;
+  }
   if (const std::optional<std::string> refusal = BackupRefusal(backupPath, installedPath)) {
     NoteAction(action, object, ActionOutcome::kRefusedProtected, *refusal + "; the installed file stays");
     return false;
