@@ -9,11 +9,13 @@
 #include "registry_text_win32.h"
 #include "shell_notify_win32.h"
 #include "system_directories_win32.h"
+#include "system_text_win32.h"
 
 namespace dellwyn {
 namespace {
 
 const char kCurrentVersionKey[] = "Software\\Microsoft\\Windows\\CurrentVersion";
+const char kProfileListKey[] = "Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 const char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 // The shell's folders as the registry names them, for the user and for the machine.
@@ -23,12 +25,42 @@ const char* const kCommonShellFolders[] = {"Common Desktop", "Common Start Menu"
                                            "Common Startup", "Common Documents", "Common AppData"};
 
 // The same folders through the shell's own function where it has one (loaded by name: older
-// systems lack it). CSIDL numbers of the desktop, programs, documents, start-up, start menu,
-// the common ones, application data, the profile, program files and common files.
-const int kShellFolderIds[] = {0x0010, 0x0002, 0x0005, 0x0007, 0x000b, 0x0016, 0x0017, 0x0018, 0x0019,
-                               0x001a, 0x001c, 0x0023, 0x002e, 0x0028, 0x0026, 0x002b, 0x002a, 0x002c};
+// systems lack it), with the ones the registry does not list. CSIDL numbers of the desktop,
+// programs, documents, start-up, start menu, the common ones, application data, the profile,
+// program files and common files (and their x86 forms), Windows, the system directory (and its
+// x86 form), fonts, favourites, recent, send-to, music, video, pictures, templates, the
+// network and printer neighbourhoods, the browser's cache, cookies and history, and the
+// administrative tools.
+const int kShellFolderIds[] = {0x0010, 0x0002, 0x0005, 0x0007, 0x000b, 0x0016, 0x0017, 0x0018, 0x0019, 0x001a,
+                               0x001c, 0x0023, 0x002e, 0x0028, 0x0026, 0x002b, 0x002a, 0x002c, 0x0024, 0x0025,
+                               0x0029, 0x0014, 0x0006, 0x001f, 0x0008, 0x0009, 0x000d, 0x0035, 0x000e, 0x0037,
+                               0x0027, 0x0036, 0x0015, 0x002d, 0x0013, 0x001b, 0x0020, 0x0021, 0x0022, 0x0030,
+                               0x002f};
+const int kProfileId = 0x0028;
 
 using GetFolderPath = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, char*);
+
+std::string ParentFolder(const std::string& folder) {
+  const std::size_t lastBackslash = folder.find_last_of('\\', folder.size() > 1 ? folder.size() - 2 : 0);
+  return lastBackslash == std::string::npos ? std::string() : folder.substr(0, lastBackslash);
+}
+
+// The folder that holds every user's profile, and the folder above it: taking either would
+// take every profile.
+void AddProfilesFolder(std::vector<std::string>& folders, const std::string& profilesFolder) {
+  if (profilesFolder.empty()) return;
+  folders.push_back(profilesFolder);
+  const std::string above = ParentFolder(profilesFolder);
+  if (!above.empty()) folders.push_back(above);
+}
+
+std::string ExpandedText(const std::string& text) {
+  return SystemText(MAX_PATH + 1, [&text](char* buffer, std::size_t size) {
+    const DWORD needed = ExpandEnvironmentStringsA(text.c_str(), buffer, static_cast<DWORD>(size));
+    if (needed == 0) return BufferAnswer::Whole(0);
+    return needed <= size ? BufferAnswer::Whole(needed - 1) : BufferAnswer::Cut(0, needed);
+  });
+}
 
 void AddShellFolders(std::vector<std::string>& folders) {
   const HMODULE shell = LoadLibraryA("SHELL32.DLL");
@@ -39,22 +71,106 @@ void AddShellFolders(std::vector<std::string>& folders) {
   if (getFolderPath) {
     for (const int id : kShellFolderIds) {
       char path[MAX_PATH] = "";
-      if (getFolderPath(nullptr, id, nullptr, 0, path) == S_OK && path[0]) folders.push_back(path);
+      if (getFolderPath(nullptr, id, nullptr, 0, path) != S_OK || !path[0]) continue;
+      folders.push_back(path);
+      if (id == kProfileId) AddProfilesFolder(folders, ParentFolder(path));
     }
   }
   FreeLibrary(shell);
 }
 
+// The roots of the fixed drives. A removable drive is not opened to learn what its root is (the
+// system may ask for a disk to be put in): every directory that is its own drive's root is
+// refused in any case.
 void AddDriveRoots(std::vector<std::string>& folders) {
   const DWORD drives = GetLogicalDrives();
   for (int letter = 0; letter < 26; ++letter) {
-    if (drives & (1u << letter)) folders.push_back(std::string(1, static_cast<char>('A' + letter)) + ":\\");
+    if (!(drives & (1u << letter))) continue;
+    const std::string root = std::string(1, static_cast<char>('A' + letter)) + ":\\";
+    const UINT type = GetDriveTypeA(root.c_str());
+    if (type == DRIVE_FIXED || type == DRIVE_RAMDISK) folders.push_back(root);
+  }
+}
+
+// Windows 95, 98 and Me: no reparse points, no access rights on files, and no handles to
+// directories.
+bool IsWindows9x() { return (GetVersion() & 0x80000000u) != 0; }
+
+// Where Windows 9x cannot open a directory, it is known by its full path in long form, folded:
+// the system has no other spellings of a directory than those this undoes.
+std::optional<FileIdentity> IdentityByPath(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  std::string canonical = NormalizedPath(FullPath(path), kLongForm);
+  while (canonical.size() > 3 && canonical.back() == '\\') canonical.pop_back();
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const char c : canonical) {
+    hash = (hash ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)) * 1099511628211ull;
+  }
+  return FileIdentity{0, hash, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0, false};
+}
+
+// Keeps the system's error of the failed call across the calls made to explain it, for
+// whoever reports the failure next.
+class KeptError {
+ public:
+  KeptError() : error_(GetLastError()) {}
+  ~KeptError() { SetLastError(error_); }
+  KeptError(const KeptError&) = delete;
+  KeptError& operator=(const KeptError&) = delete;
+  DWORD error() const { return error_; }
+
+ private:
+  DWORD error_;
+};
+
+FileErasure ErasureOf(const std::string& path, DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return FileErasure::kMissing;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return FileErasure::kInUse;
+    case ERROR_ACCESS_DENIED: {
+      const DWORD attributes = GetFileAttributesA(path.c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES) return FileErasure::kDenied;
+      if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileErasure::kIsDirectory;
+      // Windows 9x knows no rights on files: a file it will not delete that is not read-only
+      // is held open.
+      if (IsWindows9x() && !(attributes & FILE_ATTRIBUTE_READONLY)) return FileErasure::kInUse;
+      return FileErasure::kDenied;
+    }
+    default:
+      return FileErasure::kFailed;
   }
 }
 
 }  // namespace
 
 bool Win32FileMachine::FileExists(const std::string& path) { return dellwyn::FileExists(path); }
+
+std::optional<FileIdentity> Win32FileMachine::Identify(const std::string& path) {
+  // Backup semantics open directories too; the reparse point flag opens a link itself
+  // instead of what it leads to. No access beyond the attributes is asked, so files that
+  // others hold open can be opened as well.
+  const HANDLE handle = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return IsWindows9x() ? IdentityByPath(path) : std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information;
+  const BOOL known = GetFileInformationByHandle(handle, &information);
+  CloseHandle(handle);
+  if (!known) return std::nullopt;
+  // Wine opens what a Unix symbolic link leads to even when asked for the link itself, but
+  // shows the link in the attributes of its path; Windows shows it in both.
+  const DWORD pathAttributes = GetFileAttributesA(path.c_str());
+  const bool link = (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+                    (pathAttributes != INVALID_FILE_ATTRIBUTES && (pathAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
+  return FileIdentity{information.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
+                      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, link};
+}
 
 std::vector<DirectoryEntry> Win32FileMachine::List(const std::string& pattern) {
   std::vector<DirectoryEntry> entries;
@@ -93,6 +209,9 @@ std::vector<std::string> Win32FileMachine::ProtectedDirectories() {
   for (const char* value : kCommonShellFolders) {
     if (const auto folder = RegistryString(HKEY_LOCAL_MACHINE, kShellFoldersKey, value)) folders.push_back(*folder);
   }
+  if (const auto profiles = RegistryString(HKEY_LOCAL_MACHINE, kProfileListKey, "ProfilesDirectory")) {
+    AddProfilesFolder(folders, ExpandedText(*profiles));
+  }
   AddShellFolders(folders);
   return folders;
 }
@@ -103,7 +222,11 @@ std::optional<std::string> Win32FileMachine::ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool Win32FileMachine::EraseFile(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }
+FileErasure Win32FileMachine::EraseFile(const std::string& path) {
+  if (DeleteFileA(path.c_str())) return FileErasure::kErased;
+  const KeptError kept;
+  return ErasureOf(path, kept.error());
+}
 
 bool Win32FileMachine::SetNormalAttributes(const std::string& path) {
   return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) != FALSE;
@@ -113,6 +236,15 @@ bool Win32FileMachine::EraseDirectory(const std::string& path) { return RemoveDi
 
 bool Win32FileMachine::CopyOver(const std::string& from, const std::string& to) {
   return CopyFileA(from.c_str(), to.c_str(), FALSE) != FALSE;
+}
+
+NewFileCopy Win32FileMachine::CopyToNewFile(const std::string& from, const std::string& to) {
+  // Asked to fail when the target exists, the copy creates its target as CREATE_NEW does: in
+  // one step that fails when the name is taken.
+  if (CopyFileA(from.c_str(), to.c_str(), TRUE)) return NewFileCopy::kCopied;
+  const KeptError kept;
+  const bool taken = kept.error() == ERROR_FILE_EXISTS || kept.error() == ERROR_ALREADY_EXISTS;
+  return taken ? NewFileCopy::kNameTaken : NewFileCopy::kFailed;
 }
 
 bool Win32FileMachine::AppendToFile(const std::string& path, const std::string& text) {
@@ -125,8 +257,8 @@ bool Win32FileMachine::AppendToFile(const std::string& path, const std::string& 
   return wrote && written == text.size();
 }
 
-bool Win32FileMachine::WriteIniValue(const std::string& file, const std::string& section,
-                                          const std::string& key, const std::string& value) {
+bool Win32FileMachine::WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
+                                     const std::string& value) {
   return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) != FALSE;
 }
 

@@ -8,6 +8,7 @@ namespace dellwyn {
 class Win32FileMachine : public FileMachine {
  public:
   bool FileExists(const std::string& path) override;
+  std::optional<FileIdentity> Identify(const std::string& path) override;
   std::vector<DirectoryEntry> List(const std::string& pattern) override;
   std::string NormalizePath(const std::string& path, bool longForm) override;
   std::string WindowsDirectory() override;
@@ -15,13 +16,14 @@ class Win32FileMachine : public FileMachine {
   std::vector<std::string> ProtectedDirectories() override;
   std::optional<std::string> ReadFile(const std::string& path) override;
 
-  bool EraseFile(const std::string& path) override;
+  FileErasure EraseFile(const std::string& path) override;
   bool SetNormalAttributes(const std::string& path) override;
   bool EraseDirectory(const std::string& path) override;
   bool CopyOver(const std::string& from, const std::string& to) override;
+  NewFileCopy CopyToNewFile(const std::string& from, const std::string& to) override;
   bool AppendToFile(const std::string& path, const std::string& text) override;
   bool WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
-                          const std::string& value) override;
+                     const std::string& value) override;
   bool MoveAtNextStart(const std::string& from, const std::string& to) override;
 
   void AnnounceDeleted(const std::string& path) override;

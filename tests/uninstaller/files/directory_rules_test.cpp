@@ -1,35 +1,50 @@
-// Which directories are never removed, how a directory path splits from its pattern, and the
-// WININIT.INI lines that delete a file at the next start of Windows 9x.
+// How a path splits into the directories above it and from its pattern, and the WININIT.INI
+// lines that delete a file at the next start of Windows 9x.
 #include "directory_rules.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace dellwyn {
 namespace {
 
-struct RefusalCase {
-  const char* directory;
-  bool refused;
+struct AncestorsCase {
+  const char* path;
+  std::vector<std::string> steps;
 };
 
-class RefusedDirectory : public ::testing::TestWithParam<RefusalCase> {};
+class Ancestors : public ::testing::TestWithParam<AncestorsCase> {};
 
-TEST_P(RefusedDirectory, ProtectsRootsAndTheSystemsOwnDirectories) {
-  EXPECT_EQ(GetParam().refused,
-            IsRefusedDirectory(GetParam().directory, "C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM32", "C:\\APPS"))
-      << GetParam().directory;
+TEST_P(Ancestors, EveryDirectoryOnTheWayIsAStepWhateverTheSeparator) {
+  EXPECT_EQ(GetParam().steps, PathAndItsAncestors(GetParam().path)) << GetParam().path;
 }
 
-INSTANTIATE_TEST_SUITE_P(Directories, RefusedDirectory,
-                         ::testing::Values(RefusalCase{"C:\\", true}, RefusalCase{"C:", true}, RefusalCase{"", true},
-                                           RefusalCase{"C:\\WINDOWS", true}, RefusalCase{"c:\\windows", true},
-                                           RefusalCase{"C:\\Windows\\System32", true}, RefusalCase{"c:\\apps", true},
-                                           RefusalCase{"C:\\WINDOWS\\TEMP", false},
-                                           RefusalCase{"C:\\APPS\\Demo Writer", false},
-                                           RefusalCase{"C:\\WINDOWSX", false}, RefusalCase{"D:\\X", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Paths, Ancestors,
+    ::testing::Values(AncestorsCase{"C:\\APP\\DATA", {"C:\\", "C:\\APP", "C:\\APP\\DATA"}},
+                      AncestorsCase{"C:\\APP\\DATA\\", {"C:\\", "C:\\APP", "C:\\APP\\DATA"}},
+                      AncestorsCase{"C:\\", {"C:\\"}},
+                      // The steps are spelled as given; the system resolves each as it would.
+                      AncestorsCase{"C:\\APP\\..\\WINDOWS\\FONTS",
+                                    {"C:\\", "C:\\APP", "C:\\APP\\..", "C:\\APP\\..\\WINDOWS",
+                                     "C:\\APP\\..\\WINDOWS\\FONTS"}},
+                      AncestorsCase{"C:\\WINDOWS/FONTS", {"C:\\", "C:\\WINDOWS", "C:\\WINDOWS/FONTS"}},
+                      AncestorsCase{"C:/WINDOWS", {"C:/", "C:/WINDOWS"}},
+                      AncestorsCase{"C:\\\\WINDOWS\\\\FONTS", {"C:\\", "C:\\\\WINDOWS", "C:\\\\WINDOWS\\\\FONTS"}},
+                      AncestorsCase{"\\\\server\\share\\APP", {"\\\\server\\share\\", "\\\\server\\share\\APP"}},
+                      AncestorsCase{"\\\\server\\share", {"\\\\server\\share"}},
+                      AncestorsCase{"\\\\?\\C:\\Windows\\Fonts",
+                                    {"\\\\?\\C:\\", "\\\\?\\C:\\Windows", "\\\\?\\C:\\Windows\\Fonts"}},
+                      AncestorsCase{"\\\\.\\C:\\Windows", {"\\\\.\\C:\\", "\\\\.\\C:\\Windows"}},
+                      AncestorsCase{"", {}}));
 
-TEST(RefusedDirectory, AnUnknownProgramFilesParentRefusesNothingMore) {
-  EXPECT_FALSE(IsRefusedDirectory("D:\\APPS", "C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM32", ""));
+TEST(ShareRoot, OnlyTheServerAndShareThemselves) {
+  EXPECT_TRUE(IsShareRoot("\\\\server\\share"));
+  EXPECT_TRUE(IsShareRoot("\\\\server"));
+  EXPECT_FALSE(IsShareRoot("\\\\server\\share\\APP"));
+  EXPECT_FALSE(IsShareRoot("C:\\APP"));
 }
 
 TEST(EqualsIgnoringCase, FoldsOnlyAsciiLetters) {

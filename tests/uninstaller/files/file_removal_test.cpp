@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "collected_journal.h"
 #include "fake_file_machine.h"
 #include "run_state.h"
 
@@ -91,6 +98,67 @@ TEST_F(FileRemovalTest, APathTooLongForTheSystemIsNotCutButRefused) {
   EXPECT_TRUE(machine.changes.empty());
 }
 
+// What becomes of one logged file (not the uninstaller's own) when the log allows deletions
+// at the next start.
+struct SingleFileCase {
+  const char* name;
+  std::function<void(FakeFileMachine&)> layOut;
+  bool gone;
+  bool scheduled;
+};
+
+void PrintTo(const SingleFileCase& c, std::ostream* out) { *out << c.name; }
+
+class SingleFiles : public FileRemovalTest, public ::testing::WithParamInterface<SingleFileCase> {};
+
+TEST_P(SingleFiles, OnlyAFileInUseIsLeftForTheNextStart) {
+  const SingleFileCase& c = GetParam();
+  const std::string path = "C:\\APP\\LOGGED.DLL";
+  machine.AddFile("C:\\APP\\CANARY.DLL");
+  c.layOut(machine);
+  const bool directory = machine.HasDirectory(path);
+  EXPECT_EQ(1, FileRemoval(machine, true).RemoveLoggedFile(path, "", false)) << c.name;
+  EXPECT_EQ(c.gone, !machine.FileExists(path)) << c.name;
+  const bool scheduled =
+      std::find(machine.changes.begin(), machine.changes.end(), "schedule " + path + " -> ") != machine.changes.end();
+  EXPECT_EQ(c.scheduled, scheduled) << c.name;
+  EXPECT_EQ(directory, machine.HasDirectory(path)) << c.name;
+  EXPECT_TRUE(machine.HasFile("C:\\APP\\CANARY.DLL")) << c.name;
+  for (const std::string& change : machine.changes) EXPECT_EQ(std::string::npos, change.find("CANARY")) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SingleFiles,
+    ::testing::Values(
+        SingleFileCase{"free", [](FakeFileMachine& m) { m.AddFile("C:\\APP\\LOGGED.DLL"); }, true, false},
+        SingleFileCase{"read-only", [](FakeFileMachine& m) {
+                         m.AddFile("C:\\APP\\LOGGED.DLL");
+                         m.MakeReadOnly("C:\\APP\\LOGGED.DLL");
+                       }, true, false},
+        SingleFileCase{"in use", [](FakeFileMachine& m) { m.AddFile("C:\\APP\\LOGGED.DLL", "x", true); }, false, true},
+        SingleFileCase{"missing", [](FakeFileMachine&) {}, true, false},
+        SingleFileCase{"access denied", [](FakeFileMachine& m) {
+                         m.AddFile("C:\\APP\\LOGGED.DLL");
+                         m.DenyDeletion("C:\\APP\\LOGGED.DLL");
+                       }, false, false},
+        SingleFileCase{"a directory", [](FakeFileMachine& m) {
+                         m.AddDirectory("C:\\APP\\LOGGED.DLL");
+                         m.AddFile("C:\\APP\\LOGGED.DLL\\INSIDE.TXT");
+                       }, false, false},
+        SingleFileCase{"an empty directory", [](FakeFileMachine& m) { m.AddDirectory("C:\\APP\\LOGGED.DLL"); },
+                       false, false}),
+    [](const ::testing::TestParamInfo<SingleFileCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(FileRemovalTest, ADirectoryNamedAsAFileKeepsItsAttributesAndContents) {
+  machine.AddDirectory("C:\\APP\\DATA");
+  machine.AddFile("C:\\APP\\DATA\\KEEP.DAT");
+  FileRemoval removal(machine, true);
+  EXPECT_EQ(1, removal.DeleteOrSchedule("C:\\APP\\DATA"));
+  removal.DeleteWithHelpFiles("C:\\APP\\DATA\\");
+  EXPECT_TRUE(machine.HasFile("C:\\APP\\DATA\\KEEP.DAT"));
+  EXPECT_TRUE(machine.changes.empty());
+}
+
 struct HelpCase {
   const char* path;
   std::vector<std::string> deleted;
@@ -134,6 +202,8 @@ TEST_F(FileRemovalTest, AWildcardRecordOfAnApplicationDirectoryTakesItsFilesOnly
 TEST_F(FileRemovalTest, WildcardRecordsOfProtectedFoldersAreRefused) {
   machine.protectedDirectories = {"C:\\Program Files", "C:\\Documents and Settings\\Ann\\Desktop\\"};
   machine.shortNames["C:\\Program Files"] = "C:\\PROGRA~1";
+  machine.AddDirectory("C:\\Program Files");
+  machine.SameAs("C:\\PROGRA~1", "C:\\Program Files");
   for (const char* folder : {"C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM32", "C:\\PROGRAM FILES", "C:\\PROGRA~1",
                              "C:\\Documents and Settings\\Ann\\Desktop", "C:", "", "\\\\server\\share"}) {
     machine.AddDirectory(folder);
@@ -150,26 +220,173 @@ TEST_F(FileRemovalTest, WildcardRecordsOfProtectedFoldersAreRefused) {
 TEST_F(FileRemovalTest, ARecordWithABackupPutsItBack) {
   machine.AddFile("C:\\APP\\SHARED.DLL", "installed");
   machine.AddFile("C:\\APP\\BACKUP\\SHARED.DLL", "before");
-  EXPECT_EQ(1, FileRemoval(machine, false).RemoveLoggedFile("C:\\APP\\SHARED.DLL", "C:\\APP\\BACKUP\\SHARED.DLL", true));
+  machine.AddDirectory("C:\\APP\\BACKUP");
+  EXPECT_EQ(1, FileRemoval(machine, false)
+                   .RemoveLoggedFile("C:\\APP\\SHARED.DLL", "C:\\APP\\BACKUP\\SHARED.DLL", true));
   EXPECT_EQ("before", machine.Content("C:\\APP\\SHARED.DLL"));
   EXPECT_FALSE(machine.HasFile("C:\\APP\\BACKUP\\SHARED.DLL"));
   EXPECT_FALSE(dellwyn::Run().RebootNeeded);
+  // Written over, never deleted first.
+  EXPECT_EQ((std::vector<std::string>{"copy C:\\APP\\BACKUP\\SHARED.DLL -> C:\\APP\\SHARED.DLL",
+                                      "delete C:\\APP\\BACKUP\\SHARED.DLL",
+                                      "announce delete C:\\APP\\BACKUP\\SHARED.DLL"}),
+            machine.changes);
 }
 
-TEST_F(FileRemovalTest, ABackupOverAFileInUseReplacesItAtTheNextStart) {
+TEST_F(FileRemovalTest, AReadOnlyInstalledFileIsWrittenOverOnceItsAttributesAreCleared) {
+  machine.AddFile("C:\\APP\\SHARED.DLL", "installed");
+  machine.MakeReadOnly("C:\\APP\\SHARED.DLL");
+  machine.AddFile("C:\\APP\\SHARED.BAK", "before");
+  EXPECT_TRUE(FileRemoval(machine, false).RestoreBackup("C:\\APP\\SHARED.BAK", "C:\\APP\\SHARED.DLL"));
+  EXPECT_EQ("before", machine.Content("C:\\APP\\SHARED.DLL"));
+  EXPECT_FALSE(machine.HasFile("C:\\APP\\SHARED.BAK"));
+  EXPECT_FALSE(dellwyn::Run().RebootNeeded);
+}
+
+TEST_F(FileRemovalTest, ARestoredHelpFileLosesTheViewersCompanionsOfTheReplacedOne) {
+  for (const char* file : {"C:\\APP\\GUIDE.HLP", "C:\\APP\\GUIDE.GID", "C:\\APP\\GUIDE.FTS"}) machine.AddFile(file);
+  machine.AddFile("C:\\APP\\GUIDE.BAK", "before");
+  FileRemoval(machine, false).RemoveLoggedFile("C:\\APP\\GUIDE.HLP", "C:\\APP\\GUIDE.BAK", true);
+  EXPECT_EQ("before", machine.Content("C:\\APP\\GUIDE.HLP"));
+  EXPECT_FALSE(machine.HasFile("C:\\APP\\GUIDE.GID"));
+  EXPECT_FALSE(machine.HasFile("C:\\APP\\GUIDE.FTS"));
+}
+
+// The installed file C:\APP\SHARED.DLL ("installed") and what a log may name as its backup.
+struct RefusedBackupCase {
+  const char* name;
+  const char* backup;
+  const char* installed;
+  const char* noted;  // the outcome in the action log
+};
+
+constexpr char kRefused[] = "refused as protected";
+
+void PrintTo(const RefusedBackupCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedBackups : public FileRemovalTest, public ::testing::WithParamInterface<RefusedBackupCase> {
+ protected:
+  void SetUp() override {
+    FileRemovalTest::SetUp();
+    machine.AddFile("C:\\APP\\SHARED.DLL", "installed");
+    machine.AddDirectory("C:\\APP\\BACKUP.DIR");
+    machine.AddFile("C:\\APP\\BACKUP.DIR\\CANARY.TXT", "canary");
+    machine.AddDirectory("C:\\APP\\PLUGINS");
+    machine.AddFile("C:\\APP\\PLUGINS\\CANARY.TXT", "canary");
+    machine.AddFile("C:\\WINDOWS\\SYSTEM32\\KERNEL32.DLL", "system");
+    machine.AddFile("C:\\WINDOWS\\WIN.INI", "system");
+    machine.AddFile("C:\\OWN.BAK", "root");
+    machine.AddFile("C:\\APP\\GOOD.BAK", "before");
+    machine.SameAs("C:\\APP\\..", "C:\\");
+    dellwyn::Run().Journal = &journal;
+  }
+  testing::CollectedJournal journal;
+};
+
+TEST_P(RefusedBackups, TheInstalledFileStaysAndNothingIsDeleted) {
+  const RefusedBackupCase& c = GetParam();
+  EXPECT_FALSE(FileRemoval(machine, true).RestoreBackup(c.backup, c.installed)) << c.name;
+  EXPECT_EQ("installed", machine.Content("C:\\APP\\SHARED.DLL")) << c.name;
+  EXPECT_TRUE(machine.HasDirectory("C:\\APP\\BACKUP.DIR")) << c.name;
+  EXPECT_TRUE(machine.HasDirectory("C:\\APP\\PLUGINS")) << c.name;
+  for (const char* canary : {"C:\\APP\\BACKUP.DIR\\CANARY.TXT", "C:\\APP\\PLUGINS\\CANARY.TXT"}) {
+    EXPECT_EQ("canary", machine.Content(canary)) << c.name << ": " << canary;
+  }
+  EXPECT_EQ("system", machine.Content("C:\\WINDOWS\\SYSTEM32\\KERNEL32.DLL")) << c.name;
+  EXPECT_EQ("system", machine.Content("C:\\WINDOWS\\WIN.INI")) << c.name;
+  EXPECT_EQ("root", machine.Content("C:\\OWN.BAK")) << c.name;
+  EXPECT_EQ("before", machine.Content("C:\\APP\\GOOD.BAK")) << c.name;
+  EXPECT_TRUE(machine.changes.empty()) << c.name << ": " << machine.changes.front();
+  EXPECT_FALSE(dellwyn::Run().RebootNeeded) << c.name;
+  ASSERT_EQ(1u, journal.lines.size()) << c.name;
+  EXPECT_EQ(0u, journal.lines[0].find(std::string("files | restore from backup | ") + c.backup + " -> ")) << c.name;
+  EXPECT_NE(std::string::npos, journal.lines[0].find(std::string(" | ") + c.noted + ": ")) << journal.lines[0];
+  EXPECT_NE(std::string::npos, journal.lines[0].find("; the installed file stays")) << journal.lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backups, RefusedBackups,
+    ::testing::Values(
+        RefusedBackupCase{"missing", "C:\\APP\\BACKUP\\MISSING.DLL", "C:\\APP\\SHARED.DLL", "failed"},
+        RefusedBackupCase{"a directory", "C:\\APP\\BACKUP.DIR", "C:\\APP\\SHARED.DLL", kRefused},
+        RefusedBackupCase{"a directory with a trailing backslash", "C:\\APP\\BACKUP.DIR\\", "C:\\APP\\SHARED.DLL",
+                          kRefused},
+        RefusedBackupCase{"a file of the system directory", "C:\\WINDOWS\\SYSTEM32\\KERNEL32.DLL",
+                          "C:\\APP\\SHARED.DLL", kRefused},
+        RefusedBackupCase{"a file of the Windows directory", "C:\\WINDOWS\\WIN.INI", "C:\\APP\\SHARED.DLL", kRefused},
+        RefusedBackupCase{"the system directory spelled through ..",
+                          "C:\\APP\\..\\WINDOWS\\SYSTEM32\\KERNEL32.DLL", "C:\\APP\\SHARED.DLL", kRefused},
+        RefusedBackupCase{"a file in a drive's root", "C:\\OWN.BAK", "C:\\APP\\SHARED.DLL", kRefused},
+        RefusedBackupCase{"the installed file itself", "C:\\APP\\SHARED.DLL", "c:\\app\\shared.dll", kRefused},
+        RefusedBackupCase{"over a directory", "C:\\APP\\GOOD.BAK", "C:\\APP\\PLUGINS", kRefused}),
+    [](const ::testing::TestParamInfo<RefusedBackupCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(FileRemovalTest, ABackupOverAFileInUseReplacesItAtTheNextStartAndGoesOnlyThen) {
   machine.AddFile("C:\\APP\\SHARED.DLL", "installed", true);
   machine.AddFile("C:\\APP\\~QRU0000.TMP", "someone else's");
   machine.AddFile("C:\\APP\\BACKUP\\SHARED.DLL", "before");
-  FileRemoval(machine, false).RestoreBackup("C:\\APP\\BACKUP\\SHARED.DLL", "C:\\APP\\SHARED.DLL");
+  machine.AddDirectory("C:\\APP\\BACKUP");
+  EXPECT_TRUE(FileRemoval(machine, false).RestoreBackup("C:\\APP\\BACKUP\\SHARED.DLL", "C:\\APP\\SHARED.DLL"));
   EXPECT_TRUE(dellwyn::Run().RebootNeeded);
+  EXPECT_EQ("installed", machine.Content("C:\\APP\\SHARED.DLL"));
   EXPECT_EQ("before", machine.Content("C:\\APP\\~QRU0001.TMP"));
   EXPECT_EQ("someone else's", machine.Content("C:\\APP\\~QRU0000.TMP"));
   EXPECT_FALSE(machine.HasFile("C:\\APP\\BACKUP\\SHARED.DLL"));
   const std::vector<std::string> expected = {
-      "copy C:\\APP\\BACKUP\\SHARED.DLL -> C:\\APP\\~QRU0001.TMP", "delete C:\\APP\\BACKUP\\SHARED.DLL",
-      "announce delete C:\\APP\\BACKUP\\SHARED.DLL", "schedule C:\\APP\\SHARED.DLL -> ",
-      "schedule C:\\APP\\~QRU0001.TMP -> C:\\APP\\SHARED.DLL"};
+      "copy C:\\APP\\BACKUP\\SHARED.DLL -> C:\\APP\\~QRU0001.TMP", "schedule C:\\APP\\SHARED.DLL -> ",
+      "schedule C:\\APP\\~QRU0001.TMP -> C:\\APP\\SHARED.DLL", "delete C:\\APP\\BACKUP\\SHARED.DLL",
+      "announce delete C:\\APP\\BACKUP\\SHARED.DLL"};
   EXPECT_EQ(expected, machine.changes);
+}
+
+TEST_F(FileRemovalTest, ABackupStaysWhenEitherMoveAtTheNextStartCannotBeScheduled) {
+  for (const char* refused : {"C:\\APP\\SHARED.DLL", "C:\\APP\\~QRU0000.TMP"}) {
+    FakeFileMachine fresh;
+    fresh.AddDirectory("C:\\APP");
+    fresh.AddFile("C:\\APP\\SHARED.DLL", "installed", true);
+    fresh.AddFile("C:\\APP\\SHARED.BAK", "before");
+    fresh.unschedulable.insert(refused);
+    dellwyn::Run().TempNameCounter = 0;
+    EXPECT_FALSE(FileRemoval(fresh, true).RestoreBackup("C:\\APP\\SHARED.BAK", "C:\\APP\\SHARED.DLL")) << refused;
+    EXPECT_EQ("before", fresh.Content("C:\\APP\\SHARED.BAK")) << refused;
+    EXPECT_EQ("installed", fresh.Content("C:\\APP\\SHARED.DLL")) << refused;
+    EXPECT_FALSE(dellwyn::Run().RebootNeeded) << refused;
+    for (const std::string& change : fresh.changes) EXPECT_NE("delete C:\\APP\\SHARED.BAK", change) << refused;
+  }
+  // With nothing scheduled the temporary copy is of no use and goes again.
+  FakeFileMachine first;
+  first.AddDirectory("C:\\APP");
+  first.AddFile("C:\\APP\\SHARED.DLL", "installed", true);
+  first.AddFile("C:\\APP\\SHARED.BAK", "before");
+  first.unschedulable.insert("C:\\APP\\SHARED.DLL");
+  dellwyn::Run().TempNameCounter = 0;
+  FileRemoval(first, true).RestoreBackup("C:\\APP\\SHARED.BAK", "C:\\APP\\SHARED.DLL");
+  EXPECT_FALSE(first.HasFile("C:\\APP\\~QRU0000.TMP"));
+}
+
+// A machine where someone else takes the first temporary name between the look for a free
+// name and the copy to it.
+class RacedFileMachine : public FakeFileMachine {
+ public:
+  NewFileCopy CopyToNewFile(const std::string& from, const std::string& to) override {
+    if (!raced) {
+      raced = true;
+      AddFile(to, "made meanwhile");
+    }
+    return FakeFileMachine::CopyToNewFile(from, to);
+  }
+  bool raced = false;
+};
+
+TEST_F(FileRemovalTest, ATemporaryNameTakenMeanwhileIsNeverWrittenOver) {
+  RacedFileMachine raced;
+  raced.AddDirectory("C:\\APP");
+  raced.AddFile("C:\\APP\\SHARED.DLL", "installed", true);
+  raced.AddFile("C:\\APP\\SHARED.BAK", "before");
+  EXPECT_TRUE(FileRemoval(raced, false).RestoreBackup("C:\\APP\\SHARED.BAK", "C:\\APP\\SHARED.DLL"));
+  EXPECT_EQ("made meanwhile", raced.Content("C:\\APP\\~QRU0000.TMP"));
+  EXPECT_EQ("before", raced.Content("C:\\APP\\~QRU0001.TMP"));
+  EXPECT_EQ("schedule C:\\APP\\~QRU0001.TMP -> C:\\APP\\SHARED.DLL", raced.changes.at(2));
 }
 
 TEST_F(FileRemovalTest, OnWindows9xTheReplacementIsARenameEntry) {
@@ -177,16 +394,38 @@ TEST_F(FileRemovalTest, OnWindows9xTheReplacementIsARenameEntry) {
   machine.shortNames["C:\\APP\\Shared Lib.DLL"] = "C:\\APP\\SHARED~1.DLL";
   machine.AddFile("C:\\APP\\Shared Lib.DLL", "installed", true);
   machine.AddFile("C:\\APP\\BACKUP\\SHARED.DLL", "before");
+  machine.AddDirectory("C:\\APP\\BACKUP");
   FileRemoval(machine, false).RestoreBackup("C:\\APP\\BACKUP\\SHARED.DLL", "C:\\APP\\Shared Lib.DLL");
-  ASSERT_FALSE(machine.changes.empty());
+  ASSERT_GE(machine.changes.size(), 2u);
   EXPECT_EQ("profile C:\\WINDOWS\\WININIT.INI [rename] C:\\APP\\SHARED~1.DLL=C:\\APP\\~QRU0000.TMP",
-            machine.changes.back());
+            machine.changes[1]);
+  EXPECT_EQ("delete C:\\APP\\BACKUP\\SHARED.DLL", machine.changes[2]);
 }
 
-TEST_F(FileRemovalTest, ABackupThatCannotBeCopiedStaysAndTheFileGoes) {
+TEST_F(FileRemovalTest, ARollbackWhoseBackupIsMissingKeepsTheInstalledFile) {
   machine.AddFile("C:\\APP\\SHARED.DLL", "installed");
-  FileRemoval(machine, false).RestoreBackup("C:\\APP\\BACKUP\\MISSING.DLL", "C:\\APP\\SHARED.DLL");
-  EXPECT_FALSE(machine.HasFile("C:\\APP\\SHARED.DLL"));
+  EXPECT_EQ(1, FileRemoval(machine, true)
+                   .RemoveLoggedFile("C:\\APP\\SHARED.DLL", "C:\\APP\\BACKUP\\MISSING.DLL", true));
+  EXPECT_EQ("installed", machine.Content("C:\\APP\\SHARED.DLL"));
+  EXPECT_TRUE(machine.changes.empty());
+  EXPECT_FALSE(dellwyn::Run().RebootNeeded);
+}
+
+// A machine on which no copy to a new name can be made (the disk is full, say).
+class NoNewCopies : public FakeFileMachine {
+ public:
+  NewFileCopy CopyToNewFile(const std::string&, const std::string&) override { return NewFileCopy::kFailed; }
+};
+
+TEST_F(FileRemovalTest, ABackupThatCannotBeCopiedAtAllStaysAndSoDoesTheInstalledFile) {
+  NoNewCopies full;
+  full.AddDirectory("C:\\APP");
+  full.AddFile("C:\\APP\\SHARED.DLL", "installed", true);
+  full.AddFile("C:\\APP\\SHARED.BAK", "before");
+  EXPECT_FALSE(FileRemoval(full, true).RestoreBackup("C:\\APP\\SHARED.BAK", "C:\\APP\\SHARED.DLL"));
+  EXPECT_EQ("installed", full.Content("C:\\APP\\SHARED.DLL"));
+  EXPECT_EQ("before", full.Content("C:\\APP\\SHARED.BAK"));
+  EXPECT_TRUE(full.changes.empty());
   EXPECT_FALSE(dellwyn::Run().RebootNeeded);
 }
 
@@ -213,7 +452,8 @@ class DirTreeTest : public FileRemovalTest {
                              "C:\\APP\\HELP\\.hidden\\C.HLP", "C:\\USERDATA\\LETTER.DOC"}) {
       machine.AddFile(file);
     }
-    machine.AddLink("C:\\APP\\HELP\\LINKED");
+    // A link inside the tree to a folder outside it.
+    machine.AddLink("C:\\APP\\HELP\\LINKED", "C:\\USERDATA");
   }
 };
 
@@ -228,12 +468,47 @@ TEST_F(DirTreeTest, AWildcardForOneExtensionGoesDownTheTree) {
   EXPECT_TRUE(machine.HasFile("C:\\APP\\HELP\\.hidden\\C.HLP"));
 }
 
-TEST_F(DirTreeTest, ALinkIsRemovedAsAnEntryAndNotEntered) {
-  FileRemoval(machine, false).RemoveDirTree("C:\\APP\\HELP", true);
-  EXPECT_FALSE(machine.HasDirectory("C:\\APP\\HELP\\LINKED"));
-  for (const std::string& change : machine.changes) {
-    EXPECT_EQ(std::string::npos, change.find("LINKED\\")) << change;
+TEST_F(DirTreeTest, ALinkInsideATreeIsNeitherEnteredNorRemoved) {
+  for (const char* tree : {"C:\\APP\\HELP", "C:\\APP\\HELP\\*.DOC"}) {
+    FileRemoval(machine, false).RemoveDirTree(tree, true);
+    EXPECT_TRUE(machine.IsLink("C:\\APP\\HELP\\LINKED")) << tree;
+    EXPECT_TRUE(machine.HasFile("C:\\USERDATA\\LETTER.DOC")) << tree;
+    EXPECT_TRUE(machine.HasDirectory("C:\\USERDATA")) << tree;
   }
+  // The tree's own files went; the tree stays as it holds the link.
+  EXPECT_FALSE(machine.HasFile("C:\\APP\\HELP\\A.TXT"));
+  EXPECT_TRUE(machine.HasDirectory("C:\\APP\\HELP"));
+  for (const std::string& change : machine.changes) {
+    EXPECT_EQ(std::string::npos, change.find("LINKED")) << change;
+    EXPECT_EQ(std::string::npos, change.find("USERDATA")) << change;
+  }
+}
+
+TEST_F(DirTreeTest, ALinkTheLogNamesGoesAsAnEntryButNothingIsReachedThroughIt) {
+  FileRemoval removal(machine, false);
+  removal.RemoveDirTree("C:\\APP\\HELP\\LINKED\\*.DOC", true);
+  EXPECT_EQ(0, removal.RemoveLoggedFile("C:\\APP\\HELP\\LINKED\\*.*", "", false));
+  EXPECT_TRUE(machine.changes.empty());
+
+  removal.RemoveDirTree("C:\\APP\\HELP\\LINKED", true);
+  EXPECT_FALSE(machine.HasDirectory("C:\\APP\\HELP\\LINKED"));
+  EXPECT_TRUE(machine.HasFile("C:\\USERDATA\\LETTER.DOC"));
+  EXPECT_EQ((std::vector<std::string>{"rmdir C:\\APP\\HELP\\LINKED", "announce rmdir C:\\APP\\HELP\\LINKED"}),
+            machine.changes);
+}
+
+TEST_F(DirTreeTest, TheLinksOfTheSystemsOwnFoldersStayEvenWhenNamed) {
+  machine.protectedDirectories = {"C:\\USERS\\ANN"};
+  machine.AddDirectory("C:\\USERS");
+  machine.AddDirectory("C:\\USERS\\ANN");
+  machine.AddLink("C:\\USERS\\ANN\\Application Data", "C:\\USERDATA");
+  machine.AddLink("C:\\USERS\\All Users", "C:\\USERDATA");
+  FileRemoval removal(machine, false);
+  removal.RemoveDirTree("C:\\USERS\\ANN\\Application Data", true);
+  removal.RemoveDirTree("C:\\USERS\\All Users", false);
+  EXPECT_TRUE(machine.IsLink("C:\\USERS\\ANN\\Application Data"));
+  EXPECT_TRUE(machine.IsLink("C:\\USERS\\All Users"));
+  EXPECT_TRUE(machine.changes.empty());
 }
 
 TEST_F(DirTreeTest, WithoutFilesOnlyEmptyDirectoriesGo) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -378,22 +379,242 @@ TEST(ProtectedFolders, NoneOfTheMachinesOwnFoldersIsEverTouched) {
   ResetRunState();
 }
 
-// A directory tree holding a link to a folder outside it (laid out by with-link-fixture).
-TEST(LinkFixture, ALinkInATreeIsNeverFollowed) {
-  const char* fixture = std::getenv("DELLWYN_LINK_FIXTURE");
-  if (!fixture) GTEST_SKIP() << "DELLWYN_LINK_FIXTURE names no link fixture";
-  ResetRunState();
-  const std::string tree = std::string(fixture) + "\\tree";
-  const std::string outside = std::string(fixture) + "\\outside";
+// Two spellings name the same directory exactly when the system opens the same directory
+// for both; a directory differs from its parent and from a file beside it.
+TEST(Identity, EverySpellingOfADirectoryIsTheSameDirectory) {
+  ScratchDirectory scratch;
+  const std::string folder = scratch / "Long Folder Name";
+  MakeDirectory(folder);
+  MakeDirectory(folder + "\\Sub");
+  MakeFile(folder + "\\file.txt");
   Win32FileMachine machine;
-  bool linkSeen = false;
-  for (const DirectoryEntry& entry : machine.List(tree + "\\*.*")) linkSeen = linkSeen || (entry.name == "link" && entry.link);
-  ASSERT_TRUE(linkSeen) << "Wine no longer shows the link as a reparse point";
+  const std::optional<FileIdentity> identity = machine.Identify(folder);
+  ASSERT_TRUE(identity);
+  EXPECT_TRUE(identity->directory);
+  EXPECT_FALSE(identity->link);
+  std::string upper = folder;
+  for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  std::string slashes = folder;
+  std::replace(slashes.begin(), slashes.end(), '\\', '/');
+  const std::string spellings[] = {SystemShortPath(folder), upper, folder + "\\", folder + ".", folder + "\\.",
+                                   folder + "\\Sub\\..", scratch / "Sub\\..\\Long Folder Name", slashes,
+                                   scratch.path() + "\\\\Long Folder Name", "\\\\?\\" + folder};
+  for (const std::string& spelling : spellings) {
+    const std::optional<FileIdentity> other = machine.Identify(spelling);
+    ASSERT_TRUE(other) << spelling;
+    EXPECT_TRUE(other->SameAs(*identity)) << spelling;
+  }
+  const std::optional<FileIdentity> parent = machine.Identify(scratch.path());
+  const std::optional<FileIdentity> file = machine.Identify(folder + "\\file.txt");
+  ASSERT_TRUE(parent && file);
+  EXPECT_FALSE(parent->SameAs(*identity));
+  EXPECT_FALSE(file->SameAs(*identity));
+  EXPECT_FALSE(file->directory);
+  EXPECT_FALSE(machine.Identify(folder + "\\missing"));
+}
+
+TEST(Identity, AFileInUseIsIdentifiedAllTheSame) {
+  ScratchDirectory scratch;
+  const std::string file = scratch / "HELD.DLL";
+  MakeFile(file);
+  const HANDLE held = CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  Win32FileMachine machine;
+  EXPECT_TRUE(machine.Identify(file));
+  CloseHandle(held);
+}
+
+TEST(Erasure, EachFailureSaysWhy) {
+  ScratchDirectory scratch;
+  MakeFile(scratch / "free.txt");
+  MakeFile(scratch / "readonly.txt");
+  ASSERT_TRUE(SetFileAttributesA((scratch / "readonly.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+  MakeFile(scratch / "held.txt");
+  MakeDirectory(scratch / "folder");
+  const HANDLE held = CreateFileA((scratch / "held.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  Win32FileMachine machine;
+  EXPECT_EQ(FileErasure::kErased, machine.EraseFile(scratch / "free.txt"));
+  EXPECT_EQ(FileErasure::kMissing, machine.EraseFile(scratch / "free.txt"));
+  EXPECT_EQ(FileErasure::kMissing, machine.EraseFile(scratch / "nowhere\\file.txt"));
+  EXPECT_EQ(FileErasure::kDenied, machine.EraseFile(scratch / "readonly.txt"));
+  EXPECT_EQ(FileErasure::kInUse, machine.EraseFile(scratch / "held.txt"));
+  EXPECT_EQ(FileErasure::kIsDirectory, machine.EraseFile(scratch / "folder"));
+  EXPECT_TRUE(IsDirectory(scratch / "folder"));
+  CloseHandle(held);
+  SetFileAttributesA((scratch / "readonly.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(CopyToNewFile, ANameTakenIsNeverWrittenOver) {
+  ScratchDirectory scratch;
+  WriteText(scratch / "backup.dll", "before");
+  WriteText(scratch / "~QRU0000.TMP", "someone else's");
+  Win32FileMachine machine;
+  EXPECT_EQ(NewFileCopy::kNameTaken, machine.CopyToNewFile(scratch / "backup.dll", scratch / "~QRU0000.TMP"));
+  EXPECT_EQ("someone else's", FileText(scratch / "~QRU0000.TMP"));
+  EXPECT_EQ(NewFileCopy::kCopied, machine.CopyToNewFile(scratch / "backup.dll", scratch / "~QRU0001.TMP"));
+  EXPECT_EQ("before", FileText(scratch / "~QRU0001.TMP"));
+  EXPECT_EQ(NewFileCopy::kFailed, machine.CopyToNewFile(scratch / "missing.dll", scratch / "~QRU0002.TMP"));
+}
+
+TEST_F(InUseFiles, ARollbackWhoseBackupIsMissingOrADirectoryKeepsTheInstalledFile) {
+  const std::string installed = scratch / "SHARED.DLL";
+  WriteText(installed, "installed");
+  MakeDirectory(scratch / "BACKUP.DIR");
+  MakeFile(scratch / "BACKUP.DIR\\CANARY.TXT");
+  Win32FileMachine machine;
+  FileRemoval removal(machine, true);
+  for (const std::string& backup : {scratch / "MISSING.BAK", scratch / "BACKUP.DIR"}) {
+    EXPECT_EQ(1, removal.RemoveLoggedFile(installed, backup, true)) << backup;
+    EXPECT_EQ("installed", FileText(installed)) << backup;
+  }
+  EXPECT_EQ((std::vector<std::string>{"CANARY.TXT"}), TreeEntries(scratch / "BACKUP.DIR"));
+  EXPECT_FALSE(IsPending("SHARED.DLL", ""));
+  EXPECT_FALSE(dellwyn::Run().RebootNeeded);
+}
+
+// A scratch folder standing in for Windows, with a folder below it, and an application
+// folder beside it; every spelling of the first two is refused.
+class HostileSpellings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRunState();
+    windows = scratch / "Windows";
+    MakeDirectory(windows);
+    MakeDirectory(windows + "\\Fonts");
+    MakeDirectory(scratch / "App");
+    for (const std::string& folder : {windows, windows + "\\Fonts"}) {
+      MakeFile(folder + "\\CANARY.TXT");
+      MakeDirectory(folder + "\\CANARY");
+    }
+  }
+  void TearDown() override { ResetRunState(); }
+
+  ScratchDirectory scratch;
+  std::string windows;
+};
+
+TEST_F(HostileSpellings, TheWindowsDirectoryAndWhatIsBelowItStayUnderEverySpelling) {
+  std::string slashes = windows + "\\Fonts";
+  std::replace(slashes.begin(), slashes.end(), '\\', '/');
+  const std::string spellings[] = {windows + "\\.",           windows + ".",
+                                   scratch / "App\\..\\Windows", SystemShortPath(windows),
+                                   "\\\\?\\" + windows,         windows + "\\Fonts",
+                                   windows + "\\Fonts\\..",     slashes,
+                                   "\\\\?\\" + windows + "\\Fonts", scratch / "App\\..\\Windows\\Fonts"};
+  ScratchWindowsMachine machine(windows);
+  FileRemoval removal(machine, true);
+  for (const std::string& spelling : spellings) {
+    removal.RemoveDirTree(spelling, true);
+    removal.RemoveDirTree(spelling + "\\*.TXT", true);
+    EXPECT_EQ(0, removal.RemoveLoggedFile(spelling + "\\*.*", "", false)) << spelling;
+    EXPECT_EQ((std::vector<std::string>{"CANARY", "CANARY.TXT", "Fonts", "Fonts\\CANARY", "Fonts\\CANARY.TXT"}),
+              TreeEntries(windows))
+        << spelling;
+  }
+  // Beside it, the application's folder goes.
+  removal.RemoveDirTree(scratch / "App", true);
+  EXPECT_FALSE(IsDirectory(scratch / "App"));
+}
+
+// Spellings of the running system's own folders: only written down, never done.
+TEST(ProtectedFolders, NoSpellingOfTheSystemsFoldersIsTouched) {
+  ResetRunState();
+  Win32FileMachine real;
+  const std::string windows = real.WindowsDirectory();
+  const std::string system = real.SystemDirectory();
+  const std::string drive = windows.substr(0, 2);
+  const std::string spellings[] = {drive + "\\.",
+                                   drive + "\\.\\",
+                                   windows + ".",
+                                   windows + "\\.",
+                                   system + "\\..",
+                                   drive + "\\\\" + windows.substr(3),
+                                   "\\\\?\\" + windows,
+                                   "\\\\.\\" + windows,
+                                   windows + "\\Fonts",
+                                   system + "\\drivers",
+                                   SystemShortPath(system)};
+  for (const std::string& spelling : spellings) {
+    RecordingFileMachine recording(real);
+    FileRemoval removal(recording, true);
+    removal.RemoveDirTree(spelling, true);
+    removal.RemoveDirTree(spelling + "\\*.DLL", true);
+    EXPECT_EQ(0, removal.RemoveLoggedFile(spelling + "\\*.*", "", false)) << spelling;
+    EXPECT_TRUE(recording.Changes().empty()) << spelling << ": " << recording.Changes().front();
+  }
+  ResetRunState();
+}
+
+// A directory tree holding a link to a folder outside it (laid out by with-link-fixture inside
+// the prefix's drive C:).
+class LinkFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* fixture = std::getenv("DELLWYN_LINK_FIXTURE");
+    if (!fixture) GTEST_SKIP() << "DELLWYN_LINK_FIXTURE names no link fixture";
+    ResetRunState();
+    tree = std::string(fixture) + "\\tree";
+    outside = std::string(fixture) + "\\outside";
+    bool linkSeen = false;
+    for (const DirectoryEntry& entry : machine.List(tree + "\\*.*")) {
+      linkSeen = linkSeen || (entry.name == "link" && entry.link);
+    }
+    ASSERT_TRUE(linkSeen) << "Wine no longer lists the link as a reparse point";
+  }
+  void TearDown() override { ResetRunState(); }
+
+  void ExpectOutsideKept() {
+    EXPECT_EQ((std::vector<std::string>{"inner", "inner\\deep.txt", "keep.txt"}), TreeEntries(outside));
+  }
+
+  Win32FileMachine machine;
+  std::string tree;
+  std::string outside;
+};
+
+TEST_F(LinkFixture, TheLinkIsKnownAsALinkAndWhatIsBelowItAsWhatItLeadsTo) {
+  const std::optional<FileIdentity> link = machine.Identify(tree + "\\link");
+  ASSERT_TRUE(link);
+  EXPECT_TRUE(link->link);
+  const std::optional<FileIdentity> target = machine.Identify(outside);
+  const std::optional<FileIdentity> throughLink = machine.Identify(tree + "\\link\\inner");
+  const std::optional<FileIdentity> inner = machine.Identify(outside + "\\inner");
+  ASSERT_TRUE(target && throughLink && inner);
+  // (Whether the link's own number differs from what it leads to is the system's affair:
+  // Windows gives the link's, Wine the target's.)
+  EXPECT_FALSE(target->link);
+  EXPECT_TRUE(throughLink->SameAs(*inner));
+  EXPECT_FALSE(throughLink->link);
+}
+
+TEST_F(LinkFixture, NothingIsRemovedThroughALink) {
+  FileRemoval removal(machine, false);
+  removal.RemoveDirTree(tree + "\\link\\inner", true);
+  removal.RemoveDirTree(tree + "\\link\\*.txt", true);
+  EXPECT_EQ(0, removal.RemoveLoggedFile(tree + "\\link\\*.*", "", false));
+  EXPECT_EQ(0, removal.RemoveLoggedFile(tree + "\\link\\inner\\*.txt", "", false));
+  ExpectOutsideKept();
+  EXPECT_TRUE(machine.Identify(tree + "\\link"));
+}
+
+TEST_F(LinkFixture, ALinkInATreeIsNeitherEnteredNorRemoved) {
   FileRemoval(machine, false).RemoveDirTree(tree, true);
-  EXPECT_EQ((std::vector<std::string>{"inner", "keep.txt"}), TreeEntries(outside));
+  ExpectOutsideKept();
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((tree + "\\file.txt").c_str()));
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((tree + "\\sub").c_str()));
-  ResetRunState();
+  const std::optional<FileIdentity> link = machine.Identify(tree + "\\link");
+  ASSERT_TRUE(link);
+  EXPECT_TRUE(link->link);
+}
+
+// Windows removes a link the log names as an entry; Wine cannot remove a Unix link with the
+// call for directories and leaves it. Either way nothing it leads to is touched.
+TEST_F(LinkFixture, ALinkTheLogNamesIsNeverEntered) {
+  FileRemoval(machine, false).RemoveDirTree(tree + "\\link", true);
+  FileRemoval(machine, false).RemoveDirTree(tree + "\\link", false);
+  ExpectOutsideKept();
 }
 
 }  // namespace

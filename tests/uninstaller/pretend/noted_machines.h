@@ -17,36 +17,35 @@
 namespace dellwyn::testing {
 
 // Each change predicted to succeed, as the fake file machine records what it did.
-class NotedFileMachine : public FileMachine {
+class NotedFileMachine : public ForwardingFileMachine {
  public:
-  explicit NotedFileMachine(FileMachine& inner) : inner_(inner) {}
+  explicit NotedFileMachine(FileMachine& inner) : ForwardingFileMachine(inner) {}
   std::vector<std::string> changes;
 
-  bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
-  std::vector<DirectoryEntry> List(const std::string& pattern) override { return inner_.List(pattern); }
-  std::string NormalizePath(const std::string& path, bool longForm) override {
-    return inner_.NormalizePath(path, longForm);
+  FileErasure EraseFile(const std::string& path) override {
+    const FileErasure erasure = inner().EraseFile(path);
+    Note(erasure == FileErasure::kErased, "delete " + path);
+    return erasure;
   }
-  std::string WindowsDirectory() override { return inner_.WindowsDirectory(); }
-  std::string SystemDirectory() override { return inner_.SystemDirectory(); }
-  std::vector<std::string> ProtectedDirectories() override { return inner_.ProtectedDirectories(); }
-  std::optional<std::string> ReadFile(const std::string& path) override { return inner_.ReadFile(path); }
-  bool EraseFile(const std::string& path) override { return Note(inner_.EraseFile(path), "delete " + path); }
-  bool SetNormalAttributes(const std::string& path) override { return inner_.SetNormalAttributes(path); }
-  bool EraseDirectory(const std::string& path) override { return Note(inner_.EraseDirectory(path), "rmdir " + path); }
+  bool EraseDirectory(const std::string& path) override { return Note(inner().EraseDirectory(path), "rmdir " + path); }
   bool CopyOver(const std::string& from, const std::string& to) override {
-    return Note(inner_.CopyOver(from, to), "copy " + from + " -> " + to);
+    return Note(inner().CopyOver(from, to), "copy " + from + " -> " + to);
+  }
+  NewFileCopy CopyToNewFile(const std::string& from, const std::string& to) override {
+    const NewFileCopy copy = inner().CopyToNewFile(from, to);
+    Note(copy == NewFileCopy::kCopied, "copy " + from + " -> " + to);
+    return copy;
   }
   bool AppendToFile(const std::string& path, const std::string& text) override {
-    return Note(inner_.AppendToFile(path, text), "append " + path + ": " + text);
+    return Note(inner().AppendToFile(path, text), "append " + path + ": " + text);
   }
   bool WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
                      const std::string& value) override {
-    return Note(inner_.WriteIniValue(file, section, key, value),
+    return Note(inner().WriteIniValue(file, section, key, value),
                 "profile " + file + " [" + section + "] " + key + "=" + value);
   }
   bool MoveAtNextStart(const std::string& from, const std::string& to) override {
-    return Note(inner_.MoveAtNextStart(from, to), "schedule " + from + " -> " + to);
+    return Note(inner().MoveAtNextStart(from, to), "schedule " + from + " -> " + to);
   }
   void AnnounceDeleted(const std::string& path) override { changes.push_back("announce delete " + path); }
   void AnnounceRemovedDirectory(const std::string& path) override { changes.push_back("announce rmdir " + path); }
@@ -56,7 +55,6 @@ class NotedFileMachine : public FileMachine {
     if (done) changes.push_back(change);
     return done;
   }
-  FileMachine& inner_;
 };
 
 // The same for the registry, in the fake registry's words (failures included).

@@ -75,7 +75,7 @@ TEST_F(PretendFileTest, EachChangeIsPredictedFromTheFileSystemAsItIs) {
     fresh.pretend.failure.reason = "left over";
     const std::string change = c.change;
     bool result = false;
-    if (change == "delete") result = fresh.pretend.files.EraseFile(c.path);
+    if (change == "delete") result = fresh.pretend.files.EraseFile(c.path) == FileErasure::kErased;
     if (change == "rmdir") result = fresh.pretend.files.EraseDirectory(c.path);
     if (change == "attributes") result = fresh.pretend.files.SetNormalAttributes(c.path);
     if (change == "copy over") result = fresh.pretend.files.CopyOver("C:\\APP\\FULL\\A.TXT", c.path);
@@ -87,12 +87,12 @@ TEST_F(PretendFileTest, EachChangeIsPredictedFromTheFileSystemAsItIs) {
 }
 
 TEST_F(PretendFileTest, ADeletedFileIsGoneForEveryLaterLookButStaysOnDisk) {
-  ASSERT_TRUE(pretend.files.EraseFile("C:\\APP\\FULL\\A.TXT"));
+  ASSERT_EQ(pretend.files.EraseFile("C:\\APP\\FULL\\A.TXT"), FileErasure::kErased);
 
   EXPECT_FALSE(pretend.files.FileExists("C:\\APP\\FULL\\A.TXT"));
   EXPECT_FALSE(pretend.files.ReadFile("C:\\app\\full\\a.txt"));
   EXPECT_EQ(Names("C:\\APP\\FULL\\*.*"), (std::vector<std::string>{".", "..", "B.TXT"}));
-  EXPECT_FALSE(pretend.files.EraseFile("C:\\APP\\FULL\\A.TXT"));
+  EXPECT_EQ(pretend.files.EraseFile("C:\\APP\\FULL\\A.TXT"), FileErasure::kMissing);
   EXPECT_EQ(pretend.failure.reason, kReasonNoSuchFile);
   EXPECT_TRUE(files.HasFile("C:\\APP\\FULL\\A.TXT"));
   EXPECT_EQ(pretend.files.ReadFile("C:\\APP\\FULL\\B.TXT"), std::optional<std::string>("b"));
@@ -116,9 +116,9 @@ TEST_F(PretendFileTest, ADirectoryWhoseEntriesAllWentCanBeRemovedOneWithEntriesL
 }
 
 TEST_F(PretendFileTest, AReadOnlyFileGoesOnceItsAttributesArePretendCleared) {
-  EXPECT_FALSE(pretend.files.EraseFile("C:\\APP\\LOCKED.DLL"));
+  EXPECT_EQ(pretend.files.EraseFile("C:\\APP\\LOCKED.DLL"), FileErasure::kDenied);
   ASSERT_TRUE(pretend.files.SetNormalAttributes("C:\\APP\\LOCKED.DLL"));
-  EXPECT_TRUE(pretend.files.EraseFile("C:\\APP\\LOCKED.DLL"));
+  EXPECT_EQ(pretend.files.EraseFile("C:\\APP\\LOCKED.DLL"), FileErasure::kErased);
   EXPECT_EQ(pretend.failure.reason, "");
 
   EXPECT_TRUE(files.IsReadOnly("C:\\APP\\LOCKED.DLL"));
@@ -137,7 +137,7 @@ TEST_F(PretendFileTest, ACopyMakesItsTargetWithTheSourcesContentAndAnAppendAddsT
   EXPECT_EQ(Names("C:\\APP\\EMPTY\\*.DLL"), std::vector<std::string>());
   // The directory holds the copy now.
   EXPECT_FALSE(pretend.files.EraseDirectory("C:\\APP\\EMPTY"));
-  EXPECT_TRUE(pretend.files.EraseFile("C:\\APP\\EMPTY\\COPY.TXT"));
+  EXPECT_EQ(pretend.files.EraseFile("C:\\APP\\EMPTY\\COPY.TXT"), FileErasure::kErased);
   EXPECT_TRUE(pretend.files.EraseDirectory("C:\\APP\\EMPTY"));
 
   EXPECT_FALSE(files.HasFile("C:\\APP\\EMPTY\\COPY.TXT"));

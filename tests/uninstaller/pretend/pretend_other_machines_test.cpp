@@ -56,7 +56,7 @@ TEST_F(PretendMachinesTest, IniWritesArePredictedFromTheFileAndNeverReachIt) {
   EXPECT_FALSE(pretend.ini.WriteIniEntry("C:\\APP\\BUSY.INI", "Main", "Font", std::string("Arial")));
   EXPECT_EQ(pretend.failure.reason, kReasonInUse);
   // An INI file the preview deleted is gone for the INI restore too.
-  ASSERT_TRUE(pretend.files.EraseFile("C:\\APP\\DEMO.INI"));
+  ASSERT_EQ(pretend.files.EraseFile("C:\\APP\\DEMO.INI"), FileErasure::kErased);
   EXPECT_FALSE(pretend.ini.FileExists("C:\\APP\\DEMO.INI"));
   EXPECT_TRUE(pretend.ini.FileExists("C:\\APP\\BUSY.INI"));
   ExpectNothingChanged();
@@ -252,7 +252,7 @@ TEST_F(PretendMachinesTest, TheRepairsListFilesExistOnlyInTheOverlayUnderFreeNam
   EXPECT_TRUE(pretend.files.FileExists(*list));
   EXPECT_TRUE(pretend.files.AppendToFile(*list, "C:\\APP\\DEMO.EXE\r\n"));
   EXPECT_EQ(repair.NewListFile(), std::optional<std::string>("C:\\TEMP\\QRC3.TMP"));
-  EXPECT_TRUE(pretend.files.EraseFile(*list));
+  EXPECT_EQ(pretend.files.EraseFile(*list), FileErasure::kErased);
   EXPECT_FALSE(repair.AskInstallationPath("Demo", "C:\\SETUP\\SETUP.EXE"));
   repair.CreateShortcut("C:\\MENU\\Demo.lnk", ShortcutLink{});
   EXPECT_TRUE(repair.SourceFile("C:\\SETUP\\SETUP.EXE"));

@@ -208,7 +208,9 @@ TEST_F(UninstallRestartTest, OnTheOtherFamilyTheUninstallerRestartsWindowsItself
   const std::vector<std::string> lines = witness.WininitLines();
   EXPECT_TRUE(HasLine(lines, "[rename]"));
   EXPECT_TRUE(HasLine(lines, "NUL=" + shortHeldData)) << "the data file in use";
-  EXPECT_TRUE(HasLine(lines, "NUL=" + shortLibrary)) << "the library in use";
+  // The library in use is not deleted first: the backup's copy replaces it.
+  EXPECT_TRUE(HasLine(lines, shortLibrary + "=" + SystemShortPath(scratch_.path()) + "\\~QRU0000.TMP"))
+      << "the library in use";
   EXPECT_EQ(witness.RestartProgramCopy(), "");
 
   ASSERT_TRUE(marker.WaitForStart(kRestartWait)) << "Windows did not start again";

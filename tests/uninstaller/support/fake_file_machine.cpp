@@ -5,12 +5,31 @@ namespace {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+std::string Folded(const std::string& path) {
+  std::string key;
+  for (const char c : path) key += Upper(c);
+  while (key.size() > 3 && key.back() == '\\') key.pop_back();
+  return key;
+}
+
+// The directory that holds the path; a drive's root keeps its backslash.
 std::string ParentOf(const std::string& path) {
   const std::size_t lastBackslash = path.rfind('\\');
-  return lastBackslash == std::string::npos ? std::string() : path.substr(0, lastBackslash);
+  if (lastBackslash == std::string::npos) return std::string();
+  if (lastBackslash == 2 && path[1] == ':') return path.size() > 3 ? path.substr(0, 3) : std::string();
+  return path.substr(0, lastBackslash);
 }
 
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
+
+// `target` with what followed the replaced part of a path, without doubling the backslash
+// after a drive's root.
+std::string Joined(const std::string& target, const std::string& rest) {
+  if (!target.empty() && target.back() == '\\' && !rest.empty() && rest.front() == '\\') return target + rest.substr(1);
+  return target + rest;
+}
+
+constexpr std::uint32_t kVolume = 0x1234ABCD;
 
 }  // namespace
 
@@ -27,24 +46,60 @@ bool MatchesWildcard(const std::string& name, const std::string& pattern) {
   return MatchesWildcard(name.substr(1), pattern.substr(1));
 }
 
-std::string FakeFileMachine::Key(const std::string& path) {
-  std::string key;
-  for (const char c : path) key += Upper(c);
-  while (key.size() > 3 && key.back() == '\\') key.pop_back();
+std::string FakeFileMachine::Key(const std::string& path) const {
+  std::string key = Folded(path);
+  // Each replacement starts over; a spelling that leads back to itself stops after a while.
+  for (int step = 0; step < 64; ++step) {
+    bool replaced = false;
+    for (std::size_t end = 1; end <= key.size() && !replaced; ++end) {
+      if (end < key.size() && key[end] != '\\') continue;
+      const std::string prefix = key.substr(0, end);
+      const auto spelling = spellings_.find(prefix);
+      const auto link = end < key.size() ? links_.find(prefix) : links_.end();
+      if (spelling != spellings_.end() && spelling->second != prefix) {
+        key = Joined(spelling->second, key.substr(end));
+        replaced = true;
+      } else if (link != links_.end() && !link->second.empty()) {
+        key = Joined(link->second, key.substr(end));
+        replaced = true;
+      }
+    }
+    if (!replaced) break;
+  }
   return key;
 }
 
+std::uint64_t FakeFileMachine::NumberOf(const std::string& key) {
+  const auto found = numbers_.find(key);
+  if (found != numbers_.end()) return found->second;
+  const std::uint64_t number = numbers_.size() + 1;
+  numbers_[key] = number;
+  return number;
+}
+
 void FakeFileMachine::AddFile(const std::string& path, const std::string& content, bool inUse) {
-  files_[Key(path)] = {path, content, inUse};
+  const std::string key = Key(path);
+  files_[key] = {path, content, inUse};
+  NumberOf(key);
 }
 
 void FakeFileMachine::MakeReadOnly(const std::string& path) { files_.at(Key(path)).readOnly = true; }
 
-void FakeFileMachine::AddDirectory(const std::string& path) { directories_[Key(path)] = path; }
+void FakeFileMachine::DenyDeletion(const std::string& path) { files_.at(Key(path)).denied = true; }
 
-void FakeFileMachine::AddLink(const std::string& path) {
+void FakeFileMachine::AddDirectory(const std::string& path) {
+  const std::string key = Key(path);
+  directories_[key] = path;
+  NumberOf(key);
+}
+
+void FakeFileMachine::AddLink(const std::string& path, const std::string& target) {
   AddDirectory(path);
-  links_.insert(Key(path));
+  links_[Key(path)] = target.empty() ? std::string() : Key(target);
+}
+
+void FakeFileMachine::SameAs(const std::string& spelling, const std::string& target) {
+  spellings_[Folded(spelling)] = Key(target);
 }
 
 bool FakeFileMachine::HasFile(const std::string& path) const { return files_.count(Key(path)) > 0; }
@@ -70,18 +125,39 @@ bool FakeFileMachine::IsLink(const std::string& path) const { return links_.coun
 
 bool FakeFileMachine::FileExists(const std::string& path) { return HasFile(path) || HasDirectory(path); }
 
+bool FakeFileMachine::HoldsSomething(const std::string& key) const {
+  for (const auto& entry : files_) {
+    if (ParentOf(entry.first) == key) return true;
+  }
+  for (const auto& entry : directories_) {
+    if (entry.first != key && ParentOf(entry.first) == key) return true;
+  }
+  return false;
+}
+
+std::optional<FileIdentity> FakeFileMachine::Identify(const std::string& path) {
+  const std::string key = Key(path);
+  if (directories_.count(key) != 0) return FileIdentity{kVolume, NumberOf(key), true, links_.count(key) != 0};
+  if (files_.count(key) != 0) return FileIdentity{kVolume, NumberOf(key), false, false};
+  // A directory never added that holds what was added is there all the same.
+  if (HoldsSomething(key)) return FileIdentity{kVolume, NumberOf(key), true, false};
+  return std::nullopt;
+}
+
 std::vector<DirectoryEntry> FakeFileMachine::List(const std::string& pattern) {
   std::vector<DirectoryEntry> entries;
-  const std::string directory = Key(ParentOf(pattern));
+  // The pattern is resolved whole: a link before it is followed, as the system follows it.
+  const std::string resolved = Key(pattern);
+  const std::string directory = ParentOf(resolved);
   // As on Windows, "*.*" takes names without a dot too.
-  const std::string namePattern = NameOf(pattern) == "*.*" ? "*" : NameOf(pattern);
-  if (!HasDirectory(directory)) return entries;
+  const std::string namePattern = NameOf(resolved) == "*.*" ? "*" : NameOf(resolved);
+  if (directories_.count(directory) == 0) return entries;
   if (namePattern == "*") {
     entries.push_back({".", true, false});
     entries.push_back({"..", true, false});
   }
   for (const auto& [key, path] : directories_) {
-    if (ParentOf(key) == directory && MatchesWildcard(NameOf(path), namePattern)) {
+    if (key != directory && ParentOf(key) == directory && MatchesWildcard(NameOf(path), namePattern)) {
       entries.push_back({NameOf(path), true, links_.count(key) > 0});
     }
   }
@@ -95,8 +171,8 @@ std::vector<DirectoryEntry> FakeFileMachine::List(const std::string& pattern) {
 
 std::string FakeFileMachine::NormalizePath(const std::string& path, bool longForm) {
   for (const auto& [longPath, shortPath] : shortNames) {
-    if (!longForm && Key(path) == Key(longPath)) return shortPath;
-    if (longForm && Key(path) == Key(shortPath)) return longPath;
+    if (!longForm && Folded(path) == Folded(longPath)) return shortPath;
+    if (longForm && Folded(path) == Folded(shortPath)) return longPath;
   }
   return path;
 }
@@ -106,12 +182,16 @@ std::optional<std::string> FakeFileMachine::ReadFile(const std::string& path) {
   return Content(path);
 }
 
-bool FakeFileMachine::EraseFile(const std::string& path) {
-  const auto found = files_.find(Key(path));
-  if (found == files_.end() || found->second.inUse || found->second.readOnly) return false;
+FileErasure FakeFileMachine::EraseFile(const std::string& path) {
+  const std::string key = Key(path);
+  if (directories_.count(key) != 0) return FileErasure::kIsDirectory;
+  const auto found = files_.find(key);
+  if (found == files_.end()) return FileErasure::kMissing;
+  if (found->second.inUse) return FileErasure::kInUse;
+  if (found->second.readOnly || found->second.denied) return FileErasure::kDenied;
   files_.erase(found);
   changes.push_back("delete " + path);
-  return true;
+  return FileErasure::kErased;
 }
 
 bool FakeFileMachine::SetNormalAttributes(const std::string& path) {
@@ -124,11 +204,11 @@ bool FakeFileMachine::SetNormalAttributes(const std::string& path) {
 
 bool FakeFileMachine::EraseDirectory(const std::string& path) {
   const std::string key = Key(path);
-  if (!HasDirectory(key)) return false;
+  if (directories_.count(key) == 0) return false;
   // A link is removed as an entry; what it points to is elsewhere.
   if (!links_.count(key)) {
     for (const auto& entry : directories_) {
-      if (ParentOf(entry.first) == key) return false;
+      if (entry.first != key && ParentOf(entry.first) == key) return false;
     }
     for (const auto& entry : files_) {
       if (ParentOf(entry.first) == key) return false;
@@ -142,13 +222,18 @@ bool FakeFileMachine::EraseDirectory(const std::string& path) {
 
 bool FakeFileMachine::CopyOver(const std::string& from, const std::string& to) {
   const auto source = files_.find(Key(from));
-  if (source == files_.end()) return false;
+  if (source == files_.end() || directories_.count(Key(to)) != 0) return false;
   const auto target = files_.find(Key(to));
-  if (target != files_.end() && target->second.inUse) return false;
+  if (target != files_.end() && (target->second.inUse || target->second.readOnly)) return false;
   const std::string content = source->second.content;
   AddFile(to, content);
   changes.push_back("copy " + from + " -> " + to);
   return true;
+}
+
+NewFileCopy FakeFileMachine::CopyToNewFile(const std::string& from, const std::string& to) {
+  if (FileExists(to)) return NewFileCopy::kNameTaken;
+  return CopyOver(from, to) ? NewFileCopy::kCopied : NewFileCopy::kFailed;
 }
 
 bool FakeFileMachine::AppendToFile(const std::string& path, const std::string& text) {
@@ -163,12 +248,15 @@ bool FakeFileMachine::AppendToFile(const std::string& path, const std::string& t
 }
 
 bool FakeFileMachine::WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
-                                         const std::string& value) {
+                                    const std::string& value) {
   changes.push_back("profile " + file + " [" + section + "] " + key + "=" + value);
   return true;
 }
 
 bool FakeFileMachine::MoveAtNextStart(const std::string& from, const std::string& to) {
+  for (const std::string& refused : unschedulable) {
+    if (Key(refused) == Key(from)) return false;
+  }
   changes.push_back("schedule " + from + " -> " + to);
   return true;
 }

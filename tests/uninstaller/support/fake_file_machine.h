@@ -11,21 +11,34 @@ namespace dellwyn {
 
 // A made-up file system for the removal of files: files and directories by path (letter case
 // ignored), files in use that cannot be deleted or overwritten, read-only files that cannot be
-// deleted until their attributes are cleared ("attributes" changes), links, and a record of every
-// change asked for, in order ("delete C:\A", "schedule C:\A -> ", "rmdir C:\D", ...).
+// deleted until their attributes are cleared ("attributes" changes), files the user may not
+// delete, links, other spellings of the same path, and a record of every change asked for, in
+// order ("delete C:\A", "schedule C:\A -> ", "rmdir C:\D", ...).
+//
+// Every file and directory has an identity of its own. A path is resolved as the system would
+// resolve it: a spelling given with SameAs stands for its target (so "C:\." can be the root),
+// and a link with a target leads there for every path that goes on below it, while the link
+// itself is an entry of its own directory. A directory that was never added but holds what
+// was added is identified as a directory; it is not listed.
 class FakeFileMachine : public FileMachine {
  public:
   std::string windowsDirectory = "C:\\WINDOWS";
   std::string systemDirectory = "C:\\WINDOWS\\SYSTEM32";
   std::vector<std::string> protectedDirectories;
   std::map<std::string, std::string> shortNames;  // long path -> short path (whole paths)
+  // Paths whose delayed moves (as `from`) the system refuses to schedule.
+  std::set<std::string> unschedulable;
 
   void AddFile(const std::string& path, const std::string& content = "x", bool inUse = false);
   // A file that cannot be deleted until its attributes are set to normal.
   void MakeReadOnly(const std::string& path);
+  // A file the user has no right to delete, whatever its attributes.
+  void DenyDeletion(const std::string& path);
   void AddDirectory(const std::string& path);
-  // A directory entry that is a link to elsewhere.
-  void AddLink(const std::string& path);
+  // A directory entry that is a link; with a target, what lies below the link is the target's.
+  void AddLink(const std::string& path, const std::string& target = std::string());
+  // `spelling` names what `target` names: "C:\APP\..\WINDOWS" for "C:\WINDOWS".
+  void SameAs(const std::string& spelling, const std::string& target);
   bool HasFile(const std::string& path) const;
   bool HasDirectory(const std::string& path) const;
   std::string Content(const std::string& path) const;
@@ -36,6 +49,7 @@ class FakeFileMachine : public FileMachine {
   std::vector<std::string> changes;
 
   bool FileExists(const std::string& path) override;
+  std::optional<FileIdentity> Identify(const std::string& path) override;
   std::vector<DirectoryEntry> List(const std::string& pattern) override;
   std::string NormalizePath(const std::string& path, bool longForm) override;
   std::string WindowsDirectory() override { return windowsDirectory; }
@@ -43,13 +57,14 @@ class FakeFileMachine : public FileMachine {
   std::vector<std::string> ProtectedDirectories() override { return protectedDirectories; }
   std::optional<std::string> ReadFile(const std::string& path) override;
 
-  bool EraseFile(const std::string& path) override;
+  FileErasure EraseFile(const std::string& path) override;
   bool SetNormalAttributes(const std::string& path) override;
   bool EraseDirectory(const std::string& path) override;
   bool CopyOver(const std::string& from, const std::string& to) override;
+  NewFileCopy CopyToNewFile(const std::string& from, const std::string& to) override;
   bool AppendToFile(const std::string& path, const std::string& text) override;
   bool WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
-                          const std::string& value) override;
+                     const std::string& value) override;
   bool MoveAtNextStart(const std::string& from, const std::string& to) override;
   void AnnounceDeleted(const std::string& path) override;
   void AnnounceRemovedDirectory(const std::string& path) override;
@@ -60,11 +75,19 @@ class FakeFileMachine : public FileMachine {
     std::string content;
     bool inUse = false;
     bool readOnly = false;
+    bool denied = false;
   };
-  static std::string Key(const std::string& path);
+  // The path as the made-up system resolves it, upper-case, without a trailing backslash.
+  std::string Key(const std::string& path) const;
+  // True when a file or directory lies directly in the directory `key`.
+  bool HoldsSomething(const std::string& key) const;
+  // An identity number for the key, given at its first use.
+  std::uint64_t NumberOf(const std::string& key);
   std::map<std::string, File> files_;
   std::map<std::string, std::string> directories_;  // key -> path as added
-  std::set<std::string> links_;
+  std::map<std::string, std::string> links_;        // key -> key of the target (empty: none)
+  std::map<std::string, std::string> spellings_;    // folded spelling -> key it stands for
+  std::map<std::string, std::uint64_t> numbers_;
 };
 
 // "*" and "?" matching of one file name, letter case ignored.

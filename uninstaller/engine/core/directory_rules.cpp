@@ -5,8 +5,21 @@ namespace {
 
 char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Shorter than this, a directory is a drive's root ("C:\") or less.
-constexpr std::size_t kShortestRemovableDirectory = 4;
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Where the part of a path that names its root ends: after "X:\", after "\\server\share\"
+// (or "\\?\C:\"), or at the start of a path that has no root of its own.
+std::size_t RootLength(const std::string& path) {
+  if (path.size() >= 3 && path[1] == ':' && IsSeparator(path[2])) return 3;
+  if (path.size() < 2 || !IsSeparator(path[0]) || !IsSeparator(path[1])) return 0;
+  std::size_t at = 2;
+  for (int component = 0; component < 2; ++component) {
+    while (at < path.size() && !IsSeparator(path[at])) ++at;
+    if (at == path.size()) return at;
+    ++at;
+  }
+  return at;
+}
 
 }  // namespace
 
@@ -18,11 +31,24 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool IsRefusedDirectory(const std::string& directory, const std::string& windowsDirectory,
-                        const std::string& systemDirectory, const std::string& programFilesParent) {
-  return directory.size() < kShortestRemovableDirectory || EqualsIgnoringCase(directory, windowsDirectory) ||
-         EqualsIgnoringCase(directory, systemDirectory) ||
-         (!programFilesParent.empty() && EqualsIgnoringCase(directory, programFilesParent));
+bool IsShareRoot(const std::string& path) {
+  if (path.compare(0, 2, "\\\\") != 0) return false;
+  const std::size_t afterServer = path.find('\\', 2);
+  return afterServer == std::string::npos || path.find('\\', afterServer + 1) == std::string::npos;
+}
+
+std::vector<std::string> PathAndItsAncestors(const std::string& path) {
+  std::vector<std::string> steps;
+  std::size_t end = path.size();
+  while (end > 0 && IsSeparator(path[end - 1])) --end;
+  const std::size_t root = RootLength(path);
+  if (root > 0 && root <= path.size()) steps.push_back(path.substr(0, root));
+  for (std::size_t at = root; at < end; ++at) {
+    // A separator after another one ends no component of its own.
+    if (IsSeparator(path[at]) && at > 0 && !IsSeparator(path[at - 1])) steps.push_back(path.substr(0, at));
+  }
+  if (end > root) steps.push_back(path.substr(0, end));
+  return steps;
 }
 
 DirectoryPattern SplitDirectoryPattern(const std::string& path) {

@@ -1,5 +1,5 @@
-// Rules about directories that need no file system: which directories are never removed,
-// and the lines that ask Windows 9x to delete a file at its next start.
+// Rules about paths and directories that need no file system: how a path splits into the
+// directories above it, and the lines that ask Windows 9x to delete a file at its next start.
 #pragma once
 
 #include <string>
@@ -14,11 +14,16 @@ constexpr std::size_t kLongestPath = 259;
 // ASCII letters compared without regard to case; other bytes exactly.
 bool EqualsIgnoringCase(const std::string& a, const std::string& b);
 
-// A directory the removal of directories refuses: shorter than four characters (a drive's
-// root), or the Windows directory, the system directory or the directory above the
-// program files directory (when that is known).
-bool IsRefusedDirectory(const std::string& directory, const std::string& windowsDirectory,
-                        const std::string& systemDirectory, const std::string& programFilesParent);
+// True when the path is "\\server\share" or less: the root of a network drive.
+bool IsShareRoot(const std::string& path);
+
+// The path and every directory above it, the root first: "C:\APP\DATA" gives "C:\",
+// "C:\APP" and "C:\APP\DATA". Backslashes and slashes both separate components, as they do
+// for the system; a drive's root keeps its backslash ("C:" alone would name the drive's
+// current directory), and the root of a network path ("\\server\share\") or of a device
+// path ("\\?\C:\") is one step. Nothing is resolved: "C:\APP\.." stays as written, and
+// the system that is asked about each step resolves it as it would for any other call.
+std::vector<std::string> PathAndItsAncestors(const std::string& path);
 
 // A directory path with its pattern: "C:\APP\HELP\*.HLP" is the directory "C:\APP\HELP"
 // and the pattern "\*.HLP"; a path without wildcards is the directory itself with "\*.*".

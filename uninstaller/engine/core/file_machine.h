@@ -3,6 +3,7 @@
 // would be done instead of doing it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,12 +16,46 @@ struct DirectoryEntry {
   bool link = false;  // a junction or symbolic link: what it points to is not part of the tree
 };
 
+// What a path names, whatever its spelling: two paths name the same file or directory
+// exactly when their volume and file number are equal ("C:\WINDOWS", "c:\windows.",
+// "C:\APP\..\WINDOWS" and "C:\WINDOWS\SYSTEM32\.." are one directory).
+struct FileIdentity {
+  std::uint32_t volume = 0;
+  std::uint64_t file = 0;
+  bool directory = false;
+  bool link = false;  // the path's last component is a junction or symbolic link
+
+  bool SameAs(const FileIdentity& other) const { return volume == other.volume && file == other.file; }
+};
+
+// How the deletion of a file ended. Only a file in use may be tried again at the next start
+// of Windows; the other failures would fail then too, or delete what should stay.
+enum class FileErasure {
+  kErased,
+  kMissing,      // no such file
+  kInUse,        // another program holds it open (a sharing or lock violation)
+  kDenied,       // access is denied: read-only, or not the user's to delete
+  kIsDirectory,  // the path names a directory
+  kFailed,       // any other reason
+};
+
+// How a copy to a name no file may have yet ended.
+enum class NewFileCopy {
+  kCopied,
+  kNameTaken,  // a file of that name exists (maybe made a moment ago): nothing was written
+  kFailed,
+};
+
 class FileMachine {
  public:
   virtual ~FileMachine() = default;
 
   // Looking.
   virtual bool FileExists(const std::string& path) = 0;
+  // What the path names; when its last component is a link, `link` says so (the numbers are
+  // the link's own where the system can open a link itself). Nothing when there is no such
+  // file or directory, or it cannot be opened.
+  virtual std::optional<FileIdentity> Identify(const std::string& path) = 0;
   // The entries that match `pattern` (a directory, a backslash and a name that may hold
   // "*" and "?"), "." and ".." included when the system lists them.
   virtual std::vector<DirectoryEntry> List(const std::string& pattern) = 0;
@@ -35,23 +70,70 @@ class FileMachine {
   // The whole file, or nothing when it cannot be read.
   virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
 
-  // Changing. Each returns true when it was done.
-  virtual bool EraseFile(const std::string& path) = 0;
+  // Changing. Each returns whether (or how) it was done.
+  virtual FileErasure EraseFile(const std::string& path) = 0;
   virtual bool SetNormalAttributes(const std::string& path) = 0;
   virtual bool EraseDirectory(const std::string& path) = 0;
   // Copies over an existing file.
   virtual bool CopyOver(const std::string& from, const std::string& to) = 0;
+  // Copies to a file that must not exist yet: the name is taken in the same step that
+  // creates the file, so a file made there meanwhile is never written over.
+  virtual NewFileCopy CopyToNewFile(const std::string& from, const std::string& to) = 0;
   // Appends to the file, creating it when it does not exist.
   virtual bool AppendToFile(const std::string& path, const std::string& text) = 0;
   // Writes key=value into a section of an INI file.
   virtual bool WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
-                                  const std::string& value) = 0;
+                             const std::string& value) = 0;
   // The NT family's delayed move at the next start of Windows; an empty `to` deletes.
   virtual bool MoveAtNextStart(const std::string& from, const std::string& to) = 0;
 
   // Tells the shell that a file or directory is gone (nothing when it cannot be told).
   virtual void AnnounceDeleted(const std::string& path) = 0;
   virtual void AnnounceRemovedDirectory(const std::string& path) = 0;
+};
+
+// Hands every call to another machine: the base of wrappers that change what some calls do
+// (record, journal, pretend) and leave the others as they are.
+class ForwardingFileMachine : public FileMachine {
+ public:
+  explicit ForwardingFileMachine(FileMachine& inner) : inner_(inner) {}
+
+  bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
+  std::optional<FileIdentity> Identify(const std::string& path) override { return inner_.Identify(path); }
+  std::vector<DirectoryEntry> List(const std::string& pattern) override { return inner_.List(pattern); }
+  std::string NormalizePath(const std::string& path, bool longForm) override {
+    return inner_.NormalizePath(path, longForm);
+  }
+  std::string WindowsDirectory() override { return inner_.WindowsDirectory(); }
+  std::string SystemDirectory() override { return inner_.SystemDirectory(); }
+  std::vector<std::string> ProtectedDirectories() override { return inner_.ProtectedDirectories(); }
+  std::optional<std::string> ReadFile(const std::string& path) override { return inner_.ReadFile(path); }
+
+  FileErasure EraseFile(const std::string& path) override { return inner_.EraseFile(path); }
+  bool SetNormalAttributes(const std::string& path) override { return inner_.SetNormalAttributes(path); }
+  bool EraseDirectory(const std::string& path) override { return inner_.EraseDirectory(path); }
+  bool CopyOver(const std::string& from, const std::string& to) override { return inner_.CopyOver(from, to); }
+  NewFileCopy CopyToNewFile(const std::string& from, const std::string& to) override {
+    return inner_.CopyToNewFile(from, to);
+  }
+  bool AppendToFile(const std::string& path, const std::string& text) override {
+    return inner_.AppendToFile(path, text);
+  }
+  bool WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
+                     const std::string& value) override {
+    return inner_.WriteIniValue(file, section, key, value);
+  }
+  bool MoveAtNextStart(const std::string& from, const std::string& to) override {
+    return inner_.MoveAtNextStart(from, to);
+  }
+  void AnnounceDeleted(const std::string& path) override { inner_.AnnounceDeleted(path); }
+  void AnnounceRemovedDirectory(const std::string& path) override { inner_.AnnounceRemovedDirectory(path); }
+
+ protected:
+  FileMachine& inner() { return inner_; }
+
+ private:
+  FileMachine& inner_;
 };
 
 }  // namespace dellwyn

@@ -7,47 +7,63 @@
 namespace dellwyn {
 namespace {
 
-// A drive root or less: "C:\" and shorter.
-constexpr std::size_t kShortestRemovableDirectory = 4;
+// How often a temporary copy is tried under a fresh name when the name found free was taken
+// before the copy could take it.
+constexpr int kTemporaryNameAttempts = 16;
 
-// "\\server\share" (or less): the root of a network drive.
-bool IsShareRoot(const std::string& path) {
-  if (path.compare(0, 2, "\\\\") != 0) return false;
-  const std::size_t afterServer = path.find('\\', 2);
-  return afterServer == std::string::npos || path.find('\\', afterServer + 1) == std::string::npos;
-}
-
-// Deletes the file, clearing its read-only, hidden and system attributes first. Only read-only
-// stands in the way of a deletion and a file that is gone keeps no attributes, so they are
-// cleared only when the file could not be deleted as it was: most files go at the first try
-// and never need the change, which costs about as much as the deletion itself.
-void DeleteWithNormalAttributes(FileMachine& machine, FileRemoval& removal, const std::string& path) {
-  FileRemoval firstTry(machine, false);  // a failure is not scheduled
-  if (firstTry.DeleteOrSchedule(path) == 0) return;
-  removal.SetNormalAttributes(path);
-  removal.DeleteOrSchedule(path);
+std::string ParentOf(const std::string& path) {
+  const std::size_t lastBackslash = path.rfind('\\');
+  if (lastBackslash == std::string::npos) return std::string();
+  // The parent of "C:\APP" is the root "C:\", not the drive's current directory "C:".
+  return path.substr(0, lastBackslash == 2 && path[1] == ':' ? 3 : lastBackslash);
 }
 
 }  // namespace
 
-FileRemoval::FileRemoval(FileMachine& machine, bool deleteInUse) : machine_(machine), deleteInUse_(deleteInUse) {}
+FileRemoval::FileRemoval(FileMachine& machine, bool deleteInUse)
+    : machine_(machine), deleteInUse_(deleteInUse), folders_(machine, Run().ProgramFilesParent) {}
 
 bool FileRemoval::IsSelf(const std::string& path) {
   const std::string& self = Run().SelfPath;
   return !self.empty() && EqualsIgnoringCase(machine_.NormalizePath(path, true), self);
 }
 
+FileErasure FileRemoval::Erase(const std::string& path) {
+  if (IsSelf(path)) Run().OwnFileDeleted = true;
+  const FileErasure erasure = machine_.EraseFile(path);
+  if (erasure == FileErasure::kErased && Run().NewShell) machine_.AnnounceDeleted(path);
+  return erasure;
+}
+
+void FileRemoval::ScheduleIfInUse(const std::string& path, FileErasure erasure) {
+  // Only a file another program holds open can go at the next start: a missing file leaves
+  // nothing to delete, and one refused now (or a directory) must stay.
+  if (erasure != FileErasure::kInUse || !deleteInUse_ || IsSelf(path)) return;
+  ScheduleDeletion(path);
+}
+
 int FileRemoval::DeleteOrSchedule(const std::string& path) {
   if (path.empty() || path.size() > kLongestPath) return 1;
-  if (IsSelf(path)) Run().OwnFileDeleted = true;
-  if (machine_.EraseFile(path)) {
-    if (Run().NewShell) machine_.AnnounceDeleted(path);
-    return 0;
-  }
-  if (!deleteInUse_ || IsSelf(path)) return 1;
-  ScheduleDeletion(path);
+  const FileErasure erasure = Erase(path);
+  if (erasure == FileErasure::kErased) return 0;
   // A deletion at the next start does not make that start necessary.
+  ScheduleIfInUse(path, erasure);
   return 1;
+}
+
+// Deletes the file, clearing its read-only, hidden and system attributes first. Only read-only
+// stands in the way of a deletion and a file that is gone keeps no attributes, so they are
+// cleared only when the file could not be deleted as it was: most files go at the first try
+// and never need the change, which costs about as much as the deletion itself.
+void FileRemoval::DeleteWithNormalAttributes(const std::string& path) {
+  if (path.empty() || path.size() > kLongestPath) return;
+  FileErasure erasure = Erase(path);
+  if (erasure == FileErasure::kErased || erasure == FileErasure::kMissing || erasure == FileErasure::kIsDirectory) {
+    return;
+  }
+  SetNormalAttributes(path);
+  erasure = Erase(path);
+  if (erasure != FileErasure::kErased) ScheduleIfInUse(path, erasure);
 }
 
 void FileRemoval::ScheduleDeletion(const std::string& path) {
@@ -57,8 +73,8 @@ void FileRemoval::ScheduleDeletion(const std::string& path) {
   }
   const std::string wininit = WininitPath();
   const std::optional<std::string> existing = machine_.ReadFile(wininit);
-  machine_.AppendToFile(wininit,
-                        WininitAddition(existing.value_or(""), existing.has_value(), machine_.NormalizePath(path, false)));
+  const std::string shortPath = machine_.NormalizePath(path, false);
+  machine_.AppendToFile(wininit, WininitAddition(existing.value_or(""), existing.has_value(), shortPath));
 }
 
 std::string FileRemoval::WininitPath() {
@@ -68,49 +84,124 @@ std::string FileRemoval::WininitPath() {
 }
 
 void FileRemoval::DeleteWithHelpFiles(const std::string& path) {
-  DeleteWithNormalAttributes(machine_, *this, path);
+  DeleteWithNormalAttributes(path);
   for (const std::string& companion : HelpFileCompanions(path)) DeleteOrSchedule(companion);
 }
 
 int FileRemoval::RemoveLoggedFile(const std::string& path, const std::string& backupPath, bool restore) {
   if (!HasWildcard(path)) {
-    DeleteWithHelpFiles(path);
-    if (restore && !backupPath.empty()) RestoreBackup(backupPath, path);
+    if (!restore || backupPath.empty()) {
+      DeleteWithHelpFiles(path);
+    } else if (RestoreBackup(backupPath, path)) {
+      // The help viewer's companions describe the file that was replaced.
+      for (const std::string& companion : HelpFileCompanions(path)) DeleteOrSchedule(companion);
+    }
     return 1;
   }
   // Every wildcard record is checked, not only "*.*": "C:\WINDOWS\*.DLL" would do as much harm.
-  const std::size_t lastBackslash = path.rfind('\\');
-  const std::string directory = lastBackslash == std::string::npos ? std::string() : path.substr(0, lastBackslash);
-  if (IsProtected(directory)) {
-    NoteAction("delete files", path, ActionOutcome::kRefusedProtected);
+  // Only a directory known for what it is is listed: one that cannot be identified may be
+  // spelled in a way that the listing reads otherwise.
+  const DirectoryVerdict verdict = Judge(ParentOf(path));
+  if (verdict == DirectoryVerdict::kMissing) return 1;
+  if (verdict != DirectoryVerdict::kRemovable) {
+    NoteAction("delete files", path, ActionOutcome::kRefusedProtected, RefusalReason(verdict));
     return 0;
   }
   for (const DirectoryEntry& entry : machine_.List(path)) {
-    if (!entry.directory && !entry.link) DeleteWithHelpFiles(WithFileName(path, entry.name));
+    if (entry.directory) continue;
+    if (entry.link) {
+      KeepLink(WithFileName(path, entry.name));
+    } else {
+      DeleteWithHelpFiles(WithFileName(path, entry.name));
+    }
   }
   return 1;
 }
 
-void FileRemoval::RestoreBackup(const std::string& backupPath, const std::string& installedPath) {
-  if (machine_.CopyOver(backupPath, installedPath)) {
-    DeleteWithHelpFiles(backupPath);
-    return;
+std::optional<std::string> FileRemoval::BackupRefusal(const std::string& backupPath, const std::string& installedPath) {
+  const std::optional<FileIdentity> backup = machine_.Identify(backupPath);
+  if (!backup) return std::string("what the backup is cannot be found out");
+  if (backup->directory) return std::string("the backup is a directory, not a file");
+  if (backup->link) return std::string("the backup is a link");
+  // The backup is deleted once it is back: no file of a protected folder may serve as one.
+  const DirectoryVerdict holder = Judge(ParentOf(backupPath));
+  if (holder != DirectoryVerdict::kRemovable) {
+    return std::string("the backup lies in a folder no removal may touch: ") + RefusalReason(holder);
   }
-  const std::string temporary = MakeTempName(installedPath);
-  if (!machine_.CopyOver(backupPath, temporary)) {
-    // The installed file goes in any case; the backup stays where it is.
-    DeleteWithHelpFiles(installedPath);
-    return;
+  const std::optional<FileIdentity> installed = machine_.Identify(installedPath);
+  if (installed && installed->directory) return std::string("the installed path names a directory");
+  if (installed && installed->link) return std::string("the installed path is a link");
+  if (installed && installed->SameAs(*backup)) return std::string("the backup is the installed file itself");
+  return std::nullopt;
+}
+
+bool FileRemoval::RestoreBackup(const std::string& backupPath, const std::string& installedPath) {
+  const std::string action = "restore from backup";
+  const std::string object = backupPath + " -> " + installedPath;
+  if (!machine_.FileExists(backupPath)) {
+    NoteAction(action, object, ActionOutcome::kFailed, "there is no backup to put back; the installed file stays");
+    return false;
+  }
+  if (const std::optional<std::string> refusal = BackupRefusal(backupPath, installedPath)) {
+    NoteAction(action, object, ActionOutcome::kRefusedProtected, *refusal + "; the installed file stays");
+    return false;
+  }
+  // The installed file is written over, never deleted first: when the backup cannot come
+  // back, the file stays as the installation left it.
+  bool copied = machine_.CopyOver(backupPath, installedPath);
+  if (!copied && SetNormalAttributes(installedPath) == 0) copied = machine_.CopyOver(backupPath, installedPath);
+  if (!copied && !ReplaceAtNextStart(backupPath, installedPath)) return false;
+  DeleteWithHelpFiles(backupPath);
+  return true;
+}
+
+std::optional<std::string> FileRemoval::CopyToTemporaryName(const std::string& backupPath,
+                                                            const std::string& installedPath) {
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    const std::string temporary = MakeTempName(installedPath);
+    switch (machine_.CopyToNewFile(backupPath, temporary)) {
+      case NewFileCopy::kCopied:
+        return temporary;
+      case NewFileCopy::kNameTaken:
+        break;  // made meanwhile by someone else: never written over, the next name is tried
+      case NewFileCopy::kFailed:
+        return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+// The installed file is in use: a copy of the backup beside it replaces it at the next start.
+bool FileRemoval::ReplaceAtNextStart(const std::string& backupPath, const std::string& installedPath) {
+  const std::string object = backupPath + " -> " + installedPath;
+  const std::optional<std::string> temporary = CopyToTemporaryName(backupPath, installedPath);
+  if (!temporary) {
+    NoteAction("restore from backup", object, ActionOutcome::kFailed,
+               "no copy of the backup could be made beside the installed file; both stay");
+    return false;
+  }
+  const std::string shortTemporary = machine_.NormalizePath(*temporary, false);
+  bool scheduled = false;
+  if (Run().PlatformFamily == kNtFamily) {
+    // Both moves or the backup stays: the first alone would delete the file and put nothing
+    // in its place.
+    if (!machine_.MoveAtNextStart(installedPath, "")) {
+      machine_.EraseFile(*temporary);
+    } else {
+      scheduled = machine_.MoveAtNextStart(shortTemporary, installedPath);
+    }
+  } else {
+    scheduled = machine_.WriteIniValue(WininitPath(), "rename", machine_.NormalizePath(installedPath, false),
+                                       shortTemporary);
+    if (!scheduled) machine_.EraseFile(*temporary);
+  }
+  if (!scheduled) {
+    NoteAction("restore from backup", object, ActionOutcome::kFailed,
+               "the replacement at the next start could not be scheduled; the backup stays");
+    return false;
   }
   Run().RebootNeeded = true;
-  DeleteWithHelpFiles(backupPath);
-  const std::string shortTemporary = machine_.NormalizePath(temporary, false);
-  if (Run().PlatformFamily == kNtFamily) {
-    machine_.MoveAtNextStart(installedPath, "");
-    machine_.MoveAtNextStart(shortTemporary, installedPath);
-  } else {
-    machine_.WriteIniValue(WininitPath(), "rename", machine_.NormalizePath(installedPath, false), shortTemporary);
-  }
+  return true;
 }
 
 std::string FileRemoval::MakeTempName(const std::string& installedPath) {
@@ -126,30 +217,71 @@ std::string FileRemoval::MakeTempName(const std::string& installedPath) {
   return candidate;
 }
 
+DirectoryVerdict FileRemoval::Judge(const std::string& directory) { return folders_.Judge(directory); }
+
 void FileRemoval::RemoveDirTree(const std::string& path, bool withFiles) {
   const DirectoryPattern split = SplitDirectoryPattern(path);
   if (split.directory.size() > kLongestPath) return;
-  if (IsProtected(split.directory)) {
-    NoteAction("remove directory tree", path, ActionOutcome::kRefusedProtected);
+  const DirectoryVerdict verdict = Judge(split.directory);
+  if (verdict == DirectoryVerdict::kLink && !HasWildcard(path)) {
+    RemoveNamedLink(split.directory);
     return;
   }
-  for (const DirectoryEntry& entry : machine_.List(split.directory + "\\*.*")) {
+  if (verdict == DirectoryVerdict::kMissing) {
+    NoteAction("remove directory tree", path, ActionOutcome::kAbsent);
+    return;
+  }
+  if (verdict != DirectoryVerdict::kRemovable) {
+    // The outcome says it all for a protected folder; the other refusals give their reason.
+    const std::string reason = verdict == DirectoryVerdict::kProtected ? std::string() : RefusalReason(verdict);
+    NoteAction("remove directory tree", path, ActionOutcome::kRefusedProtected, reason);
+    return;
+  }
+  RemoveTree(split.directory, split.pattern, withFiles);
+}
+
+// A link the log names itself goes as an entry of its directory, without being entered,
+// where that directory could be removed: the links of the system's own folders ("All Users",
+// "Application Data" ...) lie directly in protected folders and stay.
+void FileRemoval::RemoveNamedLink(const std::string& path) {
+  const DirectoryVerdict holder = Judge(ParentOf(path));
+  if (holder != DirectoryVerdict::kRemovable) {
+    NoteAction("remove link", path, ActionOutcome::kRefusedProtected,
+               std::string("it lies in a folder no removal may touch: ") + RefusalReason(holder));
+    return;
+  }
+  // Its attributes are left alone: on some systems they would be set on what it leads to.
+  if (machine_.EraseDirectory(path) && Run().NewShell) machine_.AnnounceRemovedDirectory(path);
+}
+
+void FileRemoval::KeepLink(const std::string& path) {
+  NoteAction("remove link", path, ActionOutcome::kRefusedProtected,
+             "a link met inside the tree is neither entered nor removed");
+}
+
+void FileRemoval::RemoveTree(const std::string& directory, const std::string& pattern, bool withFiles) {
+  for (const DirectoryEntry& entry : machine_.List(directory + "\\*.*")) {
     if (!entry.directory || entry.name.empty() || entry.name[0] == '.') continue;
-    const std::string below = split.directory + "\\" + entry.name;
-    // A link is removed as what it is (an entry of this tree); what it points to is left.
-    if (entry.link) {
-      RemoveEmptyDir(below);
-    } else {
-      RemoveDirTree(below + split.pattern, withFiles);
+    const std::string below = directory + "\\" + entry.name;
+    // Looked at again as it is now, not as the listing saw it a moment ago.
+    const std::optional<FileIdentity> identity = entry.link ? std::nullopt : machine_.Identify(below);
+    if (entry.link || (identity && identity->link)) {
+      KeepLink(below);
+    } else if (identity) {
+      RemoveTree(below, pattern, withFiles);
     }
   }
   if (withFiles) {
-    for (const DirectoryEntry& entry : machine_.List(split.directory + split.pattern)) {
+    for (const DirectoryEntry& entry : machine_.List(directory + pattern)) {
       if (entry.directory) continue;
-      DeleteWithNormalAttributes(machine_, *this, split.directory + "\\" + entry.name);
+      if (entry.link) {
+        KeepLink(directory + "\\" + entry.name);
+      } else {
+        DeleteWithNormalAttributes(directory + "\\" + entry.name);
+      }
     }
   }
-  RemoveEmptyDir(split.directory);
+  RemoveEmptyDir(directory);
 }
 
 int FileRemoval::RemoveEmptyDir(const std::string& path) {
@@ -160,31 +292,5 @@ int FileRemoval::RemoveEmptyDir(const std::string& path) {
 }
 
 int FileRemoval::SetNormalAttributes(const std::string& path) { return machine_.SetNormalAttributes(path) ? 0 : 1; }
-
-bool FileRemoval::IsProtected(const std::string& directory) {
-  const std::string bare = WithoutTrailingBackslash(directory);
-  if (bare.size() < kShortestRemovableDirectory || IsShareRoot(bare)) return true;
-  if (!protectedKnown_) {
-    protectedKnown_ = true;
-    std::vector<std::string> folders = machine_.ProtectedDirectories();
-    folders.push_back(machine_.WindowsDirectory());
-    folders.push_back(machine_.SystemDirectory());
-    if (!Run().ProgramFilesParent.empty()) folders.push_back(Run().ProgramFilesParent);
-    for (const std::string& folder : folders) {
-      if (folder.empty()) continue;
-      protected_.push_back(WithoutTrailingBackslash(folder));
-      protected_.push_back(WithoutTrailingBackslash(machine_.NormalizePath(folder, false)));
-      protected_.push_back(WithoutTrailingBackslash(machine_.NormalizePath(folder, true)));
-    }
-  }
-  const std::string forms[] = {bare, WithoutTrailingBackslash(machine_.NormalizePath(bare, false)),
-                               WithoutTrailingBackslash(machine_.NormalizePath(bare, true))};
-  for (const std::string& form : forms) {
-    for (const std::string& folder : protected_) {
-      if (EqualsIgnoringCase(form, folder)) return true;
-    }
-  }
-  return false;
-}
 
 }  // namespace dellwyn

@@ -3,34 +3,42 @@
 // to the system or to the user.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "file_machine.h"
+#include "protected_folders.h"
 
 namespace dellwyn {
 
 class FileRemoval {
  public:
-  // `deleteInUse`: a file that cannot be deleted now is deleted at the next start of Windows.
+  // `deleteInUse`: a file that cannot be deleted now because it is in use is deleted at the
+  // next start of Windows.
   FileRemoval(FileMachine& machine, bool deleteInUse);
 
-  // Deletes the file: 0 when it is gone now, 1 when not (it may have been scheduled). The
-  // uninstaller's own file sets OwnFileDeleted and is never scheduled.
+  // Deletes the file: 0 when it is gone now, 1 when not (it may have been scheduled). Only a
+  // file in use is scheduled; the uninstaller's own file sets OwnFileDeleted and never is.
   int DeleteOrSchedule(const std::string& path);
   // Deletes the file and, for a help file (".HLP"), its ".GID" and ".FTS" companions.
   void DeleteWithHelpFiles(const std::string& path);
-  // Deletes a logged file (its last component may hold "*" and "?") and, when asked, puts
-  // its backup back. 0 when a wildcard record names a protected folder and nothing was done.
+  // Deletes a logged file (its last component may hold "*" and "?") or, when asked, puts its
+  // backup back over it. 0 when a wildcard record names a directory that is refused and
+  // nothing was done.
   int RemoveLoggedFile(const std::string& path, const std::string& backupPath, bool restore);
   // Copies the backup over the installed file; when that file is in use, the copy goes to a
-  // temporary name that replaces it at the next start of Windows (RebootNeeded).
-  void RestoreBackup(const std::string& backupPath, const std::string& installedPath);
+  // temporary name that replaces it at the next start of Windows (RebootNeeded). Only a
+  // regular file outside the protected folders serves as a backup, and it is deleted only once
+  // the installed file was replaced or its replacement scheduled. True when that happened;
+  // when not, the installed file stays as it is.
+  bool RestoreBackup(const std::string& backupPath, const std::string& installedPath);
   // A name "~QRUnnnn.TMP" beside the installed file that no file has yet.
   std::string MakeTempName(const std::string& installedPath);
   // Removes a directory tree (the path may end in a wildcard component, which then applies in
   // every sub-directory): with files, the matching files go first; then every directory that
-  // has become empty. Protected folders are refused; links are not entered.
+  // has become empty. Protected folders are refused; links are neither entered nor removed,
+  // except a link the path itself names, which goes as an entry of its directory.
   void RemoveDirTree(const std::string& path, bool withFiles);
   // 0 when the directory was removed, 1 when it stays (it is not empty, or is missing).
   int RemoveEmptyDir(const std::string& path);
@@ -41,17 +49,26 @@ class FileRemoval {
   // a "NUL=" line in WININIT.INI on Windows 9x.
   void ScheduleDeletion(const std::string& path);
 
-  // True when the directory is one that no removal may take (see ProtectedDirectories).
-  bool IsProtected(const std::string& directory);
+  // What the removal of the directory may do (see ProtectedFolders).
+  DirectoryVerdict Judge(const std::string& directory);
 
  private:
   std::string WininitPath();
   bool IsSelf(const std::string& path);
+  FileErasure Erase(const std::string& path);
+  void ScheduleIfInUse(const std::string& path, FileErasure erasure);
+  void DeleteWithNormalAttributes(const std::string& path);
+  void RemoveTree(const std::string& directory, const std::string& pattern, bool withFiles);
+  void RemoveNamedLink(const std::string& path);
+  void KeepLink(const std::string& path);
+  // Why the backup may not replace the installed file, or nothing when it may.
+  std::optional<std::string> BackupRefusal(const std::string& backupPath, const std::string& installedPath);
+  bool ReplaceAtNextStart(const std::string& backupPath, const std::string& installedPath);
+  std::optional<std::string> CopyToTemporaryName(const std::string& backupPath, const std::string& installedPath);
 
   FileMachine& machine_;
   bool deleteInUse_;
-  std::vector<std::string> protected_;  // in both forms, without trailing backslashes
-  bool protectedKnown_ = false;
+  ProtectedFolders folders_;
 };
 
 }  // namespace dellwyn

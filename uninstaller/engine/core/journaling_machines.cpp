@@ -25,6 +25,10 @@ class Recorder {
   void Absent(const std::string& action, const std::string& object) {
     journal_.Action(action, object, ActionOutcome::kAbsent, std::string());
   }
+  // Records a failed change whose reason is known better than the system's words give it.
+  void Failed(const std::string& action, const std::string& object, const std::string& reason) {
+    journal_.Action(action, object, ActionOutcome::kFailed, reason);
+  }
   // Records a change whose outcome is not reported.
   void Made(const std::string& action, const std::string& object) {
     journal_.Action(action, object, ActionOutcome::kDone, std::string());
@@ -35,57 +39,60 @@ class Recorder {
   FailureReason reason_;
 };
 
-class JournalingFileMachine : public FileMachine {
+class JournalingFileMachine : public ForwardingFileMachine {
  public:
-  JournalingFileMachine(FileMachine& wrapped, Recorder& recorder) : wrapped_(wrapped), recorder_(recorder) {}
+  JournalingFileMachine(FileMachine& wrapped, Recorder& recorder)
+      : ForwardingFileMachine(wrapped), recorder_(recorder) {}
 
-  bool FileExists(const std::string& path) override { return wrapped_.FileExists(path); }
-  std::vector<DirectoryEntry> List(const std::string& pattern) override { return wrapped_.List(pattern); }
-  std::string NormalizePath(const std::string& path, bool longForm) override {
-    return wrapped_.NormalizePath(path, longForm);
-  }
-  std::string WindowsDirectory() override { return wrapped_.WindowsDirectory(); }
-  std::string SystemDirectory() override { return wrapped_.SystemDirectory(); }
-  std::vector<std::string> ProtectedDirectories() override { return wrapped_.ProtectedDirectories(); }
-  std::optional<std::string> ReadFile(const std::string& path) override { return wrapped_.ReadFile(path); }
-
-  bool EraseFile(const std::string& path) override {
-    // Deleting a file that is not there is asked often (help files' companions, files the
-    // user removed already); it is recorded as such rather than as a failure.
-    const bool there = wrapped_.FileExists(path);
-    const bool done = wrapped_.EraseFile(path);
-    if (!done && !there) {
-      recorder_.Absent("delete file", path);
-      return false;
+  FileErasure EraseFile(const std::string& path) override {
+    const FileErasure erasure = inner().EraseFile(path);
+    switch (erasure) {
+      case FileErasure::kErased:
+        recorder_.Changed(true, "delete file", path);
+        break;
+      // Deleting a file that is not there is asked often (help files' companions, files the
+      // user removed already); it is recorded as such rather than as a failure.
+      case FileErasure::kMissing:
+        recorder_.Absent("delete file", path);
+        break;
+      case FileErasure::kIsDirectory:
+        recorder_.Failed("delete file", path, "it is a directory, not a file");
+        break;
+      case FileErasure::kInUse:
+      case FileErasure::kDenied:
+      case FileErasure::kFailed:
+        recorder_.Changed(false, "delete file", path);
+        break;
     }
-    return recorder_.Changed(done, "delete file", path);
+    return erasure;
   }
   // Clearing the attributes belongs to the deletion that follows; it is not an action of its own.
-  bool SetNormalAttributes(const std::string& path) override { return wrapped_.SetNormalAttributes(path); }
   bool EraseDirectory(const std::string& path) override {
-    return recorder_.Changed(wrapped_.EraseDirectory(path), "remove directory", path);
+    return recorder_.Changed(inner().EraseDirectory(path), "remove directory", path);
   }
   bool CopyOver(const std::string& from, const std::string& to) override {
-    return recorder_.Changed(wrapped_.CopyOver(from, to), "restore from backup", from + " -> " + to);
+    return recorder_.Changed(inner().CopyOver(from, to), "restore from backup", from + " -> " + to);
+  }
+  NewFileCopy CopyToNewFile(const std::string& from, const std::string& to) override {
+    const NewFileCopy copy = inner().CopyToNewFile(from, to);
+    recorder_.Changed(copy == NewFileCopy::kCopied, "copy the backup beside the file in use", from + " -> " + to);
+    return copy;
   }
   bool AppendToFile(const std::string& path, const std::string& text) override {
-    return recorder_.Changed(wrapped_.AppendToFile(path, text), "append to file", path);
+    return recorder_.Changed(inner().AppendToFile(path, text), "append to file", path);
   }
   bool WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
                      const std::string& value) override {
-    return recorder_.Changed(wrapped_.WriteIniValue(file, section, key, value), "write INI entry",
+    return recorder_.Changed(inner().WriteIniValue(file, section, key, value), "write INI entry",
                              file + " [" + section + "] " + key + "=" + value);
   }
   bool MoveAtNextStart(const std::string& from, const std::string& to) override {
-    const bool done = wrapped_.MoveAtNextStart(from, to);
+    const bool done = inner().MoveAtNextStart(from, to);
     if (to.empty()) return recorder_.Changed(done, "delete at restart", from, ActionOutcome::kScheduled);
     return recorder_.Changed(done, "replace at restart", from + " -> " + to, ActionOutcome::kScheduled);
   }
-  void AnnounceDeleted(const std::string& path) override { wrapped_.AnnounceDeleted(path); }
-  void AnnounceRemovedDirectory(const std::string& path) override { wrapped_.AnnounceRemovedDirectory(path); }
 
  private:
-  FileMachine& wrapped_;
   Recorder& recorder_;
 };
 

@@ -1,9 +1,17 @@
 #include "pretend_file_machine.h"
 
+#include <functional>
+
 #include "directory_rules.h"
 #include "pretend_text.h"
 
 namespace dellwyn {
+namespace {
+
+// The volume of the files only the overlay has.
+constexpr std::uint32_t kOverlayVolume = 0xFFFFFFFF;
+
+}  // namespace
 
 std::string PretendFileMachine::KeyOf(const std::string& path) {
   std::string key = FoldedText(looked_.NormalizePath(path, true));
@@ -26,6 +34,20 @@ bool PretendFileMachine::AttributesCleared(const std::string& path) {
 bool PretendFileMachine::FileExists(const std::string& path) {
   if (const std::optional<bool> known = OverlayExists(path)) return *known;
   return looked_.FileExists(path);
+}
+
+std::optional<FileIdentity> PretendFileMachine::Identify(const std::string& path) {
+  const std::optional<bool> known = OverlayExists(path);
+  if (!known) return looked_.Identify(path);
+  if (!*known) return std::nullopt;
+  // A file the overlay made or rewrote is a plain file: the real one it replaced, or one
+  // the real file system has nothing of, told apart from others by its name.
+  std::optional<FileIdentity> identity = looked_.Identify(path);
+  if (!identity || identity->directory) {
+    identity = FileIdentity{kOverlayVolume, std::hash<std::string>()(KeyOf(path)), false, false};
+  }
+  identity->link = false;
+  return identity;
 }
 
 std::vector<DirectoryEntry> PretendFileMachine::List(const std::string& pattern) {
@@ -72,26 +94,36 @@ void PretendFileMachine::Rewrite(const std::string& key, const std::string& path
   gone_.erase(key);
 }
 
-bool PretendFileMachine::EraseFile(const std::string& path) {
+FileErasure PretendFileMachine::EraseFile(const std::string& path) {
+  const FileErasure erasure = Erasure(path);
+  if (erasure == FileErasure::kErased) failure_.Succeed();
+  return erasure;
+}
+
+FileErasure PretendFileMachine::Erasure(const std::string& path) {
+  const auto fail = [this](FileErasure erasure, const char* why) {
+    failure_.Fail(why);
+    return erasure;
+  };
   const std::string key = KeyOf(path);
   if (made_.count(key) != 0) {
     // Whatever the overlay wrote there could be deleted as the file it replaced could.
     const ProbedFile real = probe_.Probe(path);
     const bool realFile = real.exists && gone_.count(key) == 0;
-    if (realFile && real.deletion == FileHold::kInUse) return failure_.Fail(kReasonInUse);
+    if (realFile && real.deletion == FileHold::kInUse) return fail(FileErasure::kInUse, kReasonInUse);
     made_.erase(key);
     if (real.exists) gone_.insert(key);
-    return failure_.Succeed();
+    return FileErasure::kErased;
   }
-  if (gone_.count(key) != 0) return failure_.Fail(kReasonNoSuchFile);
+  if (gone_.count(key) != 0) return fail(FileErasure::kMissing, kReasonNoSuchFile);
   const ProbedFile real = probe_.Probe(path);
-  if (!real.exists) return failure_.Fail(kReasonNoSuchFile);
-  if (real.directory) return failure_.Fail(kReasonIsADirectory);
-  if (real.readOnly && normal_.count(key) == 0) return failure_.Fail(kReasonReadOnly);
-  if (real.deletion == FileHold::kInUse) return failure_.Fail(kReasonInUse);
-  if (real.deletion == FileHold::kDenied) return failure_.Fail(kReasonAccessDenied);
+  if (!real.exists) return fail(FileErasure::kMissing, kReasonNoSuchFile);
+  if (real.directory) return fail(FileErasure::kIsDirectory, kReasonIsADirectory);
+  if (real.readOnly && normal_.count(key) == 0) return fail(FileErasure::kDenied, kReasonReadOnly);
+  if (real.deletion == FileHold::kInUse) return fail(FileErasure::kInUse, kReasonInUse);
+  if (real.deletion == FileHold::kDenied) return fail(FileErasure::kDenied, kReasonAccessDenied);
   gone_.insert(key);
-  return failure_.Succeed();
+  return FileErasure::kErased;
 }
 
 bool PretendFileMachine::SetNormalAttributes(const std::string& path) {
@@ -152,6 +184,14 @@ bool PretendFileMachine::CopyOver(const std::string& from, const std::string& to
   made_[toKey] = copy;
   gone_.erase(toKey);
   return failure_.Succeed();
+}
+
+NewFileCopy PretendFileMachine::CopyToNewFile(const std::string& from, const std::string& to) {
+  if (FileExists(to)) {
+    failure_.Fail(kReasonFileExists);
+    return NewFileCopy::kNameTaken;
+  }
+  return CopyOver(from, to) ? NewFileCopy::kCopied : NewFileCopy::kFailed;
 }
 
 bool PretendFileMachine::AppendToFile(const std::string& path, const std::string& text) {

@@ -32,6 +32,7 @@ class PretendFileMachine : public FileMachine {
 
   // Looking, through the overlay.
   bool FileExists(const std::string& path) override;
+  std::optional<FileIdentity> Identify(const std::string& path) override;
   std::vector<DirectoryEntry> List(const std::string& pattern) override;
   std::string NormalizePath(const std::string& path, bool longForm) override {
     return looked_.NormalizePath(path, longForm);
@@ -42,10 +43,11 @@ class PretendFileMachine : public FileMachine {
   std::optional<std::string> ReadFile(const std::string& path) override;
 
   // Changing: predictions only.
-  bool EraseFile(const std::string& path) override;
+  FileErasure EraseFile(const std::string& path) override;
   bool SetNormalAttributes(const std::string& path) override;
   bool EraseDirectory(const std::string& path) override;
   bool CopyOver(const std::string& from, const std::string& to) override;
+  NewFileCopy CopyToNewFile(const std::string& from, const std::string& to) override;
   bool AppendToFile(const std::string& path, const std::string& text) override;
   bool WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
                      const std::string& value) override;
@@ -73,6 +75,8 @@ class PretendFileMachine : public FileMachine {
   bool Writable(const std::string& key, const std::string& path);
   // The directory that would hold a new file at `path` exists.
   bool ParentExists(const std::string& path);
+  // The prediction of EraseFile, with its reason left in the shared failure.
+  FileErasure Erasure(const std::string& path);
   // The file's content from now on is `content`.
   void Rewrite(const std::string& key, const std::string& path, const std::string& content);
 

@@ -9,32 +9,29 @@
 
 namespace dellwyn {
 
-class RecordingFileMachine : public FileMachine {
+class RecordingFileMachine : public ForwardingFileMachine {
  public:
-  explicit RecordingFileMachine(FileMachine& looked) : looked_(looked) {}
+  explicit RecordingFileMachine(FileMachine& looked) : ForwardingFileMachine(looked) {}
 
   // The changes asked for, in order ("delete C:\A", "rmdir C:\D", "schedule C:\A -> ", ...).
   const std::vector<std::string>& Changes() const { return changes_; }
 
-  bool FileExists(const std::string& path) override { return looked_.FileExists(path); }
-  std::vector<DirectoryEntry> List(const std::string& pattern) override { return looked_.List(pattern); }
-  std::string NormalizePath(const std::string& path, bool longForm) override {
-    return looked_.NormalizePath(path, longForm);
+  FileErasure EraseFile(const std::string& path) override {
+    Note("delete " + path);
+    return FileErasure::kErased;
   }
-  std::string WindowsDirectory() override { return looked_.WindowsDirectory(); }
-  std::string SystemDirectory() override { return looked_.SystemDirectory(); }
-  std::vector<std::string> ProtectedDirectories() override { return looked_.ProtectedDirectories(); }
-  std::optional<std::string> ReadFile(const std::string& path) override { return looked_.ReadFile(path); }
-
-  bool EraseFile(const std::string& path) override { return Note("delete " + path); }
   bool SetNormalAttributes(const std::string& path) override { return Note("attributes " + path); }
   bool EraseDirectory(const std::string& path) override { return Note("rmdir " + path); }
   bool CopyOver(const std::string& from, const std::string& to) override { return Note("copy " + from + " -> " + to); }
+  NewFileCopy CopyToNewFile(const std::string& from, const std::string& to) override {
+    Note("copy to new " + from + " -> " + to);
+    return NewFileCopy::kCopied;
+  }
   bool AppendToFile(const std::string& path, const std::string& text) override {
     return Note("append " + path + ": " + text);
   }
   bool WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
-                          const std::string& value) override {
+                     const std::string& value) override {
     return Note("profile " + file + " [" + section + "] " + key + "=" + value);
   }
   bool MoveAtNextStart(const std::string& from, const std::string& to) override {
@@ -50,7 +47,6 @@ class RecordingFileMachine : public FileMachine {
     return true;
   }
 
-  FileMachine& looked_;
   std::vector<std::string> changes_;
 };
 

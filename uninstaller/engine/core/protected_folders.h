@@ -1,0 +1,48 @@
+// The folders no removal may take, known by what they are rather than by how they are spelled:
+// a directory is judged by its identity on the machine, so "C:\.", "C:\APP\..\WINDOWS",
+// "C:\WINDOWS." or a short name reach the same verdict as the plain name.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file_machine.h"
+
+namespace dellwyn {
+
+enum class DirectoryVerdict {
+  kRemovable,
+  kMissing,      // nothing of that name exists: there is nothing to remove
+  kProtected,    // a protected folder, one that holds one, or the Windows directory or below
+  kThroughLink,  // a directory above it is a link: the path leads somewhere else than it says
+  kLink,         // the directory itself is a link
+  kUnknown,      // it exists, but what it is cannot be found out
+};
+
+// Why a directory is refused, for the action log (empty for kRemovable and kMissing).
+const char* RefusalReason(DirectoryVerdict verdict);
+
+class ProtectedFolders {
+ public:
+  // `programFilesParent` is one more folder to protect (empty when unknown).
+  ProtectedFolders(FileMachine& machine, std::string programFilesParent);
+
+  // What the removal of the directory (its files, or the tree below it) may do.
+  DirectoryVerdict Judge(const std::string& directory);
+
+ private:
+  // The identities of the protected folders and of every folder above them, and of the
+  // Windows directory: asked for once, when the first directory is judged.
+  void Learn();
+  bool IsProtected(const FileIdentity& identity) const;
+  bool IsWindows(const FileIdentity& identity) const;
+
+  FileMachine& machine_;
+  std::string programFilesParent_;
+  bool learnt_ = false;
+  std::vector<FileIdentity> protected_;
+  std::optional<FileIdentity> windows_;
+};
+
+}  // namespace dellwyn
