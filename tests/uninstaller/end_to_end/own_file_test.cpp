@@ -150,7 +150,7 @@ TEST_F(OwnFile, AFilePlantedWhereTheCopyUsedToGoIsNeverStarted) {
                                  [](const std::string& line) { return line.rfind("temporary copy: ", 0) == 0; });
   ASSERT_NE(made, lines.end()) << "the action log names no temporary copy";
   const std::string copy = made->substr(std::string("temporary copy: ").size());
-  EXPECT_EQ(LastComponentOf(copy), "QRV1A2B.EXE");
+  EXPECT_TRUE(SameText(LastComponentOf(copy), "QRV1A2B.EXE")) << copy;
   const std::string folder = FolderOf(copy);
   EXPECT_TRUE(SameText(FolderOf(folder), temp)) << folder;
   EXPECT_NE(LastComponentOf(folder).size(), 0u);
@@ -168,9 +168,10 @@ TEST_F(OwnFile, AFilePlantedWhereTheCopyUsedToGoIsNeverStarted) {
 // Each run makes a folder of its own, with another name, and takes it away again when it
 // does not hand over to the copy.
 TEST_F(OwnFile, EveryRunMakesANewFolderForItsCopy) {
-  ASSERT_TRUE(CreateDirectoryA(app.c_str(), nullptr));
   std::vector<std::string> folders;
   for (int run = 0; run < 2; ++run) {
+    // Each run removes the application's directory it has emptied.
+    ASSERT_TRUE(CreateDirectoryA(app.c_str(), nullptr));
     const std::string file = app + "\\RUN" + std::to_string(run) + ".TXT";
     const std::string runLog = app + "\\RUN" + std::to_string(run) + ".LOG";
     WriteTextFile(file, "installed");
@@ -178,7 +179,7 @@ TEST_F(OwnFile, EveryRunMakesANewFolderForItsCopy) {
                               "\r\n");
     const std::string actions = area / ("actions " + std::to_string(run) + ".txt");
     const WatchedRun watched = RunWatchingWindows("/S /L" + Quoted(actions) + " " + Quoted(runLog));
-    ASSERT_TRUE(watched.ended);
+    ASSERT_TRUE(watched.ended) << "Dellwyn.exe is still running";
     EXPECT_FALSE(Exists(file)) << "the uninstall did not run";
     for (const std::string& line : ActionLogLines(actions)) {
       if (line.rfind("temporary copy: ", 0) == 0) folders.push_back(FolderOf(line.substr(16)));
