@@ -142,6 +142,8 @@ void TForm1::ConnectHandlers() {
   ComboBox15.OnChange = [this] { ComboBox15Change(); };
   ComboBox17.OnChange = [this] { ComboBox17Change(); };
   ComboBox12.OnChange = [this] { ComboBox12Change(); };
+  ComboBox20.OnChange = [this] { ComboBox20Change(); };
+  ComboBox21.OnChange = [this] { ComboBox21Change(); };
   Button5.OnClick = [this] { Button5Click(); };
 }
 

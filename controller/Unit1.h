@@ -13,6 +13,7 @@
 #include "label.h"
 #include "main_menu.h"
 #include "mask_edit.h"
+#include "message_pace.h"
 #include "panel.h"
 #include "progress_bar.h"
 #include "rich_edit.h"
@@ -100,6 +101,7 @@ class TForm1 : public forms::Form {
 
  private:
   int PortNumber() const;
+  signlink::MessagePace MessagePace() const;
 
   // Clock (Unit1_clock.cpp)
   void Timer1Timer();
@@ -113,6 +115,8 @@ class TForm1 : public forms::Form {
   void ComboBox15Change();
   void ComboBox17Change();
   void ComboBox12Change();
+  void ComboBox20Change();
+  void ComboBox21Change();
   void RebuildDayList(forms::ComboBox& days, const forms::ComboBox& months, const forms::ComboBox& years);
   void Button5Click();
 

@@ -29,7 +29,8 @@ class TransferInProgress {
 
 }  // namespace
 
-void TForm1::SetSelRed() { RichEdit1.SetSelAttributes(RGB(255, 0, 0), false); }
+// The colour only: a marker inserted into bold text stays bold.
+void TForm1::SetSelRed() { RichEdit1.SetSelColor(RGB(255, 0, 0)); }
 
 void TForm1::SetSelBlackBold() { RichEdit1.SetSelAttributes(RGB(0, 0, 0), true); }
 
@@ -65,8 +66,16 @@ void TForm1::Button1Click() {
   }
   ProgressBar1.SetPosition(0);
   ProgressBar1.SetMax(static_cast<int>(frame.size()));
-  signlink::WriteCommandPaced(frame, 1, [this] { ProgressBar1.StepBy(1); });
+  const bool sent = signlink::WriteCommandPaced(frame, MessagePace(), [this] { ProgressBar1.StepBy(1); });
   signlink::ClosePort();
+  if (!sent) {
+    // The rest of the message never left and the sign holds nothing it could show: the
+    // operator is told as for a port that could not be opened, and nothing more is sent.
+    MessageDlgYes("Open Com Error", DialogKind::Error);
+    StatusBar1.SetPanelText(0, "Sending Date&Time Error");
+    ProgressBar1.SetPosition(0);
+    return;
+  }
   signlink::Pause(200);
 
   // Only this transfer's reply may count: a time-zone step that cannot open the port leaves

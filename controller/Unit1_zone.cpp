@@ -19,12 +19,14 @@ namespace {
 class PortOperation {
  public:
   explicit PortOperation(int portNumber) : open_(signlink::OpenPort(portNumber, 9600) != INVALID_HANDLE_VALUE) {}
-  ~PortOperation() {
-    if (open_) signlink::ClosePort();
-  }
+  ~PortOperation() { Close(); }
   PortOperation(const PortOperation&) = delete;
   PortOperation& operator=(const PortOperation&) = delete;
   bool Open() const { return open_; }
+  void Close() {
+    if (open_) signlink::ClosePort();
+    open_ = false;
+  }
 
  private:
   bool open_;
@@ -46,14 +48,24 @@ signlink::DaylightTransition Row(const ComboBox& year, const ComboBox& month, co
 
 int TForm1::PortNumber() const { return SetComWindow ? SetComWindow->PortNumber : 1; }
 
+signlink::MessagePace TForm1::MessagePace() const {
+  return SetComWindow ? SetComWindow->MessagePace : signlink::MessagePace::TickStep();
+}
+
 void TForm1::ComboBox15Change() { RebuildDayList(ComboBox16, ComboBox15, ComboBox20); }
 
 void TForm1::ComboBox17Change() { RebuildDayList(ComboBox18, ComboBox17, ComboBox21); }
 
+// A row never holds a day its year lacks: 29 February in a year changed to a common one is
+// taken out of the list, as when the month changes, so the operator sees the day gone.
+void TForm1::ComboBox20Change() { RebuildDayList(ComboBox16, ComboBox15, ComboBox20); }
+
+void TForm1::ComboBox21Change() { RebuildDayList(ComboBox18, ComboBox17, ComboBox21); }
+
 // A long zone name can be read in full in the list's tooltip.
 void TForm1::ComboBox12Change() { ComboBox12.SetHint(ComboBox12.SelectedText()); }
 
-// Choosing another year does not rebuild the list; choosing another month does.
+// The days of the row's month in the row's year; the chosen day stays chosen while it exists.
 void TForm1::RebuildDayList(ComboBox& days, const ComboBox& months, const ComboBox& years) {
   const int remembered = days.ItemIndex();
   days.Clear();
@@ -80,10 +92,19 @@ void TForm1::Button5Click() {
   fields.offset = korvel::ZoneOffsetText[zone];
   const std::string zoneCommand = signlink::TimeZoneCommand(ComboBox1.ItemIndex() + 1, fields);
 
+  // A command that did not go out, or a port that failed while the reply was awaited, ends
+  // the step: the sign cannot have acknowledged anything.
   DateTimeOK.Click();
-  signlink::Pause(50);
-  SendHourFormat();
-  signlink::Pause(50);
-  signlink::WriteCommand(zoneCommand);
-  SignAcknowledged = signlink::ReadSignReply();
+  if (!signlink::PortFailed()) {
+    signlink::Pause(50);
+    SendHourFormat();
+  }
+  if (!signlink::PortFailed()) {
+    signlink::Pause(50);
+    signlink::WriteCommand(zoneCommand);
+  }
+  SignAcknowledged = !signlink::PortFailed() && signlink::ReadSignReply();
+  const bool failed = signlink::PortFailed();
+  port.Close();
+  if (failed) MessageDlgYes("Open Com Error", DialogKind::Error);
 }

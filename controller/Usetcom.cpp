@@ -1,5 +1,6 @@
 #include "Usetcom.h"
 
+#include <optional>
 #include <string>
 
 #include "ini_file.h"
@@ -10,6 +11,7 @@ namespace {
 
 const char kSection[] = "Sign";
 const char kKey[] = "comport";
+const char kPaceKey[] = "pace";
 
 }  // namespace
 
@@ -32,7 +34,10 @@ TSetCom::TSetCom()
 
 void TSetCom::FormCreate() {
   for (int port = 1; port <= 8; ++port) ComboBox1.Add("COM" + std::to_string(port));
-  PortNumber = IniFile(ProgramSettingsPath()).ReadInteger(kSection, kKey, 1);
+  const IniFile settings(ProgramSettingsPath());
+  PortNumber = settings.ReadInteger(kSection, kKey, 1);
+  const std::optional<unsigned> paceMs = signlink::ParsePaceMs(settings.ReadString(kSection, kPaceKey, ""));
+  MessagePace = paceMs ? signlink::MessagePace::Fixed(*paceMs) : signlink::MessagePace::TickStep();
   // A number outside 1..8 selects nothing but stays in effect (and opens COM1).
   ComboBox1.SetItemIndex(PortNumber >= 1 && PortNumber <= 8 ? PortNumber - 1 : -1);
 }

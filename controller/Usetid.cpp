@@ -37,7 +37,7 @@ void TSetID::FormCreate() {
   ComboBox1.SetItemIndex(0);
 }
 
-// No reply is read and nothing is reported after sending: the sign gives no confirmation.
+// No reply is read and nothing is reported after a send: the sign gives no confirmation.
 void TSetID::OKClick() {
   if (MessageBoxA(Handle(), "     Confirm to Reset ID ?     ", "Confirm", MB_YESNO | MB_ICONQUESTION) != IDYES) {
     return;
@@ -48,8 +48,10 @@ void TSetID::OKClick() {
     MessageBoxA(Handle(), "Open Com Error", Application::Instance().Title().c_str(), MB_OK);
     return;
   }
-  signlink::WriteCommand(signlink::ResetIdCommand(ComboBox1.ItemIndex() + 1));
+  const bool sent = signlink::WriteCommand(signlink::ResetIdCommand(ComboBox1.ItemIndex() + 1));
   signlink::ClosePort();
+  // A command cut short by a port that failed is told as a port that could not be opened.
+  if (!sent) MessageBoxA(Handle(), "Open Com Error", Application::Instance().Title().c_str(), MB_OK);
 }
 
 void TSetID::CancelClick() { Close(); }

@@ -15,6 +15,11 @@ namespace {
 
 using korvelsend::LocalClockTime;
 
+// The pace of the message's bytes here: Linux has no coarse system timer that the signs were
+// ever fed by, so the sender keeps to the whole milliseconds of the step the Windows programs
+// pace by (15.6 ms there).
+const unsigned kLinuxPaceMs = 16;
+
 class TtyLine : public korvelsend::SignLine {
  public:
   explicit TtyLine(std::string device) : device_(std::move(device)) {}
@@ -29,10 +34,14 @@ class TtyLine : public korvelsend::SignLine {
     }
     return korvelsend::LineOpen::CannotOpen;
   }
-  void WriteByte(unsigned char value) override { port_.WriteByte(value); }
+  bool WriteByte(unsigned char value) override { return port_.WriteByte(value); }
   int ReadByte(unsigned char* target) override { return port_.ReadByte(target); }
+  std::string FailureReason() const override { return port_.Error(); }
   void Close() override { port_.Close(); }
   void Pause(unsigned milliseconds) override { signlink::PausePrecise(milliseconds); }
+  void PauseBeforeMessageByte(const signlink::MessagePace& pace) override {
+    signlink::PausePrecise(pace.IsTickStep() ? kLinuxPaceMs : pace.fixedMs);
+  }
 
  private:
   std::string device_;
@@ -87,8 +96,8 @@ int main(int argc, char** argv) {
     const korvelsend::LineMaker makeLine = [](const std::string& port, std::string*) {
       return std::unique_ptr<korvelsend::SignLine>(new TtyLine(port));
     };
-    return korvelsend::SenderMain(std::vector<std::string>(argv + 1, argv + argc), makeLine, clock, std::cin,
-                                  std::cout, std::cerr);
+    return korvelsend::SenderMain(std::vector<std::string>(argv + 1, argv + argc), makeLine, clock,
+                                  signlink::MessagePace::Fixed(kLinuxPaceMs), std::cin, std::cout, std::cerr);
   } catch (const std::exception& failure) {
     std::cerr << "korvelsend: " << failure.what() << "\n";
     return korvelsend::kExitFailure;

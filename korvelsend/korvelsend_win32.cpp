@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "message_pace.h"
 #include "pause_precise.h"
+#include "pause_win32.h"
 #include "pc_time_win32.h"
 #include "sender_exit_codes.h"
 #include "sender_main.h"
@@ -45,10 +47,20 @@ class ComLine : public korvelsend::SignLine {
     return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ? korvelsend::LineOpen::Busy
                                                                           : korvelsend::LineOpen::CannotOpen;
   }
-  void WriteByte(unsigned char value) override { signlink::WritePortByte(value); }
+  bool WriteByte(unsigned char value) override { return signlink::WritePortByte(value); }
   int ReadByte(unsigned char* target) override { return signlink::ReadPortByte(target); }
+  std::string FailureReason() const override { return signlink::PortFailure(); }
   void Close() override { signlink::ClosePort(); }
   void Pause(unsigned milliseconds) override { signlink::PausePrecise(milliseconds); }
+  // The window's own pause: until the tick count moves on (a console program has no window
+  // messages to handle meanwhile), or the fixed pace given.
+  void PauseBeforeMessageByte(const signlink::MessagePace& pace) override {
+    if (pace.IsTickStep()) {
+      signlink::PauseBeforeMessageByte(pace);
+    } else {
+      signlink::PausePrecise(pace.fixedMs);
+    }
+  }
 
  private:
   std::string device_;
@@ -87,8 +99,8 @@ int main(int argc, char** argv) {
       }
       return std::unique_ptr<korvelsend::SignLine>(new ComLine(*device));
     };
-    return korvelsend::SenderMain(std::vector<std::string>(argv + 1, argv + argc), makeLine, clock, std::cin,
-                                  std::cout, std::cerr);
+    return korvelsend::SenderMain(std::vector<std::string>(argv + 1, argv + argc), makeLine, clock,
+                                  signlink::MessagePace::TickStep(), std::cin, std::cout, std::cerr);
   } catch (const std::exception& failure) {
     std::cerr << "korvelsend: " << failure.what() << "\n";
     return korvelsend::kExitFailure;

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <cstdint>
 
 namespace signlink {
 namespace {
@@ -22,8 +23,8 @@ void DispatchPendingMessages() {
 
 MessagePump currentPump = DispatchPendingMessages;
 
-// The tick count moves in steps of about 15.6 ms on Windows, far too coarse for the 1 ms
-// pause before every message byte, so elapsed time comes from the performance counter.
+// The tick count moves in steps of about 15.6 ms on Windows, far too coarse for the 200 ms
+// and 50 ms waits to last their length, so elapsed time comes from the performance counter.
 class Stopwatch {
  public:
   Stopwatch() {
@@ -57,8 +58,8 @@ class FineTimerResolution {
 };
 
 // A wait for a message times out a good tenth of a millisecond late (under Wine) or up to a
-// timer step late (on Windows), which the 1 ms pause before each of 300 message bytes cannot
-// afford. The last stretch of every pause is therefore spent watching the performance counter
+// timer step late (on Windows), which a fixed pace of a few milliseconds before each of 300
+// message bytes cannot afford. The last stretch of every pause is therefore spent watching the performance counter
 // instead. It is short enough that input waits at most that long for the pump, which runs
 // again right after it; and it asks nothing of the system meanwhile (under Wine every look at
 // the message queue is a round trip to the server, which a busy machine makes slow).
@@ -77,6 +78,15 @@ void WatchLastStretch(const Stopwatch& stopwatch, unsigned milliseconds) {
     }
   }
 }
+
+// Handles the windows' messages, then sleeps until a message arrives or the system timer
+// ticks: a 1 ms wait ends at the timer's next step, which is when the tick count moves.
+void PumpAndAwaitNextTick() {
+  currentPump();
+  MsgWaitForMultipleObjectsEx(0, nullptr, 1, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+std::uint32_t TickCount() { return GetTickCount(); }
 
 }  // namespace
 
@@ -99,5 +109,18 @@ void Pause(unsigned milliseconds) {
     }
   }
 }
+
+
+void PauseBeforeMessageByte(const MessagePace& pace) {
+  if (!pace.IsTickStep()) {
+    Pause(pace.fixedMs);
+    return;
+  }
+  WaitForTicks(1, TickCount, PumpAndAwaitNextTick);
+}
+
+// Watched the way the pause before a message byte watches it: under Wine the tick count moves
+// on as often as the program asks the system something, which the pump's wait does.
+double MeasuredTickStepMs() { return MeasureTickStep(TickCount, PumpAndAwaitNextTick); }
 
 }  // namespace signlink

@@ -2,6 +2,8 @@
 // Pause, which keeps handling window messages while it waits.
 #pragma once
 
+#include "message_pace.h"
+
 namespace signlink {
 
 // Handles the application's pending window messages. The form layer installs its own
@@ -10,7 +12,16 @@ using MessagePump = void (*)();
 void SetPauseMessagePump(MessagePump pump);
 
 // Returns once at least `milliseconds` have passed, handling window messages meanwhile.
-// Pause(0) returns at once.
+// Pause(0) returns at once. Measured by the performance counter: it lasts its length to the
+// millisecond whatever the step of the system timer.
 void Pause(unsigned milliseconds);
+
+// The pause before each byte of the message command, handling window messages meanwhile:
+// until GetTickCount has moved on by one step (about 15.6 ms on Windows, 1 ms under Wine), or
+// a Pause of the fixed length the operator chose.
+void PauseBeforeMessageByte(const MessagePace& pace);
+
+// The step of GetTickCount on this PC, watched over a few steps (for people and benchmarks).
+double MeasuredTickStepMs();
 
 }  // namespace signlink

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -12,7 +13,8 @@
 namespace signlink {
 namespace {
 
-// VTIME counts tenths of a second: 11 is the 1100 ms the Windows port waits for a byte.
+// The 1100 ms the Windows port waits for a byte; VTIME counts tenths of a second.
+const int kReadTimeoutMs = 1100;
 const cc_t kReadTimeoutDeciseconds = 11;
 
 speed_t SpeedConstant(int baudRate) {
@@ -35,7 +37,8 @@ bool ApplyLineSettings(int fd, int baudRate) {
   line.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
   line.c_cflag |= CS8 | CREAD | CLOCAL;
   line.c_iflag &= ~(IXON | IXOFF | IXANY);
-  // A read returns with the first byte, or with none after the time-out.
+  // A read returns with the first byte, or with none after the time-out. ReadByte waits for
+  // the byte with poll first, which tells a line that hung up from one that is only quiet.
   line.c_cc[VMIN] = 0;
   line.c_cc[VTIME] = kReadTimeoutDeciseconds;
   return tcsetattr(fd, TCSANOW, &line) == 0;
@@ -81,24 +84,47 @@ PortOpenResult PosixSerialPort::Open(const std::string& device, int baudRate) {
   return PortOpenResult::Opened;
 }
 
-void PosixSerialPort::WriteByte(unsigned char value) {
-  if (fd_ < 0) return;
+bool PosixSerialPort::WriteByte(unsigned char value) {
+  if (fd_ < 0) {
+    Failed("the port is not open");
+    return false;
+  }
   ssize_t written;
   do {
     written = write(fd_, &value, 1);
   } while (written < 0 && errno == EINTR);
+  if (written == 1) return true;
+  Failed(written < 0 ? std::strerror(errno) : "the byte did not go out");
+  return false;
 }
 
 int PosixSerialPort::ReadByte(unsigned char* target) {
-  if (fd_ < 0) return 0;
+  if (fd_ < 0) return Failed("the port is not open");
+  pollfd line{fd_, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&line, 1, kReadTimeoutMs);
+  } while (ready < 0 && errno == EINTR);
+  if (ready < 0) return Failed(std::strerror(errno));
+  if (ready == 0) return 0;
+  if (line.revents & (POLLERR | POLLNVAL)) return Failed("the line failed");
   unsigned char byte = 0;
   ssize_t got;
   do {
     got = read(fd_, &byte, 1);
   } while (got < 0 && errno == EINTR);
-  if (got != 1) return 0;
-  *target = byte;
-  return 1;
+  if (got == 1) {
+    *target = byte;
+    return 1;
+  }
+  if (got < 0 && errno == EAGAIN) return 0;
+  // Readable but nothing to read: the other end has hung up.
+  return Failed(got < 0 ? std::strerror(errno) : "the line hung up");
+}
+
+int PosixSerialPort::Failed(const std::string& why) {
+  if (error_.empty()) error_ = why;
+  return -1;
 }
 
 void PosixSerialPort::Close() {

@@ -20,10 +20,12 @@ class PosixSerialPort {
   // (an exclusive tty, or a lock on it); Error() then says why.
   PortOpenResult Open(const std::string& device, int baudRate);
 
-  // Writes one byte; a failed write goes unnoticed, as on the Windows port.
-  void WriteByte(unsigned char value);
+  // Writes one byte. False when it did not go out (the adapter was pulled, the other end of
+  // a pty closed); Error() then says why.
+  bool WriteByte(unsigned char value);
 
-  // Waits at most 1.1 s for one byte. Returns 1, or 0 on a time-out (target unchanged).
+  // Waits at most 1.1 s for one byte. Returns 1, 0 on a time-out (target unchanged), or -1
+  // when the line is gone (hung up, or the device failed); Error() then says why.
   int ReadByte(unsigned char* target);
 
   // Lets the written bytes leave, then releases the port.
@@ -33,6 +35,9 @@ class PosixSerialPort {
   const std::string& Error() const { return error_; }
 
  private:
+  // Keeps the first failure's words for Error(); returns ReadByte's -1.
+  int Failed(const std::string& why);
+
   int fd_ = -1;
   std::string error_;
 };

@@ -8,26 +8,62 @@ namespace {
 
 const DWORD kQueueSize = 1024;
 const DWORD kReadTotalTimeoutMs = 1100;
+// A byte takes about 1 ms at 9600 baud; a write that has not gone out in a second never will.
+const DWORD kWriteTotalTimeoutMs = 1000;
 
-void ApplyLineSettings(HANDLE port, int baudRate) {
-  SetupComm(port, kQueueSize, kQueueSize);
+std::string portFailure;
 
-  COMMTIMEOUTS timeouts;
-  if (GetCommTimeouts(port, &timeouts)) {
-    timeouts.ReadTotalTimeoutConstant = kReadTotalTimeoutMs;
-    SetCommTimeouts(port, &timeouts);
+std::string SystemMessage(DWORD code) {
+  char text[512] = "";
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                      text, sizeof text, nullptr);
+  std::string message(text, length);
+  while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == '.')) {
+    message.pop_back();
   }
+  return message.empty() ? "error " + std::to_string(code) : message;
+}
 
+void NoteFailure(const std::string& what) {
+  if (portFailure.empty()) portFailure = what;
+}
+
+// Every read waits for its one byte at most 1100 ms and no multiplier lengthens it; every
+// write gives up after a second. The port's earlier owner may have left any of these at zero,
+// which means "wait for ever".
+bool ApplyTimeouts(HANDLE port) {
+  COMMTIMEOUTS timeouts;
+  ZeroMemory(&timeouts, sizeof timeouts);
+  timeouts.ReadIntervalTimeout = 0;
+  timeouts.ReadTotalTimeoutMultiplier = 0;
+  timeouts.ReadTotalTimeoutConstant = kReadTotalTimeoutMs;
+  timeouts.WriteTotalTimeoutMultiplier = 0;
+  timeouts.WriteTotalTimeoutConstant = kWriteTotalTimeoutMs;
+  return SetCommTimeouts(port, &timeouts) != FALSE;
+}
+
+// 8N1 without handshaking: a cable without CTS or DSR, or an XOFF byte from a garbled sign,
+// must not stop the output; nor may a line error stop every later write until it is cleared.
+bool ApplyLineState(HANDLE port, int baudRate) {
   DCB line;
   ZeroMemory(&line, sizeof line);
   line.DCBlength = sizeof line;
-  if (GetCommState(port, &line)) {
-    line.BaudRate = static_cast<DWORD>(baudRate);
-    line.ByteSize = 8;
-    line.Parity = NOPARITY;
-    line.StopBits = ONESTOPBIT;
-    SetCommState(port, &line);
-  }
+  if (!GetCommState(port, &line)) return false;
+  line.BaudRate = static_cast<DWORD>(baudRate);
+  line.ByteSize = 8;
+  line.Parity = NOPARITY;
+  line.StopBits = ONESTOPBIT;
+  line.fBinary = TRUE;
+  line.fParity = FALSE;
+  line.fOutxCtsFlow = FALSE;
+  line.fOutxDsrFlow = FALSE;
+  line.fDsrSensitivity = FALSE;
+  line.fOutX = FALSE;
+  line.fInX = FALSE;
+  line.fAbortOnError = FALSE;
+  line.fDtrControl = DTR_CONTROL_ENABLE;
+  line.fRtsControl = RTS_CONTROL_ENABLE;
+  return SetCommState(port, &line) != FALSE;
 }
 
 }  // namespace
@@ -48,29 +84,55 @@ HANDLE OpenPortDevice(const std::string& deviceName, int baudRate) {
     return INVALID_HANDLE_VALUE;
   }
 
-  PortHandle = CreateFileA(deviceName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (PortHandle == INVALID_HANDLE_VALUE) return INVALID_HANDLE_VALUE;
+  const HANDLE port =
+      CreateFileA(deviceName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (port == INVALID_HANDLE_VALUE) return INVALID_HANDLE_VALUE;
 
-  ApplyLineSettings(PortHandle, baudRate);
+  SetupComm(port, kQueueSize, kQueueSize);  // recommended sizes: a driver may keep its own
+  if (!ApplyTimeouts(port) || !ApplyLineState(port, baudRate)) {
+    const DWORD cause = GetLastError();
+    CloseHandle(port);
+    SetLastError(cause);
+    return INVALID_HANDLE_VALUE;
+  }
   // Windows empties a port's queues when it is opened; Wine keeps what arrived while the
   // port was closed, such as the rest of a reply an earlier operation gave up waiting for,
   // which must not pass for this operation's answer.
-  PurgeComm(PortHandle, PURGE_RXCLEAR);
+  PurgeComm(port, PURGE_RXCLEAR);
+  portFailure.clear();
+  PortHandle = port;
   return PortHandle;
 }
 
-void WritePortByte(unsigned char value) {
+bool WritePortByte(unsigned char value) {
   DWORD written = 0;
-  WriteFile(PortHandle, &value, 1, &written, nullptr);
+  if (!WriteFile(PortHandle, &value, 1, &written, nullptr)) {
+    NoteFailure(SystemMessage(GetLastError()));
+    return false;
+  }
+  if (written != 1) {
+    NoteFailure("the byte did not go out within a second");
+    return false;
+  }
+  return true;
 }
 
 int ReadPortByte(unsigned char* target) {
+  if (PortFailed()) return -1;  // nothing will come through a port that has failed
   unsigned char byte = 0;
   DWORD read = 0;
-  if (!ReadFile(PortHandle, &byte, 1, &read, nullptr) || read != 1) return 0;
+  if (!ReadFile(PortHandle, &byte, 1, &read, nullptr)) {
+    NoteFailure(SystemMessage(GetLastError()));
+    return -1;
+  }
+  if (read != 1) return 0;
   *target = byte;
   return 1;
 }
+
+bool PortFailed() { return !portFailure.empty(); }
+
+const std::string& PortFailure() { return portFailure; }
 
 void ClosePort() {
   if (PortHandle != INVALID_HANDLE_VALUE) CloseHandle(PortHandle);

@@ -12,9 +12,10 @@ namespace signlink {
 extern HANDLE PortHandle;
 
 // Opens COM1..COM8 (any other number means COM1) exclusively at 9600 8N1 with 1024-byte
-// queues and a 1100 ms total read time-out. Returns INVALID_HANDLE_VALUE when the port
-// cannot be opened, and also while another operation still holds it: that operation's
-// handle is left untouched.
+// queues, no handshaking of any kind, a 1100 ms time-out per read and a finite write
+// time-out, so that no write or read can hang the program. Returns INVALID_HANDLE_VALUE when
+// the port cannot be opened or will not take those settings, and also while another
+// operation still holds it: that operation's handle is left untouched.
 HANDLE OpenPort(int portNumber, int baudRate);
 
 // The same for a device by name ("COM3", "\\.\COM12"), for the command-line sender. On
@@ -22,11 +23,18 @@ HANDLE OpenPort(int portNumber, int baudRate);
 // operation of this one) holds the port.
 HANDLE OpenPortDevice(const std::string& deviceName, int baudRate);
 
-// Writes one byte; a failed write goes unnoticed.
-void WritePortByte(unsigned char value);
+// Writes one byte. False when it did not go out (the device is gone, the write timed out);
+// the port then counts as failed for the rest of the operation (PortFailed).
+bool WritePortByte(unsigned char value);
 
-// Waits at most 1100 ms for one byte. Returns 1, or 0 on a time-out (target unchanged).
+// Waits at most 1100 ms for one byte. Returns 1, 0 on a time-out (target unchanged), or -1
+// when the port fails or has failed before in this operation (PortFailed).
 int ReadPortByte(unsigned char* target);
+
+// Whether a write or read of the current operation failed, and the system's words for why.
+// OpenPort clears both.
+bool PortFailed();
+const std::string& PortFailure();
 
 // Closes the port and frees it for the next operation.
 void ClosePort();

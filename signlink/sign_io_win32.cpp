@@ -6,16 +6,15 @@
 
 namespace signlink {
 
-void WriteCommand(const std::string& command) {
-  for (char byte : command) WritePortByte(static_cast<unsigned char>(byte));
+bool WriteCommand(const std::string& command) {
+  for (char byte : command) {
+    if (!WritePortByte(static_cast<unsigned char>(byte))) return false;
+  }
+  return true;
 }
 
-void WriteCommandPaced(const std::string& command, unsigned pauseMs, const std::function<void()>& beforeByte) {
-  for (char byte : command) {
-    if (beforeByte) beforeByte();
-    Pause(pauseMs);
-    WritePortByte(static_cast<unsigned char>(byte));
-  }
+bool WriteCommandPaced(const std::string& command, const MessagePace& pace, const std::function<void()>& beforeByte) {
+  return WritePaced(command, [&pace] { PauseBeforeMessageByte(pace); }, WritePortByte, beforeByte);
 }
 
 bool ReadSignReply() { return ReadSignReply(ReadPortByte); }

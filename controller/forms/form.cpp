@@ -26,6 +26,15 @@ DWORD StyleOf(BorderStyle border) {
 
 DWORD ExStyleOf(BorderStyle border) { return border == BorderStyle::Dialog ? WS_EX_DLGMODALFRAME : 0; }
 
+// A message box or message dialog of this program: a window of the dialog class made by this
+// thread. (Drop-down calendars and lists are popups of other classes.)
+bool IsOwnDialogBox(HWND window) {
+  if (!window || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) return false;
+  char className[16] = "";
+  GetClassNameA(window, className, sizeof className);
+  return lstrcmpA(className, "#32770") == 0;
+}
+
 }  // namespace
 
 FormParams FormParams::Outer(std::string className, std::string caption, int width, int height, BorderStyle border) {
@@ -130,6 +139,9 @@ bool Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
       result = 0;
       return true;
     case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE && IsOwnDialogBox(reinterpret_cast<HWND>(lParam))) {
+        Application::Instance().DialogBoxActivated();
+      }
       if (LOWORD(wParam) != WA_INACTIVE) {
         Application::Instance().FormActivated(*this);
         if (activeControl_ && !IsChild(Handle(), GetFocus())) activeControl_->SetFocus();

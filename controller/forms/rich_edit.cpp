@@ -2,6 +2,8 @@
 
 #include <richedit.h>
 
+#include <stdexcept>
+
 #include "main_menu.h"
 
 namespace forms {
@@ -29,17 +31,33 @@ RichEdit::RichEdit(Window& parent, std::string name, const Bounds& bounds)
   SendMessageA(Handle(), EM_EXLIMITTEXT, 0, 0x7FFFFFFE);  // the program sets its own limits
 }
 
+// The buffer is sized in bytes: in a double-byte code page a character takes one or two, and a
+// buffer sized in characters would lose the tail of the text. The size the editor states is
+// only an estimate on some systems, so a buffer that comes back full (or, where the system
+// refuses a short buffer, empty) is taken again twice as large.
 std::string RichEdit::Text() const {
-  const int length = TextLength();
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  GETTEXTEX request = {};
-  request.cb = static_cast<DWORD>(text.size());
-  request.flags = GT_USECRLF;
-  request.codepage = CP_ACP;
-  const LRESULT copied =
-      SendMessageA(Handle(), EM_GETTEXTEX, reinterpret_cast<WPARAM>(&request), reinterpret_cast<LPARAM>(&text[0]));
-  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-  return text;
+  const int characters = TextLength();
+  if (characters <= 0) return std::string();
+  // No code page takes more than four bytes a character.
+  const std::size_t most = 4 * (static_cast<std::size_t>(characters) + 2);
+  GETTEXTLENGTHEX bytesAsked = {GTL_USECRLF | GTL_PRECISE | GTL_NUMBYTES, CP_ACP};
+  const LRESULT bytes = SendMessageA(Handle(), EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&bytesAsked), 0);
+  std::size_t size = static_cast<std::size_t>(bytes > 0 ? bytes : 0) + 2;  // the terminator and one to spare
+  for (;;) {
+    std::string text(size, '\0');
+    GETTEXTEX request = {};
+    request.cb = static_cast<DWORD>(text.size());
+    request.flags = GT_USECRLF;
+    request.codepage = CP_ACP;
+    const LRESULT copied =
+        SendMessageA(Handle(), EM_GETTEXTEX, reinterpret_cast<WPARAM>(&request), reinterpret_cast<LPARAM>(&text[0]));
+    if (copied > 0 && static_cast<std::size_t>(copied) + 2 <= size) {
+      text.resize(static_cast<std::size_t>(copied));
+      return text;
+    }
+    if (size > most) throw std::runtime_error("The text of the message editor cannot be read");
+    size *= 2;
+  }
 }
 
 int RichEdit::TextLength() const {
@@ -51,6 +69,15 @@ void RichEdit::SetText(const std::string& text) { Window::SetText(text); }
 
 void RichEdit::SetSelAttributes(COLORREF color, bool bold) {
   CHARFORMAT2A format = CharFormat(color, bold);
+  SendMessageA(Handle(), EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+}
+
+void RichEdit::SetSelColor(COLORREF color) {
+  CHARFORMAT2A format;
+  ZeroMemory(&format, sizeof format);
+  format.cbSize = sizeof format;
+  format.dwMask = CFM_COLOR;
+  format.crTextColor = color;
   SendMessageA(Handle(), EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
 }
 

@@ -1,5 +1,6 @@
 // A rich-text editor. Its text is read the way the editor reports it: a line break is CR LF
-// and counts as two characters.
+// and counts as two characters. The text comes in the ANSI code page, where a character may
+// take two bytes; TextLength counts characters.
 #pragma once
 
 #include <functional>
@@ -20,7 +21,10 @@ class RichEdit : public Control {
   void SetText(const std::string& text);
 
   // Attributes of what is typed or inserted next at the selection, and the defaults.
+  // SetSelAttributes sets the colour and bold (clearing other styles); SetSelColor only the
+  // colour.
   void SetSelAttributes(COLORREF color, bool bold);
+  void SetSelColor(COLORREF color);
   void SetDefAttributes(COLORREF color, bool bold);
   COLORREF SelColor() const;
   bool SelBold() const;

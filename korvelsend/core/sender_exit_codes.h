@@ -11,6 +11,7 @@ enum ExitCode {
   kExitPortBusy = 4,            // another program holds the port
   kExitNoAnswer = 5,            // a sign said nothing to the time-zone command
   kExitUnexpectedAnswer = 6,    // a sign answered something other than "ACK"
+  kExitPortFailed = 7,          // the port failed while sending or reading the answer
 };
 
 }  // namespace korvelsend

@@ -7,8 +7,12 @@
 
 namespace korvelsend {
 
+std::string PrintedPaceLine(const signlink::MessagePace& pace) {
+  return "# pace: " + signlink::DescribePace(pace) + " before each message byte";
+}
+
 int SenderMain(const std::vector<std::string>& args, const LineMaker& makeLine, const PcClock& pc,
-               std::istream& in, std::ostream& out, std::ostream& err) {
+               const signlink::MessagePace& platformPace, std::istream& in, std::ostream& out, std::ostream& err) {
   std::string error;
   std::optional<SenderOptions> options = ParseSenderOptions(args, &error);
   if (!options) {
@@ -32,6 +36,7 @@ int SenderMain(const std::vector<std::string>& args, const LineMaker& makeLine, 
     }
   }
   if (options->print) {
+    if (options->message) out << PrintedPaceLine(PaceInForce(*options, platformPace)) << "\n";
     for (const std::string& frame : FramesToSend(*options, pc)) out << PrintableFrame(frame) << "\n";
     return kExitOk;
   }
@@ -40,7 +45,7 @@ int SenderMain(const std::vector<std::string>& args, const LineMaker& makeLine, 
     err << "korvelsend: " << error << "\n";
     return kExitBadArgument;
   }
-  return RunSender(*options, *line, pc, err);
+  return RunSender(*options, platformPace, *line, pc, err);
 }
 
 }  // namespace korvelsend

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "message_pace.h"
 #include "sender_frames.h"
 #include "sender_run.h"
 
@@ -19,8 +20,13 @@ namespace korvelsend {
 using LineMaker = std::function<std::unique_ptr<SignLine>(const std::string& port, std::string* error)>;
 
 // Parses `args` (without the program name), reads the message from `in` for "--message -",
-// then prints the frames (--print) to `out` or sends them; problems go to `err`.
+// then prints the frames (--print) to `out` or sends them; problems go to `err`. The message's
+// bytes are paced by --pace, or else by `platformPace`, the pace of this platform's sender.
 int SenderMain(const std::vector<std::string>& args, const LineMaker& makeLine, const PcClock& pc,
-               std::istream& in, std::ostream& out, std::ostream& err);
+               const signlink::MessagePace& platformPace, std::istream& in, std::ostream& out, std::ostream& err);
+
+// The line --print writes before the frames when a message goes out: "# pace: 16 ms before
+// each message byte".
+std::string PrintedPaceLine(const signlink::MessagePace& pace);
 
 }  // namespace korvelsend

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "message_pace.h"
 #include "time_zones.h"
 
 namespace korvelsend {
@@ -159,6 +160,7 @@ class Parser {
   const std::string& ClockDetail() const { return clockDetail_; }
   bool SignsGiven() const { return signsGiven_; }
   bool SpeedGiven() const { return speedGiven_; }
+  bool PaceGiven() const { return options_.paceMs.has_value(); }
 
  private:
   using Handler = std::function<bool(const std::string& value, std::string* error)>;
@@ -190,6 +192,11 @@ class Parser {
          if (!speed) return Fail(e, "bad speed \"" + v + "\": give 1 (slow) to 5 (fast)");
          options_.speed = *speed;
          speedGiven_ = true;
+         return true;
+       }},
+      {"--pace", [this](const std::string& v, std::string* e) {
+         options_.paceMs = signlink::ParsePaceMs(v);
+         if (!options_.paceMs) return Fail(e, "bad pace \"" + v + "\": give the pause before each message byte, 1 to 100 ms");
          return true;
        }},
       {"--message", [this](const std::string& v, std::string*) {
@@ -285,11 +292,13 @@ std::optional<SenderOptions> ParseSenderOptions(const std::vector<std::string>& 
   if (!resetId && !options.message && !options.clock) {
     return refuse("nothing to send: give --message, --clock or --set-id");
   }
-  if (resetId && (options.message || options.clock || parser.SignsGiven() || parser.SpeedGiven())) {
+  if (resetId && (options.message || options.clock || parser.SignsGiven() || parser.SpeedGiven() ||
+                  parser.PaceGiven())) {
     return refuse("--set-id goes alone: every sign on the line takes the new ID");
   }
   if (!options.clock && !parser.ClockDetail().empty()) return refuse(parser.ClockDetail() + " belongs to --clock");
   if (!options.message && parser.SpeedGiven()) return refuse("--speed belongs to --message");
+  if (!options.message && parser.PaceGiven()) return refuse("--pace belongs to --message");
   if (options.message && !options.messageFromStdin) {
     const std::string problem = MessageTextProblem(options.messageText);
     if (!problem.empty()) return refuse(problem);
@@ -299,7 +308,8 @@ std::optional<SenderOptions> ParseSenderOptions(const std::vector<std::string>& 
 }
 
 std::string UsageText() {
-  return R"(Usage: korvelsend --port PORT [--sign LIST] --message TEXT [--speed N] [--clock ...]
+  return R"(Usage: korvelsend --port PORT [--sign LIST] --message TEXT [--speed N] [--pace MS]
+                  [--clock ...]
        korvelsend --port PORT [--sign LIST] --clock [--time T] [--12h] [--zone Z]
                   [--dst-start D] [--dst-end D]
        korvelsend --port PORT --set-id XX
@@ -315,6 +325,11 @@ Sends to Korvel LED signs on a serial line, exactly as the Korvel window does.
                     European characters as in the window. The sign does not confirm a
                     message: add --clock to get its ACK.
   --speed N         move speed 1 (slow) to 5 (fast), default 3
+  --pace MS         the pause before each message byte, 1 to 100 ms. By default
+                    the pace the signs have always been fed at: one step of the
+                    system timer on Windows (about 15.6 ms), 16 ms on Linux.
+                    Faster paces have not been tried on signs: a sign that
+                    handles bytes slowly may drop characters.
   --clock           set the sign's clock (the PC's time in UTC, by the PC's own zone
                     rules), hour format, time zone and daylight saving, as the window's
                     Transfer does after the message, and wait for the sign's ACK
@@ -326,7 +341,8 @@ Sends to Korvel LED signs on a serial line, exactly as the Korvel window does.
   --dst-end D       and its end. YYYY alone, or none, leaves the row unset
   --set-id XX       give the sign a new ID, 01 to FF; every sign on the line takes it
   --print           write the frames that would be sent, one a line (bytes outside
-                    ASCII as \xHH, a backslash as \\), and open no port
+                    ASCII as \xHH, a backslash as \\), and open no port; with
+                    --message, a first line "# pace: ..." gives the pace
   -h, --help        this text
 
 Exit codes:
@@ -337,6 +353,8 @@ Exit codes:
   4  the port is held by another program
   5  a sign did not answer
   6  a sign answered something other than ACK
+  7  the port failed while sending or while waiting for the answer (the
+     adapter was pulled, the device went away)
 )";
 }
 

@@ -33,6 +33,7 @@ struct SenderOptions {
   std::string port;     // as given: "COM3", "\\.\COM12", "/dev/ttyUSB0"
   std::vector<int> signs{1};
   int speed = 3;        // 1 (slow) .. 5 (fast)
+  std::optional<unsigned> paceMs;  // --pace; none: the platform's own pace of the message bytes
 
   bool message = false;
   bool messageFromStdin = false;

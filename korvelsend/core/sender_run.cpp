@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "message_pace.h"
 #include "sender_exit_codes.h"
 #include "sign_commands.h"
 #include "sign_reply.h"
@@ -9,7 +10,6 @@
 namespace korvelsend {
 namespace {
 
-const unsigned kPauseBeforeMessageByteMs = 1;
 const unsigned kPauseAfterMessageMs = 200;
 const unsigned kPauseBetweenCommandsMs = 50;
 
@@ -21,8 +21,9 @@ std::string SignName(int sign) {
 
 class Run {
  public:
-  Run(const SenderOptions& options, SignLine& line, const PcClock& pc, std::ostream& problems)
-      : options_(options), line_(line), pc_(pc), problems_(problems) {}
+  Run(const SenderOptions& options, const signlink::MessagePace& pace, SignLine& line, const PcClock& pc,
+      std::ostream& problems)
+      : options_(options), pace_(pace), line_(line), pc_(pc), problems_(problems) {}
 
   int Everything() {
     if (options_.newId) return ResetId();
@@ -61,17 +62,30 @@ class Run {
     return false;
   }
 
-  void Write(const std::string& frame) {
-    for (char byte : frame) line_.WriteByte(static_cast<unsigned char>(byte));
+  // False, with the port closed and the exit code set, when a byte did not go out.
+  bool Write(const std::string& frame, const std::string& to) {
+    for (char byte : frame) {
+      if (!line_.WriteByte(static_cast<unsigned char>(byte))) return PortFailed("sending to " + to);
+    }
+    return true;
+  }
+
+  bool PortFailed(const std::string& doing) {
+    const std::string reason = line_.FailureReason();
+    problems_ << "korvelsend: the port " << options_.port << " failed while " << doing
+              << (reason.empty() ? "" : ": " + reason) << "\n";
+    line_.Close();
+    result_ = kExitPortFailed;
+    return false;
   }
 
   bool Message(int sign) {
     const std::string frame = MessageFrame(options_, sign);
     if (!OpenLine()) return false;
-    for (char byte : frame) {
-      line_.Pause(kPauseBeforeMessageByteMs);
-      line_.WriteByte(static_cast<unsigned char>(byte));
-    }
+    const bool sent = signlink::WritePaced(
+        frame, [this] { line_.PauseBeforeMessageByte(pace_); },
+        [this](unsigned char byte) { return line_.WriteByte(byte); }, nullptr);
+    if (!sent) return PortFailed("sending to " + SignName(sign));
     line_.Close();
     return true;
   }
@@ -80,13 +94,20 @@ class Run {
     if (!OpenLine()) return false;
     // The time is taken once the port is open, as the window reads its clock field then.
     const ClockStepFrames frames = korvelsend::ClockStep(options_, sign, ShownTime(options_, pc_), pc_);
-    Write(frames.clock);
+    const std::string to = SignName(sign);
+    if (!Write(frames.clock, to)) return false;
     line_.Pause(kPauseBetweenCommandsMs);
-    Write(frames.hourFormat);
+    if (!Write(frames.hourFormat, to)) return false;
     line_.Pause(kPauseBetweenCommandsMs);
-    Write(frames.timeZone);
-    const signlink::SignReply reply =
-        signlink::ReadSignReplyBytes([this](unsigned char* target) { return line_.ReadByte(target); });
+    if (!Write(frames.timeZone, to)) return false;
+    bool lineFailed = false;
+    const signlink::SignReply reply = signlink::ReadSignReplyBytes([this, &lineFailed](unsigned char* target) {
+      if (lineFailed) return -1;  // a port that has failed is not asked again
+      const int got = line_.ReadByte(target);
+      lineFailed = got < 0;
+      return got;
+    });
+    if (lineFailed) return PortFailed("reading the answer of " + to);
     line_.Close();
     if (!reply.acknowledged) Report(sign, reply);
     return true;
@@ -105,12 +126,12 @@ class Run {
 
   int ResetId() {
     if (!OpenLine()) return result_;
-    Write(signlink::ResetIdCommand(*options_.newId));
-    line_.Close();
+    if (Write(signlink::ResetIdCommand(*options_.newId), "the signs")) line_.Close();
     return result_;
   }
 
   const SenderOptions& options_;
+  const signlink::MessagePace pace_;
   SignLine& line_;
   const PcClock& pc_;
   std::ostream& problems_;
@@ -119,8 +140,13 @@ class Run {
 
 }  // namespace
 
-int RunSender(const SenderOptions& options, SignLine& line, const PcClock& pc, std::ostream& problems) {
-  return Run(options, line, pc, problems).Everything();
+signlink::MessagePace PaceInForce(const SenderOptions& options, const signlink::MessagePace& platformPace) {
+  return options.paceMs ? signlink::MessagePace::Fixed(*options.paceMs) : platformPace;
+}
+
+int RunSender(const SenderOptions& options, const signlink::MessagePace& platformPace, SignLine& line,
+              const PcClock& pc, std::ostream& problems) {
+  return Run(options, PaceInForce(options, platformPace), line, pc, problems).Everything();
 }
 
 }  // namespace korvelsend

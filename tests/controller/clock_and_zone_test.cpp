@@ -74,9 +74,8 @@ TEST(DaylightRowsTest, DayListFollowsTheChosenMonth) {
   EXPECT_EQ(form.ComboBox16.ItemIndex(), -1) << "day 30 no longer exists";
 
   form.ComboBox16.SetItemIndex(10);
-  form.ComboBox20.SetItemIndex(24);  // 2024, a leap year: no rebuild until the month is chosen
-  EXPECT_EQ(form.ComboBox16.Count(), 29);
-  form.ComboBox15.OnChange();
+  form.ComboBox20.SetItemIndex(24);  // 2024, a leap year: the year's days at once
+  form.ComboBox20.OnChange();
   EXPECT_EQ(form.ComboBox16.Count(), 30);
   EXPECT_EQ(form.ComboBox16.ItemIndex(), 10);
 
@@ -97,6 +96,40 @@ TEST(DaylightRowsTest, DayListFollowsTheChosenMonth) {
   form.ComboBox17.SetItemIndex(0);
   form.ComboBox17.OnChange();
   form.ComboBox18.SetItemIndex(0);
+}
+
+// A row never holds a day its year lacks: 29 February goes when the year becomes a common one,
+// in either row, and the day list follows the year both ways.
+TEST(DaylightRowsTest, DayListFollowsTheChosenYear) {
+  TForm1& form = MainWindow();
+  const struct {
+    forms::ComboBox& years;
+    forms::ComboBox& months;
+    forms::ComboBox& days;
+  } rows[] = {{form.ComboBox20, form.ComboBox15, form.ComboBox16}, {form.ComboBox21, form.ComboBox17, form.ComboBox18}};
+  for (const auto& row : rows) {
+    row.years.SetItemIndex(24);  // 2024
+    row.years.OnChange();
+    row.months.SetItemIndex(2);  // Feb.
+    row.months.OnChange();
+    row.days.SetItemIndex(29);
+    ASSERT_EQ(row.days.Count(), 30);
+
+    row.years.SetItemIndex(25);  // 2025, a common year
+    row.years.OnChange();
+    EXPECT_EQ(row.days.Count(), 29);
+    EXPECT_EQ(row.days.ItemIndex(), -1) << "29 February 2025 does not exist";
+
+    row.days.SetItemIndex(28);
+    row.years.SetItemIndex(28);  // 2028, a leap year again
+    row.years.OnChange();
+    EXPECT_EQ(row.days.Count(), 30);
+    EXPECT_EQ(row.days.ItemIndex(), 28) << "a day that exists stays chosen";
+
+    row.months.SetItemIndex(0);
+    row.months.OnChange();
+    row.days.SetItemIndex(0);
+  }
 }
 
 TEST(DaylightRowsTest, ChosenZoneBecomesTheListsHint) {

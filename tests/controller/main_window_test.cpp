@@ -3,10 +3,12 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "../support/dialog_watcher.h"
 #include "korvel_windows.h"
 #include "time_zones.h"
 
@@ -248,6 +250,41 @@ TEST(MainWindowActivationTest, ClosingTheSettingsDialogResetsTheTimeField) {
   ASSERT_EQ(shown.size(), 8u);
   EXPECT_EQ(shown[2], ':');
   EXPECT_EQ(shown[5], ':');
+}
+
+// The PC's time now, as the time field shows it.
+std::string PcTimeText() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.wHour, now.wMinute, now.wSecond);
+  return text;
+}
+
+// A message dialog is a modal box like any other: when it closes, the main window is activated
+// anew and its time field shows the PC's time again.
+TEST(MainWindowActivationTest, ClosingAMessageDialogResetsTheTimeField) {
+  TForm1& form = MainWindow();
+  form.Show();
+  PumpFor(50);
+  form.RichEdit1.SetText("");
+  form.Timer1.SetEnabled(false);  // the field must not move on by itself meanwhile
+  form.MaskEdit1.SetText("07:07:07");
+  const std::string before = PcTimeText();
+  {
+    testing_support::DialogWatcher watcher;
+    form.Button1.Click();  // an empty editor: " No message to transfer! "
+    PumpFor(100);
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+  }
+  const std::string after = PcTimeText();
+  const std::string shown = form.MaskEdit1.Text();
+  EXPECT_NE(shown, "07:07:07");
+  if (before <= after) {  // not across midnight
+    EXPECT_GE(shown, before);
+    EXPECT_LE(shown, after);
+  }
+  EXPECT_TRUE(form.Timer1.Enabled()) << "the clock runs again";
 }
 
 }  // namespace

@@ -113,6 +113,18 @@ TEST_F(PickerInsertTest, InsertPutsTheRedMarkerAtTheCaretAndTypingStaysBlack) {
   EXPECT_EQ(form->RichEdit1.Text(), "A<U1F><U1F>B");
 }
 
+// SetSelRed changes the colour and nothing else: bold text stays bold, plain text plain.
+TEST_F(PickerInsertTest, RedChangesOnlyTheColour) {
+  for (const bool bold : {true, false}) {
+    form->RichEdit1.SetText("ABCD");
+    SendMessageA(form->RichEdit1.Handle(), EM_SETSEL, 1, 3);
+    form->RichEdit1.SetSelAttributes(RGB(0, 0, 0), bold);
+    form->SetSelRed();
+    EXPECT_EQ(form->RichEdit1.SelColor(), RGB(255, 0, 0)) << bold;
+    EXPECT_EQ(form->RichEdit1.SelBold(), bold);
+  }
+}
+
 TEST_F(PickerInsertTest, InsertReplacesTheSelection) {
   form->RichEdit1.SetText("XYZ");
   Release(*picker, WM_LBUTTONUP, 238, 148);  // U40

@@ -70,8 +70,34 @@ TEST_F(SetComTest, SettingsFileDecidesThePortAtCreation) {
   EXPECT_EQ(GetFileAttributesA(forms::ProgramSettingsPath().c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// The pause before each message byte: one step of the system timer unless the file holds a
+// pace the operator chose, 1 to 100 ms.
+TEST_F(SetComTest, SettingsFileMayChooseTheMessagePace) {
+  const struct {
+    const char* what;
+    const char* file;  // nullptr: no file
+    unsigned fixedMs;  // 0: one step of the system timer
+  } cases[] = {
+      {"no file", nullptr, 0},
+      {"no pace", "[Sign]\r\ncomport=3\r\n", 0},
+      {"5 ms", "[Sign]\r\ncomport=3\r\npace=5\r\n", 5},
+      {"1 ms", "[sign]\r\nPACE=1\r\n", 1},
+      {"100 ms", "[Sign]\r\npace=100\r\n", 100},
+      {"0 keeps the step", "[Sign]\r\npace=0\r\n", 0},
+      {"beyond 100 keeps the step", "[Sign]\r\npace=250\r\n", 0},
+      {"a word keeps the step", "[Sign]\r\npace=fast\r\n", 0},
+      {"another section's pace", "[Other]\r\npace=5\r\n", 0},
+  };
+  for (const auto& c : cases) {
+    RemoveSettings();
+    if (c.file) WriteSettings(c.file);
+    TSetCom setCom;
+    EXPECT_EQ(setCom.MessagePace.fixedMs, c.fixedMs) << c.what;
+  }
+}
+
 TEST_F(SetComTest, OkWritesTheChoiceAndKeepsOtherSections) {
-  WriteSettings("[Other]\r\nkeep=this\r\n[Sign]\r\ncomport=2\r\nextra=1\r\n");
+  WriteSettings("[Other]\r\nkeep=this\r\n[Sign]\r\ncomport=2\r\npace=5\r\nextra=1\r\n");
   TSetCom setCom;
   setCom.Show();
   setCom.ComboBox1.SetItemIndex(3);
@@ -82,6 +108,7 @@ TEST_F(SetComTest, OkWritesTheChoiceAndKeepsOtherSections) {
   const std::string file = ReadSettings();
   EXPECT_NE(file.find("comport=4"), std::string::npos) << file;
   EXPECT_NE(file.find("[Other]\r\nkeep=this"), std::string::npos) << file;
+  EXPECT_NE(file.find("pace=5"), std::string::npos) << file;
   EXPECT_NE(file.find("extra=1"), std::string::npos) << file;
   EXPECT_EQ(forms::IniFile(forms::ProgramSettingsPath()).ReadInteger("Sign", "comport", -7), 4);
 }

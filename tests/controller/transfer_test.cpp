@@ -11,6 +11,7 @@
 #include "korvel_windows.h"
 #include "pause_win32.h"
 #include "serial_port_win32.h"
+#include "sign_commands.h"
 #include "time_zones.h"
 
 namespace {
@@ -463,6 +464,90 @@ TEST_F(TransferTest, ClockCommandFollowsThePcsZoneRules) {
     EXPECT_EQ(frames[1].body, c.body) << zone;
   }
   if (checked == 0) GTEST_SKIP() << "no cases for TZ=" << zone;
+}
+
+// The CTest entry korvel_cut_line_tests cuts the line of the sign on COM3 after 20 bytes, in
+// the middle of a long message. Elsewhere COM3 has no sign and the test is skipped.
+class CutLineTest : public TransferTest {
+ protected:
+  void SetUp() override {
+    TransferTest::SetUp();
+    SetCom->PortNumber = 3;
+  }
+  static bool SignOn(int port) {
+    try {
+      SimulatedSign there(port);
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+};
+
+TEST_F(CutLineTest, LineCutMidMessageIsAPortFailure) {
+  if (!SignOn(3)) GTEST_SKIP() << "no sign on COM3 (CTest entry korvel_cut_line_tests)";
+  SimulatedSign cut(3);
+  // Long enough that the window is still writing well after the sign has hung up.
+  SetMessage("THE ADAPTER IS PULLED HALF WAY " + std::string(220, 'X'));
+  const auto boxes = Transfer();
+  EXPECT_EQ(boxes, std::vector<std::string>{"Open Com Error"});
+  EXPECT_EQ(form->StatusBar1.PanelText(0), "Sending Date&Time Error");
+  EXPECT_TRUE(form->Button1.Enabled());
+  EXPECT_EQ(signlink::PortHandle, INVALID_HANDLE_VALUE) << "the port is closed";
+  EXPECT_EQ(form->ProgressBar1.Position(), 0);
+  EXPECT_EQ(cut.ReceivedBytes(), "<ID01><L1><PB><FE><M") << "the bytes before the cut";
+}
+
+
+// The editor's text in a double-byte code page: the CTest entry korvel_double_byte_text_tests
+// runs these in a Wine prefix of its own whose ANSI code page is Shift-JIS (932). Each
+// character there takes two bytes; the message must reach the sign whole, and the 300 rule
+// still counts characters. Elsewhere the tests are skipped.
+class DoubleByteTextTest : public TransferTest {
+ protected:
+  void SetUp() override {
+    TransferTest::SetUp();
+    if (const char* expected = std::getenv("KORVEL_EXPECTED_CODE_PAGE")) {
+      ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)));
+    }
+    if (!IsDBCSLeadByte(0x93)) GTEST_SKIP() << "needs code page 932 (CTest entry korvel_double_byte_text_tests)";
+  }
+};
+
+// "Nihon" (Japan), a trail byte that is a backslash ("hyou"), and "ji" in Shift-JIS.
+const std::string kNihon = "\x93\xFA\x96\x7B";
+const std::string kHyouji = "\x95\x5C\x8E\xA6";
+
+TEST_F(DoubleByteTextTest, MessageArrivesWhole) {
+  const std::string text = kNihon + " SIGN " + kHyouji + "<U41>";
+  SetMessage(text);
+  EXPECT_EQ(form->RichEdit1.TextLength(), 15) << "characters, not bytes";
+  EXPECT_EQ(Printable(form->RichEdit1.Text()), Printable(text));
+  EXPECT_EQ(Transfer(), std::vector<std::string>{kTransferOk});
+  const auto frames = sign.WaitForFrames(4);
+  ASSERT_EQ(frames.size(), 4u);
+  EXPECT_EQ(frames[0].status, "ok");
+  EXPECT_EQ(Printable(frames[0].body),
+            Printable("<L1><PB><FE><MC><WC><FE>" + kNihon + " SIGN " + kHyouji + "\xC0"));
+}
+
+TEST_F(DoubleByteTextTest, ThreeHundredCharactersOfTwoBytesGoWhole) {
+  std::string text;
+  for (int i = 0; i < 150; ++i) text += i % 2 ? kNihon : kHyouji;  // 300 characters, 600 bytes
+  {
+    DialogWatcher watcher;
+    form->RichEdit1.SetText(text);
+    PumpFor(50);
+    EXPECT_EQ(DialogTexts(watcher), std::vector<std::string>{" Max length is 300 chars "});
+  }
+  EXPECT_EQ(form->RichEdit1.TextLength(), 300);
+  EXPECT_EQ(form->StatusBar1.PanelText(1), "300");
+  Transfer();
+  const auto frames = sign.WaitForFrames(1, 15000);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames[0].status, "ok");
+  EXPECT_EQ(frames[0].body.size(), 24u + 600u);
+  EXPECT_EQ(Printable(frames[0].body), Printable("<L1><PB><FE><MC><WC><FE>" + text));
 }
 
 }  // namespace

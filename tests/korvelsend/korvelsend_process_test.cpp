@@ -110,9 +110,24 @@ class KorvelsendProcessTest : public ::testing::Test {
   void TearDown() override {
     kill(signsim_, SIGTERM);
     waitpid(signsim_, nullptr, 0);
+    if (cutSign_ > 0) {
+      kill(cutSign_, SIGTERM);
+      waitpid(cutSign_, nullptr, 0);
+    }
   }
 
   void SetReply(const std::string& mode) { std::ofstream(control_, std::ios::trunc) << mode << "\n"; }
+
+  // Another simulated sign, on a line of its own that it cuts after `bytes` bytes, as a USB
+  // adapter pulled mid-command. Returns the line's path.
+  std::string StartCutLine(std::size_t bytes) {
+    const std::string link = scratch_.Path() + "/cut-sign";
+    cutSign_ = Spawn({SIGNSIM_BINARY, "--link", link, "--hang-up-after", std::to_string(bytes), "--quiet"}, {},
+                     "/dev/null", "", "");
+    for (int i = 0; i < 200 && access(link.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(25ms);
+    EXPECT_EQ(access(link.c_str(), F_OK), 0) << "the simulated sign did not come up";
+    return link;
+  }
 
   Outcome Run(const std::vector<std::string>& args, const std::string& tz = "UTC", const std::string& input = "") {
     const std::string in = scratch_.Path() + "/stdin", out = scratch_.Path() + "/stdout",
@@ -174,6 +189,7 @@ class KorvelsendProcessTest : public ::testing::Test {
   ScratchDir scratch_;
   std::string link_, log_, control_;
   pid_t signsim_ = -1;
+  pid_t cutSign_ = -1;
 };
 
 const char kMessageFrame[] = "<ID03><L1><PB><FE><MA><WC><FE>A\xC0" "BB4<E>";
@@ -258,11 +274,71 @@ TEST_F(KorvelsendProcessTest, PrintForAFixedTimeInThePcsZone) {
                               "Europe/Berlin");
   EXPECT_EQ(printed.code, kExitOk) << printed.err;
   EXPECT_EQ(printed.out,
+            "# pace: 16 ms before each message byte\n"
             "<ID01><L1><PB><FE><MC><WC><FE>HELLO37<E>\n"
             "<ID00><SS>2402071510003007<E>\n"
             "<ID00><FA>035<E>\n"
             "<ID00><SA>24033101241027021010026<E>\n");
   EXPECT_EQ(Received(), "") << "--print opens no port";
+}
+
+// The message's bytes as the sign's time stamps space them: 16 ms apart by default on Linux,
+// --pace apart when given. Only the least spacing is checked: a busy machine may stretch it.
+TEST_F(KorvelsendProcessTest, PaceSpacesTheMessageBytes) {
+  const struct {
+    const char* what;
+    std::vector<std::string> pace;
+    long long pauseMicros;
+    const char* printed;
+  } cases[] = {
+      {"default", {}, 16000, "# pace: 16 ms before each message byte\n"},
+      {"--pace 30", {"--pace", "30"}, 30000, "# pace: 30 ms before each message byte\n"},
+  };
+  const std::string frame = "<ID01><L1><PB><FE><MC><WC><FE>HELLO37<E>";
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--message", "HELLO"};
+    args.insert(args.end(), c.pace.begin(), c.pace.end());
+    std::vector<std::string> print = {"--print"};
+    print.insert(print.end(), args.begin(), args.end());
+    EXPECT_EQ(Run(print).out, c.printed + frame + "\n") << c.what;
+
+    const std::size_t before = LogLines("B").size();
+    std::vector<std::string> send = {"--port", link_};
+    send.insert(send.end(), args.begin(), args.end());
+    const Outcome sent = Run(send);
+    ASSERT_EQ(sent.code, kExitOk) << c.what << ": " << sent.err;
+    const auto bytes = LogLines("B", before + frame.size());
+    ASSERT_EQ(bytes.size(), before + frame.size()) << c.what;
+    const long long first = std::atoll(bytes[before][1].c_str());
+    const long long last = std::atoll(bytes.back()[1].c_str());
+    // A byte or two that the sign reads together share a stamp: allow for two such.
+    EXPECT_GE(last - first, static_cast<long long>(frame.size() - 3) * c.pauseMicros) << c.what;
+  }
+}
+
+// A line that goes away while in use ends korvelsend with exit code 7 and says where.
+TEST_F(KorvelsendProcessTest, LineCutWhileInUseIsAPortFailure) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::size_t cutAfter;
+    const char* err;
+  } cases[] = {
+      {"mid-message", {"--message", "THE ADAPTER IS PULLED HALF WAY", "--pace", "2"}, 20,
+       "failed while sending to sign 01"},
+      // The clock (29 bytes), the hour format (16) and the time zone (36) all arrive.
+      {"while the answer is awaited", {"--clock"}, 81, "failed while reading the answer of sign 01"},
+  };
+  for (const auto& c : cases) {
+    const std::string line = StartCutLine(c.cutAfter);
+    std::vector<std::string> args = {"--port", line};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.code, kExitPortFailed) << c.what << ": " << outcome.err;
+    EXPECT_NE(outcome.err.find(c.err), std::string::npos) << c.what << ": " << outcome.err;
+    waitpid(cutSign_, nullptr, 0);
+    cutSign_ = -1;
+  }
 }
 
 TEST_F(KorvelsendProcessTest, BadArgumentsSendNothing) {

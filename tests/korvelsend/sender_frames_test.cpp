@@ -74,15 +74,45 @@ TEST(SenderFramesTest, PrintWritesOneFrameALine) {
     return std::unique_ptr<SignLine>();
   };
   const int code = SenderMain({"--print", "--sign", "2", "--speed", "1", "--message", "-", "--clock", "--zone", "+2"},
-                              noLine, pc, in, out, err);
+                              noLine, pc, signlink::MessagePace::TickStep(), in, out, err);
   EXPECT_EQ(code, kExitOk) << err.str();
   EXPECT_FALSE(portMade);
   EXPECT_EQ(out.str(),
+            "# pace: one step of the system timer before each message byte\n"
             "<ID02><L1><PB><FE><ME><WC><FE>Gr\\xFC\\\\e83<E>\n"
             "<ID00><SS>2402071510003007<E>\n"
             "<ID00><FB>036<E>\n"
             "<ID00><SB>24000000240000001020020<E>\n");
   EXPECT_EQ(err.str(), "");
+}
+
+// The pace in force heads the frames when a message goes out: --pace, or else the platform's.
+TEST(SenderFramesTest, PrintNamesThePaceOfTheMessage) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    signlink::MessagePace platform;
+    const char* firstLine;
+  } cases[] = {
+      {"Windows", {"--print", "--message", "HI"}, signlink::MessagePace::TickStep(),
+       "# pace: one step of the system timer before each message byte"},
+      {"Linux", {"--print", "--message", "HI"}, signlink::MessagePace::Fixed(16),
+       "# pace: 16 ms before each message byte"},
+      {"given on Windows", {"--print", "--message", "HI", "--pace", "5"}, signlink::MessagePace::TickStep(),
+       "# pace: 5 ms before each message byte"},
+      {"given on Linux", {"--print", "--pace", "100", "--message", "HI"}, signlink::MessagePace::Fixed(16),
+       "# pace: 100 ms before each message byte"},
+      {"no message, no pace", {"--print", "--clock", "--zone", "UTC"}, signlink::MessagePace::TickStep(),
+       "<ID00><SS>2402071512003005<E>"},
+  };
+  for (const auto& c : cases) {
+    FixedClock pc;
+    std::istringstream in;
+    std::ostringstream out, err;
+    const LineMaker noLine = [](const std::string&, std::string*) { return std::unique_ptr<SignLine>(); };
+    EXPECT_EQ(SenderMain(c.args, noLine, pc, c.platform, in, out, err), kExitOk) << c.what << err.str();
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n')), c.firstLine) << c.what;
+  }
 }
 
 }  // namespace

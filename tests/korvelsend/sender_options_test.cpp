@@ -33,6 +33,11 @@ TEST(SenderOptionsTest, MistakesAreRefusedWithAReason) {
       {"speed 6", {"--port", "COM1", "--message", "HI", "--speed", "6"}, "bad speed"},
       {"speed word", {"--port", "COM1", "--message", "HI", "--speed", "fast"}, "bad speed"},
       {"speed without a message", {"--port", "COM1", "--clock", "--speed", "2"}, "--speed belongs to --message"},
+      {"pace 0", {"--port", "COM1", "--message", "HI", "--pace", "0"}, "bad pace \"0\""},
+      {"pace beyond 100 ms", {"--port", "COM1", "--message", "HI", "--pace", "101"}, "bad pace"},
+      {"pace with a unit", {"--port", "COM1", "--message", "HI", "--pace", "5ms"}, "bad pace"},
+      {"pace without a message", {"--port", "COM1", "--clock", "--pace", "5"}, "--pace belongs to --message"},
+      {"ID with a pace", {"--port", "COM1", "--set-id", "1A", "--pace", "5"}, "--set-id goes alone"},
       {"ID 00", {"--port", "COM1", "--set-id", "00"}, "bad ID \"00\""},
       {"ID of three digits", {"--port", "COM1", "--set-id", "100"}, "bad ID"},
       {"ID not hex", {"--port", "COM1", "--set-id", "G1"}, "bad ID"},
@@ -75,6 +80,12 @@ TEST(SenderOptionsTest, WhatIsAccepted) {
   EXPECT_FALSE(message->messageFromStdin);
   EXPECT_EQ(message->messageText, "A<U41>");
   EXPECT_FALSE(message->clock);
+  EXPECT_FALSE(message->paceMs) << "the platform's own pace";
+
+  const auto paced = Parse({"--port", "COM1", "--message", "HI", "--pace=1"});
+  ASSERT_TRUE(paced);
+  EXPECT_EQ(paced->paceMs, 1u);
+  EXPECT_EQ(Parse({"--port", "COM1", "--message", "HI", "--pace", "100"})->paceMs, 100u);
 
   const auto all = Parse({"--print", "--sign", "all", "--message", "-", "--clock", "--12h", "--zone", "UTC-4:30",
                           "--time", "2024-03-10T02:05", "--dst-start", "2024-03-10T02", "--dst-end", "2025"});

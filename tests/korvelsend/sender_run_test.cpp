@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,8 +16,9 @@ namespace korvelsend {
 namespace {
 
 // Records every call as one short line: bytes written in a row as one "write", or as one
-// "paced" when each had its 1 ms pause before it. Answers each time-zone command with the next
-// of `replies`, then times out.
+// "paced" when each had its message pause before it. Answers each time-zone command with the
+// next of `replies`, then times out. The port may die at a chosen byte, or while the answer is
+// read.
 class RecordingLine : public SignLine {
  public:
   LineOpen openResult = LineOpen::Opened;
@@ -24,6 +26,9 @@ class RecordingLine : public SignLine {
   std::vector<std::string> replies;  // one per read of a reply, in order
   std::vector<std::string> events;
   std::string written;
+  std::size_t diesAtByte = std::string::npos;  // the write of this byte (counted from 0) fails
+  bool diesWhileReading = false;
+  std::set<std::string> paces;  // the message pauses seen, in words
 
   LineOpen Open(std::string* reason) override {
     Flush();
@@ -31,9 +36,18 @@ class RecordingLine : public SignLine {
     *reason = openReason;
     return openResult;
   }
-  void WriteByte(unsigned char value) override { pending_ += static_cast<char>(value); written += static_cast<char>(value); }
+  bool WriteByte(unsigned char value) override {
+    if (written.size() == diesAtByte) return false;
+    pending_ += static_cast<char>(value);
+    written += static_cast<char>(value);
+    return true;
+  }
   int ReadByte(unsigned char* target) override {
     Flush();
+    if (diesWhileReading) {
+      events.push_back("read failed");
+      return -1;
+    }
     if (!replying_) {  // the first read after a time-zone command takes the next reply
       replying_ = true;
       reply_ = replies.empty() ? std::string() : replies.front();
@@ -53,14 +67,15 @@ class RecordingLine : public SignLine {
     replying_ = false;
     events.push_back("close");
   }
+  std::string FailureReason() const override { return "Input/output error"; }
   void Pause(unsigned milliseconds) override {
-    // A 1 ms pause before each message byte is counted with the bytes, not listed.
-    if (milliseconds == 1) {
-      ++pacedBytes_;
-      return;
-    }
     Flush();
     events.push_back("pause " + std::to_string(milliseconds));
+  }
+  // Counted with the bytes, not listed.
+  void PauseBeforeMessageByte(const signlink::MessagePace& pace) override {
+    ++pacedBytes_;
+    paces.insert(signlink::DescribePace(pace));
   }
 
   std::vector<std::string> Events() {
@@ -86,6 +101,8 @@ class RecordingLine : public SignLine {
   std::string reply_;
 };
 
+const signlink::MessagePace kTickStep = signlink::MessagePace::TickStep();
+
 SenderOptions Options(const std::vector<std::string>& args) {
   std::string error;
   const std::optional<SenderOptions> options = ParseSenderOptions(args, &error);
@@ -101,7 +118,7 @@ TEST(SenderRunTest, MessageThenClockStepInTheWindowsOrder) {
   std::ostringstream problems;
   const int code = RunSender(Options({"--port", "P", "--message", "HI", "--clock", "--zone", "+1", "--dst-start",
                                       "2024-03-31T02", "--dst-end", "2024-10-27T03"}),
-                             line, pc, problems);
+                             kTickStep, line, pc, problems);
   EXPECT_EQ(code, kExitOk);
   EXPECT_EQ(problems.str(), "");
   const std::vector<std::string> expected = {
@@ -121,6 +138,61 @@ TEST(SenderRunTest, MessageThenClockStepInTheWindowsOrder) {
       "close",
   };
   EXPECT_EQ(line.Events(), expected);
+  EXPECT_EQ(line.paces, std::set<std::string>{"one step of the system timer"});
+}
+
+TEST(SenderRunTest, PaceGivenOverridesThePlatforms) {
+  FixedClock pc;
+  std::ostringstream problems;
+  RecordingLine platforms, given;
+  EXPECT_EQ(RunSender(Options({"--port", "P", "--message", "HI"}), signlink::MessagePace::Fixed(16), platforms, pc,
+                      problems),
+            kExitOk);
+  EXPECT_EQ(platforms.paces, std::set<std::string>{"16 ms"});
+  EXPECT_EQ(RunSender(Options({"--port", "P", "--message", "HI", "--pace", "3"}), kTickStep, given, pc, problems),
+            kExitOk);
+  EXPECT_EQ(given.paces, std::set<std::string>{"3 ms"});
+  EXPECT_EQ(given.Events()[1], "paced <ID01><L1><PB><FE><MC><WC><FE>HI74<E>");
+}
+
+// A port that fails while in use (the adapter pulled, the device gone) ends the run at once
+// with its own exit code, the port closed; nothing more is tried.
+TEST(SenderRunTest, PortThatFailsInUseEndsTheRun) {
+  const std::string message = "<ID01><L1><PB><FE><MC><WC><FE>HI74<E>";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::size_t diesAtByte;
+    bool diesWhileReading;
+    std::vector<std::string> events;
+    const char* problems;
+  } cases[] = {
+      {"pulled mid-message", {"--sign", "1,2", "--message", "HI", "--clock"}, 10, false,
+       {"open", "paced " + message.substr(0, 10) + " (pauses: 11)", "close"},
+       "korvelsend: the port P failed while sending to sign 01: Input/output error\n"},
+      {"pulled during the clock", {"--message", "HI", "--clock"}, message.size() + 5, false,
+       {"open", "paced " + message, "close", "pause 200", "open", "write <ID00", "close"},
+       "korvelsend: the port P failed while sending to sign 01: Input/output error\n"},
+      {"gone while the answer is awaited", {"--sign", "2,3", "--clock", "--zone", "UTC"}, std::string::npos, true,
+       {"open", "write <ID00><SS>2402071512003005<E>", "pause 50", "write <ID00><FB>036<E>", "pause 50",
+        "write <ID00><SB>24000000240000000000023<E>", "read failed", "close"},
+       "korvelsend: the port P failed while reading the answer of sign 02: Input/output error\n"},
+      {"pulled during an ID reset", {"--set-id", "1A"}, 3, false, {"open", "write <ID", "close"},
+       "korvelsend: the port P failed while sending to the signs: Input/output error\n"},
+  };
+  for (const auto& c : cases) {
+    FixedClock pc;
+    RecordingLine line;
+    line.replies = {"ACK", "ACK"};
+    line.diesAtByte = c.diesAtByte;
+    line.diesWhileReading = c.diesWhileReading;
+    std::ostringstream problems;
+    std::vector<std::string> args = {"--port", "P"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(RunSender(Options(args), kTickStep, line, pc, problems), kExitPortFailed) << c.what;
+    EXPECT_EQ(problems.str(), c.problems) << c.what;
+    EXPECT_EQ(line.Events(), c.events) << c.what;
+  }
 }
 
 TEST(SenderRunTest, RepliesDecideTheExitCode) {
@@ -142,7 +214,7 @@ TEST(SenderRunTest, RepliesDecideTheExitCode) {
     RecordingLine line;
     line.replies = c.replies;
     std::ostringstream problems;
-    EXPECT_EQ(RunSender(Options({"--port", "P", "--clock"}), line, pc, problems), c.code) << c.what;
+    EXPECT_EQ(RunSender(Options({"--port", "P", "--clock"}), kTickStep, line, pc, problems), c.code) << c.what;
     EXPECT_EQ(problems.str(), c.problems) << c.what;
     EXPECT_EQ(line.Events().back(), "close") << c.what << ": the port is closed after the reply";
   }
@@ -153,7 +225,7 @@ TEST(SenderRunTest, EverySignGetsItsStepAndTheFirstFailureCounts) {
   RecordingLine line;
   line.replies = {"", "NACK", "ACK"};
   std::ostringstream problems;
-  const int code = RunSender(Options({"--port", "P", "--sign", "2,4,6", "--clock"}), line, pc, problems);
+  const int code = RunSender(Options({"--port", "P", "--sign", "2,4,6", "--clock"}), kTickStep, line, pc, problems);
   EXPECT_EQ(code, kExitNoAnswer);
   EXPECT_EQ(problems.str(),
             "korvelsend: sign 02 did not answer\n"
@@ -183,7 +255,8 @@ TEST(SenderRunTest, PortThatCannotBeHadStopsEverything) {
     line.openResult = c.result;
     line.openReason = c.reason;
     std::ostringstream problems;
-    EXPECT_EQ(RunSender(Options({"--port", "P", "--sign", "1,2", "--message", "HI", "--clock"}), line, pc, problems),
+    EXPECT_EQ(RunSender(Options({"--port", "P", "--sign", "1,2", "--message", "HI", "--clock"}), kTickStep, line, pc,
+                        problems),
               c.code);
     EXPECT_EQ(problems.str(), c.problems);
     EXPECT_EQ(line.Events(), std::vector<std::string>{"open"}) << "nothing written, no second try";
@@ -194,15 +267,15 @@ TEST(SenderRunTest, MessagesToSeveralSignsAndTheIdReset) {
   FixedClock pc;
   RecordingLine messages;
   std::ostringstream problems;
-  EXPECT_EQ(RunSender(Options({"--port", "P", "--sign", "5,1", "--message", "HI", "--speed", "1"}), messages, pc,
-                      problems),
+  EXPECT_EQ(RunSender(Options({"--port", "P", "--sign", "5,1", "--message", "HI", "--speed", "1"}), kTickStep,
+                      messages, pc, problems),
             kExitOk);
   EXPECT_EQ(messages.Events(), (std::vector<std::string>{"open", "paced <ID05><L1><PB><FE><ME><WC><FE>HI72<E>",
                                                          "close", "pause 200", "open",
                                                          "paced <ID01><L1><PB><FE><ME><WC><FE>HI72<E>", "close"}));
 
   RecordingLine reset;
-  EXPECT_EQ(RunSender(Options({"--port", "P", "--set-id", "1A"}), reset, pc, problems), kExitOk);
+  EXPECT_EQ(RunSender(Options({"--port", "P", "--set-id", "1A"}), kTickStep, reset, pc, problems), kExitOk);
   EXPECT_EQ(reset.Events(), (std::vector<std::string>{"open", "write <ID><1A><E>", "close"}));
   EXPECT_EQ(problems.str(), "");
 }

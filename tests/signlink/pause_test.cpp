@@ -82,6 +82,39 @@ TEST_F(PauseTest, ShortPausesLastAtLeastTheirLength) {
   }
 }
 
+// The message's default pace: each pause lasts until the tick count has moved on, so bytes in
+// a row go out one step of the system timer apart, and the windows are served meanwhile.
+TEST_F(PauseTest, TickStepPausesWaitForTheTickCountToMove) {
+  SetTimer(window, 1, 20, nullptr);
+  DWORD before = GetTickCount();
+  for (int byte = 0; byte < 100; ++byte) {
+    if (byte == 50) PostMessageA(window, kPosted, 0, 0);
+    PauseBeforeMessageByte(MessagePace::TickStep());
+    const DWORD now = GetTickCount();
+    EXPECT_NE(now, before) << "byte " << byte << ": the tick count did not move";
+    before = now;
+  }
+  KillTimer(window, 1);
+  EXPECT_EQ(postedSeen, 1);
+}
+
+TEST_F(PauseTest, FixedPaceLastsItsLength) {
+  for (unsigned ms : {1u, 5u}) {
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    PauseBeforeMessageByte(MessagePace::Fixed(ms));
+    QueryPerformanceCounter(&end);
+    EXPECT_GE(Milliseconds(start, end), static_cast<double>(ms)) << ms;
+  }
+}
+
+TEST_F(PauseTest, MeasuredTickStepIsWhole) {
+  // 1 ms under Wine, about 15.6 on Windows: a step of the counter, never zero.
+  const double step = MeasuredTickStepMs();
+  EXPECT_GE(step, 1.0);
+  EXPECT_LT(step, 100.0);
+}
+
 TEST_F(PauseTest, ZeroReturnsWithoutHandlingMessages) {
   PostMessageA(window, kPosted, 0, 0);
   Pause(0);

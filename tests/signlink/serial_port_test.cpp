@@ -97,7 +97,27 @@ TEST_F(SerialPortTest, SecondOpenWhileHeldFailsAndLeavesTheFirstWorking) {
   EXPECT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE);
 }
 
-TEST_F(SerialPortTest, LineSettingsAreApplied) {
+// Whatever another program left on the port (handshaking that waits for a CTS the cable lacks,
+// XON/XOFF, write time-outs of "for ever"), the port is opened so that nothing can hang.
+TEST_F(SerialPortTest, LineSettingsAreAppliedOverWhatThePortWasLeftWith) {
+  const HANDLE other = CreateFileA("COM1", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  DCB left;
+  ZeroMemory(&left, sizeof left);
+  left.DCBlength = sizeof left;
+  ASSERT_TRUE(GetCommState(other, &left));
+  left.BaudRate = 2400;
+  left.fOutxCtsFlow = TRUE;
+  left.fOutxDsrFlow = TRUE;
+  left.fOutX = TRUE;
+  left.fInX = TRUE;
+  left.fRtsControl = RTS_CONTROL_HANDSHAKE;
+  left.fDtrControl = DTR_CONTROL_HANDSHAKE;
+  ASSERT_TRUE(SetCommState(other, &left));
+  COMMTIMEOUTS forEver = {MAXDWORD, 50, 0, 0, 0};
+  ASSERT_TRUE(SetCommTimeouts(other, &forEver));
+  CloseHandle(other);
+
   ASSERT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE);
   DCB line;
   ZeroMemory(&line, sizeof line);
@@ -107,9 +127,24 @@ TEST_F(SerialPortTest, LineSettingsAreApplied) {
   EXPECT_EQ(line.ByteSize, 8);
   EXPECT_EQ(line.Parity, NOPARITY);
   EXPECT_EQ(line.StopBits, ONESTOPBIT);
+  EXPECT_FALSE(line.fOutxCtsFlow) << "no waiting for CTS";
+  EXPECT_FALSE(line.fOutxDsrFlow) << "no waiting for DSR";
+  EXPECT_FALSE(line.fOutX) << "no stop at an XOFF from the line";
+  EXPECT_FALSE(line.fInX);
+  EXPECT_NE(line.fRtsControl, static_cast<DWORD>(RTS_CONTROL_HANDSHAKE));
+  EXPECT_NE(line.fDtrControl, static_cast<DWORD>(DTR_CONTROL_HANDSHAKE));
   COMMTIMEOUTS timeouts;
   ASSERT_TRUE(GetCommTimeouts(PortHandle, &timeouts));
   EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, 1100u);
+  EXPECT_EQ(timeouts.ReadTotalTimeoutMultiplier, 0u);
+  EXPECT_EQ(timeouts.ReadIntervalTimeout, 0u);
+  EXPECT_EQ(timeouts.WriteTotalTimeoutMultiplier, 0u);
+  EXPECT_GT(timeouts.WriteTotalTimeoutConstant, 0u) << "a write gives up in the end";
+  EXPECT_LE(timeouts.WriteTotalTimeoutConstant, 5000u);
+
+  // And the line still carries every byte.
+  WriteCommand("settled");
+  EXPECT_EQ(com1.WaitForBytes(7), "settled");
 }
 
 TEST_F(SerialPortTest, ReadTimesOutWithoutTouchingTheTarget) {
@@ -158,6 +193,31 @@ TEST_F(SerialPortTest, ReplyLeftFromAnEarlierOperationIsNotTakenByTheNext) {
   ASSERT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE);
   WriteCommand(ZoneCommand());
   EXPECT_FALSE(ReadSignReply());
+  ClosePort();
+}
+
+// COM3 of the CTest entry signlink_cut_line_tests: a sign whose line is cut after five bytes,
+// as a USB adapter pulled mid-command. Elsewhere COM3 has no sign and the test is skipped.
+TEST(CutLineTest, WritesAndReadsOnACutLineFail) {
+  try {
+    SimulatedSign cut(3);
+  } catch (const std::exception&) {
+    GTEST_SKIP() << "no sign on COM3 (CTest entry signlink_cut_line_tests)";
+  }
+  ASSERT_NE(OpenPort(3, 9600), INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(PortFailed());
+  int written = 0;
+  for (; written < 200; ++written) {
+    if (!WritePortByte('0' + written % 10)) break;
+    Sleep(10);  // let the sign take each byte before the next
+  }
+  EXPECT_GE(written, 5) << "the bytes before the cut went out";
+  EXPECT_LT(written, 200) << "a write on the cut line failed";
+  EXPECT_TRUE(PortFailed());
+  EXPECT_FALSE(PortFailure().empty());
+  unsigned char target = 0x5A;
+  EXPECT_EQ(ReadPortByte(&target), -1);
+  EXPECT_EQ(target, 0x5A);
   ClosePort();
 }
 

@@ -1,11 +1,19 @@
 # One CTest entry per test executable: under Wine a process start is the expensive part.
-#   add_unit_test(NAME name SOURCES ... LIBS ... [SERIAL_PORTS] [OWN_PREFIX])
+#   add_unit_test(NAME name SOURCES ... LIBS ... [SERIAL_PORTS] [OWN_PREFIX]
+#                 [SEALED_PREFIX [BRING file...] [RUN_THROUGH command...]])
 # SERIAL_PORTS: the test talks to simulated signs on the Wine prefix's COM ports; such tests
 # run one at a time and get the simulator started around them.
 # OWN_PREFIX: the test may restart "Windows" or end its session; it runs in a copy of the
 # prefix with a wineserver of its own (tests/support/with-own-prefix).
+# SEALED_PREFIX: the test removes directory trees, or would if the code under test were wrong;
+# it runs in a copy of the prefix that has no drive Z: and no link leading out of it
+# (tests/support/with-sealed-prefix). The test program and the files named by BRING (programs
+# it starts, libraries it loads; generator expressions welcome) are copied into the copy's C:
+# drive, where tests/support/build_tree_file.h finds them. RUN_THROUGH is a command that the
+# test program is run through inside the sealed copy, such as a script laying out a fixture.
 function(add_unit_test)
-  cmake_parse_arguments(T "SERIAL_PORTS;OWN_PREFIX" "NAME" "SOURCES;LIBS;PORTS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL_PORTS;OWN_PREFIX;SEALED_PREFIX" "NAME" "SOURCES;LIBS;PORTS;BRING;RUN_THROUGH"
+                        ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} gtest gtest_main)
   if(T_SERIAL_PORTS)
@@ -23,6 +31,14 @@ function(add_unit_test)
              COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-signsim ${SIGNSIM} ${port_args} --
                      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${T_NAME}>)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK serial-ports)
+  elseif(T_SEALED_PREFIX)
+    set(bring_args)
+    foreach(file $<TARGET_FILE:${T_NAME}> ${T_BRING})
+      list(APPEND bring_args --bring ${file})
+    endforeach()
+    add_test(NAME ${T_NAME}
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-sealed-prefix ${bring_args} --
+                     ${T_RUN_THROUGH} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${T_NAME}>)
   elseif(T_OWN_PREFIX)
     add_test(NAME ${T_NAME}
              COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-own-prefix --

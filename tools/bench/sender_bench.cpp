@@ -1,7 +1,8 @@
 // korvelsend.exe under Wine against the simulated sign on COM1: the same 300-character message
 // as the window's transfer benchmark, and the clock step, five times. The message's first to
-// last byte (the sign's time stamps) is set against its 1 ms pauses, and the whole run (start
-// of the program to its exit) against all its prescribed pauses. Run it through
+// last byte (the sign's time stamps) is set against its pauses at the default pace (one step
+// of the system timer, measured here), and the whole run (start of the program to its exit)
+// against all its prescribed pauses. Run it through
 // tests/support/with-signsim (./dev bench does). A benchmark for people, not a test.
 #include <windows.h>
 
@@ -13,6 +14,7 @@
 #include "../../tests/support/signsim_client.h"
 #include "bench_clock_win32.h"
 #include "bench_figures.h"
+#include "pause_win32.h"
 #include "sign_commands.h"
 
 namespace {
@@ -34,7 +36,11 @@ int main() {
     for (int i = 0; i < 20; ++i) text += "<U41>";
     text += std::string(200, 'M');
     const std::size_t frameBytes = signlink::MessageCommand(1, text, 2).size();
-    const double bound = static_cast<double>(frameBytes) + 200 + 50 + 50;
+    const double step = signlink::MeasuredTickStepMs();
+    const double bound = static_cast<double>(frameBytes) * step + 200 + 50 + 50;
+    std::printf("system timer step, measured: %.3f ms; korvelsend.exe paces by one step; bound: %zu bytes x %.3f ms + "
+                "200 + 50 + 50 = %.0f ms\n",
+                step, frameBytes, step, bound);
     const std::string program = uninstall_bench::WindowsPath(KORVELSEND_UNIX_PATH);
 
     const int kRuns = 5;
@@ -65,12 +71,12 @@ int main() {
       }
       const double span = (times[frameBytes - 1] - times[0]) / 1000.0;
       const double whole = Milliseconds(start, end);
+      const double pacedRatio = span / (static_cast<double>(frameBytes - 1) * step);
       std::printf(
-          "run %d: korvelsend.exe message frame %zu bytes, first to last byte %.1f ms for %zu pauses of 1 ms, "
+          "run %d: korvelsend.exe message frame %zu bytes, first to last byte %.1f ms for %zu pauses of %.3f ms, "
           "ratio %.3f; whole run (start to exit) %.1f ms; bound %.0f ms; ratio %.3f\n",
-          run, frameBytes, span, frameBytes - 1, span / static_cast<double>(frameBytes - 1), whole, bound,
-          whole / bound);
-      pacedRatios.push_back(span / static_cast<double>(frameBytes - 1));
+          run, frameBytes, span, frameBytes - 1, step, pacedRatio, whole, bound, whole / bound);
+      pacedRatios.push_back(pacedRatio);
       wholeRatios.push_back(whole / bound);
     }
     // The sign stamps the bytes of each chunk it reads at once: on a busy machine a single

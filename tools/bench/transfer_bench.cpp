@@ -1,6 +1,8 @@
 // A full transfer of a 300-character message from the real main window to the simulated
-// sign on COM1, timed from the sign's own time stamps and from the program's side. Run it
-// through tests/support/with-signsim (./dev bench does). A benchmark for people, not a test.
+// sign on COM1, timed from the sign's own time stamps and from the program's side, against the
+// bound of the pacing in force: one pause per message byte (the measured step of the system
+// timer, or the pace set in Korvel.INI) + 200 + 50 + 50 + 50 ms. Run it through
+// tests/support/with-signsim (./dev bench does). A benchmark for people, not a test.
 #include <windows.h>
 
 #include <cstdio>
@@ -12,6 +14,8 @@
 #include "Unit1.h"
 #include "Usetcom.h"
 #include "korvel_app.h"
+#include "message_pace.h"
+#include "pause_win32.h"
 #include "sign_commands.h"
 
 namespace {
@@ -38,6 +42,13 @@ int main() {
       forms::Application::Instance().ProcessMessages();
     }
     const std::size_t frameBytes = signlink::MessageCommand(1, text, 2).size();
+    const signlink::MessagePace pace = SetCom->MessagePace;
+    const double tickStep = signlink::MeasuredTickStepMs();
+    const double pauseMs = pace.IsTickStep() ? tickStep : static_cast<double>(pace.fixedMs);
+    const double bound = static_cast<double>(frameBytes) * pauseMs + 200 + 50 + 50 + 50;
+    std::printf("system timer step, measured: %.3f ms; pace in force: %s before each message byte; bound: %zu bytes x "
+                "%.3f ms + 200 + 50 + 50 + 50 = %.0f ms\n",
+                tickStep, signlink::DescribePace(pace).c_str(), frameBytes, pauseMs, bound);
 
     const int kRuns = 5;
     for (int run = 1; run <= kRuns; ++run) {
@@ -49,13 +60,13 @@ int main() {
       const auto seen = watcher.Seen();
       const auto times = sign.ByteTimes();
       if (seen.empty() || times.size() < frameBytes) {
-        std::printf("run %d: transfer did not complete\n", run);
+        std::printf("run %d: transfer did not complete (%zu boxes, %zu of %zu message bytes at the sign; status \"%s\")\n",
+                    run, seen.size(), times.size(), frameBytes, Form1->StatusBar1.PanelText(0).c_str());
         return 1;
       }
       const double whole = Milliseconds(start, seen.front().seenAt);
       const double messageSpan = (times[frameBytes - 1] - times[0]) / 1000.0;
       const double signSpan = (times.back() - times[0]) / 1000.0;
-      const double bound = static_cast<double>(frameBytes) + 200 + 50 + 50 + 50;
       std::printf(
           "run %d: message frame %zu bytes, first to last byte %.1f ms; sign saw first to last byte of the "
           "transfer in %.1f ms; whole transfer (press to result) %.1f ms; bound %.0f ms; ratio %.3f\n",

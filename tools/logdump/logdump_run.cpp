@@ -53,7 +53,11 @@ int RunLogDump(const std::string& logPath, bool messageOnly, LogMachine& machine
   const int result = ReadInstallLog(logPath, appDir, log, machine, ui);
   const bool refused = PrintRefusal(ui, messageText, out);
   if (!refused && messageOnly) out << "no message\n";
-  if (!refused && !messageOnly) DumpInstallLog(log, appDir, out);
+  if (!refused && !messageOnly) {
+    DumpInstallLog(log, appDir, out);
+    // What the reader left out, as the uninstaller's action log would note it.
+    for (const auto& [line, reason] : ui.dropped) out << "left out " << QuotedText(line) << " " << reason << "\n";
+  }
   return result;
 }
 

@@ -1,9 +1,9 @@
 // How close the Linux korvelsend comes to the pauses it must keep: the real program sends a
 // 300-character message and the clock step to the simulated sign on a pty, five times. The
 // message's first to last byte, as the sign's own time stamps see them, is set against its
-// prescribed pauses (1 ms before each byte), and the whole run, from starting the program to
-// its exit, against all of them (the message's, 200 ms, 50 ms, 50 ms). A benchmark for
-// people, not a test.
+// prescribed pauses (16 ms before each byte, the Linux sender's pace), and the whole run, from
+// starting the program to its exit, against all of them (the message's, 200 ms, 50 ms, 50 ms).
+// A benchmark for people, not a test.
 //
 //   sendbench KORVELSEND SIGNSIM
 #include <fcntl.h>
@@ -78,7 +78,11 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 20; ++i) text += "<U41>";
   text += std::string(200, 'M');
   const std::size_t frameBytes = signlink::MessageCommand(1, text, 2).size();
-  const double bound = static_cast<double>(frameBytes) + 200 + 50 + 50;
+  const double paceMs = 16;  // the Linux korvelsend's default
+  const double bound = static_cast<double>(frameBytes) * paceMs + 200 + 50 + 50;
+  std::printf("Linux korvelsend: pace %.0f ms before each message byte; bound: %zu bytes x %.0f ms + 200 + 50 + 50 = "
+              "%.0f ms\n",
+              paceMs, frameBytes, paceMs, bound);
 
   int status = 0;
   const int kRuns = 5;
@@ -98,12 +102,12 @@ int main(int argc, char** argv) {
       break;
     }
     const double span = (times[before + frameBytes - 1] - times[before]) / 1000.0;
+    const double pacedRatio = span / (static_cast<double>(frameBytes - 1) * paceMs);
     std::printf(
-        "run %d: korvelsend message frame %zu bytes, first to last byte %.1f ms for %zu pauses of 1 ms, ratio %.3f; "
-        "whole run (start to exit) %.1f ms; bound %.0f ms; ratio %.3f\n",
-        run, frameBytes, span, frameBytes - 1, span / static_cast<double>(frameBytes - 1), whole, bound,
-        whole / bound);
-    pacedRatios.push_back(span / static_cast<double>(frameBytes - 1));
+        "run %d: korvelsend message frame %zu bytes, first to last byte %.1f ms for %zu pauses of %.0f ms, ratio "
+        "%.3f; whole run (start to exit) %.1f ms; bound %.0f ms; ratio %.3f\n",
+        run, frameBytes, span, frameBytes - 1, paceMs, pacedRatio, whole, bound, whole / bound);
+    pacedRatios.push_back(pacedRatio);
     wholeRatios.push_back(whole / bound);
   }
   // The sign stamps the bytes of each chunk it reads at once: on a busy machine a single run's

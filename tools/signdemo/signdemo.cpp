@@ -62,6 +62,7 @@ bool SendTimeZoneStep(int port) {
   Pause(50);
   WriteCommand(TimeZoneCommand(kSign, PcZoneWithoutDaylightSaving(clock.year)));
   const bool acknowledged = ReadSignReply();
+  if (PortFailed()) std::printf("Open Com Error (the port failed: %s)\n", PortFailure().c_str());
   ClosePort();
   return acknowledged;
 }
@@ -77,8 +78,12 @@ int main(int argc, char** argv) {
     std::printf("Open Com Error\n");
     return 1;
   }
-  WriteCommandPaced(MessageCommand(kSign, message, kDefaultSpeed), 1, nullptr);
+  const bool sent = WriteCommandPaced(MessageCommand(kSign, message, kDefaultSpeed), MessagePace::TickStep(), nullptr);
   ClosePort();
+  if (!sent) {
+    std::printf("Open Com Error (the port failed while sending)\n");
+    return 1;
+  }
   Pause(200);
 
   std::printf("Sending clock, hour format and time zone ...\n");

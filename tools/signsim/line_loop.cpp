@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 namespace signsim {
 namespace {
@@ -36,15 +37,16 @@ std::int64_t monotonic_us() {
   return std::int64_t{now.tv_sec} * 1000000 + now.tv_nsec / 1000;
 }
 
-bool run_line_loop(int fd, Simulator& simulator, const sigset_t& wait_mask,
-                   const volatile std::sig_atomic_t& stop, std::string* error) {
+LoopEnd run_line_loop(int fd, Simulator& simulator, const sigset_t& wait_mask,
+                      const volatile std::sig_atomic_t& stop, std::size_t hang_up_after, std::string* error) {
   std::deque<ScheduledReply> pending;  // kept in due order
   std::string buffer(kReadChunk, '\0');
+  std::size_t received = 0;
 
   while (!stop) {
     std::int64_t now = monotonic_us();
     while (!pending.empty() && pending.front().due_us <= now) {
-      if (!write_all(fd, pending.front().bytes, error)) return false;
+      if (!write_all(fd, pending.front().bytes, error)) return LoopEnd::Failed;
       simulator.reply_sent(pending.front().bytes, monotonic_us());
       pending.pop_front();
     }
@@ -63,24 +65,30 @@ bool run_line_loop(int fd, Simulator& simulator, const sigset_t& wait_mask,
     if (ready < 0) {
       if (errno == EINTR) continue;
       *error = std::string("poll: ") + std::strerror(errno);
-      return false;
+      return LoopEnd::Failed;
     }
     if (ready == 0) continue;
 
     if (line.revents & POLLIN) {
-      const ssize_t n = read(fd, buffer.data(), buffer.size());
+      // Up to the byte after which the line is cut, and no further.
+      const std::size_t wanted =
+          hang_up_after ? std::min(buffer.size(), hang_up_after - received) : buffer.size();
+      const ssize_t n = read(fd, buffer.data(), wanted);
       if (n < 0) {
         if (errno == EINTR || errno == EAGAIN) continue;
         *error = std::string("read: ") + std::strerror(errno);
-        return false;
+        return LoopEnd::Failed;
       }
       if (n == 0) {
         *error = "the line was closed";
-        return false;
+        return LoopEnd::Failed;
       }
       now = monotonic_us();
-      for (ScheduledReply& reply :
-           simulator.receive(std::string_view(buffer.data(), static_cast<std::size_t>(n)), now)) {
+      received += static_cast<std::size_t>(n);
+      std::vector<ScheduledReply> replies =
+          simulator.receive(std::string_view(buffer.data(), static_cast<std::size_t>(n)), now);
+      if (hang_up_after && received >= hang_up_after) return LoopEnd::HangUp;
+      for (ScheduledReply& reply : replies) {
         const auto later = std::upper_bound(
             pending.begin(), pending.end(), reply.due_us,
             [](std::int64_t due, const ScheduledReply& r) { return due < r.due_us; });
@@ -90,10 +98,10 @@ bool run_line_loop(int fd, Simulator& simulator, const sigset_t& wait_mask,
     }
     if (line.revents & (POLLHUP | POLLERR | POLLNVAL)) {
       *error = "the line hung up";
-      return false;
+      return LoopEnd::Failed;
     }
   }
-  return true;
+  return LoopEnd::Stopped;
 }
 
 }  // namespace signsim

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -12,11 +13,15 @@ namespace signsim {
 
 std::int64_t monotonic_us();
 
+enum class LoopEnd { Stopped, HangUp, Failed };
+
 // Feeds the simulator whatever arrives on `fd` and writes its replies when due, without ever
 // blocking on a late reply. Waits with `wait_mask` in force, so stop signals that are blocked
 // elsewhere get through only while waiting and cannot slip past the `stop` check.
-// Returns true once `stop` is set, false (with `error`) when the line fails.
-bool run_line_loop(int fd, Simulator& simulator, const sigset_t& wait_mask,
-                   const volatile std::sig_atomic_t& stop, std::string* error);
+// Ends Stopped once `stop` is set; HangUp once `hang_up_after` bytes (0: never) have been
+// received, the bytes after them unread and no reply written; Failed (with `error`) when the
+// line fails.
+LoopEnd run_line_loop(int fd, Simulator& simulator, const sigset_t& wait_mask,
+                      const volatile std::sig_atomic_t& stop, std::size_t hang_up_after, std::string* error);
 
 }  // namespace signsim

@@ -108,12 +108,17 @@ int main(int argc, char** argv) {
               << std::endl;
   }
 
-  const bool stopped_cleanly =
-      run_line_loop(line->fd(), simulator, wait_mask, stop_requested, &error);
+  const LoopEnd end = run_line_loop(line->fd(), simulator, wait_mask, stop_requested,
+                                    options->hang_up_after, &error);
   if (!options->link_path.empty()) withdraw_link(options->link_path, line->device());
-  if (!stopped_cleanly) {
+  if (end == LoopEnd::Failed) {
     std::cerr << "signsim: " << error << '\n';
     return 1;
+  }
+  if (end == LoopEnd::HangUp) {
+    // Both ends of the pty go: whoever still has the device open finds it dead.
+    line.reset();
+    if (!options->quiet) std::cout << "signsim: the line was cut" << std::endl;
   }
   return 0;
 }

@@ -83,6 +83,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       auto mode = parse_reply_mode(value, &reason);
       if (!mode) return fail(error, "--reply: " + reason);
       options.default_reply = *mode;
+    } else if (name == "--hang-up-after") {
+      if (value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoul(value) == 0) {
+        return fail(error, "--hang-up-after needs a number of bytes from 1");
+      }
+      options.hang_up_after = std::stoul(value);
     } else {
       return fail(error, "unknown option " + name);
     }
@@ -95,13 +101,16 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
 
 std::string usage_text() {
   return "usage: signsim --link PATH [--tty DEVICE] [--ids 01,02,...] [--log FILE]\n"
-         "               [--control FILE] [--state FILE] [--reply MODE] [--quiet]\n"
+         "               [--control FILE] [--state FILE] [--reply MODE] [--hang-up-after BYTES]\n"
+         "               [--quiet]\n"
          "Plays LED signs on a pseudo-terminal (or on DEVICE) and links PATH to it.\n"
          "  --ids      sign IDs to play, default 01,02,03,04,05,06\n"
          "  --log      append a machine-readable event log (see README.md)\n"
          "  --control  file holding the reply mode, read at every time-zone command\n"
          "  --state    keep the signs' state in this file, rewritten after every frame\n"
          "  --reply    default reply mode: ack | silent | nak | garbage | late MS | raw HEX\n"
+         "  --hang-up-after  cut the line after BYTES bytes received, as a USB adapter\n"
+         "             pulled mid-command, and end\n"
          "  --quiet    no line per command on stdout\n";
 }
 

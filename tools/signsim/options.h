@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ struct Options {
   std::string control_path;
   std::string state_path;
   ReplyMode default_reply;
+  std::size_t hang_up_after = 0;  // 0: never; else the line is cut after that many bytes
   bool quiet = false;
   bool help = false;
 };

@@ -31,8 +31,10 @@ void FitPathText(HWND control, std::string& text);
 // not be started.
 bool StartProgram(std::string commandLine, bool waitForEnd);
 
-// Starts `program` with `arguments` ("\"program\" arguments") and waits for it to end,
-// without dispatching messages. A program that cannot be started is passed over.
+// Starts the file `program` (a full path; it is the application started, never found by a
+// search) with the command line "\"program\" arguments", in the program's own folder, and
+// waits for it to end without dispatching messages. A program that cannot be started is
+// passed over.
 void RunAndWait(const std::string& program, const std::string& arguments);
 
 }  // namespace dellwyn

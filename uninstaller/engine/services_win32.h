@@ -8,9 +8,7 @@ namespace dellwyn {
 class Win32ServiceMachine : public ServiceMachine {
  public:
   std::unique_ptr<ServiceManager> ConnectToServiceManager() override;
+  std::string ExpandVariables(const std::string& text) override;
 };
-
-// RemoveService on the running system.
-void RemoveService(const std::string& name);
 
 }  // namespace dellwyn

@@ -76,4 +76,19 @@ std::string Win32LogMachine::NormalizePath(const std::string& path, bool longFor
 
 bool Win32LogMachine::IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
 
+std::optional<std::string> Win32LogMachine::DirectoryIdentity(const std::string& path) {
+  // Opened only to be identified: no access to its contents, every sharing allowed. A link on
+  // the way is followed, so that the answer is the directory the path leads to.
+  const HANDLE directory = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (directory == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION facts{};
+  const bool known = GetFileInformationByHandle(directory, &facts) != FALSE &&
+                     (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  CloseHandle(directory);
+  if (!known) return std::nullopt;
+  return std::to_string(facts.dwVolumeSerialNumber) + ":" + std::to_string(facts.nFileIndexHigh) + ":" +
+         std::to_string(facts.nFileIndexLow);
+}
+
 }  // namespace dellwyn

@@ -1,5 +1,6 @@
 #include "log_reader_ui_win32.h"
 
+#include "action_journal.h"
 #include "messages_win32.h"
 
 namespace dellwyn {
@@ -23,6 +24,11 @@ void WindowReaderUi::ShowFailure(int textNumber, int captionNumber) {
   const std::string text = MessageText(textNumber);
   const std::string caption = MessageText(captionNumber, 256);
   MessageBoxA(main_, text.c_str(), caption.c_str(), MB_OK);
+}
+
+void WindowReaderUi::NoteDropped(const std::string& line, const std::string& reason) {
+  NotePhase("read log");
+  NoteAction("read record", line, ActionOutcome::kRefusedProtected, reason);
 }
 
 }  // namespace dellwyn

@@ -18,6 +18,7 @@ class WindowReaderUi : public LogReaderUi {
   void RedrawLoadingBar() override;
   void SetMainCaption(const std::string& title) override;
   void ShowFailure(int textNumber, int captionNumber) override;
+  void NoteDropped(const std::string& line, const std::string& reason) override;
 
  private:
   HWND main_;

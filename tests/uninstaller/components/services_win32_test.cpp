@@ -1,13 +1,19 @@
 // Service removal under Wine: a service of the tests' own is installed in the service
-// manager and started, then removed; a second one beside it must stay. Whatever a failed
-// test leaves is stopped and deleted when the test ends.
+// manager and started, then removed when its program is one of the installation's; a second
+// one beside it must stay, and so must one whose program lies outside the installation.
+// Whatever a failed test leaves is stopped and deleted when the test ends.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 
+#include "../paths/scratch_directory_win32.h"
 #include "component_marks_win32.h"
+#include "file_machine_win32.h"
+#include "install_log.h"
+#include "service_ownership.h"
 #include "services_win32.h"
+#include "system_lead_bytes_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -64,8 +70,9 @@ bool WaitFor(Done done) {
 // An installed service, stopped and deleted at the end of the test whatever happened.
 class InstalledService {
  public:
-  InstalledService(SC_HANDLE manager, std::string name) : manager_(manager), name_(std::move(name)) {
-    const std::string command = "\"" + TestServicePath() + "\"";
+  InstalledService(SC_HANDLE manager, std::string name, const std::string& program = TestServicePath())
+      : manager_(manager), name_(std::move(name)) {
+    const std::string command = "\"" + program + "\"";
     const SC_HANDLE service =
         CreateServiceA(manager_, name_.c_str(), name_.c_str(), SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
                        SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE, command.c_str(), nullptr, nullptr, nullptr,
@@ -110,10 +117,27 @@ class RemoveServiceWin32 : public ::testing::Test {
   void TearDown() override {
     if (manager) CloseServiceHandle(manager);
   }
+
+  // Removes the service as the uninstall of `log` does.
+  bool Remove(const std::string& name, const InstallLog& log) {
+    InstallationPrograms programs(log, files, SystemLeadBytes());
+    return RemoveService(machine, name, programs);
+  }
+
   SC_HANDLE manager = nullptr;
+  Win32FileMachine files;
+  Win32ServiceMachine machine;
 };
 
-TEST_F(RemoveServiceWin32, StopsARunningServiceAndDeletesIt) {
+// A log that installed `path` as one of its files.
+InstallLog LogInstalling(const std::string& path) {
+  InstallLog log;
+  log.files.emplace_back();
+  log.files.back().path = path;
+  return log;
+}
+
+TEST_F(RemoveServiceWin32, StopsARunningServiceOfTheInstallationAndDeletesIt) {
   InstalledService removed(manager, UniqueServiceName("Removed"));
   InstalledService canary(manager, UniqueServiceName("Canary"));
   ASSERT_TRUE(removed.created());
@@ -126,7 +150,7 @@ TEST_F(RemoveServiceWin32, StopsARunningServiceAndDeletesIt) {
   const HANDLE process = ServiceProcess(manager, removed.name());
   ASSERT_NE(nullptr, process);
 
-  RemoveService(removed.name());
+  EXPECT_TRUE(Remove(removed.name(), LogInstalling(TestServicePath())));
 
   // Left alone, the service would run on for two minutes: it ends only when told to stop.
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process, 30000)) << "the service was not stopped";
@@ -136,14 +160,59 @@ TEST_F(RemoveServiceWin32, StopsARunningServiceAndDeletesIt) {
   EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), ServiceState(manager, canary.name()));
 }
 
+TEST_F(RemoveServiceWin32, AServiceWhoseProgramIsOutsideTheInstallationIsLeftRunning) {
+  testing::ScratchDirectory installation;
+  testing::MakeFile(installation / "DEMO.EXE");
+  InstallLog log = LogInstalling(installation / "DEMO.EXE");
+  log.dirs.push_back({installation.path() + "\\", false, 1, 1});
+  InstalledService left(manager, UniqueServiceName("Left"));
+  ASSERT_TRUE(left.created());
+  ASSERT_TRUE(left.Start());
+  ASSERT_TRUE(WaitFor([&] { return ServiceState(manager, left.name()) == SERVICE_RUNNING; }));
+
+  EXPECT_FALSE(Remove(left.name(), log));
+
+  Sleep(1000);  // a stop request, had one been sent, is acted on at once
+  EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), ServiceState(manager, left.name()));
+}
+
+TEST_F(RemoveServiceWin32, AServiceInADirectoryTheLogMadeGoesWhateverSpellingEitherUses) {
+  testing::ScratchDirectory installation;
+  testing::MakeDirectory(installation / "Service Folder");
+  const std::string program = installation / "Service Folder\\Sign Spooler.exe";
+  ASSERT_TRUE(CopyFileA(TestServicePath().c_str(), program.c_str(), FALSE));
+  // The service knows its program by the short name, the log its directory by the long one.
+  const std::string shortProgram = testing::SystemShortPath(program);
+  ASSERT_NE("", shortProgram);
+  ASSERT_NE(program, shortProgram);
+  InstallLog log;
+  log.dirs.push_back({installation.path() + "\\", false, 1, 1});
+  InstalledService service(manager, UniqueServiceName("InMadeDirectory"), shortProgram);
+  ASSERT_TRUE(service.created());
+
+  EXPECT_TRUE(Remove(service.name(), log));
+  EXPECT_TRUE(WaitFor([&] { return !ServiceExists(manager, service.name()); }));
+}
+
 TEST_F(RemoveServiceWin32, AStoppedServiceIsDeletedAndAMissingOneIsPassedOver) {
   InstalledService stopped(manager, UniqueServiceName("Stopped"));
   ASSERT_TRUE(stopped.created());
-  RemoveService(stopped.name());
+  EXPECT_TRUE(Remove(stopped.name(), LogInstalling(TestServicePath())));
   EXPECT_TRUE(WaitFor([&] { return !ServiceExists(manager, stopped.name()); }));
 
-  RemoveService(UniqueServiceName("NeverInstalled"));
+  EXPECT_FALSE(Remove(UniqueServiceName("NeverInstalled"), LogInstalling(TestServicePath())));
   EXPECT_FALSE(ServiceExists(manager, UniqueServiceName("NeverInstalled")));
+}
+
+TEST(ServiceMachineWin32, ExpandsTheEnvironmentsVariablesAsTheSystemDoes) {
+  char windows[MAX_PATH];
+  ASSERT_NE(0u, GetWindowsDirectoryA(windows, MAX_PATH));
+  Win32ServiceMachine machine;
+  EXPECT_EQ(0, lstrcmpiA((std::string(windows) + "\\System32\\svchost.exe -k x").c_str(),
+                        machine.ExpandVariables("%SystemRoot%\\System32\\svchost.exe -k x").c_str()));
+  EXPECT_EQ("%NoSuchVariableAnywhere%\\x.exe", machine.ExpandVariables("%NoSuchVariableAnywhere%\\x.exe"));
+  const std::string longText(3000, 'x');
+  EXPECT_EQ(longText, machine.ExpandVariables(longText));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class CancelTest : public UninstallTest {
     log.regOldValues = {ChangedValue("Software\\Other", "Setting", "before", "", 1)};
     log.regTrees = {CreatedTree("Software\\Demo Two", 1), CreatedTree("Software\\Demo One", 1)};
     log.icons = {Icon("Demo", "App", 1), Icon("Demo", "Help", 1)};
-    services.services = {"First Service", "Second Service"};
+    services.installed = {{"First Service", "C:\\APP\\ONE.DLL"}, {"Second Service", "C:\\APP\\TWO.DLL"}};
     files.AddFile("C:\\APP\\ONE.DLL");
     files.AddFile("C:\\APP\\TWO.DLL");
     files.AddFile("C:\\APP\\SHARED.DLL");

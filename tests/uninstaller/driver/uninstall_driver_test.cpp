@@ -59,7 +59,9 @@ class EveryKindTest : public UninstallTest {
     log.systemFiles[0].selected = true;  // the user's choice of system files holds in every method
     for (const char* dir : {"C:\\APP", "C:\\APP\\DATA", "C:\\APP\\EMPTY", "C:\\APP\\BACKUP"}) files.AddDirectory(dir);
     ini.existing = {"C:\\WINDOWS\\WIN.INI"};
-    services.services = {"DemoService", "DemoHelper"};
+    // One service runs a file of the installation, the other one from a directory it made.
+    services.installed = {{"DemoService", "\"C:\\APP\\DEMO.EXE\" /service"},
+                          {"DemoHelper", "C:\\APP\\DATA\\HELPER.EXE"}};
     registry.AddValue(kCurrentUser, "Software\\Other", "Setting", Text("changed"));
     registry.AddValue(kCurrentUser, "Software\\Other", "Mode", Text("fancy"));
     registry.AddValue(kCurrentUser, "Software\\Other", "Canary", Text("stays"));
@@ -224,7 +226,7 @@ TEST(SplitProgramText, FindsTheProgramFromTheEnd) {
   struct Case {
     const char* text;
     std::vector<const char*> existing;
-    const char* program;
+    const char* program;    // nullptr: nothing is run
     const char* arguments;
   };
   const Case cases[] = {
@@ -234,20 +236,35 @@ TEST(SplitProgramText, FindsTheProgramFromTheEnd) {
       // The longest text that names a file wins.
       {"C:\\APP\\A B C", {"C:\\APP\\A", "C:\\APP\\A B"}, "C:\\APP\\A B", "C"},
       {"C:\\APP\\A B C", {"C:\\APP\\A", "C:\\APP\\A B C"}, "C:\\APP\\A B C", "Automatic"},
-      // Nothing names a file: the whole text is the program, with the usual argument.
-      {"C:\\GONE\\TOOL.EXE /x", {}, "C:\\GONE\\TOOL.EXE /x", "Automatic"},
+      // Quotes in the arguments stay as written.
+      {"C:\\APP\\TOOL.EXE /log \"C:\\APP\\A B.LOG\"", {"C:\\APP\\TOOL.EXE"}, "C:\\APP\\TOOL.EXE",
+       "/log \"C:\\APP\\A B.LOG\""},
+      // Nothing names a file: nothing is run, not even the whole text.
+      {"C:\\GONE\\TOOL.EXE /x", {}, nullptr, nullptr},
+      {"", {}, nullptr, nullptr},
       // A blank as the first character is never a cut.
-      {" X", {""}, " X", "Automatic"},
-      {"", {}, "", "Automatic"},
+      {" X", {}, nullptr, nullptr},
+      // Only an absolute file in canonical form is a program, however the machine answers.
+      {"TOOL.EXE /x", {"TOOL.EXE"}, nullptr, nullptr},
+      {"APP\\TOOL.EXE /x", {"APP\\TOOL.EXE"}, nullptr, nullptr},
+      {"C:TOOL.EXE /x", {"C:TOOL.EXE"}, nullptr, nullptr},
+      {"C:\\APP\\..\\WINDOWS\\CMD.EXE /c", {"C:\\APP\\..\\WINDOWS\\CMD.EXE"}, nullptr, nullptr},
+      {"\\\\?\\C:\\APP\\TOOL.EXE /x", {"\\\\?\\C:\\APP\\TOOL.EXE"}, nullptr, nullptr},
+      {"C:\\APP\\TOOL.EXE. /x", {"C:\\APP\\TOOL.EXE."}, nullptr, nullptr},
+      // A canonical shorter cut is still taken when the longer one is not canonical.
+      {"C:\\APP\\TOOL.EXE C:/X", {"C:\\APP\\TOOL.EXE", "C:\\APP\\TOOL.EXE C:/X"}, "C:\\APP\\TOOL.EXE", "C:/X"},
   };
   for (const Case& c : cases) {
     FakeFileMachine machine;
-    for (const char* path : c.existing) {
-      if (*path) machine.AddFile(path);
+    for (const char* path : c.existing) machine.AddFile(path);
+    const std::optional<ProgramCall> call = SplitProgramText(c.text, "Automatic", machine, LeadBytes());
+    if (!c.program) {
+      EXPECT_FALSE(call) << c.text << " ran " << call->program;
+      continue;
     }
-    const ProgramCall call = SplitProgramText(c.text, "Automatic", machine);
-    EXPECT_EQ(call.program, c.program) << c.text;
-    EXPECT_EQ(call.arguments, c.arguments) << c.text;
+    ASSERT_TRUE(call) << c.text;
+    EXPECT_EQ(call->program, c.program) << c.text;
+    EXPECT_EQ(call->arguments, c.arguments) << c.text;
   }
 }
 
@@ -377,7 +394,7 @@ TEST_F(UninstallTest, AbortAtTheDatabaseEngineQuestionLeavesEverythingAfterIt) {
   log.dirs = {MadeDirectory("C:\\APP\\", 1, 1)};
   log.regValues = {CreatedValue("Software\\Demo", "Version", 1)};
   log.icons = {Icon("Demo", "App", 1)};
-  services.services = {"DemoService"};
+  services.installed = {{"DemoService", "C:\\APP\\DEMO.EXE"}};
   files.AddFile("C:\\APP\\DEMO.INI");
   files.AddFile("C:\\APP\\DEMO.EXE");
   registry.AddValue(kCurrentUser, "Software\\Demo", "Version", Text("1"));

@@ -44,7 +44,7 @@ TEST_F(SilentUninstall, UndoesEveryKindOfRecordOfEverySectionAndTouchesNothingEl
       .IniFile(createdIni)
       .IniEntry(sharedIni, "Options", "Theme", "Dark")
       .IniEntry(sharedIni, "Options", "Size", "12", "10")
-      .Service(spooler)
+      .Service(spooler, app + "\\DW Spooler.exe")  // a program in the directory the installation made
       .Execute(cleanUp, "", "Clean up")
       .Execute(cleanUp, "/Purge", "Purge old files")
       .Icon("Demo Writer", "Demo Writer", app + "\\DW.EXE")

@@ -172,8 +172,8 @@ Section& Section::IniEntry(const std::string& file, const std::string& section, 
   return *this;
 }
 
-Section& Section::Service(const std::string& name) {
-  records_.push_back(ServiceRecord{name});
+Section& Section::Service(const std::string& name, const std::string& program) {
+  records_.push_back(ServiceRecord{name, program});
   return *this;
 }
 

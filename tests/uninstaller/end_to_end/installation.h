@@ -68,7 +68,9 @@ struct IniEntryRecord {
   std::string value;
   std::optional<std::string> old;  // "INI Old: "; none: the entry is new
 };
-struct ServiceRecord { std::string name; };
+// "Create Service: ": a running service of the tests' own program, copied to `program` (not
+// logged) or, when that is empty, run from where it was built.
+struct ServiceRecord { std::string name; std::string program; };
 // "Execute Path: " with the program, a space and the arguments when there are any.
 struct ExecuteRecord { std::string program; std::string arguments; std::string displayName; };
 struct IconRecord { std::string group; std::string name; std::string command; };
@@ -104,7 +106,7 @@ class Section {
   Section& IniFile(const std::string& path);
   Section& IniEntry(const std::string& file, const std::string& section, const std::string& key,
                     const std::string& value, std::optional<std::string> old = std::nullopt);
-  Section& Service(const std::string& name);
+  Section& Service(const std::string& name, const std::string& program = std::string());
   Section& Execute(const std::string& program, const std::string& arguments, const std::string& displayName);
   Section& Icon(const std::string& group, const std::string& name, const std::string& command);
 

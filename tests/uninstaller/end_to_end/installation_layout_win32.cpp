@@ -41,10 +41,10 @@ bool WaitForServiceState(SC_HANDLE service, DWORD wanted) {
 }
 
 // A running service of the tests' own; the area stops and deletes it at the end.
-void InstallRunningService(ScratchArea& area, const std::string& name) {
+void InstallRunningService(ScratchArea& area, const std::string& name, const std::string& program) {
   const SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
   ASSERT_NE(nullptr, manager);
-  const std::string command = "\"" + TestServiceProgram() + "\"";
+  const std::string command = "\"" + program + "\"";
   const SC_HANDLE service =
       CreateServiceA(manager, name.c_str(), name.c_str(), SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
                      SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE, command.c_str(), nullptr, nullptr, nullptr, nullptr,
@@ -179,7 +179,12 @@ void Installation::LayOutRecord(const Record& record, std::size_t sectionNumber)
     loggedPlaces_.insert(TheDirectory(Parent(entry->file)));
     iniSections_.insert(TheIniEntry(entry->file, entry->section, kCanaryName));
   } else if (const auto* service = std::get_if<ServiceRecord>(&record)) {
-    InstallRunningService(area_, service->name);
+    if (!service->program.empty()) {
+      MakeDirectories(Parent(service->program));
+      EXPECT_TRUE(CopyFileA(TestServiceProgram().c_str(), service->program.c_str(), FALSE)) << service->program;
+      Note(TheFile(service->program), ReadState(TheFile(service->program)));
+    }
+    InstallRunningService(area_, service->name, service->program.empty() ? TestServiceProgram() : service->program);
     Note(TheService(service->name), State{});
     anyService_ = true;
   } else if (const auto* execute = std::get_if<ExecuteRecord>(&record)) {
@@ -216,7 +221,7 @@ void Installation::LayOutCanaries() {
   }
   if (anyService_) {
     const std::string name = UniqueServiceName("Canary");
-    InstallRunningService(area_, name);
+    InstallRunningService(area_, name, TestServiceProgram());
     Note(TheService(name), State{}, true);
   }
   const std::string unrelated = area_ / "Elsewhere\\UNRELATED.DLL";

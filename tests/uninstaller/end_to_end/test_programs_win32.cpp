@@ -1,21 +1,15 @@
 #include "test_programs_win32.h"
 
+#include "../../support/build_tree_file.h"
+
 namespace dellwyn::testing {
-namespace {
 
-std::string FromUnixPath(std::string path) {
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return "Z:" + path;
-}
+using testing_support::BuildTreeFile;
 
-}  // namespace
-
-std::string CallRecorderProgram() { return FromUnixPath(DELLWYN_CALL_RECORDER_UNIX_PATH); }
-std::string ComponentLibrary() { return FromUnixPath(DELLWYN_TEST_COMPONENT_LIBRARY_UNIX_PATH); }
-std::string ComponentProgram() { return FromUnixPath(DELLWYN_TEST_COMPONENT_PROGRAM_UNIX_PATH); }
-std::string TestServiceProgram() { return FromUnixPath(DELLWYN_TEST_SERVICE_UNIX_PATH); }
-std::string LogDumpProgram() { return FromUnixPath(LOGDUMP_UNIX_PATH); }
+std::string CallRecorderProgram() { return BuildTreeFile(DELLWYN_CALL_RECORDER_UNIX_PATH); }
+std::string ComponentLibrary() { return BuildTreeFile(DELLWYN_TEST_COMPONENT_LIBRARY_UNIX_PATH); }
+std::string ComponentProgram() { return BuildTreeFile(DELLWYN_TEST_COMPONENT_PROGRAM_UNIX_PATH); }
+std::string TestServiceProgram() { return BuildTreeFile(DELLWYN_TEST_SERVICE_UNIX_PATH); }
+std::string LogDumpProgram() { return BuildTreeFile(LOGDUMP_UNIX_PATH); }
 
 }  // namespace dellwyn::testing

@@ -1,6 +1,6 @@
 // The programs of the build tree that an end-to-end installation puts in place: each built
 // beside its own tests and found through its path in the build tree (seen through Wine's
-// drive for the Unix root).
+// drive for the Unix root, or brought into a sealed prefix: tests/support/build_tree_file.h).
 #pragma once
 
 #include <string>

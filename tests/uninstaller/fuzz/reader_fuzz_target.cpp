@@ -11,11 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "canonical_path.h"
 #include "fake_log_machine.h"
 #include "install_log.h"
 #include "log_line_reader.h"
 #include "log_reader.h"
+#include "program_text.h"
 #include "recording_reader_ui.h"
+#include "removable_ini_file.h"
 #include "run_state.h"
 
 namespace dellwyn {
@@ -226,6 +229,50 @@ void CheckModel(const std::string& bytes, const InstallLog& log, const std::stri
   }
 }
 
+// Whatever the log holds, the model holds only what can be trusted: paths in canonical form,
+// keys without empty components, names without NUL bytes.
+void CheckTrusted(const InstallLog& log, const LeadBytes& leadBytes) {
+  const auto canonical = [&](const std::string& path, PathKind kind) { return IsCanonicalPath(path, kind, leadBytes); };
+  for (const auto* list : {&log.files, &log.systemFiles, &log.checkFiles}) {
+    for (const FileItem& file : *list) {
+      Expect(canonical(file.path, PathKind::kFilePattern), "a file's path is canonical");
+      Expect(file.backupPath.empty() || canonical(file.backupPath, PathKind::kFile), "a backup's path is canonical");
+    }
+  }
+  for (const DirItem& dir : log.dirs) {
+    // A value written with its trailing backslash is kept with the one the reader adds.
+    std::string path = dir.path;
+    if (path.size() > 2 && path.compare(path.size() - 2, 2, "\\\\") == 0) path.pop_back();
+    const bool pattern = FindCharacter(path, '*', leadBytes) != std::string::npos ||
+                         FindCharacter(path, '?', leadBytes) != std::string::npos;
+    Expect(canonical(path, pattern ? PathKind::kFilePattern : PathKind::kSubdirectory),
+           "a directory is canonical and below a root");
+  }
+  for (const EditItem& edit : log.edits) {
+    Expect(canonical(edit.path, PathKind::kFile) && canonical(edit.backupPath, PathKind::kFile),
+           "an edited file and its backup are canonical");
+  }
+  for (const IniFileItem& file : log.iniFiles) {
+    Expect(canonical(file.path, PathKind::kFile) && !IniFileRemovalFault(file.path, leadBytes),
+           "a created INI file is canonical and the installation's own");
+  }
+  for (const IniEntryItem& entry : log.iniEntries) {
+    Expect(canonical(entry.file, PathKind::kFile) && !HoldsNul(entry.section) && !HoldsNul(entry.key),
+           "an INI entry's file is canonical, its names hold no NUL");
+  }
+  for (const ExecuteItem& execute : log.executes) {
+    Expect(!ProgramTextFault(execute.program, leadBytes), "a program text can name a canonical program");
+  }
+  for (const ServiceItem& service : log.services) Expect(!HoldsNul(service.name), "a service's name holds no NUL");
+  for (const RegTreeItem& tree : log.regTrees) Expect(IsCanonicalRegistryKey(tree.key, leadBytes), "a key tree is canonical");
+  for (const RegValueItem& value : log.regValues) {
+    Expect(IsCanonicalRegistryKey(value.key, leadBytes) && !HoldsNul(value.valueName), "a created value's key is canonical");
+  }
+  for (const RegOldValueItem& value : log.regOldValues) {
+    Expect(IsCanonicalRegistryKey(value.key, leadBytes) && !HoldsNul(value.valueName), "a changed value's key is canonical");
+  }
+}
+
 void ReadAsLog(const std::string& bytes, const Machine& setup) {
   checking = setup.name;
   ResetRunState();
@@ -246,6 +293,7 @@ void ReadAsLog(const std::string& bytes, const Machine& setup) {
     return;
   }
   CheckModel(bytes, log, appDir);
+  CheckTrusted(log, LeadBytes([&](unsigned char byte) { return machine.IsLeadByte(byte); }));
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ class QuietUi : public LogReaderUi {
   void RedrawLoadingBar() override {}
   void SetMainCaption(const std::string&) override {}
   void ShowFailure(int textNumber, int) override { failures.push_back(textNumber); }
+  void NoteDropped(const std::string& line, const std::string&) override { dropped.push_back(line); }
   std::vector<int> failures;
+  std::vector<std::string> dropped;
 };
 
 std::vector<std::string> LinesOf(const std::string& text) {
@@ -175,6 +177,7 @@ TEST_P(GeneratedLog, ReaderFindsTheRecordsThePlanImplies) {
   QuietUi ui;
   ASSERT_EQ(0, ReadInstallLog(kBenchLogPath, appDir, log, machine, ui));
   EXPECT_TRUE(ui.failures.empty());
+  EXPECT_TRUE(ui.dropped.empty()) << ui.dropped.front();  // a generated log is sound throughout
 
   const Expectation expected = ExpectationOf(plan);
   EXPECT_EQ(3, log.installCount);

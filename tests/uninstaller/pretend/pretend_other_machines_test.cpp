@@ -12,6 +12,7 @@
 #include "program_groups.h"
 #include "run_state.h"
 #include "self_registration.h"
+#include "service_ownership.h"
 #include "services.h"
 #include "system_ini.h"
 
@@ -110,15 +111,19 @@ TEST_F(PretendMachinesTest, SelfRegistrationNeverLoadsRunsOrEntersTheComponent) 
 }
 
 TEST_F(PretendMachinesTest, AServiceIsOpenedToSeeItCouldGoButNeverStoppedOrDeleted) {
-  services.services = {"DemoService"};
-  RemoveService(pretend.services, "DemoService");
+  services.installed = {{"DemoService", "C:\\APP\\DEMO.EXE"}};
+  InstallLog log;
+  log.files.emplace_back();
+  log.files.back().path = "C:\\APP\\DEMO.EXE";
+  InstallationPrograms programs(log, pretend.files, LeadBytes());
+  EXPECT_TRUE(RemoveService(pretend.services, "DemoService", programs));
   EXPECT_EQ(pretend.failure.reason, "");
   EXPECT_EQ(services.journal, (std::vector<std::string>{"connect", "open DemoService", "close DemoService", "disconnect"}));
 
-  RemoveService(pretend.services, "Missing");
+  RemoveService(pretend.services, "Missing", programs);
   EXPECT_EQ(pretend.failure.reason, kReasonNoSuchService);
   services.managerOpens = false;
-  RemoveService(pretend.services, "DemoService");
+  RemoveService(pretend.services, "DemoService", programs);
   EXPECT_EQ(pretend.failure.reason, kReasonNoServiceManager);
   ExpectNothingChanged();
 }

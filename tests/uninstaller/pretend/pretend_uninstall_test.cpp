@@ -65,7 +65,7 @@ void LayOut(MadeUpMachines& m, InstallLog& log) {
   m.ini.existing = {"C:\\WINDOWS\\WIN.INI"};
   log.executes = {Program("C:\\APP\\CLEANUP.EXE /quiet", 1)};
   log.services = {Service("DemoService", 2)};
-  m.services.services = {"DemoService"};
+  m.services.installed = {{"DemoService", "C:\\APP\\DEMO.EXE"}};
   log.icons = {Icon("Demo", "App", 1)};
   m.dde.replies["GROUPS"] = "Demo\r\n";
   m.dde.replies["Demo"] = "\"Demo\",C:\\WINDOWS\\DEMO.GRP,2,0\r\n\"App\",\"C:\\APP\\App.EXE\",,C:\\APP\\App.EXE,0,0,0\r\n";

@@ -4,6 +4,7 @@
 #include <functional>
 #include <iterator>
 
+#include "../../support/build_tree_file.h"
 #include "../../support/window_text.h"
 
 namespace dellwyn::testing {
@@ -33,14 +34,7 @@ std::vector<HWND> VisibleWindows(DWORD process) {
 
 }  // namespace
 
-std::string DellwynProgram() {
-  // The build tree is seen through Wine's drive for the Unix root.
-  std::string path = "Z:" DELLWYN_PROGRAM_UNIX_PATH;
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
-}
+std::string DellwynProgram() { return testing_support::BuildTreeFile(DELLWYN_PROGRAM_UNIX_PATH); }
 
 DellwynProcess::DellwynProcess(const std::string& arguments, const std::string& program) {
   std::string commandLine = "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);

@@ -29,8 +29,8 @@ TEST_F(ReaderTest, StampAndPathSplitAtTheFirstBar) {
   } cases[] = {
       {"File Copy: C:\\APP\\A.EXE | 01-02-2003 | x", "C:\\APP\\A.EXE", " 01-02-2003 | x"},
       {"File Copy: C:\\APP\\A.EXE|stamp", "C:\\APP\\A.EXE", "stamp"},
-      {"File Copy: C:\\APP\\A.EXE  | two blanks", "C:\\APP\\A.EXE ", " two blanks"},
       {"FILE COPY: C:\\APP\\B.EXE |", "C:\\APP\\B.EXE", ""},
+      {"File Copy: C:\\APP\\A B.EXE | x", "C:\\APP\\A B.EXE", " x"},
   };
   for (const auto& c : cases) {
     ReadItems({c.line});
@@ -38,6 +38,15 @@ TEST_F(ReaderTest, StampAndPathSplitAtTheFirstBar) {
     EXPECT_EQ(c.path, log.files[0].path) << c.line;
     EXPECT_EQ(c.stamp, log.files[0].stamp) << c.line;
   }
+}
+
+// Only one blank before the bar belongs to the stamp's separator: a path left ending in a blank
+// names a file the system would take for another, and is left out.
+TEST_F(ReaderTest, APathLeftEndingInABlankBeforeTheBarIsLeftOut) {
+  ReadItems({"File Copy: C:\\APP\\A.EXE  | two blanks"});
+  EXPECT_TRUE(log.files.empty());
+  ASSERT_EQ(1u, ui.dropped.size());
+  EXPECT_EQ("dropped: path not in canonical form (a component ending in a blank)", ui.dropped[0].second);
 }
 
 TEST_F(ReaderTest, BarSearchStepsOverDoubleByteCharacters) {

@@ -21,9 +21,9 @@ TEST_F(ReaderTest, NestedMadeDirsLeaveTheOuterDirectory) {
 TEST_F(ReaderTest, DirectoriesThatAreNotRecorded) {
   ReadItems({"Made Dir: C:", "Made Dir: RELATIVE\\DIR", "Made Dir: 1:\\X", "File Tree: C:\\*.*",
              "Made Dir: \\\\SERVER\\SHARE", "Made Dir: C:\\TOOLSET", "Made Dir: C:\\TOOL"});
-  // A directory whose name begins like another's is a different directory.
-  EXPECT_EQ((std::vector<std::pair<std::string, int>>{
-                {"C:\\APP\\", 0x7FFF}, {"\\\\SERVER\\SHARE\\", 1}, {"C:\\TOOLSET\\", 1}, {"C:\\TOOL\\", 1}}),
+  // A directory whose name begins like another's is a different directory. A share, like a
+  // drive, is no directory an installation made.
+  EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"C:\\APP\\", 0x7FFF}, {"C:\\TOOLSET\\", 1}, {"C:\\TOOL\\", 1}}),
             DirsAndMadeInstall(log));
 }
 
@@ -131,10 +131,10 @@ TEST_F(ReaderTest, GarbageAndStrayLinesAreSkipped) {
   std::string garbage;
   for (int i = 0; i < 256; ++i) garbage += static_cast<char>(i == '\r' ? 'x' : i);
   ReadItems({"Backup Copy: C:\\STRAY", "Link Info: stray", "INI Old: x", "Icon Cmd: x", "Execute Name: x",
-             garbage, std::string(10000, '|'), "File Copy: " + std::string(5000, 'Q'), "Unknown: line",
+             garbage, std::string(10000, '|'), "File Copy: C:\\" + std::string(5000, 'Q'), "Unknown: line",
              "File Copy: C:\\APP\\LAST.EXE | s"});
   ASSERT_EQ(2u, log.files.size());
-  EXPECT_EQ(std::string(2047 - 11, 'Q'), log.files[0].path);  // the line was cut at 2,047
+  EXPECT_EQ("C:\\" + std::string(2047 - 14, 'Q'), log.files[0].path);  // the line was cut at 2,047
   EXPECT_EQ("C:\\APP\\LAST.EXE", log.files[1].path);
 }
 

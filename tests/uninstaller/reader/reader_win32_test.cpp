@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "../../support/dialog_watcher.h"
@@ -104,6 +105,33 @@ TEST_F(ReaderWin32Test, FilesOnDiskSystemFilesAndMissingFiles) {
   EXPECT_EQ(systemFile, log.systemFiles[0].path);
   ASSERT_EQ(1u, log.checkFiles.size());
   EXPECT_EQ(missing, log.checkFiles[0].path);
+}
+
+// A directory is known by what it is: its short spelling, another case or a trailing
+// backslash name the same one, a sibling does not, and a missing one has no identity.
+TEST_F(ReaderWin32Test, DirectoryIdentityIsTheSameForEverySpellingOfOneDirectory) {
+  const std::string system = SystemDirectory();
+  const std::optional<std::string> identity = machine.DirectoryIdentity(system);
+  ASSERT_TRUE(identity);
+  std::string upper = system;
+  CharUpperA(upper.data());
+  EXPECT_EQ(machine.DirectoryIdentity(upper), identity);
+  EXPECT_EQ(machine.DirectoryIdentity(system + "\\"), identity);
+  EXPECT_EQ(machine.DirectoryIdentity(ShortPath(system)), identity);
+  EXPECT_NE(machine.DirectoryIdentity(dir.path()), identity);
+  EXPECT_EQ(machine.DirectoryIdentity(ShortPath(dir.path())), machine.DirectoryIdentity(dir.path()));
+  EXPECT_FALSE(machine.DirectoryIdentity(dir.path() + "\\NO SUCH DIRECTORY"));
+  EXPECT_FALSE(machine.DirectoryIdentity(dir.Add("A FILE.TXT")));  // a file is no directory
+}
+
+// A file of the system directory logged by its directory's short name is a system file.
+TEST_F(ReaderWin32Test, AFileOfTheSystemDirectoryByItsShortNameIsASystemFile) {
+  const std::string systemFile = dir.Add(SystemDirectory() + "\\DELLWYNSHORT.DLL");
+  const std::string shortSpelling = ShortPath(SystemDirectory()) + "\\DELLWYNSHORT.DLL";
+  ASSERT_EQ(0, ReadLog("*** 1\r\nTitle: Real\r\nFile Copy: " + shortSpelling + "\r\n"));
+  EXPECT_TRUE(log.files.empty());
+  ASSERT_EQ(1u, log.systemFiles.size());
+  EXPECT_FALSE(log.systemFiles[0].selected);
 }
 
 TEST_F(ReaderWin32Test, AppDirIsInShortFormAndTheLogDirectoryInLongForm) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "action_journal.h"
 #include "fake_registry_machine.h"
 #include "registry_keys.h"
 #include "registry_operations.h"
@@ -181,6 +182,145 @@ TEST(ProtectedKeys, AreTheSharedKeysInAnySpellingAndNothingBelowThem) {
   EXPECT_TRUE(IsProtectedKey(kUsers, "S-1-5-21-1", LeadBytes()));
   EXPECT_FALSE(IsProtectedKey(kUsers, "S-1-5-21-1\\Software\\Vendor", LeadBytes()));
   EXPECT_FALSE(IsProtectedKey(kCurrentUser, "S-1-5-21-1", LeadBytes()));
+}
+
+struct KeyCase {
+  std::uint32_t root;
+  std::string key;
+  bool isProtected;
+};
+
+// The system's hives, every view of the shared keys and the ancestors of protected keys are
+// refused in any spelling; the keys programs make beside them are not.
+TEST(ProtectedKeys, HoldForEveryViewOfASharedKeyAndForTheKeysAboveIt) {
+  const KeyCase cases[] = {
+      // The machine's system hives, at and below their tops.
+      {kLocalMachine, "System\\CurrentControlSet\\Services\\Tcpip", true},
+      {kLocalMachine, "SYSTEM\\ControlSet001", true},
+      {kLocalMachine, "system\\controlset002\\services\\Foo", true},
+      {kLocalMachine, "SYSTEM\\CurrentControlSet\\Control\\Session Manager", true},
+      {kLocalMachine, "SYSTEM\\Setup", true},
+      {kLocalMachine, "SAM\\x", true},
+      {kLocalMachine, "Security\\Policy", true},
+      {kLocalMachine, "HARDWARE", true},
+      {kLocalMachine, "hardware\\DESCRIPTION\\System", true},
+      {kLocalMachine, "BCD00000000\\Objects", true},
+      {kLocalMachine, "\\SYSTEM\\\\Select\\", true},
+      {kCurrentConfig, "Software\\Vendor", true},
+      {7, "Software\\Vendor", true},
+      // The system would read the key only up to the NUL: "SYSTEM".
+      {kLocalMachine, std::string("SYSTEM") + '\0' + "\\Vendor", true},
+      // Software and its shared keys with every key above them, on every view.
+      {kLocalMachine, "Software\\Microsoft", true},
+      {kLocalMachine, "SOFTWARE\\MICROSOFT\\WINDOWS NT", true},
+      {kLocalMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", true},
+      {kLocalMachine, "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run", true},
+      {kLocalMachine, "Software\\Wow6432Node\\Microsoft", true},
+      {kLocalMachine, "Software\\Wow6432Node", true},
+      {kCurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", true},
+      {kUsers, "S-1-5-21-1-2-3-1001", true},
+      {kUsers, "S-1-5-21-1-2-3-1001\\Software", true},
+      {kUsers, ".DEFAULT\\Software\\Microsoft\\Windows", true},
+      {kUsers, "S-1-5-21-1-2-3-1001\\Environment", true},
+      {kUsers, "S-1-5-21-1-2-3-1001\\Control Panel\\Desktop", true},
+      // The classes, wherever they are seen from.
+      {kClassesRoot, "CLSID", true},
+      {kClassesRoot, "Wow6432Node\\CLSID", true},
+      {kLocalMachine, "Software\\Classes", true},
+      {kLocalMachine, "Software\\Wow6432Node\\Classes\\CLSID", true},
+      {kLocalMachine, "Software\\Classes\\Wow6432Node\\Interface", true},
+      {kCurrentUser, "Software\\Classes\\TypeLib", true},
+      {kUsers, "S-1-5-21-1-2-3-1001_Classes", true},
+      {kUsers, "S-1-5-21-1-2-3-1001_Classes\\CLSID", true},
+      {kUsers, "S-1-5-21-1-2-3-1001\\Software\\Classes\\AppID", true},
+      // The system's file classes and what makes them open.
+      {kClassesRoot, "exefile", true},
+      {kClassesRoot, "EXEFILE\\shell\\open\\command", true},
+      {kClassesRoot, "exefile\\shell", true},
+      {kClassesRoot, ".exe", true},
+      {kClassesRoot, ".lnk\\ShellNew", true},
+      {kClassesRoot, "*\\shellex\\ContextMenuHandlers", true},
+      {kClassesRoot, "Directory\\shell\\runas", true},
+      {kClassesRoot, "AllFilesystemObjects", true},
+      {kLocalMachine, "Software\\Classes\\batfile\\shell\\open", true},
+      {kCurrentUser, "Software\\Classes\\.cmd", true},
+      {kUsers, "S-1-5-21-1-2-3-1001_Classes\\lnkfile", true},
+      // What programs make beside them.
+      {kLocalMachine, "Software\\Vendor\\App", false},
+      {kLocalMachine, "Software\\Wow6432Node\\Vendor", false},
+      {kLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\App", false},
+      {kLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\App.exe", false},
+      {kLocalMachine, "Systems", false},
+      {kLocalMachine, "SYSTEMX\\Services", false},
+      {kClassesRoot, "CLSID\\{00000000-0000-0000-0000-000000000001}", false},
+      {kClassesRoot, ".dwx", false},
+      {kClassesRoot, "DemoWriter.Document\\shell\\open\\command", false},
+      {kClassesRoot, "Directory\\shell\\Open With Demo", false},
+      {kClassesRoot, "*\\shellex\\ContextMenuHandlers\\Demo", false},
+      {kClassesRoot, "exefile\\shell\\Scan With Demo\\command", false},
+      {kClassesRoot, ".txt\\OpenWithProgids\\Demo", false},
+      {kUsers, "S-1-5-21-1-2-3-1001_Classes\\DemoWriter.Document", false},
+      {kUsers, "S-1-5-21-1-2-3-1001\\Software\\Vendor", false},
+      {kCurrentUser, "Control Panel\\Demo", false},
+  };
+  for (const KeyCase& c : cases) {
+    EXPECT_EQ(c.isProtected, IsProtectedKey(c.root, c.key, LeadBytes())) << RegistryRootName(c.root) << "\\" << c.key;
+  }
+}
+
+TEST(ProtectedKeys, ASystemServiceKeyOpensOnlyForTheRunsOwnServices) {
+  const OwnServices own = {"Demo Service"};
+  const KeyCase cases[] = {
+      {kLocalMachine, "SYSTEM\\CurrentControlSet\\Services\\Demo Service", false},
+      {kLocalMachine, "system\\currentcontrolset\\services\\DEMO SERVICE\\Parameters", false},
+      {kLocalMachine, "SYSTEM\\ControlSet001\\Services\\Demo Service", false},
+      {kLocalMachine, "SYSTEM\\ControlSet002\\Services\\Demo Service\\Enum", false},
+      {kLocalMachine, "\\SYSTEM\\\\ControlSet003\\Services\\Demo Service\\", false},
+      {kLocalMachine, "SYSTEM\\CurrentControlSet\\Services\\Foo", true},
+      {kLocalMachine, "SYSTEM\\CurrentControlSet\\Services", true},
+      {kLocalMachine, "SYSTEM\\ControlSet1234\\Services\\Demo Service", true},
+      {kLocalMachine, "SYSTEM\\ControlSetX\\Services\\Demo Service", true},
+      {kLocalMachine, "SYSTEM\\CurrentControlSet\\Control\\Demo Service", true},
+      {kLocalMachine, "SYSTEM\\Services\\Demo Service", true},
+      {kLocalMachine, "SAM\\CurrentControlSet\\Services\\Demo Service", true},
+      {kCurrentConfig, "SYSTEM\\CurrentControlSet\\Services\\Demo Service", true},
+  };
+  for (const KeyCase& c : cases) {
+    EXPECT_EQ(c.isProtected, IsProtectedKey(c.root, c.key, LeadBytes(), own)) << c.key;
+    EXPECT_EQ(c.isProtected, HoldsProtectedValues(c.root, c.key, LeadBytes(), own)) << c.key;
+  }
+  EXPECT_TRUE(IsProtectedKey(kLocalMachine, "SYSTEM\\CurrentControlSet\\Services\\Demo Service", LeadBytes()));
+}
+
+// Values go from the keys programs share (their own entries in Run, App Paths ...), but not
+// from the keys that hold the system's own settings.
+TEST(ProtectedValues, AreTheSystemsSettingsNotTheProgramsEntriesInSharedKeys) {
+  const KeyCase cases[] = {
+      {kLocalMachine, "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", true},
+      {kLocalMachine, "HARDWARE\\DESCRIPTION", true},
+      {kCurrentConfig, "Software\\Fonts", true},
+      {kLocalMachine, "", true},
+      {kLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion", true},
+      {kLocalMachine, "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion", true},
+      {kLocalMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", true},
+      {kCurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", true},
+      {kClassesRoot, ".exe", true},
+      {kClassesRoot, "exefile\\shell\\open\\command", true},
+      {kClassesRoot, "exefile\\DefaultIcon", true},
+      {kLocalMachine, "Software\\Classes\\lnkfile", true},
+      {kUsers, "S-1-5-21-1-2-3-1001_Classes\\Directory\\shell", true},
+      {kLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", false},
+      {kLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\App.exe", false},
+      {kLocalMachine, "Software\\Microsoft", false},
+      {kClassesRoot, ".txt\\OpenWithProgids", false},
+      {kClassesRoot, "*\\shellex\\ContextMenuHandlers\\Demo", false},
+      {kClassesRoot, "Directory\\shell\\Open With Demo\\command", false},
+      {kCurrentUser, "Environment", false},
+      {kLocalMachine, "Software\\Vendor", false},
+  };
+  for (const KeyCase& c : cases) {
+    EXPECT_EQ(c.isProtected, HoldsProtectedValues(c.root, c.key, LeadBytes())) << RegistryRootName(c.root) << "\\" << c.key;
+  }
 }
 
 TEST(ProtectedKeys, TheSecondByteOfACharacterIsNoBackslash) {

@@ -1,5 +1,7 @@
 #include "fake_component_machines.h"
 
+#include <algorithm>
+
 namespace dellwyn {
 namespace {
 
@@ -38,31 +40,43 @@ class FakeLoadedLibrary : public LoadedLibrary {
 
 class FakeService : public ServiceHandle {
  public:
-  FakeService(std::string name, std::vector<std::string>& journal) : name_(std::move(name)), journal_(journal) {}
+  FakeService(std::string name, std::optional<std::string> commandLine, std::vector<std::string>& journal)
+      : name_(std::move(name)), commandLine_(std::move(commandLine)), journal_(journal) {}
   ~FakeService() override { journal_.push_back("close " + name_); }
+  std::optional<std::string> CommandLine() override { return commandLine_; }
   void Stop() override { journal_.push_back("stop " + name_); }
   void Delete() override { journal_.push_back("delete " + name_); }
 
  private:
   std::string name_;
+  std::optional<std::string> commandLine_;
   std::vector<std::string>& journal_;
 };
 
 class FakeServiceManager : public ServiceManager {
  public:
-  FakeServiceManager(const std::set<std::string>& services, std::vector<std::string>& journal)
-      : services_(services), journal_(journal) {}
+  FakeServiceManager(const std::map<std::string, std::optional<std::string>>& installed,
+                     std::vector<std::string>& journal)
+      : installed_(installed), journal_(journal) {}
   ~FakeServiceManager() override { journal_.push_back("disconnect"); }
   std::unique_ptr<ServiceHandle> OpenNamedService(const std::string& name) override {
     journal_.push_back("open " + name);
-    if (services_.count(name) == 0) return nullptr;
-    return std::make_unique<FakeService>(name, journal_);
+    const auto found = installed_.find(name);
+    if (found == installed_.end()) return nullptr;
+    return std::make_unique<FakeService>(name, found->second, journal_);
   }
 
  private:
-  const std::set<std::string>& services_;
+  const std::map<std::string, std::optional<std::string>>& installed_;
   std::vector<std::string>& journal_;
 };
+
+std::string Folded(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
 
 bool IsAtOrBelow(const std::string& key, const std::string& top) {
   return key == top || (key.size() > top.size() && key.compare(0, top.size(), top) == 0 && key[top.size()] == '\\');
@@ -112,7 +126,28 @@ const LeadBytes& FakeSelfRegistrationMachine::PathLeadBytes() {
 std::unique_ptr<ServiceManager> FakeServiceMachine::ConnectToServiceManager() {
   journal.push_back("connect");
   if (!managerOpens) return nullptr;
-  return std::make_unique<FakeServiceManager>(services, journal);
+  return std::make_unique<FakeServiceManager>(installed, journal);
+}
+
+std::string FakeServiceMachine::ExpandVariables(const std::string& text) {
+  std::string expanded;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t open = text.find('%', at);
+    const std::size_t close = open == std::string::npos ? open : text.find('%', open + 1);
+    if (close == std::string::npos) return expanded + text.substr(at);
+    const std::string name = Folded(text.substr(open + 1, close - open - 1));
+    const auto known = std::find_if(variables.begin(), variables.end(),
+                                    [&](const auto& variable) { return Folded(variable.first) == name; });
+    expanded += text.substr(at, open - at);
+    if (known == variables.end()) {
+      // An unknown name stays as written, as the system leaves it.
+      expanded += text.substr(open, close - open + 1);
+    } else {
+      expanded += known->second;
+    }
+    at = close + 1;
+  }
 }
 
 std::optional<RegistryData> FakeDatabaseEngineMachine::ReadMachineValue(const std::string& key,

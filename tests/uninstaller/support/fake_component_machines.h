@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,10 +48,15 @@ class FakeSelfRegistrationMachine : public SelfRegistrationMachine {
 class FakeServiceMachine : public ServiceMachine {
  public:
   bool managerOpens = true;
-  std::set<std::string> services;  // names that open
+  // The services that open, by name, with the command line each is started with (none: its
+  // configuration cannot be read).
+  std::map<std::string, std::optional<std::string>> installed;
+  // The environment for "%NAME%" (names compared without regard to letter case).
+  std::map<std::string, std::string> variables = {{"SystemRoot", "C:\\WINDOWS"}, {"ProgramFiles", "C:\\Program Files"}};
   std::vector<std::string> journal;
 
   std::unique_ptr<ServiceManager> ConnectToServiceManager() override;
+  std::string ExpandVariables(const std::string& text) override;
 };
 
 class FakeDatabaseEngineMachine : public DatabaseEngineMachine {

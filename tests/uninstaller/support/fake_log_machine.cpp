@@ -38,6 +38,15 @@ std::string FakeLogMachine::OemToAnsi(const std::string& text) {
   return converted;
 }
 
+std::optional<std::string> FakeLogMachine::DirectoryIdentity(const std::string& path) {
+  std::string folded = path;
+  for (char& c : folded) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  const auto other = sameDirectories.find(folded);
+  return other != sameDirectories.end() ? other->second : folded;
+}
+
 std::string FakeLogMachine::NormalizePath(const std::string& path, bool longForm) {
   if (longForm && path.find('~') == std::string::npos) return path;
   std::string result = path;

@@ -26,6 +26,9 @@ class FakeLogMachine : public LogMachine {
   bool serviceManagerOpens = true;
   std::map<std::string, std::string> shortNames;  // long path -> short path (whole paths)
   std::set<unsigned char> leadBytes;
+  // Spellings of a directory (in capitals) that name another one: a short name, another
+  // drive mapping, a link. Every other directory is what its capitalised path says.
+  std::map<std::string, std::string> sameDirectories;
   // Files the reader can open, by path; other paths are read from the host's disk.
   std::map<std::string, std::string> logFiles;
 
@@ -42,6 +45,7 @@ class FakeLogMachine : public LogMachine {
   std::string OemToAnsi(const std::string& text) override;
   std::string NormalizePath(const std::string& path, bool longForm) override;
   bool IsLeadByte(unsigned char byte) override { return leadBytes.count(byte) > 0; }
+  std::optional<std::string> DirectoryIdentity(const std::string& path) override;
 };
 
 }  // namespace dellwyn

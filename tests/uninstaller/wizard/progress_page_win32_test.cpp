@@ -251,5 +251,34 @@ TEST(RunAndWait, WaitsForTheProgramAndPassesOverOneThatDoesNotExist) {
   DeleteFileA(marker.c_str());
 }
 
+// The program works in its own folder, not in the uninstaller's current one, and reads its
+// arguments as written, quotes and all.
+TEST(RunAndWait, RunsTheProgramInItsOwnFolderWithTheArgumentsAsWritten) {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const std::string marker = std::string(temp) + "dellwyn run folder " + std::to_string(GetCurrentProcessId());
+  DeleteFileA(marker.c_str());
+  char system[MAX_PATH];
+  GetSystemDirectoryA(system, MAX_PATH);
+  char current[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, current);
+  ASSERT_NE(0, lstrcmpiA(current, system));
+
+  RunAndWait(std::string(system) + "\\cmd.exe", "/c cd> \"" + marker + "\"");
+
+  HANDLE file = CreateFileA(marker.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  char folder[MAX_PATH + 4] = {};
+  DWORD read = 0;
+  ReadFile(file, folder, MAX_PATH, &read, nullptr);
+  CloseHandle(file);
+  DeleteFileA(marker.c_str());
+  std::string written(folder, read);
+  while (!written.empty() && (written.back() == '\r' || written.back() == '\n' || written.back() == ' ')) {
+    written.pop_back();
+  }
+  EXPECT_EQ(0, lstrcmpiA(written.c_str(), system)) << written;
+}
+
 }  // namespace
 }  // namespace dellwyn

@@ -249,6 +249,7 @@ class JournalingServiceHandle : public ServiceHandle {
  public:
   JournalingServiceHandle(std::unique_ptr<ServiceHandle> wrapped, std::string name, Recorder& recorder)
       : wrapped_(std::move(wrapped)), name_(std::move(name)), recorder_(recorder) {}
+  std::optional<std::string> CommandLine() override { return wrapped_->CommandLine(); }
   void Stop() override {
     wrapped_->Stop();
     recorder_.Made("stop service", name_);
@@ -293,6 +294,7 @@ class JournalingServiceMachine : public ServiceMachine {
     }
     return std::make_unique<JournalingServiceManager>(std::move(manager), recorder_);
   }
+  std::string ExpandVariables(const std::string& text) override { return wrapped_.ExpandVariables(text); }
 
  private:
   ServiceMachine& wrapped_;

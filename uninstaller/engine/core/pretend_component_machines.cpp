@@ -18,6 +18,7 @@ class PretendServiceHandle : public ServiceHandle {
  public:
   PretendServiceHandle(std::unique_ptr<ServiceHandle> looked, PretendFailure& failure)
       : looked_(std::move(looked)), failure_(failure) {}
+  std::optional<std::string> CommandLine() override { return looked_->CommandLine(); }
   void Stop() override { failure_.Succeed(); }
   void Delete() override { failure_.Succeed(); }
 

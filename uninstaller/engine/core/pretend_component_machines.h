@@ -52,11 +52,12 @@ class PretendSelfRegistrationMachine : public SelfRegistrationMachine {
 
 // The service control manager is reached and the service opened for real, with the rights
 // its stop and deletion need (opening changes nothing, and tells whether they would be
-// allowed); the stop and the deletion themselves are never sent.
+// allowed), and its configuration read; the stop and the deletion themselves are never sent.
 class PretendServiceMachine : public ServiceMachine {
  public:
   PretendServiceMachine(ServiceMachine& looked, PretendFailure& failure) : looked_(looked), failure_(failure) {}
   std::unique_ptr<ServiceManager> ConnectToServiceManager() override;
+  std::string ExpandVariables(const std::string& text) override { return looked_.ExpandVariables(text); }
 
  private:
   ServiceMachine& looked_;

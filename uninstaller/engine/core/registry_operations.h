@@ -8,6 +8,7 @@
 
 #include "character_scan.h"
 #include "install_log.h"
+#include "registry_keys.h"
 #include "registry_machine.h"
 
 namespace dellwyn {
@@ -20,12 +21,16 @@ void WriteRegValue(RegistryMachine& machine, std::uint32_t root, std::uint32_t t
                    const std::string& name, const std::vector<std::string>& data, bool createKey);
 
 // Deletes the value a record created, then its key when that holds nothing any more, and so
-// on upwards until the first key that holds a value or a sub-key. Protected keys stay.
-void RemoveCreatedRegValue(RegistryMachine& machine, const RegValueItem& item, const LeadBytes& leadBytes);
+// on upwards until the first key that holds a value or a sub-key. A value in a key that holds
+// the system's settings stays, and so does a protected key (registry_keys.h); each refusal
+// is noted in the action journal. `ownServices` are the services this run removed.
+void RemoveCreatedRegValue(RegistryMachine& machine, const RegValueItem& item, const LeadBytes& leadBytes,
+                           const OwnServices& ownServices = {});
 
 // Deletes `key` under root number `root` with all its sub-keys, the deepest first. Protected
-// keys are refused, and so is a tree with a path longer than kLongestKeyPath: then the key
-// above that path stays too, since deleting it would take the refused keys along.
-void DeleteRegTree(RegistryMachine& machine, const std::string& key, std::uint32_t root, const LeadBytes& leadBytes);
+// keys are refused (and noted), and so is a tree with a path longer than kLongestKeyPath:
+// then the key above that path stays too, since deleting it would take the refused keys along.
+void DeleteRegTree(RegistryMachine& machine, const std::string& key, std::uint32_t root, const LeadBytes& leadBytes,
+                   const OwnServices& ownServices = {});
 
 }  // namespace dellwyn

@@ -1,14 +1,34 @@
 #include "services.h"
 
-namespace dellwyn {
+#include "action_journal.h"
+#include "service_ownership.h"
 
-void RemoveService(ServiceMachine& machine, const std::string& name) {
+namespace dellwyn {
+namespace {
+
+void NoteLeft(const std::string& name, const char* reason) {
+  NoteAction("delete service", name, ActionOutcome::kRefusedProtected, reason);
+}
+
+}  // namespace
+
+bool RemoveService(ServiceMachine& machine, const std::string& name, InstallationPrograms& programs) {
   const std::unique_ptr<ServiceManager> manager = machine.ConnectToServiceManager();
-  if (!manager) return;
-  if (const std::unique_ptr<ServiceHandle> service = manager->OpenNamedService(name)) {
-    service->Stop();
-    service->Delete();
+  if (!manager) return false;
+  const std::unique_ptr<ServiceHandle> service = manager->OpenNamedService(name);
+  if (!service) return false;
+  const std::optional<std::string> commandLine = service->CommandLine();
+  if (!commandLine) {
+    NoteLeft(name, "left: its configuration cannot be read");
+    return false;
   }
+  if (!programs.Runs(machine.ExpandVariables(*commandLine))) {
+    NoteLeft(name, "left: its program is not this installation's");
+    return false;
+  }
+  service->Stop();
+  service->Delete();
+  return true;
 }
 
 }  // namespace dellwyn

@@ -1,15 +1,23 @@
-// Windows services that an installation set up: stopped and deleted at removal.
+// Windows services that an installation set up: stopped and deleted at removal, when the
+// program a service runs is the installation's own.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace dellwyn {
 
-// A service opened for stopping and deleting; its handle closes when the object goes.
+class InstallationPrograms;
+
+// A service opened for reading its configuration, stopping and deleting; its handle closes
+// when the object goes.
 class ServiceHandle {
  public:
   virtual ~ServiceHandle() = default;
+  // The command line the service is started with, as its configuration holds it (with its
+  // variables); nothing when the configuration cannot be read.
+  virtual std::optional<std::string> CommandLine() = 0;
   // Sends the stop request; whether the service obeys is not waited for.
   virtual void Stop() = 0;
   // Marks the service for deletion.
@@ -20,7 +28,8 @@ class ServiceHandle {
 class ServiceManager {
  public:
   virtual ~ServiceManager() = default;
-  // The named service with the rights to stop and delete it; nullptr when it cannot be opened.
+  // The named service with the rights to read its configuration, stop and delete it;
+  // nullptr when it cannot be opened.
   virtual std::unique_ptr<ServiceHandle> OpenNamedService(const std::string& name) = 0;
 };
 
@@ -30,10 +39,16 @@ class ServiceMachine {
   virtual ~ServiceMachine() = default;
   // Nullptr when the manager cannot be reached.
   virtual std::unique_ptr<ServiceManager> ConnectToServiceManager() = 0;
+  // The text with each "%NAME%" of the environment replaced by its value, as the system
+  // expands a service's command line.
+  virtual std::string ExpandVariables(const std::string& text) = 0;
 };
 
-// Stops the named service and deletes it. Nothing is checked: a service that does not stop
-// is still marked for deletion, and the system removes it once it has stopped.
-void RemoveService(ServiceMachine& machine, const std::string& name);
+// Stops the named service and deletes it, when the program it runs is one of `programs`;
+// true when it was asked to stop and marked for deletion. A service whose program lies
+// elsewhere (a service of the system, of another program) stays, and so does one whose
+// configuration cannot be read; both are noted in the action journal. A service that does
+// not stop is still marked for deletion, and the system removes it once it has stopped.
+bool RemoveService(ServiceMachine& machine, const std::string& name, InstallationPrograms& programs);
 
 }  // namespace dellwyn

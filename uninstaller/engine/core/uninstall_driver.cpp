@@ -5,6 +5,7 @@
 #include "action_journal.h"
 #include "message_ids.h"
 #include "message_text.h"
+#include "program_text.h"
 #include "uninstall_pass.h"
 
 namespace dellwyn {
@@ -137,16 +138,15 @@ long ProgressTotalOf(const InstallLog& log) {
   return sum == 0 ? 1 : static_cast<long>(sum);
 }
 
-ProgramCall SplitProgramText(const std::string& text, const std::string& defaultArguments, FileMachine& files) {
-  // The whole text first, then every cut at a space, from the end towards the second
-  // character (a space as the first character would leave no program).
-  if (files.FileExists(text)) return {text, defaultArguments};
-  for (std::size_t cut = text.size(); cut-- > 1;) {
-    if (text[cut] != ' ') continue;
+std::optional<ProgramCall> SplitProgramText(const std::string& text, const std::string& defaultArguments,
+                                            FileMachine& files, const LeadBytes& leadBytes) {
+  for (const std::size_t cut : ProgramTextCuts(text)) {
+    if (!CanBeProgram(text, cut, leadBytes)) continue;
     const std::string program = text.substr(0, cut);
-    if (files.FileExists(program)) return {program, text.substr(cut + 1)};
+    if (!files.FileExists(program)) continue;
+    return ProgramCall{program, cut == text.size() ? defaultArguments : text.substr(cut + 1)};
   }
-  return {text, defaultArguments};
+  return std::nullopt;
 }
 
 std::string CutProgressName(const std::string& name, const LeadBytes& leadBytes) {

@@ -42,7 +42,8 @@ class UninstallHost {
   virtual void FlushProgress() = 0;
   // Keeps the windows alive for that long.
   virtual void PumpMessages(unsigned milliseconds) = 0;
-  // Runs `program` (quoted) with `arguments` and waits for its end.
+  // Runs `program`, an existing file named by its full path, with `arguments` and waits for its
+  // end. The program is the one started (never a file found by a search), in its own folder.
   virtual void RunAndWait(const std::string& program, const std::string& arguments) = 0;
   // Starts a whole command line, shown normally, and does not wait.
   virtual void StartCommand(const std::string& commandLine) = 0;
@@ -81,13 +82,15 @@ long ProgressTotalOf(const InstallLog& log);
 
 // A program text split into the program and its arguments: from the end towards the second
 // character, the text is tried whole and then cut at each space; the first cut that names an
-// existing file is the program and what follows that space the arguments. When no cut names a
-// file the whole text is the program and `defaultArguments` stay.
+// existing file by a canonical absolute path is the program, and what follows that space the
+// arguments (as written, quotes and all); the whole text keeps `defaultArguments`. None when no
+// cut names such a file: nothing is run then, neither a search along the path nor a guess.
 struct ProgramCall {
   std::string program;
   std::string arguments;
 };
-ProgramCall SplitProgramText(const std::string& text, const std::string& defaultArguments, FileMachine& files);
+std::optional<ProgramCall> SplitProgramText(const std::string& text, const std::string& defaultArguments,
+                                            FileMachine& files, const LeadBytes& leadBytes);
 
 // The name part of a progress line that must fit one line: more than 48 characters become
 // the first 45 and "...".

@@ -8,6 +8,7 @@
 
 #include "file_removal.h"
 #include "program_groups.h"
+#include "registry_keys.h"
 #include "run_state.h"
 #include "uninstall_driver.h"
 
@@ -43,6 +44,9 @@ class UninstallPass {
   std::vector<bool> systemFileSelected;
   // The program manager's groups, fetched when the first icon is removed.
   GroupContents groups;
+  // The services stopped and deleted as the installation's own: the registry phases may take
+  // their keys in the machine's SYSTEM hive.
+  OwnServices ownServices;
 
   bool Cancelled() const { return run.CancelRequested; }
   // The general rule: chosen (or every record in the automatic method) and from an

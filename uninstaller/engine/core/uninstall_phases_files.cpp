@@ -3,6 +3,7 @@
 #include "action_journal.h"
 #include "directory_rules.h"
 #include "message_ids.h"
+#include "removable_ini_file.h"
 #include "uninstall_pass.h"
 
 namespace dellwyn {
@@ -54,6 +55,11 @@ PhaseEnd RemoveIniFiles(UninstallPass& pass) {
     const IniFileItem& file = pass.log.iniFiles[i];
     if (!pass.TakesPart(file.selected, file.lastInstall)) return;
     pass.ShowLine(kRemovingIniFileText, file.path);
+    // Only an INI file of the installation's own: never the system's, never another kind.
+    if (const char* fault = IniFileRemovalFault(file.path, pass.machines.leadBytes)) {
+      NoteAction("delete INI file", file.path, ActionOutcome::kRefusedProtected, fault);
+      return;
+    }
     pass.removal.SetNormalAttributes(file.path);
     pass.removal.DeleteOrSchedule(file.path);
   });

@@ -1,6 +1,8 @@
 // The phases that run programs and stop what is running: programs the installation asked to
 // run at removal, its services and the database engine it set up.
+#include "action_journal.h"
 #include "message_ids.h"
+#include "service_ownership.h"
 #include "uninstall_pass.h"
 
 namespace dellwyn {
@@ -19,18 +21,26 @@ PhaseEnd ExecutePrograms(UninstallPass& pass) {
     std::string program = item.program;
     if (program.find('\\') != std::string::npos) program = pass.machines.files.NormalizePath(program, false);
     pass.ShowLine(kExecutingProgramText, item.displayName.empty() ? program : item.displayName);
-    const ProgramCall call = SplitProgramText(program, arguments, pass.machines.files);
-    pass.machines.host.RunAndWait(call.program, call.arguments);
+    const std::optional<ProgramCall> call =
+        SplitProgramText(program, arguments, pass.machines.files, pass.machines.leadBytes);
+    if (!call) {
+      NoteAction("run program", program, ActionOutcome::kAbsent, "not run: names no existing program file");
+      return;
+    }
+    pass.machines.host.RunAndWait(call->program, call->arguments);
   });
   return PhaseEnd::kNext;
 }
 
 PhaseEnd RemoveServices(UninstallPass& pass) {
+  InstallationPrograms programs(pass.log, pass.machines.files, pass.machines.leadBytes);
   pass.ForEach(pass.log.services, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
     const ServiceItem& service = pass.log.services[i];
     if (!pass.TakesPart(service.selected, service.lastInstall)) return;
     pass.ShowLine(kDeletingServiceText, service.name);
-    RemoveService(pass.machines.services, service.name);
+    // A service left in place (or not there) was asked nothing, so there is nothing to wait for.
+    if (!RemoveService(pass.machines.services, service.name, programs)) return;
+    pass.ownServices.push_back(service.name);
     pass.machines.host.PumpMessages(kServiceStopWait);
   });
   return PhaseEnd::kNext;

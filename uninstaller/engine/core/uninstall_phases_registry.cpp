@@ -27,6 +27,7 @@ PhaseEnd RestoreChangedValues(UninstallPass& pass) {
     const RegOldValueItem& value = pass.log.regOldValues[i];
     if (!pass.TakesPart(value.selected, value.lastInstall)) return;
     pass.ShowCutLine(kEditingRegistryKeyText, value.key);
+    // Putting the logged old data back deletes nothing, so protected keys take it too.
     const std::vector<std::string> data = pass.rollback ? std::vector<std::string>{value.latestOldData}
                                                         : value.originalData;
     WriteRegValue(pass.machines.registry, value.root, value.type, value.key, value.valueName, data,
@@ -42,7 +43,7 @@ PhaseEnd RemoveCreatedValues(UninstallPass& pass) {
     const RegValueItem& value = pass.log.regValues[i];
     if (!pass.TakesPart(value.selected, value.lastInstall)) return;
     pass.ShowCutLine(kRemovingRegistryKeyText, value.key);
-    RemoveCreatedRegValue(pass.machines.registry, value, pass.machines.leadBytes);
+    RemoveCreatedRegValue(pass.machines.registry, value, pass.machines.leadBytes, pass.ownServices);
   });
   return PhaseEnd::kNext;
 }
@@ -53,7 +54,7 @@ PhaseEnd RemoveRegistryTrees(UninstallPass& pass) {
         const RegTreeItem& tree = pass.log.regTrees[i];
         if (!pass.TakesPart(tree.selected, tree.lastInstall)) return;
         pass.ShowCutLine(kRemovingRegistryTreeText, tree.key);
-        DeleteRegTree(pass.machines.registry, tree.key, tree.root, pass.machines.leadBytes);
+        DeleteRegTree(pass.machines.registry, tree.key, tree.root, pass.machines.leadBytes, pass.ownServices);
       });
   return finished ? PhaseEnd::kNext : PhaseEnd::kToLauncherKey;
 }

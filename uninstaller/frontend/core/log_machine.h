@@ -46,6 +46,10 @@ class LogMachine {
   virtual std::string NormalizePath(const std::string& path, bool longForm) = 0;
   // True when `byte` begins a double-byte character in the ANSI code page.
   virtual bool IsLeadByte(unsigned char byte) = 0;
+  // What the directory is, however its path is spelled (short names, another drive mapping,
+  // a link on the way): equal texts for one directory, different ones for two. None when it
+  // cannot be opened.
+  virtual std::optional<std::string> DirectoryIdentity(const std::string& path) = 0;
 };
 
 // What the reader shows while and after it reads: the loading window and the main window.
@@ -59,6 +63,9 @@ class LogReaderUi {
   // Closes the loading window and shows message `textNumber` with caption `captionNumber`
   // in a box with only an OK button, owned by the main window.
   virtual void ShowFailure(int textNumber, int captionNumber) = 0;
+  // A record of the log was left out of the model; `line` is its first line as written,
+  // `reason` says why. The administrator's action log keeps it.
+  virtual void NoteDropped(const std::string& line, const std::string& reason) = 0;
 };
 
 }  // namespace dellwyn

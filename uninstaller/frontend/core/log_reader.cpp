@@ -58,14 +58,19 @@ void LogReader::Prepare(const std::string& logPath, std::string& appDir) {
 
   const std::string windowsDir = machine_.WindowsDirectory();
   const std::string systemDir = machine_.SystemDirectory();
-  systemDirectories_ = {windowsDir, systemDir, systemDir + "\\WIN32S"};
+  for (const std::string& dir : {windowsDir, systemDir, systemDir + "\\WIN32S"}) {
+    systemDirectoryKeys_.push_back(KeyOfDirectory(dir));
+  }
 
-  // The log's own directory is removed with every installation, rollback included.
+  // The log's own directory is removed with every installation, rollback included. It is
+  // the administrator's choice, not the log's, but it is still taken only in the canonical
+  // form that every directory of the log must have.
   std::string logDir = machine_.NormalizePath(located, true);
   const std::size_t lastBackslash = LastBackslash(logDir);
   logDir = lastBackslash == std::string::npos ? std::string() : logDir.substr(0, lastBackslash + 1);
   if (logDir.size() <= 3) logDir.clear();
-  if (!logDir.empty() && !StartsWithNoCase(systemDir + "\\", logDir) &&
+  if (!logDir.empty() && Canonical(logDir, PathKind::kSubdirectory, "log directory: " + logDir) &&
+      !StartsWithNoCase(systemDir + "\\", logDir) &&
       !StartsWithNoCase(windowsDir + "\\", logDir)) {
     DirItem dir;
     dir.path = logDir;
@@ -159,6 +164,7 @@ Step LogReader::HandleItemLine() {
   if (LineIs("File Edit: ")) return FileEdit();
   if (LineIs("Create Service: ")) {
     const std::string name = Ansi(ValueAfter("Create Service: "));
+    if (!NulFree(name, line_)) return Step::ReadNext;
     const InstallNumber n = log_.installCount;
     const auto [record, known] = FindOrAdd(
         log_.services, serviceIndex_, RecordIndex::HashOf(name),
@@ -277,11 +283,48 @@ bool LogReader::OnRemovableDrive(const std::string& path) const {
   return (removableA_ && StartsWithNoCase(path, "A:")) || (removableB_ && StartsWithNoCase(path, "B:"));
 }
 
-bool LogReader::IsSystemDirectory(const std::string& directory) const {
-  for (const std::string& systemDir : systemDirectories_) {
-    if (EqualsNoCase(directory, systemDir)) return true;
+bool LogReader::InSystemDirectory(const std::string& path) {
+  const DirectoryKey& key = KeyOfDirectory(DirectoryOf(path));
+  for (const DirectoryKey& systemKey : systemDirectoryKeys_) {
+    if (key == systemKey) return true;
   }
   return false;
+}
+
+const LogReader::DirectoryKey& LogReader::KeyOfDirectory(const std::string& directory) {
+  const std::string written = FoldedCopy(directory);
+  const auto known = directoryKeys_.find(written);
+  if (known != directoryKeys_.end()) return known->second;
+  DirectoryKey key;
+  // Only a name with a "~" can be a short one; the others are their own long form.
+  const bool shortNames = FindCharacter(directory, '~', leadBytes_) != std::string::npos;
+  key.longForm = shortNames ? FoldedCopy(machine_.NormalizePath(directory, true)) : written;
+  if (!directory.empty()) key.identity = machine_.DirectoryIdentity(directory);
+  return directoryKeys_.emplace(written, std::move(key)).first->second;
+}
+
+bool LogReader::Canonical(const std::string& path, PathKind kind, const std::string& recordLine) {
+  const char* fault = PathFormFault(path, kind, leadBytes_);
+  if (!fault) return true;
+  NoteDropped(recordLine, std::string("path not in canonical form (") + fault + ")");
+  return false;
+}
+
+bool LogReader::CanonicalKey(const std::string& key, const std::string& recordLine) {
+  const char* fault = RegistryKeyFault(key, leadBytes_);
+  if (!fault) return true;
+  NoteDropped(recordLine, std::string("registry key not in canonical form (") + fault + ")");
+  return false;
+}
+
+bool LogReader::NulFree(const std::string& name, const std::string& recordLine) {
+  if (!HoldsNul(name)) return true;
+  NoteDropped(recordLine, "a name holds a NUL byte");
+  return false;
+}
+
+void LogReader::NoteDropped(const std::string& recordLine, const std::string& reason) {
+  ui_.NoteDropped(VisibleText(recordLine), "dropped: " + reason);
 }
 
 }  // namespace dellwyn

@@ -25,6 +25,7 @@ bool NothingToCheck(const std::string& stamp, const std::optional<std::string>& 
 Step LogReader::FileLine(const char* prefix) {
   const InstallNumber n = log_.installCount;
   const std::string kind = prefix;
+  const std::string recordLine = line_;
   std::string value = ValueAfter(prefix);
 
   // "path | stamp": the stamp is kept as written from the character after the first bar
@@ -38,18 +39,8 @@ Step LogReader::FileLine(const char* prefix) {
   }
   std::string path = Ansi(value);
 
-  bool overwriteUnshared = false;
-  if (kind == kShellLink && log_.perUserId && UnderProfilePrefix(path, log_.userProfilesPrefix) &&
-      !UnderProfilePrefix(path, log_.commonProfilePrefix)) {
-    path.clear();  // a shortcut in one user's own profile is that user's business
-  }
-  if (kind == kFileOverwrite) {
-    // A file that was there before and has no shared-DLL counter belongs to someone else.
-    overwriteUnshared = !(Run().NewShell && machine_.HasSharedDllCounter(path));
-  }
-
   std::optional<std::string> linkInfo;
-  std::string backupPath;
+  std::optional<std::string> backup;
   NextLine();
   if (LineIs("Link Info: ")) {
     linkInfo = ValueAfter("Link Info: ");
@@ -57,13 +48,27 @@ Step LogReader::FileLine(const char* prefix) {
   }
   Step after = Step::HandleLine;
   if (LineIs("Backup Copy: ")) {
-    backupPath = Ansi(ValueAfter("Backup Copy: "));
-    log_.anyBackup = true;
+    backup = Ansi(ValueAfter("Backup Copy: "));
     after = Step::ReadNext;
   }
+  // The whole group goes when the file or its backup is not named canonically.
+  if (!Canonical(path, PathKind::kFilePattern, recordLine)) return after;
+  // An empty backup line names no backup at all.
+  if (backup && !backup->empty() && !Canonical(*backup, PathKind::kFile, recordLine)) return after;
+  const std::string backupPath = backup.value_or(std::string());
+  if (backup) log_.anyBackup = true;
 
-  const bool inSystemDirectory = IsSystemDirectory(DirectoryOf(path));
-  if (path.empty()) return after;  // nothing on the machine to remove or check
+  bool overwriteUnshared = false;
+  if (kind == kShellLink && log_.perUserId && UnderProfilePrefix(path, log_.userProfilesPrefix) &&
+      !UnderProfilePrefix(path, log_.commonProfilePrefix)) {
+    return after;  // a shortcut in one user's own profile is that user's business
+  }
+  if (kind == kFileOverwrite) {
+    // A file that was there before and has no shared-DLL counter belongs to someone else.
+    overwriteUnshared = !(Run().NewShell && machine_.HasSharedDllCounter(path));
+  }
+
+  const bool inSystemDirectory = InSystemDirectory(path);
   if (OnRemovableDrive(path) || (overwriteUnshared && backupPath.empty())) {
     if (!NothingToCheck(stamp, linkInfo)) RecordUnremovedFile(path, stamp, linkInfo, inSystemDirectory);
     return after;
@@ -146,10 +151,13 @@ void LogReader::RecordCheckFile(const std::string& path, const std::string& stam
 }
 
 Step LogReader::FileEdit() {
+  const std::string recordLine = line_;
   const std::string path = Ansi(ValueAfter("File Edit: "));
   NextLine();
   if (!LineIs("Backup Copy: ")) return Step::HandleLine;
   const std::string backupPath = Ansi(ValueAfter("Backup Copy: "));
+  if (!Canonical(path, PathKind::kFile, recordLine)) return Step::ReadNext;
+  if (!backupPath.empty() && !Canonical(backupPath, PathKind::kFile, recordLine)) return Step::ReadNext;
   if (OnRemovableDrive(path) || backupPath.empty() || !machine_.FileExists(path)) return Step::ReadNext;
   const auto [record, known] = FindOrAdd(
       log_.edits, editIndex_, RecordIndex::HashOf(path),
@@ -161,6 +169,7 @@ Step LogReader::FileEdit() {
 
 Step LogReader::AddDevice() {
   const std::string path = Ansi(ValueAfter("Add Device: "));
+  if (!Canonical(path, PathKind::kFile, line_)) return Step::ReadNext;
   if (const std::optional<std::size_t> found = FindByPath(log_.files, fileIndex_, path)) {
     log_.files[*found].deviceInstall = log_.installCount;
   }
@@ -171,7 +180,9 @@ Step LogReader::AddDevice() {
 }
 
 Step LogReader::SelfRegister() {
-  const std::string longPath = machine_.NormalizePath(Ansi(ValueAfter("Self-Register: ")), true);
+  const std::string path = Ansi(ValueAfter("Self-Register: "));
+  if (!Canonical(path, PathKind::kFile, line_)) return Step::ReadNext;
+  const std::string longPath = machine_.NormalizePath(path, true);
   // A path without "~" is its own long form, so the index finds those records; the few
   // that hold short names are lengthened and compared one by one.
   if (const std::optional<std::size_t> found = FindByPath(log_.files, fileIndex_, longPath)) {

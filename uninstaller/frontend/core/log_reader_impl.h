@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "canonical_path.h"
 #include "character_scan.h"
 #include "install_log.h"
 #include "log_line_reader.h"
@@ -108,7 +109,26 @@ class LogReader {
   // The path up to its last backslash (without it); empty when it has none.
   std::string DirectoryOf(const std::string& path) const;
   bool OnRemovableDrive(const std::string& path) const;
-  bool IsSystemDirectory(const std::string& directory) const;
+  // Whether the file lies directly in a system directory: its directory is compared with
+  // them as what it is, not as text, so that no spelling makes a system file a private one.
+  bool InSystemDirectory(const std::string& path);
+  // What a directory is: its long form in capitals and, when the machine can tell, its
+  // identity; asked once per directory.
+  struct DirectoryKey {
+    std::string longForm;
+    std::optional<std::string> identity;
+    bool operator==(const DirectoryKey& other) const {
+      return longForm == other.longForm || (identity && other.identity && *identity == *other.identity);
+    }
+  };
+  const DirectoryKey& KeyOfDirectory(const std::string& directory);
+
+  // Whether a value of the record that begins with `recordLine` is fit to act on; when it is
+  // not, the record is left out and that is noted.
+  bool Canonical(const std::string& path, PathKind kind, const std::string& recordLine);
+  bool CanonicalKey(const std::string& key, const std::string& recordLine);
+  bool NulFree(const std::string& name, const std::string& recordLine);
+  void NoteDropped(const std::string& recordLine, const std::string& reason);
   void RecordUnremovedFile(const std::string& path, const std::string& stamp,
                            const std::optional<std::string>& linkInfo, bool inSystemDirectory);
   void RecordCheckFile(const std::string& path, const std::string& stamp,
@@ -116,6 +136,7 @@ class LogReader {
   FileItem& AddFileRecord(std::vector<FileItem>& list, RecordIndex& index, const std::string& path);
   void NoteLongFormCandidate(std::vector<FileItem>& list, std::size_t record);
   static bool AcceptableDirectory(const std::string& dir);
+  bool IniFileWorthRecording(const std::string& path);
 
   InstallLog& log_;
   LogMachine& machine_;
@@ -131,7 +152,8 @@ class LogReader {
   bool adminChecked_ = false;
   bool removableA_ = false;
   bool removableB_ = false;
-  std::vector<std::string> systemDirectories_;
+  std::vector<DirectoryKey> systemDirectoryKeys_;
+  std::unordered_map<std::string, DirectoryKey> directoryKeys_;  // by the directory as written, in capitals
   LeadBytes leadBytes_;  // the machine's answers, asked once
 
   RecordIndex fileIndex_;

@@ -2,6 +2,8 @@
 
 #include "log_reader_impl.h"
 #include "log_text.h"
+#include "program_text.h"
+#include "removable_ini_file.h"
 
 namespace dellwyn {
 
@@ -9,7 +11,7 @@ Step LogReader::IniNew() {
   NextLine();
   if (!LineIs("INI File: ")) return Step::HandleLine;
   const std::string path = Ansi(ValueAfter("INI File: "));
-  if (!OnRemovableDrive(path) && machine_.FileExists(path)) {
+  if (IniFileWorthRecording(path) && !OnRemovableDrive(path) && machine_.FileExists(path)) {
     const auto [record, known] = FindOrAdd(
         log_.iniFiles, iniFileIndex_, RecordIndex::HashOf(path),
         [&](const IniFileItem& file) { return EqualsNoCase(file.path, path); }, [&] { return IniFileItem{path, false, 0}; });
@@ -23,7 +25,20 @@ Step LogReader::IniNew() {
   return Step::HandleLine;
 }
 
+// A created INI file (on the current "INI File: " line) is recorded for deletion only when it
+// is named canonically and is an INI file of the installation's own.
+bool LogReader::IniFileWorthRecording(const std::string& path) {
+  const std::string recordLine = line_;
+  if (!Canonical(path, PathKind::kFile, recordLine)) return false;
+  if (const char* fault = IniFileRemovalFault(path, leadBytes_)) {
+    NoteDropped(recordLine, fault);
+    return false;
+  }
+  return true;
+}
+
 Step LogReader::IniEntry() {
+  const std::string recordLine = line_;
   const std::string file = Ansi(ValueAfter("INI File: "));
   NextLine();
   if (OnRemovableDrive(file)) {
@@ -44,6 +59,9 @@ Step LogReader::IniEntry() {
     oldValue = ValueAfter("INI Old: ");
     after = Step::ReadNext;
   }
+  if (!Canonical(file, PathKind::kFile, recordLine) || !NulFree(section, recordLine) || !NulFree(key, recordLine)) {
+    return after;
+  }
   const InstallNumber n = log_.installCount;
   const auto [record, known] = FindOrAdd(
       log_.iniEntries, iniEntryIndex_, RecordIndex::HashOf(file, section, key),
@@ -57,6 +75,10 @@ Step LogReader::IniEntry() {
 
 Step LogReader::Execute(const char* prefix) {
   const std::string program = Ansi(ValueAfter(prefix));
+  if (const char* fault = ProgramTextFault(program, leadBytes_)) {
+    NoteDropped(line_, fault);
+    return Step::ReadNext;  // a name line after it is then a stray line
+  }
   const auto [record, known] = FindOrAdd(
       log_.executes, executeIndex_, RecordIndex::HashOf(program),
       [&](const ExecuteItem& execute) { return EqualsNoCase(execute.program, program); },
@@ -77,6 +99,7 @@ Step LogReader::Icon() {
   NextLine();
   if (!LineIs("Icon Cmd: ")) return Step::HandleLine;
   const std::string command = ValueAfter("Icon Cmd: ");
+  if (!NulFree(group, "Icon Group: " + group) || !NulFree(name, "Icon Group: " + group)) return Step::ReadNext;
   const InstallNumber n = log_.installCount;
   const auto [record, known] = FindOrAdd(
       log_.icons, iconIndex_, RecordIndex::HashOf(group, name),
@@ -95,7 +118,11 @@ bool LogReader::AcceptableDirectory(const std::string& dir) {
 }
 
 Step LogReader::MadeDir() {
-  const std::string dir = Ansi(ValueAfter("Made Dir: ")) + "\\";
+  const std::string value = Ansi(ValueAfter("Made Dir: "));
+  // Dropped whole: a directory not named canonically does not move the application's either.
+  // Its single trailing backslash (real logs have one) is its own business, as before.
+  if (!Canonical(value, PathKind::kSubdirectory, line_)) return Step::ReadNext;
+  const std::string dir = value + "\\";
   // The application's directory is the outermost created directory that holds the log.
   const std::string shortDir = machine_.NormalizePath(dir, false);
   if (StartsWithNoCase(*appDir_, shortDir)) appDir_->resize(shortDir.size());
@@ -114,8 +141,18 @@ Step LogReader::MadeDir() {
 
 Step LogReader::FileTree() {
   std::string dir = Ansi(ValueAfter("File Tree: "));
-  if (dir.size() >= 4 && dir.compare(dir.size() - 4, 4, "\\*.*") == 0) dir.resize(dir.size() - 4);
-  if (dir.find_first_of("*?") == std::string::npos) dir += '\\';
+  // The value names the tree's directory (below a root) or, in its last component, the files
+  // to take.
+  const bool pattern = FindCharacter(dir, '*', leadBytes_) != std::string::npos ||
+                       FindCharacter(dir, '?', leadBytes_) != std::string::npos;
+  if (!Canonical(dir, pattern ? PathKind::kFilePattern : PathKind::kSubdirectory, line_)) return Step::ReadNext;
+  if (pattern && !Canonical(FolderOfFile(dir, leadBytes_), PathKind::kSubdirectory, line_)) return Step::ReadNext;
+  // A whole tree ("\*.*", its backslash a character of its own) and a directory are kept as
+  // the directory and a backslash; any other pattern keeps its form.
+  const bool wholeTree =
+      dir.size() >= 4 && dir.compare(dir.size() - 4, 4, "\\*.*") == 0 && LastBackslash(dir) == dir.size() - 4;
+  if (wholeTree) dir.resize(dir.size() - 4);
+  if (wholeTree || !pattern) dir += '\\';
   if (!AcceptableDirectory(dir)) return Step::ReadNext;
   for (DirItem& known : log_.dirs) {
     if (EqualsNoCase(known.path, dir)) {

@@ -22,6 +22,7 @@ LoggedNumber ParseLoggedNumber(const std::string& text) {
 
 Step LogReader::RegistryValue() {
   const InstallNumber n = log_.installCount;
+  const std::string recordLine = line_;
   const std::string key = Ansi(ValueAfter("RegDB Key: "));
   NextLine();
   if (!LineIs("RegDB Val: ")) return Step::HandleLine;  // a key without a value records nothing
@@ -48,6 +49,11 @@ Step LogReader::RegistryValue() {
   }
   // A per-user installation's own registry data is the user's business.
   if (root.value == kCurrentUser && log_.perUserId) return Step::HandleLine;
+
+  if (!CanonicalKey(key, recordLine) || !NulFree(valueName, recordLine)) {
+    while (LineIs("RegDB Old: ")) NextLine();  // the whole group goes
+    return Step::HandleLine;
+  }
 
   const std::uint64_t hash = RecordIndex::HashOf(key, valueName, root.text);
   if (!LineIs("RegDB Old: ")) {
@@ -86,6 +92,7 @@ Step LogReader::RegistryValue() {
 }
 
 Step LogReader::RegistryTree() {
+  const std::string recordLine = line_;
   const std::string key = Ansi(ValueAfter("RegDB Tree: "));
   std::uint32_t root = kClassesRoot;
   Step after = Step::HandleLine;
@@ -94,6 +101,7 @@ Step LogReader::RegistryTree() {
     root = ParseLoggedNumber(ValueAfter("RegDB Root: ")).value;
     after = Step::ReadNext;
   }
+  if (!CanonicalKey(key, recordLine)) return after;
   const auto [record, known] = FindOrAdd(
       log_.regTrees, regTreeIndex_, RecordIndex::HashOf(key, std::to_string(root)),
       [&](const RegTreeItem& tree) { return EqualsNoCase(tree.key, key) && tree.root == root; },

@@ -31,6 +31,23 @@ bool AgreeOverShorter(const std::string& a, const std::string& b) {
   return a.size() < b.size() ? StartsWithNoCase(b, a) : StartsWithNoCase(a, b);
 }
 
+std::string VisibleText(const std::string& text) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string visible;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      visible += c;
+      continue;
+    }
+    visible += "<0x";
+    visible += kDigits[byte >> 4];
+    visible += kDigits[byte & 0xF];
+    visible += '>';
+  }
+  return visible;
+}
+
 long DecimalPrefix(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;

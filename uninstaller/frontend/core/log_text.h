@@ -16,6 +16,10 @@ bool EndsWithNoCase(const std::string& text, const std::string& suffix);
 // True when the first min(len a, len b) characters agree.
 bool AgreeOverShorter(const std::string& a, const std::string& b);
 
+// The text with each control character (NUL included) shown as "<0xHH>", so that a line of
+// the log can be written into another text file as one line.
+std::string VisibleText(const std::string& text);
+
 // The decimal number at the start of `text` as the C library's atoi reads it: leading
 // blanks, an optional sign, then digits; 0 when there are none. Out-of-range values wrap.
 long DecimalPrefix(const std::string& text);
