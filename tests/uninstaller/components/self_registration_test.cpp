@@ -276,10 +276,10 @@ TEST_F(SelfRegisterTest, APathNotInCanonicalFormIsRefusedBeforeAnythingIsLoadedO
     NotedActions noted;
     SelfRegister(m, kText, path, kUnregister);
     EXPECT_EQ((std::vector<std::string>{std::string("progress ") + kText + path}), m.journal) << path;
-    EXPECT_EQ((std::vector<std::string>{" | self-unregister | " + std::string(path) +
-                                        " | failed: refused: not a full path in canonical form"}),
-              noted.lines)
-        << path;
+    ASSERT_EQ(noted.lines.size(), 1u) << path;
+    const std::string refusal = " | self-unregister | " + std::string(path) + " | failed: refused: not a full path in "
+                                "canonical form: ";
+    EXPECT_EQ(noted.lines[0].rfind(refusal, 0), 0u) << noted.lines[0];
     EXPECT_EQ("C:\\WORK", m.currentDirectory) << path;
   }
 }

@@ -1,60 +1,14 @@
 #include "self_registration.h"
 
 #include <array>
-#include <vector>
 
 #include "action_journal.h"
+#include "canonical_path.h"
 
 namespace dellwyn {
 namespace {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// The parts of `path` between its backslashes, found character by character.
-std::vector<std::string> Components(const std::string& path, const LeadBytes& leadBytes) {
-  std::vector<std::string> components;
-  std::size_t start = 0;
-  for (std::size_t at = FindCharacter(path, '\\', leadBytes); at != std::string::npos;
-       at = FindCharacter(path, '\\', leadBytes, at + 1)) {
-    components.push_back(path.substr(start, at - start));
-    start = at + 1;
-  }
-  components.push_back(path.substr(start));
-  return components;
-}
-
-// A name between two backslashes that means one file or folder and nothing else: not empty,
-// not "." or "..", not ending in a dot or blank (the system would drop them), and without a
-// character no name may hold (wildcards, "/", ":" of a stream, quotes, control characters).
-bool IsPlainName(const std::string& name, const LeadBytes& leadBytes) {
-  if (name.empty() || name == "." || name == "..") return false;
-  std::size_t last = 0;
-  for (std::size_t at = 0; at < name.size(); at = NextCharacter(name, at, leadBytes)) {
-    last = at;
-    if (NextCharacter(name, at, leadBytes) != at + 1) continue;  // a double-byte character
-    const unsigned char c = static_cast<unsigned char>(name[at]);
-    if (c < 0x20 || std::string("/:*?\"<>|").find(static_cast<char>(c)) != std::string::npos) return false;
-  }
-  return name.size() != last + 1 || (name[last] != '.' && name[last] != ' ');
-}
-
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// A self-registering file named by one spelling only: "X:\..." or "\\server\share\...",
-// every name in it plain. Anything else (a relative name, "\\?\" or "\\.\", doubled or
-// stray separators, "." or "..") could make the loader or the process search pick another file.
-bool IsCanonicalFilePath(const std::string& path, const LeadBytes& leadBytes) {
-  const std::vector<std::string> components = Components(path, leadBytes);
-  const bool drive = components[0].size() == 2 && IsDriveLetter(components[0][0]) && components[0][1] == ':';
-  const bool share = components.size() > 2 && components[0].empty() && components[1].empty();
-  // After the drive: at least the file's name; after the two backslashes: server, share, name.
-  const std::size_t firstName = drive ? 1 : 2;
-  if ((!drive && !share) || components.size() < firstName + (drive ? 1 : 3)) return false;
-  for (std::size_t i = firstName; i < components.size(); ++i) {
-    if (!IsPlainName(components[i], leadBytes)) return false;
-  }
-  return true;
-}
 
 // The directory part of `path`: everything before its last backslash; none without one.
 std::optional<std::string> DirectoryOf(const std::string& path, const LeadBytes& leadBytes) {
@@ -123,9 +77,9 @@ void SelfRegister(SelfRegistrationMachine& machine, const std::string& progressT
   const LeadBytes& leadBytes = machine.PathLeadBytes();
   // What is loaded or run here runs with the uninstaller's rights: only a file named in full,
   // in the one spelling that cannot lead the search elsewhere.
-  if (!IsCanonicalFilePath(path, leadBytes)) {
+  if (const char* fault = PathFormFault(path, PathKind::kFile, leadBytes)) {
     NoteAction(registerRequest ? "self-register" : "self-unregister", path, ActionOutcome::kFailed,
-               "refused: not a full path in canonical form");
+               std::string("refused: not a full path in canonical form: ") + fault);
     return;
   }
   const std::string previousDirectory = machine.CurrentDirectory();
