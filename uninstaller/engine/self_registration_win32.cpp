@@ -5,6 +5,7 @@
 #include "path_helpers_win32.h"
 #include "progress_win32.h"
 #include "system_lead_bytes_win32.h"
+#include "system_library_win32.h"
 #include "windows_win32.h"
 
 namespace dellwyn {
@@ -100,7 +101,13 @@ std::unique_ptr<RandomAccessFile> Win32SelfRegistrationMachine::OpenForReading(c
 }
 
 std::unique_ptr<LoadedLibrary> Win32SelfRegistrationMachine::LoadModule(const std::string& path) {
-  const HMODULE module = LoadLibraryA(path.c_str());
+  const bool bareName = path.find_first_of("\\/:") == std::string::npos;
+  const bool fullPath = path.size() > 2 && ((path[1] == ':' && path[2] == '\\') || path.compare(0, 2, "\\\\") == 0);
+  if (!bareName && !fullPath) return nullptr;
+  // A component's own libraries lie beside it: with the altered search path the loader looks
+  // there first, not in the uninstaller's folder.
+  const HMODULE module = bareName ? LoadSystemLibrary(path)
+                                  : LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!module) return nullptr;
   return std::make_unique<Win32Library>(module);
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "written_program_win32.h"
+
 namespace dellwyn {
 
 // The resource that holds the restart program (uninstaller/restart), type and number.
@@ -14,12 +16,20 @@ constexpr unsigned kRestartProgramResourceId = 30202;
 // "_MSRSTRT.EXE" in the Windows directory; empty when the system does not name that directory.
 std::string RestartProgramPath();
 
-// Writes the resource unchanged as RestartProgramPath(), replacing an older file. False (and
-// no file left behind) when the resource is missing or the file cannot be written whole.
-bool WriteRestartProgram();
+// The restart program of one run: only what this run wrote whole is ever started.
+class RestartProgram {
+ public:
+  // Writes the resource unchanged as RestartProgramPath(), replacing an older file, and holds
+  // it unchanged until Start. False when the resource is missing or the file was not written
+  // whole; a cut file is not left behind.
+  bool Write();
 
-// Starts RestartProgramPath(), shown normally, without waiting for it. False when it could
-// not be started.
-bool StartRestartProgram();
+  // Starts the program Write wrote, shown normally, without waiting for it. False, and
+  // nothing started, when Write did not succeed or the system could not start it.
+  bool Start();
+
+ private:
+  WrittenProgram file_;
+};
 
 }  // namespace dellwyn

@@ -8,6 +8,7 @@
 
 #include "restore_point_text.h"
 #include "system_lead_bytes_win32.h"
+#include "system_library_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -39,7 +40,7 @@ bool SetRestorePoint(FARPROC entry, RESTOREPOINTINFOA& point, std::int64_t& sequ
 RestorePoint::~RestorePoint() { Unload(); }
 
 bool RestorePoint::Begin(const std::string& title) {
-  if (!library_) library_ = LoadLibraryA("SFC.DLL");
+  if (!library_) library_ = LoadSystemLibrary("SFC.DLL");
   if (!library_) return false;
   entry_ = GetProcAddress(library_, "SRSetRestorePoint");
   if (!entry_) return false;

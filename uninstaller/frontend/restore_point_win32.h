@@ -16,7 +16,7 @@ class RestorePoint {
   RestorePoint(const RestorePoint&) = delete;
   RestorePoint& operator=(const RestorePoint&) = delete;
 
-  // Loads "SFC.DLL" and asks the system to begin the restore point "Uninstall <title>".
+  // Loads "SFC.DLL" from the system directory (never from anywhere else) and asks the system to begin the restore point "Uninstall <title>".
   // True when the system began one.
   bool Begin(const std::string& title);
 

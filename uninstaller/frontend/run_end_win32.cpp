@@ -1,5 +1,6 @@
 #include "run_end_win32.h"
 
+#include "action_journal.h"
 #include "action_log_win32.h"
 #include "dialog_win32.h"
 #include "launcher_win32.h"
@@ -82,33 +83,38 @@ void CleanUp(const RunEnd& end) {
 }
 
 // On the NT family the restart is left to the restart program, written out now while the
-// program's resources are still at hand and started last.
-void WriteRestartProgramWhenDue() {
-  if (RestartDue() && Run().PlatformFamily == kNtFamily) WriteRestartProgram();
+// program's resources are still at hand and started last, and only when it was written whole.
+void WriteRestartProgramWhenDue(RestartProgram& restartProgram) {
+  if (!RestartDue() || Run().PlatformFamily != kNtFamily) return;
+  if (!restartProgram.Write()) {
+    NoteRun("restart: the restart program could not be written whole to " + RestartProgramPath() + " (" +
+            LastFailureReason() + "): nothing is started, a restart is pending");
+  }
 }
 
 // Deletes what the uninstaller leaves behind, or has the temporary copy do it once this
 // process has ended. True when the temporary copy was started and so takes over.
-bool DeleteOwnFiles(const std::string& appDir) {
+bool DeleteOwnFiles(const RunEnd& end) {
   const RunState& state = Run();
   if (!state.TempCopyMade) {
     // A run in place leaves nothing behind but the program, which its caller removes.
     if (!state.CancelRequested) DeleteFileA(state.SettingsPath.c_str());
     return false;
   }
-  if (state.OwnFileDeleted && !state.CancelRequested) return StartTempCopy(appDir);
-  if (!state.TempCopyPath.empty()) DeleteFileA(state.TempCopyPath.c_str());
+  if (!end.tempCopy) return false;
+  if (state.OwnFileDeleted && !state.CancelRequested) return end.tempCopy->Start(end.appDir);
+  end.tempCopy->Delete();
   return false;
 }
 
 // On the NT family the restart program restarts Windows. On the other family a run with a
 // temporary copy restarts Windows itself, unless the copy was started: it restarts Windows
 // when it has done its work.
-void RestartWindowsWhenDue(bool tempCopyTookOver) {
+void RestartWindowsWhenDue(RestartProgram& restartProgram, bool tempCopyTookOver) {
   const RunState& state = Run();
   if (!RestartDue()) return;
   if (state.PlatformFamily == kNtFamily) {
-    StartRestartProgram();
+    if (!restartProgram.Start()) NoteRun("restart: the restart program was not started: a restart is pending");
   } else if (state.TempCopyMade && !tempCopyTookOver) {
     ExitWindowsEx(EWX_REBOOT, 0);
   }
@@ -118,6 +124,11 @@ void RestartWindowsWhenDue(bool tempCopyTookOver) {
 void NoteStatusReport(const InstallLog& log, StatusReportOutcome outcome) {
   switch (outcome) {
     case StatusReportOutcome::NotWanted:
+      return;
+    case StatusReportOutcome::Refused:
+      NotePhase("status report");
+      NoteAction("write status report", log.mifName, ActionOutcome::kFailed,
+                 "refused: the name is not a bare file name, so no report was written");
       return;
     case StatusReportOutcome::ByLibrary:
       NoteRun("status report: " + log.mifName + " handed to the management system's library");
@@ -141,10 +152,11 @@ void FinishRun(const RunEnd& end) {
   if (end.log) NoteStatusReport(*end.log, WriteStatusReport(*end.log));
   CloseWindowsAndDrainMessages();
   CleanUp(end);
-  WriteRestartProgramWhenDue();
+  RestartProgram restartProgram;
+  WriteRestartProgramWhenDue(restartProgram);
   DeleteDialogFonts();
-  const bool tempCopyTookOver = DeleteOwnFiles(end.appDir);
-  RestartWindowsWhenDue(tempCopyTookOver);
+  const bool tempCopyTookOver = DeleteOwnFiles(end);
+  RestartWindowsWhenDue(restartProgram, tempCopyTookOver);
   if (end.launcherKey) {
     LaunchApplication(end.launcherKey);
     RegCloseKey(end.launcherKey);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "install_log.h"
+#include "temp_copy_win32.h"
 
 namespace dellwyn {
 
@@ -16,13 +17,15 @@ struct RunEnd {
   std::string appDir;
   HBITMAP banner = nullptr;
   HKEY launcherKey = nullptr;  // open in a launcher run
+  TempCopy* tempCopy = nullptr;  // the copy start-up made (or tried to), when the run makes one
 };
 
 // Ends a run after the wizard (or without one when no log was read): asks about a restart
 // when one is due, writes the status report, closes the windows and dispatches until the
 // quit message, writes the restart program on the NT family when a restart is due, deletes
 // the settings file of a run in place, starts or deletes the temporary copy, and restarts
-// Windows when due (never after a cancelled run). A launcher run then starts the application.
+// Windows when due (never after a cancelled run, and on the NT family only through a restart
+// program this run wrote whole). A launcher run then starts the application.
 void FinishRun(const RunEnd& end);
 
 }  // namespace dellwyn

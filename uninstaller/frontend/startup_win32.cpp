@@ -17,6 +17,7 @@
 #include "run_sequence_win32.h"
 #include "run_state.h"
 #include "run_state_win32.h"
+#include "system_library_win32.h"
 #include "temp_copy_win32.h"
 #include "windows_win32.h"
 #include "wizard_pages.h"
@@ -108,6 +109,7 @@ struct Start {
   HINSTANCE instance = nullptr;
   CommandLine line;
   WizardResources resources;
+  TempCopy tempCopy;
   RunEnd end;
 };
 
@@ -157,6 +159,9 @@ struct ActionLogEnd {
 };
 
 int DellwynMain(HINSTANCE instance, const std::string& commandText) {
+  // Before any library is loaded: nothing this elevated process loads by name may come from
+  // the program's folder, the current directory or the PATH.
+  const LibrarySearchLimit librarySearch = LimitLibrarySearchToSystem();
   InitRunState();
   const ActionLogEnd actionLogEnd;
   RunState& state = Run();
@@ -164,13 +169,17 @@ int DellwynMain(HINSTANCE instance, const std::string& commandText) {
   start.instance = instance;
   start.resources.hollowBrush = static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
   start.line = ParseCommandLine(commandText, ProgramDirectory(), [](const std::string& path) { return FileExists(path); });
-  if (start.line.makeTempCopy) MakeTempCopy();
   start.resources.banner = LoadBitmapA(instance, MAKEINTRESOURCEA(kBannerBitmapId));
   start.end.banner = start.resources.banner;
   TakeSwitches(start.line);
   if (start.line.actionLogPath) {
     StartActionLog(*start.line.actionLogPath);
     NoteRun("start: command line: " + commandText);
+    NoteRun(std::string("start: ") + LibrarySearchLimitText(librarySearch));
+  }
+  if (start.line.makeTempCopy) {
+    start.tempCopy.Make();
+    start.end.tempCopy = &start.tempCopy;
   }
   if (start.line.logPathQuoted) NormalizePath(start.line.logPath, kShortForm);
 

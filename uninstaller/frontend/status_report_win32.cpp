@@ -8,6 +8,7 @@
 #include "messages_win32.h"
 #include "run_state.h"
 #include "system_directories_win32.h"
+#include "system_library_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -15,9 +16,11 @@ namespace {
 using InstallStatusMifEntry = BOOL(WINAPI*)(LPCSTR name, LPCSTR manufacturer, LPCSTR product, LPCSTR version,
                                             LPCSTR locale, LPCSTR serialNumber, LPCSTR description, BOOL success);
 
-// The management system's library is loaded only for this call; most machines have none.
+// The management system's library is loaded only for this call; most machines have none. It
+// belongs in the system directory: a copy beside the program or in the current directory is
+// anybody's.
 bool ReportedByLibrary(const InstallLog& log) {
-  const HMODULE library = LoadLibraryA("ismif32.dll");
+  const HMODULE library = LoadSystemLibrary("ismif32.dll");
   if (!library) return false;
   // Through void(*)(): the one function pointer type every other may be cast from and back.
   const auto installStatusMif = reinterpret_cast<InstallStatusMifEntry>(
@@ -64,6 +67,7 @@ StatusReportOutcome WriteStatusReport(const InstallLog& log) {
 
 StatusReportOutcome WriteStatusReport(const InstallLog& log, const ReportDate& date) {
   if (log.mifName.empty()) return StatusReportOutcome::NotWanted;
+  if (!IsBareReportName(log.mifName)) return StatusReportOutcome::Refused;
   if (ReportedByLibrary(log)) return StatusReportOutcome::ByLibrary;
   const std::string path = ReportFilePath(log.mifName);
   if (path.empty()) return StatusReportOutcome::NotWritten;

@@ -8,14 +8,16 @@ namespace dellwyn {
 // How the end of a run was reported to the software-management system.
 enum class StatusReportOutcome {
   NotWanted,    // the log names no report
+  Refused,      // the log's name is not a bare file name: nothing is written, nobody is called
   ByLibrary,    // "ismif32.dll" took the report
   FileWritten,  // the report file was written to the Windows directory
   NotWritten,   // the report file could not be created or written; nobody is told
 };
 
 // Reports the run's end for the log's "Uninstall MIF: " name: through the management system's
-// library when it is installed and accepts the call, else as a file of that name in the
-// Windows directory, stamped with the date given or the local time now.
+// library (from the system directory only) when it is installed and accepts the call, else as
+// a file of that name in the Windows directory, stamped with the date given or the local time
+// now. A name that is not a bare file name is refused before anything happens.
 StatusReportOutcome WriteStatusReport(const InstallLog& log);
 StatusReportOutcome WriteStatusReport(const InstallLog& log, const ReportDate& date);
 

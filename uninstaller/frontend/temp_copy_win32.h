@@ -1,23 +1,58 @@
 // The temporary copy of the uninstaller: made at start so that the installed program file
 // can be deleted, and run at the end to delete it.
+//
+// The uninstaller runs elevated while the temporary directory belongs to the user, so the
+// copy goes into a new folder of its own whose name nobody can guess beforehand, held open
+// so that nobody can rename or replace it, is written as a new file, stays open without write
+// or delete sharing from the moment it was read back until it is started, and is started by
+// its full path. A run whose copy was not made whole starts nothing.
 #pragma once
+
+#include <windows.h>
 
 #include <string>
 
+#include "written_program_win32.h"
+
 namespace dellwyn {
 
-// Copies the program to QRV1A2B.EXE in the temporary directory (replacing an older copy),
-// has the copy deleted at the next start of Windows, and notes it in the run-time state.
-void MakeTempCopy();
+class TempCopy {
+ public:
+  TempCopy() = default;
+  ~TempCopy();
+  TempCopy(const TempCopy&) = delete;
+  TempCopy& operator=(const TempCopy&) = delete;
+
+  // Copies the program as QRV1A2B.EXE into a new folder of its own in the temporary
+  // directory and has the copy and its folder deleted at the next start of Windows. Notes
+  // TempCopyMade (always) and TempCopyPath (empty when no copy was made whole) in the
+  // run-time state. False when there is no copy.
+  bool Make();
+
+  // Starts the copy, by its full path, to delete the installed uninstaller and its empty
+  // directories once this process has ended. False, and nothing started, when no copy was
+  // made whole or the system could not start it.
+  bool Start(const std::string& appDir);
+
+  // Deletes the copy and its folder: the run does not hand over to it.
+  void Delete();
+
+  // The copy's own folder; empty when none was made.
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  void UnlockFolder();
+
+  WrittenProgram program_;
+  HANDLE folderLock_ = INVALID_HANDLE_VALUE;
+  std::string folder_;
+  std::string copy_;
+};
 
 // The temporary copy's own work, given the rest of its command line: waits a second for the
 // uninstaller that started it to end, deletes that uninstaller's program file (the first
 // word; not when it ends with a backslash), and removes its directory and the application
 // directory (the second word) when they have become empty.
 void RunTempCopy(const std::string& arguments);
-
-// Starts the temporary copy to delete the installed uninstaller and its empty directories
-// once this process has ended. False when it could not be started.
-bool StartTempCopy(const std::string& appDir);
 
 }  // namespace dellwyn

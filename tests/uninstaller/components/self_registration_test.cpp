@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "action_journal.h"
 #include "fake_component_machines.h"
+#include "run_state.h"
 #include "self_registration.h"
 
 namespace dellwyn {
@@ -207,7 +209,6 @@ TEST_F(SelfRegisterTest, TheWorkingDirectoryComesFromThePathsLastBackslash) {
   };
   const Case cases[] = {
       {"C:\\tool.exe", {"cd C:\\", "cd C:\\WORK"}},  // the root, not the drive's current directory
-      {"tool.exe", {"cd C:\\WORK"}},                 // no directory of its own
       {"\\\\server\\share\\tool.exe", {"cd \\\\server\\share", "cd C:\\WORK"}},
   };
   for (const Case& c : cases) {
@@ -218,6 +219,114 @@ TEST_F(SelfRegisterTest, TheWorkingDirectoryComesFromThePathsLastBackslash) {
       if (entry.rfind("cd ", 0) == 0) changes.push_back(entry);
     }
     EXPECT_EQ(c.directoryChanges, changes) << c.path;
+  }
+}
+
+// The action journal of the run, while a test lives.
+class NotedActions : public ActionJournal {
+ public:
+  NotedActions() { Run().Journal = this; }
+  ~NotedActions() override { Run().Journal = nullptr; }
+  NotedActions(const NotedActions&) = delete;
+  NotedActions& operator=(const NotedActions&) = delete;
+
+  void BeginPhase(const std::string&) override {}
+  void Action(const std::string& action, const std::string& object, ActionOutcome outcome,
+              const std::string& reason) override {
+    lines.push_back(ActionLine("", action, object, outcome, reason));
+  }
+  std::vector<std::string> lines;
+};
+
+// Every spelling that does not name one file in full: each names a loadable library (or a
+// program) that would register, yet nothing is loaded, run or entered; only the progress line
+// shows, and the refusal is noted.
+TEST_F(SelfRegisterTest, APathNotInCanonicalFormIsRefusedBeforeAnythingIsLoadedOrRun) {
+  const char* const refused[] = {
+      "comp.dll",                              // a bare name: the search would pick the file
+      "tool.exe",
+      "My App\\comp.dll",                      // relative
+      "\\My App\\comp.dll",                    // the current drive's root
+      "C:comp.dll",                            // the drive's current directory
+      "C:\\App\\..\\comp.dll",
+      "C:\\App\\.\\comp.dll",
+      "C:\\App\\\\comp.dll",                   // doubled backslash
+      "C:\\App\\comp.dll\\",                   // a folder's form
+      "C:/App/comp.dll",
+      "C:\\App/comp.dll",
+      "\\\\?\\C:\\App\\comp.dll",
+      "\\\\.\\C:\\App\\comp.dll",
+      "\\\\server\\comp.dll",                  // a server without a share
+      "\\\\\\server\\share\\comp.dll",
+      "C:\\App\\comp.dll.",                    // the system drops the trailing dot...
+      "C:\\App\\comp.dll ",                    // ...and blank, and names another file
+      "C:\\App.\\comp.dll",
+      "C:\\App\\comp.dll:alternate",
+      "C:\\App\\*.dll",
+      "C:\\App\\comp?.dll",
+      "C:\\App\\\"tool.exe\" C:\\Other\\x.exe",   // a quote would end the program's name
+      "C:\\App\\comp\x01.dll",
+      "1:\\App\\comp.dll",
+      "",
+  };
+  for (const char* path : refused) {
+    FakeSelfRegistrationMachine m;
+    m.files[path] = ImageBytes(0x80);
+    m.libraries[path].entries = {{"DllRegisterServer", 0}, {"DllUnregisterServer", 0}};
+    NotedActions noted;
+    SelfRegister(m, kText, path, kUnregister);
+    EXPECT_EQ((std::vector<std::string>{std::string("progress ") + kText + path}), m.journal) << path;
+    ASSERT_EQ(noted.lines.size(), 1u) << path;
+    const std::string refusal = " | self-unregister | " + std::string(path) + " | failed: refused: not a full path in "
+                                "canonical form: ";
+    EXPECT_EQ(noted.lines[0].rfind(refusal, 0), 0u) << noted.lines[0];
+    EXPECT_EQ("C:\\WORK", m.currentDirectory) << path;
+  }
+}
+
+TEST_F(SelfRegisterTest, EveryCanonicalSpellingIsRegistered) {
+  const char* const accepted[] = {
+      "C:\\comp.dll",
+      "c:\\App\\comp.dll",
+      "C:\\PROGRA~1\\MYAPP~1\\COMP.DLL",  // short names are names too
+      "C:\\App\\comp",
+      "C:\\App\\.comp.dll",
+      "\\\\server\\share\\comp.dll",
+      "C:\\My App\\comp 2.dll",
+  };
+  for (const char* path : accepted) {
+    FakeSelfRegistrationMachine m;
+    m.files[path] = ImageBytes(0x80);
+    m.libraries[path].entries = {{"DllRegisterServer", 0}};
+    NotedActions noted;
+    SelfRegister(m, kText, path, kRegister);
+    EXPECT_NE(std::find(m.journal.begin(), m.journal.end(), "call " + std::string(path) + "!DllRegisterServer"),
+              m.journal.end())
+        << path;
+    EXPECT_TRUE(noted.lines.empty()) << path;
+  }
+}
+
+TEST_F(SelfRegisterTest, ABackslashInsideADoubleByteCharacterIsNoSeparator) {
+  // "\x83\\" is one character: it makes no empty name and no folder's form, and hides no dot.
+  struct Case {
+    std::string path;
+    bool registered;
+  };
+  const Case cases[] = {
+      {"C:\\Apps\\\x83\\\\comp.dll", true},
+      {"C:\\Apps\\comp\x83\\", true},
+      {"C:\\Apps\\\x83\\.\\comp.dll", false},  // a name that ends in a dot
+  };
+  for (const Case& c : cases) {
+    FakeSelfRegistrationMachine m;
+    m.leadBytes = {0x83};
+    m.files[c.path] = ImageBytes(0x80);
+    m.libraries[c.path].entries = {{"DllUnregisterServer", 0}};
+    SelfRegister(m, kText, c.path, kUnregister);
+    EXPECT_EQ(c.registered, std::find(m.journal.begin(), m.journal.end(), "call " + c.path + "!DllUnregisterServer") !=
+                                m.journal.end())
+        << c.path;
   }
 }
 

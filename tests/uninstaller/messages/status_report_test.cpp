@@ -193,5 +193,33 @@ TEST(StatusReportLibraryTest, DescriptionAndSuccessFollowCancel) {
   EXPECT_EQ(std::string(kReportLocale), "ENU");
 }
 
+// The report may only land in the Windows directory itself, under a name of its own.
+TEST(ReportNameTest, OnlyABareFileNameNamesTheReport) {
+  const struct {
+    const char* name;
+    bool bare;
+  } cases[] = {
+      {"CHRONEL.MIF", true},
+      {"chronel status", true},
+      {"report", true},
+      {"a.b.c", true},
+      {"..\\x.bat", false},                          // out of the Windows directory
+      {"..\\ProgramData\\Start\\x.bat", false},
+      {"a\\b", false},                               // into a folder of it
+      {"c:x", false},                                // a drive's current directory
+      {"C:\\Users\\x.bat", false},
+      {"a/b", false},
+      {"../x.bat", false},
+      {"x.mif:stream", false},
+      {"..", false},
+      {".", false},
+      {"x..mif", false},
+      {"\\\\server\\share\\x", false},
+      {"x\x01.mif", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.bare, IsBareReportName(c.name)) << c.name;
+}
+
 }  // namespace
 }  // namespace dellwyn

@@ -1,5 +1,6 @@
-// The status report as the program leaves it: a real file in the Windows directory, or a call
-// into the management system's library when that is installed.
+// The status report as the program leaves it: a real file in the Windows directory, under a
+// bare file name only. (The management system's library, which must be installed in the
+// system directory, is tried in a prefix of its own: status_report_library_win32_test.cpp.)
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -141,9 +142,35 @@ TEST_F(StatusReportFileTest, NoReportNameWritesNothing) {
 }
 
 TEST_F(StatusReportFileTest, ReportThatCannotBeCreatedLeavesNothing) {
-  const std::string mifName = "no-such-folder-" + mifName_ + "\\" + mifName_;
-  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName), kFifthOfMarch2004), StatusReportOutcome::NotWritten);
-  EXPECT_EQ(FileContent(WindowsDirectory() + "\\" + mifName), std::nullopt);
+  // A folder holds the name.
+  ASSERT_TRUE(CreateDirectoryA(reportPath_.c_str(), nullptr));
+  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), kFifthOfMarch2004), StatusReportOutcome::NotWritten);
+  EXPECT_EQ(FilesIn(reportPath_), (std::set<std::string>{".", ".."}));
+  EXPECT_TRUE(RemoveDirectoryA(reportPath_.c_str()));
+}
+
+// A name that leads anywhere but to a file of the Windows directory itself writes nothing
+// where it leads: canaries wait there.
+TEST_F(StatusReportFileTest, ANameThatIsNotABareFileNameWritesNothing) {
+  const std::string windows = WindowsDirectory();
+  const std::string unique = "DW" + std::to_string(GetCurrentProcessId());
+  // Where each name would lead from the Windows directory.
+  const std::string above = windows.substr(0, windows.rfind('\\')) + "\\" + unique + ".BAT";
+  const std::string folder = windows + "\\" + unique;
+  ASSERT_TRUE(WriteFileContent(above, "canary above"));
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  ASSERT_TRUE(WriteFileContent(folder + "\\b", "canary inside"));
+
+  for (const std::string& name : {"..\\" + unique + ".BAT", unique + "\\b", "c:" + unique, unique + "/b",
+                                  "..\\" + unique + "\\..\\" + unique + ".BAT", std::string("..")}) {
+    EXPECT_EQ(WriteStatusReport(ChronelLog(name), kFifthOfMarch2004), StatusReportOutcome::Refused) << name;
+    EXPECT_EQ(FileContent(above), std::optional<std::string>("canary above")) << name;
+    EXPECT_EQ(FileContent(folder + "\\b"), std::optional<std::string>("canary inside")) << name;
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{".", "..", "b"})) << name;
+  }
+  DeleteFileA(above.c_str());
+  DeleteFileA((folder + "\\b").c_str());
+  RemoveDirectoryA(folder.c_str());
 }
 
 TEST_F(StatusReportFileTest, WithoutDateTheLocalTimeIsStamped) {
@@ -163,81 +190,6 @@ TEST_F(StatusReportFileTest, WithoutDateTheLocalTimeIsStamped) {
                                                                   ""});
   }
   EXPECT_TRUE(stampedWithNow) << *report;
-}
-
-// The management system's library, played by the fake in the folder fake_ismif32 beside this
-// test: the current directory is on the library search path.
-class StatusReportLibraryTest : public StatusReportFileTest {
- protected:
-  void SetUp() override {
-    char self[MAX_PATH + 1] = {};
-    GetModuleFileNameA(nullptr, self, sizeof self);
-    std::string fakeFolder = self;
-    fakeFolder = fakeFolder.substr(0, fakeFolder.find_last_of("\\/")) + "\\fake_ismif32";
-    char currentDir[MAX_PATH + 1] = {};
-    GetCurrentDirectoryA(sizeof currentDir, currentDir);
-    previousDir_ = currentDir;
-    ASSERT_TRUE(SetCurrentDirectoryA(fakeFolder.c_str())) << fakeFolder;
-
-    recordPath_ = settings_.path() + ".calls";
-    SetEnvironmentVariableA("DELLWYN_FAKE_ISMIF32_RECORD", recordPath_.c_str());
-    const HMODULE library = LoadLibraryA("ismif32.dll");
-    ASSERT_NE(library, nullptr) << "the fake library is not found in " << fakeFolder;
-    FreeLibrary(library);
-    DeleteFileA(reportPath_.c_str());
-  }
-  void TearDown() override {
-    SetCurrentDirectoryA(previousDir_.c_str());
-    SetEnvironmentVariableA("DELLWYN_FAKE_ISMIF32_RECORD", nullptr);
-    SetEnvironmentVariableA("DELLWYN_FAKE_ISMIF32_RESULT", nullptr);
-    DeleteFileA(recordPath_.c_str());
-    StatusReportFileTest::TearDown();
-  }
-
-  std::string previousDir_;
-  std::string recordPath_;
-};
-
-TEST_F(StatusReportLibraryTest, CallsTheLibraryInsteadOfWritingTheFile) {
-  const struct {
-    const char* what;
-    bool rollback;
-    bool cancelled;
-    const char* description;
-    const char* success;
-  } runs[] = {
-      {"normal run", false, false, "Uninstall successful", "1"},
-      {"cancelled rollback", true, true, "Uninstall canceled by user", "0"},
-  };
-  for (const auto& r : runs) {
-    DeleteFileA(recordPath_.c_str());
-    dellwyn::Run().RollbackRequested = r.rollback;
-    dellwyn::Run().CancelRequested = r.cancelled;
-    EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), kFifthOfMarch2004), StatusReportOutcome::ByLibrary) << r.what;
-    EXPECT_EQ(FileContent(recordPath_),
-              std::optional<std::string>(mifName_ + "\nMarlet Solutions\nChronel Sign Controller\n2.10\nENU\n"
-                                         "CH-0042\n" + r.description + "\n" + r.success + "\n"))
-        << r.what;
-    EXPECT_EQ(FileContent(reportPath_), std::nullopt) << r.what;
-    EXPECT_EQ(GetModuleHandleA("ismif32.dll"), nullptr) << r.what << ": the library stays loaded";
-  }
-}
-
-TEST_F(StatusReportLibraryTest, LibraryThatRefusesLeavesItToTheFile) {
-  SetEnvironmentVariableA("DELLWYN_FAKE_ISMIF32_RESULT", "0");
-  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), kFifthOfMarch2004), StatusReportOutcome::FileWritten);
-  EXPECT_EQ(FileContent(recordPath_),
-            std::optional<std::string>(mifName_ + "\nMarlet Solutions\nChronel Sign Controller\n2.10\nENU\n"
-                                       "CH-0042\nUninstall successful\n1\n"));
-  EXPECT_EQ(FileContent(reportPath_),
-            std::optional<std::string>(ExpectedReport({"Marlet Solutions", "Chronel Sign Controller", "2.10",
-                                                       "CH-0042", "Uninstall", "03/05/04 9:07", "Success", ""})));
-  EXPECT_EQ(GetModuleHandleA("ismif32.dll"), nullptr);
-}
-
-TEST_F(StatusReportLibraryTest, NoReportNameCallsNothing) {
-  EXPECT_EQ(WriteStatusReport(ChronelLog(""), kFifthOfMarch2004), StatusReportOutcome::NotWanted);
-  EXPECT_EQ(FileContent(recordPath_), std::nullopt);
 }
 
 }  // namespace

@@ -16,14 +16,19 @@ namespace {
 
 constexpr DWORD kRestartWait = 60000;
 
-std::string BuiltRestartProgram() {
-  // The build tree is seen through Wine's drive for the Unix root.
-  std::string path = "Z:" DELLWYN_RESTART_PROGRAM_UNIX_PATH;
+// A program of the build tree, seen through Wine's drive for the Unix root.
+std::string BuiltProgram(const char* unixPath) {
+  std::string path = std::string("Z:") + unixPath;
   for (char& c : path) {
     if (c == '/') c = '\\';
   }
   return path;
 }
+
+std::string BuiltRestartProgram() { return BuiltProgram(DELLWYN_RESTART_PROGRAM_UNIX_PATH); }
+
+// Records each start in a file beside it with the extension ".calls".
+std::string CallRecorder() { return BuiltProgram(DELLWYN_CALL_RECORDER_UNIX_PATH); }
 
 // The subsystem field of a program file's header (2: a windowed program without a console).
 int Subsystem(const std::string& program) {
@@ -46,20 +51,68 @@ TEST(RestartProgramTest, WrittenIntoTheWindowsDirectoryItIsTheBuiltProgram) {
   EXPECT_EQ(RestartProgramPath(), WindowsDirectoryPath() + "\\_MSRSTRT.EXE");
   // An older file of the same name is replaced.
   std::ofstream(RestartProgramPath(), std::ios::binary) << std::string(3 * built.size(), 'x');
-  ASSERT_TRUE(WriteRestartProgram());
-  EXPECT_TRUE(FileBytes(RestartProgramPath()) == built) << "the written program differs from the built one";
+  {
+    RestartProgram program;
+    ASSERT_TRUE(program.Write());
+    EXPECT_TRUE(FileBytes(RestartProgramPath()) == built) << "the written program differs from the built one";
+    // Until it is started nobody can change it or put another file in its place.
+    EXPECT_FALSE(DeleteFileA(RestartProgramPath().c_str()));
+    EXPECT_FALSE(MoveFileA(RestartProgramPath().c_str(), (RestartProgramPath() + ".old").c_str()));
+    const HANDLE writer = CreateFileA(RestartProgramPath().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(writer, INVALID_HANDLE_VALUE) << "the written program could be opened for writing";
+    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+  }
+  EXPECT_TRUE(DeleteFileA(RestartProgramPath().c_str())) << "the program stays held after its run";
+}
+
+// Only what the run itself wrote whole is ever started: whatever else holds the name (a
+// program somebody put there and keeps open, so that it cannot be replaced, or a folder), or
+// no writing at all, starts nothing. The planted program would record its start.
+TEST(RestartProgramTest, NothingIsStartedThatThisRunDidNotWriteWhole) {
+  ASSERT_TRUE(InOwnPrefix()) << "a wrong start restarts Windows: run this in a prefix of its own";
+  const std::string calls = WindowsDirectoryPath() + "\\_MSRSTRT.calls";
   DeleteFileA(RestartProgramPath().c_str());
+  DeleteFileA(calls.c_str());
+
+  {
+    RestartProgram neverWritten;
+    EXPECT_FALSE(neverWritten.Start());
+  }
+  ASSERT_TRUE(CopyFileA(CallRecorder().c_str(), RestartProgramPath().c_str(), FALSE));
+  {
+    const HANDLE planted = CreateFileA(RestartProgramPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(planted, INVALID_HANDLE_VALUE);
+    RestartProgram program;
+    EXPECT_FALSE(program.Write()) << "a file held open was replaced";
+    EXPECT_FALSE(program.Start());
+    CloseHandle(planted);
+  }
+  EXPECT_TRUE(FileBytes(RestartProgramPath()) == FileBytes(CallRecorder())) << "the planted program was changed";
+  ASSERT_TRUE(DeleteFileA(RestartProgramPath().c_str()));
+  ASSERT_TRUE(CreateDirectoryA(RestartProgramPath().c_str(), nullptr));
+  {
+    RestartProgram program;
+    EXPECT_FALSE(program.Write()) << "written over a folder";
+    EXPECT_FALSE(program.Start());
+  }
+  EXPECT_TRUE(RemoveDirectoryA(RestartProgramPath().c_str())) << "the folder was not left as it was";
+  // A started recorder leaves its record at once; give one a moment to show up.
+  Sleep(2000);
+  EXPECT_FALSE(FileExists(calls)) << "the planted program was started";
 }
 
 TEST(RestartProgramTest, StartedItRestartsWindowsAndGoesAtThatRestart) {
   ASSERT_TRUE(InOwnPrefix()) << "this test restarts Windows: run it in a prefix of its own";
   const std::string scratch = WindowsDirectoryPath() + "\\Temp\\";
-  ASSERT_TRUE(WriteRestartProgram());
+  RestartProgram program;
+  ASSERT_TRUE(program.Write());
   RestartWitness witness(scratch + "restart witness.txt");
   ASSERT_TRUE(witness.ready()) << "the witness did not come up";
   NextStartMarker marker(scratch + "started again.txt");
 
-  ASSERT_TRUE(StartRestartProgram());
+  ASSERT_TRUE(program.Start());
   ASSERT_TRUE(witness.WaitForEnd(kRestartWait)) << "the session did not end: no restart";
   ExpectSessionEnded(witness);
   EXPECT_TRUE(ScheduledForDeletion(witness.PendingOperations(), RestartProgramPath()))
@@ -71,7 +124,10 @@ TEST(RestartProgramTest, StartedItRestartsWindowsAndGoesAtThatRestart) {
 
 TEST(RestartProgramTest, EndsWithZero) {
   ASSERT_TRUE(InOwnPrefix()) << "this test restarts Windows: run it in a prefix of its own";
-  ASSERT_TRUE(WriteRestartProgram());
+  {
+    RestartProgram program;
+    ASSERT_TRUE(program.Write());
+  }
   NextStartMarker marker(WindowsDirectoryPath() + "\\Temp\\started again.txt");
   std::string commandLine = "\"" + RestartProgramPath() + "\"";
   STARTUPINFOA startup{};

@@ -1,19 +1,24 @@
 // The restore point around the removal, against a stand-in for the system's "SFC.DLL" that
-// records the calls it gets. The test runs with Wine's own sfc.dll switched off, so that the
-// library is found only where a test points the search: the folder fake_sfc (the library
-// with its entry) or fake_sfc_without_entry (the library without it), beside this program.
+// records its load and the calls it gets. The test runs with Wine's own sfc.dll switched off,
+// so that the library is there only when a test installs a stand-in into the system
+// directory: the one of the folder fake_sfc (the library with its entry) or of
+// fake_sfc_without_entry (the library without it), beside this program. That changes the
+// system directory, so this runs in a Wine prefix of its own.
 #include "restore_point_win32.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "../paths/scratch_directory_win32.h"
 #include "../program/dellwyn_process.h"
+#include "../program/planted_library_win32.h"
+#include "../program/system_library_copy_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -32,28 +37,19 @@ std::string FileText(const std::string& path) {
   return text.str();
 }
 
-// Points the library search at one folder (or at none) while it lives.
-class LibrarySearch {
+// A stand-in of the folder `fake` beside this program, installed as the system's SFC.DLL.
+class InstalledFake : public testing::SystemLibraryCopy {
  public:
-  explicit LibrarySearch(const std::string& folder) { Set(folder.c_str()); }
-  ~LibrarySearch() { Set(nullptr); }
-  LibrarySearch(const LibrarySearch&) = delete;
-  LibrarySearch& operator=(const LibrarySearch&) = delete;
-
- private:
-  // SetDllDirectoryA is newer than the Windows version the headers are set to.
-  static void Set(const char* folder) {
-    using Entry = BOOL(WINAPI*)(const char*);
-    const auto setDllDirectory = reinterpret_cast<Entry>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetDllDirectoryA")));
-    ASSERT_NE(setDllDirectory, nullptr);
-    setDllDirectory(folder);
+  explicit InstalledFake(const char* fake)
+      : SystemLibraryCopy(ProgramFolder() + "\\" + fake + "\\SFC.DLL", "SFC.DLL") {
+    EXPECT_TRUE(made()) << path();
   }
 };
 
 class RestorePointTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_NE(std::getenv("OWN_PREFIX"), nullptr) << "run this test through tests/support/with-own-prefix";
     char temp[MAX_PATH + 1] = {};
     GetTempPathA(sizeof temp, temp);
     recordPath_ = std::string(temp) + "dellwyn_fake_sfc.calls";
@@ -83,7 +79,7 @@ TEST_F(RestorePointTest, BeginsWithTheTitleAndEndsWithTheSequenceNumber) {
       {"finished run", false, "call 101 0 4711 []\n"},
       {"cancelled run", true, "call 101 13 4711 []\n"},
   };
-  LibrarySearch search(ProgramFolder() + "\\fake_sfc");
+  const InstalledFake installed("fake_sfc");
   for (const auto& run : runs) {
     DeleteFileA(recordPath_.c_str());
     RestorePoint point;
@@ -97,7 +93,7 @@ TEST_F(RestorePointTest, BeginsWithTheTitleAndEndsWithTheSequenceNumber) {
 }
 
 TEST_F(RestorePointTest, ALongTitleIsCutToTheSystemsField) {
-  LibrarySearch search(ProgramFolder() + "\\fake_sfc");
+  const InstalledFake installed("fake_sfc");
   RestorePoint point;
   EXPECT_TRUE(point.Begin(std::string(50, 'a') + std::string(50, 'b')));
   point.End(false);
@@ -106,7 +102,7 @@ TEST_F(RestorePointTest, ALongTitleIsCutToTheSystemsField) {
 
 TEST_F(RestorePointTest, NoEndFollowsARefusedBeginning) {
   SetEnvironmentVariableA("DELLWYN_FAKE_SFC_RESULT", "0");
-  LibrarySearch search(ProgramFolder() + "\\fake_sfc");
+  const InstalledFake installed("fake_sfc");
   RestorePoint point;
   EXPECT_FALSE(point.Begin("Chronel Sign Controller"));
   point.End(true);
@@ -115,7 +111,7 @@ TEST_F(RestorePointTest, NoEndFollowsARefusedBeginning) {
 }
 
 TEST_F(RestorePointTest, ALibraryWithoutTheEntryIsLoadedAndLeftAlone) {
-  LibrarySearch search(ProgramFolder() + "\\fake_sfc_without_entry");
+  const InstalledFake installed("fake_sfc_without_entry");
   RestorePoint point;
   EXPECT_FALSE(point.Begin("Chronel Sign Controller"));
   point.End(false);
@@ -127,6 +123,10 @@ TEST_F(RestorePointTest, WithoutTheLibraryNothingHappens) {
   const HMODULE library = LoadLibraryA("SFC.DLL");
   if (library) FreeLibrary(library);
   ASSERT_EQ(library, nullptr) << "an SFC.DLL is found; run with Wine's own switched off (WINEDLLOVERRIDES sfc=n)";
+  // Not even a stand-in in the current directory counts.
+  testing::ScratchDirectory scratch;
+  ASSERT_TRUE(CopyFileA((ProgramFolder() + "\\fake_sfc\\SFC.DLL").c_str(), (scratch / "SFC.DLL").c_str(), FALSE));
+  const testing::CurrentDirectoryScope here(scratch.path());
   RestorePoint point;
   EXPECT_FALSE(point.Begin("Chronel Sign Controller"));
   point.End(false);
@@ -134,7 +134,7 @@ TEST_F(RestorePointTest, WithoutTheLibraryNothingHappens) {
 }
 
 TEST_F(RestorePointTest, GoingAwayUnloadsTheLibraryWithoutAnEnd) {
-  LibrarySearch search(ProgramFolder() + "\\fake_sfc");
+  const InstalledFake installed("fake_sfc");
   {
     RestorePoint point;
     EXPECT_TRUE(point.Begin("Chronel Sign Controller"));
@@ -143,38 +143,43 @@ TEST_F(RestorePointTest, GoingAwayUnloadsTheLibraryWithoutAnEnd) {
   EXPECT_EQ(Calls(), "loaded\ncall 100 0 0 [Uninstall Chronel Sign Controller]\n");
 }
 
-// Dellwyn.exe itself: the removal runs inside the restore point its log asks for, with the
-// stand-in beside a copy of the program.
-TEST(RestorePointRun, TheRemovalRunsInsideTheRestorePointTheLogAsksFor) {
+// Dellwyn.exe itself, with stand-ins planted wherever a search by name would find one: none
+// of them is loaded and no restore point is set. With the stand-in installed in the system
+// directory, the removal runs inside the restore point its log asks for.
+TEST(RestorePointRun, TheRemovalRunsInsideTheRestorePointOfTheSystemsLibraryOnly) {
+  ASSERT_NE(std::getenv("OWN_PREFIX"), nullptr) << "run this test through tests/support/with-own-prefix";
   testing::ScratchDirectory scratch;
-  const std::string programDir = scratch / "Program";
-  const std::string appDir = scratch / "Demo Writer";
-  testing::MakeDirectory(programDir);
-  testing::MakeDirectory(appDir);
-  const std::string program = programDir + "\\Dellwyn.exe";
-  ASSERT_TRUE(CopyFileA(testing::DellwynProgram().c_str(), program.c_str(), FALSE));
-  ASSERT_TRUE(CopyFileA((ProgramFolder() + "\\fake_sfc\\SFC.DLL").c_str(), (programDir + "\\SFC.DLL").c_str(), FALSE));
-  const std::string installed = appDir + "\\DEMOWRIT.EXE";
-  testing::WriteTextFile(installed, "the application");
-  const std::string log = appDir + "\\INSTALL.LOG";
-  testing::WriteTextFile(log,
-                "*** Installation Started 12/13/2026 09:30 ***\r\n"
-                "Title: Demo Writer\r\n"
-                "System Restore: Enabled\r\n"
-                "File Copy: " + installed + " | 12-01-2026 | 10:00:00 | 1 | 20 | 3b2c1a0f\r\n");
+  const testing::PlantedLibrary planted(scratch, ProgramFolder() + "\\fake_sfc\\SFC.DLL", "SFC.DLL");
+  ASSERT_TRUE(planted.ready());
   const std::string record = scratch / "restore point.calls";
   SetEnvironmentVariableA("DELLWYN_FAKE_SFC_RECORD", record.c_str());
   SetEnvironmentVariableA("DELLWYN_FAKE_SFC_SEQUENCE", "815");
 
-  testing::DellwynProcess run("/Z /S \"" + log + "\"", program);
-  ASSERT_TRUE(run.started());
-  EXPECT_TRUE(run.WaitForExit());
+  const auto uninstall = [&](const char* what) {
+    const std::string appDir = scratch / "Demo Writer";
+    CreateDirectoryA(appDir.c_str(), nullptr);
+    const std::string installed = appDir + "\\DEMOWRIT.EXE";
+    testing::WriteTextFile(installed, "the application");
+    const std::string log = appDir + "\\INSTALL.LOG";
+    testing::WriteTextFile(log,
+                  "*** Installation Started 12/13/2026 09:30 ***\r\n"
+                  "Title: Demo Writer\r\n"
+                  "System Restore: Enabled\r\n"
+                  "File Copy: " + installed + " | 12-01-2026 | 10:00:00 | 1 | 20 | 3b2c1a0f\r\n");
+    ASSERT_TRUE(planted.Run("/Z /S \"" + log + "\"")) << what;
+    EXPECT_FALSE(testing::Exists(installed)) << what;
+    EXPECT_FALSE(testing::Exists(log)) << what;
+  };
+
+  uninstall("planted copies only");
+  EXPECT_EQ(FileText(record), "") << "a planted SFC.DLL was loaded";
+  {
+    const InstalledFake installed("fake_sfc");
+    uninstall("installed in the system directory");
+  }
+  EXPECT_EQ(FileText(record), "loaded\ncall 100 0 0 [Uninstall Demo Writer]\ncall 101 0 815 []\n");
   SetEnvironmentVariableA("DELLWYN_FAKE_SFC_RECORD", nullptr);
   SetEnvironmentVariableA("DELLWYN_FAKE_SFC_SEQUENCE", nullptr);
-
-  EXPECT_EQ(FileText(record), "loaded\ncall 100 0 0 [Uninstall Demo Writer]\ncall 101 0 815 []\n");
-  EXPECT_FALSE(testing::Exists(installed));
-  EXPECT_FALSE(testing::Exists(log));
 }
 
 }  // namespace

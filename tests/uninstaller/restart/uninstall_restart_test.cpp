@@ -28,6 +28,15 @@ std::string BuiltRestartProgram() {
 
 std::string RestartProgramInWindows() { return WindowsDirectoryPath() + "\\_MSRSTRT.EXE"; }
 
+// Records each start in a file beside it with the extension ".calls".
+std::string CallRecorder() {
+  std::string path = "Z:" DELLWYN_CALL_RECORDER_UNIX_PATH;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
 // An installation of two data files and a shared library that it overwrote, keeping a backup
 // of the library as it was; and a file of the user's beside them.
 struct InstalledApplication {
@@ -116,6 +125,49 @@ TEST_F(UninstallRestartTest, OnTheNtFamilyTheRestartProgramRestartsWindows) {
   EXPECT_EQ(FileBytes(application.library), "library as it was");
   EXPECT_EQ(TreeEntries(scratch_.path()), (std::vector<std::string>{"SHARED.DLL", "User Notes.txt"}));
   EXPECT_FALSE(Exists(RestartProgramInWindows()));
+}
+
+// When the restart program cannot be written whole (its name is held by a program somebody
+// put there and keeps open, or by a folder), nothing is started: not the planted program (it
+// would record its start), and Windows is not restarted. The work stays scheduled.
+TEST_F(UninstallRestartTest, ARestartProgramThatCouldNotBeWrittenStartsNothing) {
+  const std::string calls = WindowsDirectoryPath() + "\\_MSRSTRT.calls";
+  const struct {
+    const char* what;
+    bool folder;
+  } blockers[] = {{"a program held open", false}, {"a folder", true}};
+  for (const auto& b : blockers) {
+    ScratchDirectory scratch;
+    const InstalledApplication application(scratch);
+    RestartWitness witness(observations_ / "witness.txt", {application.heldData, application.library});
+    ASSERT_TRUE(witness.ready()) << "the witness did not come up";
+    DeleteFileA(calls.c_str());
+    HANDLE planted = INVALID_HANDLE_VALUE;
+    if (b.folder) {
+      ASSERT_TRUE(CreateDirectoryA(RestartProgramInWindows().c_str(), nullptr)) << b.what;
+    } else {
+      ASSERT_TRUE(CopyFileA(CallRecorder().c_str(), RestartProgramInWindows().c_str(), FALSE)) << b.what;
+      planted = CreateFileA(RestartProgramInWindows().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            0, nullptr);
+      ASSERT_NE(planted, INVALID_HANDLE_VALUE) << b.what;
+    }
+
+    // The rollback puts the library's backup back over the library in use: a restart is due.
+    RunDellwyn("/S /R", application);
+    EXPECT_TRUE(ScheduledForDeletion(PendingOperationsNow(), application.library)) << b.what;
+    // A started recorder leaves its record at once, a restart ends the witness: a few seconds
+    // show either.
+    EXPECT_FALSE(witness.WaitForEnd(5000)) << b.what << ": Windows was restarted";
+    EXPECT_FALSE(Exists(calls)) << b.what << ": the planted program was started";
+
+    if (b.folder) {
+      EXPECT_TRUE(RemoveDirectoryA(RestartProgramInWindows().c_str())) << b.what;
+    } else {
+      CloseHandle(planted);
+      EXPECT_TRUE(FileBytes(RestartProgramInWindows()) == FileBytes(CallRecorder())) << b.what;
+      EXPECT_TRUE(DeleteFileA(RestartProgramInWindows().c_str())) << b.what;
+    }
+  }
 }
 
 TEST_F(UninstallRestartTest, TheRestartQuestionDecides) {

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "action_journal.h"
+#include "canonical_path.h"
+
 namespace dellwyn {
 namespace {
 
@@ -70,10 +73,16 @@ bool IsPeImage(SelfRegistrationMachine& machine, const std::string& path) {
 
 void SelfRegister(SelfRegistrationMachine& machine, const std::string& progressText, const std::string& path,
                   bool registerRequest) {
-  const std::string previousDirectory = machine.CurrentDirectory();
   machine.ShowProgress(progressText + path);
   const LeadBytes& leadBytes = machine.PathLeadBytes();
-  // A bare file name has no directory of its own and runs where we are.
+  // What is loaded or run here runs with the uninstaller's rights: only a file named in full,
+  // in the one spelling that cannot lead the search elsewhere.
+  if (const char* fault = PathFormFault(path, PathKind::kFile, leadBytes)) {
+    NoteAction(registerRequest ? "self-register" : "self-unregister", path, ActionOutcome::kFailed,
+               std::string("refused: not a full path in canonical form: ") + fault);
+    return;
+  }
+  const std::string previousDirectory = machine.CurrentDirectory();
   if (const std::optional<std::string> directory = DirectoryOf(path, leadBytes)) {
     machine.ChangeDirectory(machine.ShortPath(*directory));
   }

@@ -51,7 +51,9 @@ class SelfRegistrationMachine {
   virtual void RunAndWait(const std::string& program, const std::string& arguments) = 0;
   // Nullptr when the file cannot be opened for reading.
   virtual std::unique_ptr<RandomAccessFile> OpenForReading(const std::string& path) = 0;
-  // Nullptr when the library does not load.
+  // Nullptr when the library does not load. A bare name ("OLE32.DLL") is a library of the
+  // system and comes from the system directory only; a full path is loaded from there, with
+  // the libraries it needs looked for beside it first.
   virtual std::unique_ptr<LoadedLibrary> LoadModule(const std::string& path) = 0;
   // The lead bytes of the code page paths are written in.
   virtual const LeadBytes& PathLeadBytes() = 0;
@@ -61,7 +63,9 @@ class SelfRegistrationMachine {
 constexpr bool kRegister = true;
 constexpr bool kUnregister = false;
 
-// Shows `progressText` followed by `path`, then registers (or unregisters) the component:
+// Shows `progressText` followed by `path`, then registers (or unregisters) the component,
+// which must be named by a full path in canonical form ("X:\..." or "\\server\share\...",
+// no "." or "..", no doubled or stray separators, no "/"); any other is refused and noted:
 // a program (a name ending in "exe" in any case) is run with "/REGSERVER" or "/UNREGSERVER",
 // a Windows image is loaded and its DllRegisterServer or DllUnregisterServer is called under
 // OLE; any other file is passed over. Runs in the file's directory and restores the current

@@ -109,6 +109,14 @@ std::string StatusReportText(const std::string& templateSettingsValue, const Ins
                             StatusReportFields(log, run, dateText));
 }
 
+bool IsBareReportName(const std::string& name) {
+  if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
+  for (const char c : name) {
+    if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  return true;
+}
+
 std::string StatusReportDescription(const RunState& run) {
   return run.CancelRequested ? "Uninstall canceled by user" : "Uninstall successful";
 }

@@ -56,6 +56,12 @@ std::string FillReportTemplate(const std::string& reportTemplate, const ReportFi
 std::string StatusReportText(const std::string& templateSettingsValue, const InstallLog& log, const RunState& run,
                              const ReportDate& date);
 
+// Whether the log's report name may name the report: a bare file name, so that the report
+// can only land in the Windows directory itself: no backslash, "/" or ":" (another folder, a
+// drive, a stream), no ".." (a way up) and no control character. A double-byte name
+// whose trail byte is a backslash is refused with the rest: refusing is the safe side.
+bool IsBareReportName(const std::string& name);
+
 // What the management system's own library is told, instead of a report file.
 constexpr char kReportLocale[] = "ENU";
 std::string StatusReportDescription(const RunState& run);

@@ -1,0 +1,37 @@
+// Where the uninstaller takes its libraries from. It runs with the administrator's rights
+// from folders that others can write to (the installation's folder, the temporary folder,
+// the current directory), so a library found there by name could run anything: libraries of
+// the system come from the system directory only.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace dellwyn {
+
+// How LimitLibrarySearchToSystem could limit the search.
+enum class LibrarySearchLimit {
+  SystemDirectoryOnly,     // SetDefaultDllDirectories: the system directory alone
+  WithoutCurrentDirectory, // SetDllDirectoryA(""): the usual order without the current directory
+  Unlimited,               // the system has neither call, or both failed
+};
+
+// Limits the search for libraries named without a path, for the whole process: to the
+// system directory where the system can (SetDefaultDllDirectories), else takes the current
+// directory out of it (SetDllDirectoryA with an empty text). Both are looked up at run time,
+// as older systems lack them. Called first thing at start, before any library is loaded.
+LibrarySearchLimit LimitLibrarySearchToSystem();
+
+// For the action log: what the limit amounts to.
+const char* LibrarySearchLimitText(LibrarySearchLimit limit);
+
+// `name` (a bare file name such as "SFC.DLL") in the system directory; empty when the system
+// does not name that directory or the name is not bare.
+std::string SystemLibraryPath(const std::string& name);
+
+// Loads the library `name` from the system directory and nowhere else; null when it is not
+// there (or the name is not a bare file name).
+HMODULE LoadSystemLibrary(const std::string& name);
+
+}  // namespace dellwyn
