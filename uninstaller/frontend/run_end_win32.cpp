@@ -128,7 +128,7 @@ void NoteStatusReport(const InstallLog& log, StatusReportOutcome outcome) {
     case StatusReportOutcome::Refused:
       NotePhase("status report");
       NoteAction("write status report", log.mifName, ActionOutcome::kFailed,
-                 "refused: the name is not a bare file name, so no report was written");
+                 "refused: the name is not a bare file name ending in .MIF, so no report was written");
       return;
     case StatusReportOutcome::ByLibrary:
       NoteRun("status report: " + log.mifName + " handed to the management system's library");

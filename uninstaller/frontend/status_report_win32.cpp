@@ -67,7 +67,7 @@ StatusReportOutcome WriteStatusReport(const InstallLog& log) {
 
 StatusReportOutcome WriteStatusReport(const InstallLog& log, const ReportDate& date) {
   if (log.mifName.empty()) return StatusReportOutcome::NotWanted;
-  if (!IsBareReportName(log.mifName)) return StatusReportOutcome::Refused;
+  if (!IsReportFileName(log.mifName)) return StatusReportOutcome::Refused;
   if (ReportedByLibrary(log)) return StatusReportOutcome::ByLibrary;
   const std::string path = ReportFilePath(log.mifName);
   if (path.empty()) return StatusReportOutcome::NotWritten;

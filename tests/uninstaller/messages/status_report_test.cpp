@@ -193,16 +193,20 @@ TEST(StatusReportLibraryTest, DescriptionAndSuccessFollowCancel) {
   EXPECT_EQ(std::string(kReportLocale), "ENU");
 }
 
-// The report may only land in the Windows directory itself, under a name of its own.
-TEST(ReportNameTest, OnlyABareFileNameNamesTheReport) {
+// The report may only land in the Windows directory itself, under a report's own name.
+TEST(ReportNameTest, OnlyABareMifFileNameNamesTheReport) {
   const struct {
     const char* name;
     bool bare;
   } cases[] = {
       {"CHRONEL.MIF", true},
-      {"chronel status", true},
-      {"report", true},
-      {"a.b.c", true},
+      {"chronel status.mif", true},
+      {"a.b.MiF", true},
+      {"report", false},                             // not a report's name: could be a system file
+      {"WIN.INI", false},
+      {"EXPLORER.EXE", false},
+      {".MIF", false},
+      {"x.mif.exe", false},
       {"..\\x.bat", false},                          // out of the Windows directory
       {"..\\ProgramData\\Start\\x.bat", false},
       {"a\\b", false},                               // into a folder of it
@@ -218,7 +222,7 @@ TEST(ReportNameTest, OnlyABareFileNameNamesTheReport) {
       {"x\x01.mif", false},
       {"", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.bare, IsBareReportName(c.name)) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(c.bare, IsReportFileName(c.name)) << c.name;
 }
 
 }  // namespace

@@ -173,6 +173,16 @@ TEST_F(StatusReportFileTest, ANameThatIsNotABareFileNameWritesNothing) {
   RemoveDirectoryA(folder.c_str());
 }
 
+// A bare name that is not a report's own would empty a file of the Windows directory.
+TEST_F(StatusReportFileTest, ABareNameThatIsNotAReportsWritesNothing) {
+  const std::string name = "DW" + std::to_string(GetCurrentProcessId()) + ".INI";
+  const std::string canary = WindowsDirectory() + "\\" + name;
+  ASSERT_TRUE(WriteFileContent(canary, "[canary]\r\n"));
+  EXPECT_EQ(WriteStatusReport(ChronelLog(name), kFifthOfMarch2004), StatusReportOutcome::Refused);
+  EXPECT_EQ(FileContent(canary), std::optional<std::string>("[canary]\r\n"));
+  DeleteFileA(canary.c_str());
+}
+
 TEST_F(StatusReportFileTest, WithoutDateTheLocalTimeIsStamped) {
   SYSTEMTIME before = {};
   GetLocalTime(&before);

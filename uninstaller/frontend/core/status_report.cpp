@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "log_text.h"
 #include "message_text.h"
 
 namespace dellwyn {
@@ -109,8 +110,11 @@ std::string StatusReportText(const std::string& templateSettingsValue, const Ins
                             StatusReportFields(log, run, dateText));
 }
 
-bool IsBareReportName(const std::string& name) {
-  if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
+bool IsReportFileName(const std::string& name) {
+  static const char kReportExtension[] = ".MIF";
+  const std::size_t extension = sizeof kReportExtension - 1;
+  if (name.size() <= extension || name.find("..") != std::string::npos) return false;
+  if (!EqualsNoCase(name.substr(name.size() - extension), kReportExtension)) return false;
   for (const char c : name) {
     if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
   }

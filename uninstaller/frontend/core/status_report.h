@@ -60,7 +60,9 @@ std::string StatusReportText(const std::string& templateSettingsValue, const Ins
 // can only land in the Windows directory itself: no backslash, "/" or ":" (another folder, a
 // drive, a stream), no ".." (a way up) and no control character. A double-byte name
 // whose trail byte is a backslash is refused with the rest: refusing is the safe side.
-bool IsBareReportName(const std::string& name);
+// The name must also end in ".MIF": the report file is created or emptied, and any other
+// name could be one of the system's own files there (WIN.INI, a program).
+bool IsReportFileName(const std::string& name);
 
 // What the management system's own library is told, instead of a report file.
 constexpr char kReportLocale[] = "ENU";
