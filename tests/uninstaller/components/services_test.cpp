@@ -13,21 +13,14 @@
 #include "run_state.h"
 #include "service_ownership.h"
 #include "services.h"
+#include "collected_journal.h"
 
 namespace dellwyn {
 namespace {
 
 using Journal = std::vector<std::string>;
 
-class CollectedJournal : public ActionJournal {
- public:
-  void BeginPhase(const std::string&) override {}
-  void Action(const std::string& action, const std::string& object, ActionOutcome outcome,
-              const std::string& reason) override {
-    lines.push_back(ActionLine("", action, object, outcome, reason));
-  }
-  std::vector<std::string> lines;
-};
+using testing::CollectedJournal;
 
 FileItem LoggedFile(const std::string& path) {
   FileItem file;

@@ -9,26 +9,12 @@
 #include "action_journal.h"
 #include "journaling_machines.h"
 #include "uninstall_fixture.h"
+#include "collected_journal.h"
 
 namespace dellwyn::testing {
 namespace {
 
-class CollectedJournal : public ActionJournal {
- public:
-  void BeginPhase(const std::string& name) override {
-    phase_ = name;
-    phases.push_back(name);
-  }
-  void Action(const std::string& action, const std::string& object, ActionOutcome outcome,
-              const std::string& reason) override {
-    lines.push_back(ActionLine(phase_, action, object, outcome, reason));
-  }
-  std::vector<std::string> phases;
-  std::vector<std::string> lines;
-
- private:
-  std::string phase_;
-};
+using testing::CollectedJournal;
 
 RegistryValue Count(std::uint32_t count) { return {kValueDword, std::string{static_cast<char>(count), 0, 0, 0}}; }
 

@@ -280,7 +280,7 @@ class RefusedBackups : public FileRemovalTest, public ::testing::WithParamInterf
     machine.SameAs("C:\\APP\\..", "C:\\");
     dellwyn::Run().Journal = &journal;
   }
-  testing::CollectedJournal journal;
+  testing::CollectedJournal journal{"files"};
 };
 
 TEST_P(RefusedBackups, TheInstalledFileStaysAndNothingIsDeleted) {

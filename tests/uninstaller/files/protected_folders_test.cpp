@@ -85,7 +85,7 @@ class ProtectedFoldersTest : public ::testing::Test {
   }
 
   FakeFileMachine machine;
-  CollectedJournal journal;
+  CollectedJournal journal{"files"};
 };
 
 class HostileDirectory : public ProtectedFoldersTest, public ::testing::WithParamInterface<const char*> {};

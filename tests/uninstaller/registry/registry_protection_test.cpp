@@ -10,22 +10,14 @@
 
 #include "../driver/uninstall_fixture.h"
 #include "action_journal.h"
+#include "collected_journal.h"
 
 namespace dellwyn::testing {
 namespace {
 
 RegistryValue Text(const std::string& text) { return {kValueString, text + '\0'}; }
 
-class CollectedJournal : public ActionJournal {
- public:
-  void BeginPhase(const std::string&) override {}
-  void Action(const std::string& action, const std::string& object, ActionOutcome outcome,
-              const std::string& reason) override {
-    lines.push_back(ActionLine("", action, object, outcome, reason));
-  }
-  bool Has(const std::string& line) const { return Contains(lines, line); }
-  std::vector<std::string> lines;
-};
+using testing::CollectedJournal;
 
 struct HostileKey {
   std::uint32_t root;
@@ -134,7 +126,7 @@ TEST_F(HostileRegistryTest, EveryKeyOfTheSystemIsRefusedAndNotedWithItsCanariesI
     EXPECT_EQ(Text("inside"), registry.Value(hostile.root, hostile.key, "Canary"));
     EXPECT_EQ(Text("below"), registry.Value(hostile.root, hostile.key + "\\Canary Below", "Canary"));
     EXPECT_EQ(Text("beside"), registry.Value(hostile.root, hostile.key + " Beside", "Canary"));
-    EXPECT_TRUE(journal.Has(" | delete key tree | " + name + " | refused as protected")) << ::testing::PrintToString(journal.lines);
+    EXPECT_TRUE(journal.Has("remove registry trees | delete key tree | " + name + " | refused as protected")) << ::testing::PrintToString(journal.lines);
     if (hostile.valueGoes) {
       EXPECT_FALSE(registry.Value(hostile.root, hostile.key, "Installed"));
     } else {
@@ -161,7 +153,7 @@ TEST_F(HostileRegistryTest, ASystemServiceTheLogNamesIsLeftAndNoted) {
 
   EXPECT_FALSE(Contains(services.journal, "stop EventLog"));
   EXPECT_FALSE(Contains(services.journal, "delete EventLog"));
-  EXPECT_TRUE(journal.Has(" | delete service | EventLog | refused as protected: left: its program is not this "
+  EXPECT_TRUE(journal.Has("remove services | delete service | EventLog | refused as protected: left: its program is not this "
                           "installation's"));
   // Only the service that went is given time to stop.
   EXPECT_EQ(1, std::count(host.journal.begin(), host.journal.end(), "pump 3500"));
@@ -174,7 +166,7 @@ TEST_F(HostileRegistryTest, AServiceLeftInPlaceKeepsItsKeysThoughTheLogCreatedTh
   EXPECT_FALSE(Contains(services.journal, "delete DemoSvc"));
   EXPECT_TRUE(registry.HasKey(kLocalMachine, kOwnServiceKeyInSet1));
   EXPECT_EQ(Text("on"), registry.Value(kLocalMachine, std::string(kOwnServiceKey) + "\\Parameters", "Setting"));
-  EXPECT_TRUE(journal.Has(" | delete key tree | HKEY_LOCAL_MACHINE\\" + std::string(kOwnServiceKey) +
+  EXPECT_TRUE(journal.Has("remove registry trees | delete key tree | HKEY_LOCAL_MACHINE\\" + std::string(kOwnServiceKey) +
                           " | refused as protected"));
 }
 
