@@ -14,21 +14,6 @@
 namespace dellwyn::testing {
 namespace {
 
-// The log's lines without their time stamps ("2026-12-13 10:00:00  ").
-std::vector<std::string> ActionLogLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::istringstream in(ReadTextFile(path));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line.size() > 21 ? line.substr(21) : line);
-  }
-  return lines;
-}
-
-bool HasLineStartingWith(const std::vector<std::string>& lines, const std::string& start) {
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; });
-}
 
 // Every file below `directory`, by path.
 std::set<std::string> FilesBelow(const std::string& directory) {

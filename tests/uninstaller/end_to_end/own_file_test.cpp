@@ -32,21 +32,6 @@ std::string TempDirectory() {
 std::string LastComponentOf(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('\\')); }
 
-// The action log's lines without their time stamps ("2026-12-13 10:00:00  ").
-std::vector<std::string> ActionLogLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::istringstream in(ReadTextFile(path));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line.size() > 21 ? line.substr(21) : line);
-  }
-  return lines;
-}
-
-bool HasLineStartingWith(const std::vector<std::string>& lines, const std::string& start) {
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; });
-}
 
 // Sets the temporary directory of the runs started while it lives.
 class TempDirectoryScope {
@@ -94,16 +79,7 @@ class OwnFile : public EndToEndTest {
 };
 
 TEST_F(OwnFile, TheTemporaryCopyDeletesTheInstalledUninstallerAndItsEmptiedDirectories) {
-  install.NewSection("Demo Writer Installation")
-      .MadeDir(app)
-      .MadeDir(app + "\\Help")
-      .File(app + "\\DW.EXE")
-      .File(app + "\\Help\\DW.HLP")
-      .ProgramFile(uninstaller, DellwynProgram());
-  install.NothingElseIn(TheDirectory(app));
-  install.NothingElseIn(TheDirectory(app + "\\Help"));
-  install.LauncherKey();
-  install.LayOut();
+  LayOutWithUninstaller();
 
   // The installed uninstaller runs with a temporary copy of itself (no "/Z").
   const WatchedRun run = RunWatchingWindows("/S " + Quoted(log), uninstaller);

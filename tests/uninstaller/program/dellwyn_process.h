@@ -46,4 +46,8 @@ void WriteTextFile(const std::string& path, const std::string& text);
 std::string ReadTextFile(const std::string& path);
 bool Exists(const std::string& path);
 
+// The lines of an action log (/L) without their time stamps ("2026-12-13 10:00:00  ").
+std::vector<std::string> ActionLogLines(const std::string& path);
+bool HasLineStartingWith(const std::vector<std::string>& lines, const std::string& start);
+
 }  // namespace dellwyn::testing
