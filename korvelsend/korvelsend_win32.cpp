@@ -17,22 +17,13 @@
 #include "sender_exit_codes.h"
 #include "sender_main.h"
 #include "serial_port_win32.h"
+#include "system_message_win32.h"
 #include "windows_port_name.h"
 
 namespace {
 
 using korvelsend::LocalClockTime;
-
-std::string SystemMessage(DWORD code) {
-  char text[512] = "";
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                                      text, sizeof text, nullptr);
-  std::string message(text, length);
-  while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == '.')) {
-    message.pop_back();
-  }
-  return message.empty() ? "error " + std::to_string(code) : message;
-}
+using signlink::SystemMessage;
 
 class ComLine : public korvelsend::SignLine {
  public:

@@ -1,5 +1,7 @@
 #include "serial_port_win32.h"
 
+#include "system_message_win32.h"
+
 namespace signlink {
 
 HANDLE PortHandle = INVALID_HANDLE_VALUE;
@@ -12,17 +14,6 @@ const DWORD kReadTotalTimeoutMs = 1100;
 const DWORD kWriteTotalTimeoutMs = 1000;
 
 std::string portFailure;
-
-std::string SystemMessage(DWORD code) {
-  char text[512] = "";
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                                      text, sizeof text, nullptr);
-  std::string message(text, length);
-  while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == '.')) {
-    message.pop_back();
-  }
-  return message.empty() ? "error " + std::to_string(code) : message;
-}
 
 void NoteFailure(const std::string& what) {
   if (portFailure.empty()) portFailure = what;
