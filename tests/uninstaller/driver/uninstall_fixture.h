@@ -66,7 +66,7 @@ inline RegOldValueItem ChangedValue(const std::string& key, const std::string& n
   value.key = key;
   value.valueName = name;
   value.originalData = {original};
-  value.latestOldData = latestOld;
+  value.latestOldData = {latestOld};
   value.lastInstall = install;
   return value;
 }

@@ -93,6 +93,20 @@ TEST_F(RollbackTest, UndoesTheLatestInstallationAndLeavesTheEarlierOne) {
   for (const std::string& entry : host.journal) EXPECT_NE(entry.compare(0, 6, "start "), 0) << entry;
 }
 
+TEST_F(RollbackTest, AListValueGetsBackEveryStringTheLatestInstallationFound) {
+  RegOldValueItem list = ChangedValue("Software\\Demo", "Paths", "first only", "", 2);
+  list.type = kRegMultiString;
+  list.latestOldData = {"C:\\ONE", "C:\\TWO", "C:\\THREE"};
+  log.regOldValues.push_back(list);
+  registry.AddValue(kCurrentUser, "Software\\Demo", "Paths",
+                    {kValueMultiString, std::string("C:\\NEW") + '\0' + '\0'});
+  Uninstall(kMethodAutomatic, true);
+
+  const std::string strings = std::string("C:\\ONE") + '\0' + "C:\\TWO" + '\0' + "C:\\THREE" + '\0' + '\0';
+  const RegistryValue expected{kValueMultiString, strings};
+  EXPECT_EQ(registry.Value(kCurrentUser, "Software\\Demo", "Paths"), expected);
+}
+
 TEST_F(RollbackTest, ALogChangedSinceItWasReadIsNotCut) {
   const std::string changed = kFirstSection + "Title: Demo (edited)\r\n" + kSecondSection;
   files.AddFile(kLogPath, changed);

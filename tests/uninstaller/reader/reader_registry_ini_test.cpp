@@ -43,7 +43,7 @@ TEST_F(ReaderTest, ChangedRegistryValuesKeepTheOriginalData) {
   ASSERT_EQ(1u, log.regOldValues.size());
   const RegOldValueItem& value = log.regOldValues[0];
   EXPECT_EQ((std::vector<std::string>{"first", "second"}), value.originalData);
-  EXPECT_EQ("v2", value.latestOldData);
+  EXPECT_EQ((std::vector<std::string>{"v2", "v2b"}), value.latestOldData);
   EXPECT_EQ(kRegMultiString, value.type);
   EXPECT_EQ(kCurrentUser, value.root);
   EXPECT_EQ(3, value.lastInstall);

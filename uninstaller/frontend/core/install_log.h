@@ -124,7 +124,7 @@ struct RegOldValueItem {
   std::string valueName;
   std::string rootText;
   std::vector<std::string> originalData;  // the "RegDB Old: " lines of the first occurrence
-  std::string latestOldData;              // first "RegDB Old: " value of the latest occurrence
+  std::vector<std::string> latestOldData;  // the "RegDB Old: " lines of the latest occurrence
   std::uint32_t root = kClassesRoot;
   std::uint32_t type = kRegString;  // from the first occurrence
   bool selected = false;
