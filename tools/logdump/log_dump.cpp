@@ -127,7 +127,7 @@ void DumpInstallLog(const InstallLog& log, const std::string& appDir, std::ostre
   DumpList(out, "iniEntries", log.iniEntries, [](RecordLine& l, const IniEntryItem& e) {
     l.Text("file", e.file).Text("section", e.section).Text("key", e.key);
     l.Text("originalValue", e.originalValue).Text("latestOldValue", e.latestOldValue);
-    l("selected", Flag(e.selected))("firstInstall", e.firstInstall);
+    l("selected", Flag(e.selected))("lastInstall", e.lastInstall);
   });
   DumpList(out, "icons", log.icons, [](RecordLine& l, const IconItem& i) {
     l.Text("group", i.group).Text("name", i.name).Text("command", i.command);

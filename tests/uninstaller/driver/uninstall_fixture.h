@@ -80,14 +80,14 @@ inline RegTreeItem CreatedTree(const std::string& key, InstallNumber install) {
 }
 
 inline IniEntryItem IniEntry(const std::string& file, const std::string& key, const std::string& original,
-                             const std::string& latestOld, InstallNumber first) {
+                             const std::string& latestOld, InstallNumber last) {
   IniEntryItem entry;
   entry.file = file;
   entry.section = "Main";
   entry.key = key;
   entry.originalValue = original;
   entry.latestOldValue = latestOld;
-  entry.firstInstall = first;
+  entry.lastInstall = last;
   return entry;
 }
 

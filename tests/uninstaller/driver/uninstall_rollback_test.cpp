@@ -107,6 +107,16 @@ TEST_F(RollbackTest, AListValueGetsBackEveryStringTheLatestInstallationFound) {
   EXPECT_EQ(registry.Value(kCurrentUser, "Software\\Demo", "Paths"), expected);
 }
 
+// The upgrade changed an entry the first installation wrote: rolling the upgrade back puts
+// back the first installation's value; an entry only the first installation wrote stays.
+TEST_F(RollbackTest, AnEntryAnUpgradeChangedGetsBackTheValueBeforeTheUpgrade) {
+  log.iniEntries.push_back(IniEntry("C:\\APP\\DEMO.INI", "Mode", "", "first", 2));
+  Uninstall(kMethodAutomatic, true);
+
+  EXPECT_EQ(ini.writes,
+            (std::vector<std::string>{"C:\\APP\\DEMO.INI [Main] Level=1", "C:\\APP\\DEMO.INI [Main] Mode=first"}));
+}
+
 TEST_F(RollbackTest, ALogChangedSinceItWasReadIsNotCut) {
   const std::string changed = kFirstSection + "Title: Demo (edited)\r\n" + kSecondSection;
   files.AddFile(kLogPath, changed);

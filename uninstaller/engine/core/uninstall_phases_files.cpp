@@ -69,7 +69,7 @@ PhaseEnd RemoveIniFiles(UninstallPass& pass) {
 PhaseEnd RestoreIniEntries(UninstallPass& pass) {
   pass.ForEach(pass.log.iniEntries, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
     const IniEntryItem& entry = pass.log.iniEntries[i];
-    if (!pass.TakesPart(entry.selected, entry.firstInstall)) return;
+    if (!pass.TakesPart(entry.selected, entry.lastInstall)) return;
     if (!pass.machines.ini.FileExists(entry.file)) return;
     pass.ShowLine(kEditingIniFileText, entry.file);
     RestoreIniEntry(pass.machines.ini, entry, pass.rollback);

@@ -81,9 +81,9 @@ struct IniEntryItem {
   std::string section;
   std::string key;
   std::string originalValue;   // before any installation; empty: the entry did not exist
-  std::string latestOldValue;  // before the latest installation (rollback)
+  std::string latestOldValue;  // before the latest installation that changed it (rollback)
   bool selected = false;
-  InstallNumber firstInstall = 0;
+  InstallNumber lastInstall = 0;  // the latest installation that changed it
 };
 
 struct IconItem {
