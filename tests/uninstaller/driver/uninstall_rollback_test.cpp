@@ -158,5 +158,35 @@ TEST_F(RollbackTest, ASharedFileKeptByTheUserIsStillPutBackFromItsBackup) {
   EXPECT_EQ(files.Content("C:\\APP\\CORE.DLL"), "core 1");
 }
 
+// The directories go before the log does, so the application's folder still holds the log when
+// they are removed. Rolling back the only installation takes the folder once the log is gone,
+// but only when nothing else is left in it.
+class OnlyInstallationRollbackTest : public UninstallTest {
+ protected:
+  void SetUp() override {
+    UninstallTest::SetUp();
+    log.files = {NewFile("C:\\APP\\DEMO.EXE", 1)};
+    files.AddFile("C:\\APP\\DEMO.EXE", "demo 1");
+    files.AddDirectory("C:\\APP");
+    log.dirs = {MadeDirectory("C:\\APP\\", kLogDirectoryInstall)};
+  }
+};
+
+TEST_F(OnlyInstallationRollbackTest, TheEmptiedFolderOfTheLogGoesWithTheLog) {
+  Uninstall(kMethodAutomatic, true);
+
+  EXPECT_TRUE(Deleted(kLogPath));
+  EXPECT_FALSE(files.HasDirectory("C:\\APP"));
+}
+
+TEST_F(OnlyInstallationRollbackTest, AFolderOfTheLogThatHoldsMoreStays) {
+  files.AddFile("C:\\APP\\USER.DOC", "canary");
+  Uninstall(kMethodAutomatic, true);
+
+  EXPECT_TRUE(Deleted(kLogPath));
+  EXPECT_EQ(files.Content("C:\\APP\\USER.DOC"), "canary");
+  EXPECT_TRUE(files.HasDirectory("C:\\APP"));
+}
+
 }  // namespace
 }  // namespace dellwyn::testing
