@@ -127,7 +127,7 @@ void DumpInstallLog(const InstallLog& log, const std::string& appDir, std::ostre
   DumpList(out, "iniEntries", log.iniEntries, [](RecordLine& l, const IniEntryItem& e) {
     l.Text("file", e.file).Text("section", e.section).Text("key", e.key);
     l.Text("originalValue", e.originalValue).Text("latestOldValue", e.latestOldValue);
-    l("selected", Flag(e.selected))("firstInstall", e.firstInstall);
+    l("selected", Flag(e.selected))("lastInstall", e.lastInstall);
   });
   DumpList(out, "icons", log.icons, [](RecordLine& l, const IconItem& i) {
     l.Text("group", i.group).Text("name", i.name).Text("command", i.command);
@@ -146,7 +146,7 @@ void DumpInstallLog(const InstallLog& log, const std::string& appDir, std::ostre
   });
   DumpList(out, "regOldValues", log.regOldValues, [](RecordLine& l, const RegOldValueItem& v) {
     l.Text("key", v.key).Text("valueName", v.valueName).Text("rootText", v.rootText);
-    l("originalData", List(v.originalData)).Text("latestOldData", v.latestOldData);
+    l("originalData", List(v.originalData))("latestOldData", List(v.latestOldData));
     l("root", v.root)("type", v.type)("selected", Flag(v.selected))("lastInstall", v.lastInstall);
   });
   DumpList(out, "regLog", log.regLog, [](RecordLine& l, const RegLogEntry& e) {

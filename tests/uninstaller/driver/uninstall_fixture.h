@@ -66,7 +66,7 @@ inline RegOldValueItem ChangedValue(const std::string& key, const std::string& n
   value.key = key;
   value.valueName = name;
   value.originalData = {original};
-  value.latestOldData = latestOld;
+  value.latestOldData = {latestOld};
   value.lastInstall = install;
   return value;
 }
@@ -80,14 +80,14 @@ inline RegTreeItem CreatedTree(const std::string& key, InstallNumber install) {
 }
 
 inline IniEntryItem IniEntry(const std::string& file, const std::string& key, const std::string& original,
-                             const std::string& latestOld, InstallNumber first) {
+                             const std::string& latestOld, InstallNumber last) {
   IniEntryItem entry;
   entry.file = file;
   entry.section = "Main";
   entry.key = key;
   entry.originalValue = original;
   entry.latestOldValue = latestOld;
-  entry.firstInstall = first;
+  entry.lastInstall = last;
   return entry;
 }
 

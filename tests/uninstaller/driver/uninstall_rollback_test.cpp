@@ -93,6 +93,30 @@ TEST_F(RollbackTest, UndoesTheLatestInstallationAndLeavesTheEarlierOne) {
   for (const std::string& entry : host.journal) EXPECT_NE(entry.compare(0, 6, "start "), 0) << entry;
 }
 
+TEST_F(RollbackTest, AListValueGetsBackEveryStringTheLatestInstallationFound) {
+  RegOldValueItem list = ChangedValue("Software\\Demo", "Paths", "first only", "", 2);
+  list.type = kRegMultiString;
+  list.latestOldData = {"C:\\ONE", "C:\\TWO", "C:\\THREE"};
+  log.regOldValues.push_back(list);
+  registry.AddValue(kCurrentUser, "Software\\Demo", "Paths",
+                    {kValueMultiString, std::string("C:\\NEW") + '\0' + '\0'});
+  Uninstall(kMethodAutomatic, true);
+
+  const std::string strings = std::string("C:\\ONE") + '\0' + "C:\\TWO" + '\0' + "C:\\THREE" + '\0' + '\0';
+  const RegistryValue expected{kValueMultiString, strings};
+  EXPECT_EQ(registry.Value(kCurrentUser, "Software\\Demo", "Paths"), expected);
+}
+
+// The upgrade changed an entry the first installation wrote: rolling the upgrade back puts
+// back the first installation's value; an entry only the first installation wrote stays.
+TEST_F(RollbackTest, AnEntryAnUpgradeChangedGetsBackTheValueBeforeTheUpgrade) {
+  log.iniEntries.push_back(IniEntry("C:\\APP\\DEMO.INI", "Mode", "", "first", 2));
+  Uninstall(kMethodAutomatic, true);
+
+  EXPECT_EQ(ini.writes,
+            (std::vector<std::string>{"C:\\APP\\DEMO.INI [Main] Level=1", "C:\\APP\\DEMO.INI [Main] Mode=first"}));
+}
+
 TEST_F(RollbackTest, ALogChangedSinceItWasReadIsNotCut) {
   const std::string changed = kFirstSection + "Title: Demo (edited)\r\n" + kSecondSection;
   files.AddFile(kLogPath, changed);
@@ -132,6 +156,36 @@ TEST_F(RollbackTest, ASharedFileKeptByTheUserIsStillPutBackFromItsBackup) {
   Uninstall(kMethodAutomatic, true);
 
   EXPECT_EQ(files.Content("C:\\APP\\CORE.DLL"), "core 1");
+}
+
+// The directories go before the log does, so the application's folder still holds the log when
+// they are removed. Rolling back the only installation takes the folder once the log is gone,
+// but only when nothing else is left in it.
+class OnlyInstallationRollbackTest : public UninstallTest {
+ protected:
+  void SetUp() override {
+    UninstallTest::SetUp();
+    log.files = {NewFile("C:\\APP\\DEMO.EXE", 1)};
+    files.AddFile("C:\\APP\\DEMO.EXE", "demo 1");
+    files.AddDirectory("C:\\APP");
+    log.dirs = {MadeDirectory("C:\\APP\\", kLogDirectoryInstall)};
+  }
+};
+
+TEST_F(OnlyInstallationRollbackTest, TheEmptiedFolderOfTheLogGoesWithTheLog) {
+  Uninstall(kMethodAutomatic, true);
+
+  EXPECT_TRUE(Deleted(kLogPath));
+  EXPECT_FALSE(files.HasDirectory("C:\\APP"));
+}
+
+TEST_F(OnlyInstallationRollbackTest, AFolderOfTheLogThatHoldsMoreStays) {
+  files.AddFile("C:\\APP\\USER.DOC", "canary");
+  Uninstall(kMethodAutomatic, true);
+
+  EXPECT_TRUE(Deleted(kLogPath));
+  EXPECT_EQ(files.Content("C:\\APP\\USER.DOC"), "canary");
+  EXPECT_TRUE(files.HasDirectory("C:\\APP"));
 }
 
 }  // namespace

@@ -97,6 +97,8 @@ void CheckVerdicts(const FileStamp& stamp, std::string_view text) {
   Require(CheckAgainstStamp(same, stamp, checksum) == StampVerdict::kUnchanged, "an agreeing file is unchanged", text);
   Require(CheckAgainstStamp(std::nullopt, stamp, checksum) == StampVerdict::kDamaged, "a missing file is damaged",
           text);
+  const FileChecksum unreadable = [] { return std::optional<std::uint32_t>(); };
+  Require(CheckAgainstStamp(same, stamp, unreadable) == StampVerdict::kDamaged, "an unreadable file is damaged", text);
   if (stamp.size && *stamp.size > 0) {
     InstalledFileFacts shorter = same;
     shorter.size = *stamp.size - 1;
@@ -124,8 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const FileStamp stamp = ParseFileStamp(text);
   const std::optional<FileStamp> checked = StampToCheck(text);
-  Require(checked.has_value() == (size >= kShortestCheckedStamp && stamp.size && stamp.checksum),
-          "a stamp is checked when it is long enough and gives its size and checksum", text);
+  Require(checked.has_value() == (size >= kShortestCheckedStamp), "a stamp is checked when it is long enough",
+          text);
   Require(!checked || *checked == stamp, "a checked stamp is the stamp read", text);
   Require(ParseFileStamp(Rewritten(stamp)) == stamp, "a stamp written again from its fields reads the same", text);
   CheckDatesAndTimes(stamp, text);

@@ -49,7 +49,7 @@ TEST_F(PretendMachinesTest, IniWritesArePredictedFromTheFileAndNeverReachIt) {
   entry.section = "Main";
   entry.key = "Font";
   entry.originalValue = "Arial";
-  entry.firstInstall = 1;
+  entry.lastInstall = 1;
   RestoreIniEntry(pretend.ini, entry, false);
   EXPECT_EQ(pretend.failure.reason, "");
 

@@ -123,6 +123,33 @@ TEST_F(ReaderTest, MissingFilesGoToTheCheckList) {
   EXPECT_EQ(std::optional<std::string>("L"), log.checkFiles[0].linkInfo);
 }
 
+// A pattern exists when its folder does, is sorted by its folder, and is never only checked:
+// the wildcard removal is the one thing there is to do with it.
+TEST_F(ReaderTest, FilePatternsExistWhenTheirFolderDoes) {
+  machine.missingFiles = {"C:\\GONE"};
+  ReadItems({"File Copy: C:\\APP\\*.DLL" + kStamp, "File Copy: C:\\APP\\DATA?.BIN",
+             "File Copy: C:\\WINDOWS\\SYSTEM32\\DEMO*.DLL" + kStamp, "File Copy: C:\\GONE\\*.*" + kStamp,
+             "File Overwrite: C:\\APP\\OLD*.DLL" + kStamp});
+  ASSERT_EQ(2u, log.files.size());
+  EXPECT_EQ("C:\\APP\\*.DLL", log.files[0].path);
+  EXPECT_EQ(kStamp.substr(2), log.files[0].stamp);
+  EXPECT_TRUE(log.files[0].removeOnly);
+  EXPECT_EQ("C:\\APP\\DATA?.BIN", log.files[1].path);
+  ASSERT_EQ(1u, log.systemFiles.size());
+  EXPECT_EQ("C:\\WINDOWS\\SYSTEM32\\DEMO*.DLL", log.systemFiles[0].path);
+  EXPECT_TRUE(log.checkFiles.empty());
+}
+
+// GetLongPathName looks a pattern up as a search and can answer with a file that matches:
+// that file's self-registration must not mark the pattern.
+TEST_F(ReaderTest, APatternTakesNoPartInShortAndLongForms) {
+  machine.shortNames = {{"C:\\APP\\SELF.DLL", "C:\\APP\\SE~*.DLL"}};
+  ReadItems({"File Copy: C:\\APP\\SE~*.DLL", "File Copy: C:\\APP\\SELF.DLL", "Self-Register: C:\\APP\\SELF.DLL"});
+  ASSERT_EQ(2u, log.files.size());
+  EXPECT_EQ(0, log.files[0].selfRegInstall);
+  EXPECT_EQ(1, log.files[1].selfRegInstall);
+}
+
 TEST_F(ReaderTest, UnremovedFileOfAnEarlierSectionRefreshesItsStamp) {
   ASSERT_EQ(0, Read(LogBytes({"*** 1", "Title: T", "File Copy: C:\\APP\\A.DLL | one",
                               "*** 2", "File Overwrite: C:\\APP\\A.DLL | two",

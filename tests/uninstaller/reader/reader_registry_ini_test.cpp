@@ -43,7 +43,7 @@ TEST_F(ReaderTest, ChangedRegistryValuesKeepTheOriginalData) {
   ASSERT_EQ(1u, log.regOldValues.size());
   const RegOldValueItem& value = log.regOldValues[0];
   EXPECT_EQ((std::vector<std::string>{"first", "second"}), value.originalData);
-  EXPECT_EQ("v2", value.latestOldData);
+  EXPECT_EQ((std::vector<std::string>{"v2", "v2b"}), value.latestOldData);
   EXPECT_EQ(kRegMultiString, value.type);
   EXPECT_EQ(kCurrentUser, value.root);
   EXPECT_EQ(3, value.lastInstall);
@@ -89,7 +89,9 @@ TEST_F(ReaderTest, RegistryTrees) {
   EXPECT_EQ(2u, log.dirs.size());
 }
 
-TEST_F(ReaderTest, IniEntriesRememberTheValueBeforeAnyInstallation) {
+// An entry remembers the value before any installation (for the uninstall) and the one before
+// the latest installation that changed it (for the rollback of that installation).
+TEST_F(ReaderTest, IniEntriesRememberTheValueBeforeAnyInstallationAndTheLatestChange) {
   ASSERT_EQ(0, Read(LogBytes({"*** 1", "Title: T",
                               "INI File: C:\\WINDOWS\\WIN.INI", "INI Sect: Ext", "INI Item: app", "INI Val: new1",
                               "*** 2", "INI File: c:\\windows\\win.ini", "INI Sect: EXT", "INI Item: APP",
@@ -99,10 +101,10 @@ TEST_F(ReaderTest, IniEntriesRememberTheValueBeforeAnyInstallation) {
   ASSERT_EQ(2u, log.iniEntries.size());
   EXPECT_EQ("", log.iniEntries[0].originalValue);  // the entry did not exist before
   EXPECT_EQ("new1", log.iniEntries[0].latestOldValue);
-  EXPECT_EQ(1, log.iniEntries[0].firstInstall);
+  EXPECT_EQ(2, log.iniEntries[0].lastInstall);
   EXPECT_EQ("before", log.iniEntries[1].originalValue);
   EXPECT_EQ("before", log.iniEntries[1].latestOldValue);
-  EXPECT_EQ(3, log.iniEntries[1].firstInstall);
+  EXPECT_EQ(3, log.iniEntries[1].lastInstall);
 }
 
 TEST_F(ReaderTest, BrokenIniGroupsAreDropped) {

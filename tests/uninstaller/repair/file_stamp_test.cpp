@@ -120,7 +120,7 @@ TEST(ParseFileStamp, ReadsTheStampsOfRealLogs) {
   }
 }
 
-TEST(StampToCheck, NeedsTwentyOneCharactersASizeAndAChecksum) {
+TEST(StampToCheck, NeedsTwentyOneCharactersWhateverItsFieldsHold) {
   const struct {
     const char* what;
     std::string text;
@@ -131,12 +131,12 @@ TEST(StampToCheck, NeedsTwentyOneCharactersASizeAndAChecksum) {
       {"blank date and time", " | | 1 | 20 | 3b2c1a0f", true},
       {"malformed date and time", " 2026-12-01 | 10h00 | 1 | 20 | 3b2c1a0f", true},
       {"short checksum", " 12-01-2026 | 10:00:00 | 1 | 4096 | 1a2b", true},
-      {"no size", " 12-01-2026 | 10:00:00 | 1 |  | 3b2c1a0f", false},
-      {"malformed size", " 12-01-2026 | 10:00:00 | 1 | 20 KB | 3b2c1a0f", false},
-      {"no checksum", " 12-01-2026 | 10:00:00 | 1 | 20 |          ", false},
-      {"malformed checksum", " 12-01-2026 | 10:00:00 | 1 | 20 | 3b2c1a0f0", false},
-      {"neither", " 12-01-2026 | 10:00:00 | 1 | 20", false},
-      {"no bars", "a stamp of no fields at all", false},
+      {"no size", " 12-01-2026 | 10:00:00 | 1 |  | 3b2c1a0f", true},
+      {"malformed size", " 12-01-2026 | 10:00:00 | 1 | 20 KB | 3b2c1a0f", true},
+      {"no checksum", " 12-01-2026 | 10:00:00 | 1 | 20 |          ", true},
+      {"malformed checksum", " 12-01-2026 | 10:00:00 | 1 | 20 | 3b2c1a0f0", true},
+      {"neither", " 12-01-2026 | 10:00:00 | 1 | 20", true},
+      {"no bars", "a stamp of no fields at all", true},
   };
   ASSERT_EQ(20u, cases[0].text.size());
   ASSERT_EQ(21u, cases[1].text.size());

@@ -206,6 +206,17 @@ TEST_F(RepairTest, ShortcutRecordMakesTheShortcutInsteadOfACheck) {
   EXPECT_EQ(dellwyn::Run().ProgressDone, 1);
 }
 
+// No system opens a pattern, so checking one would list it as missing at every repair.
+TEST_F(RepairTest, APatternRecordIsNotChecked) {
+  log.files = {LoggedFile("C:\\APP\\*.DLL", GoodStamp(), 1), LoggedFile("C:\\APP\\DATA?.BIN", GoodStamp(), 1)};
+
+  Repair();
+
+  EXPECT_TRUE(Runs().empty());
+  EXPECT_TRUE(repair.openings.empty());
+  EXPECT_EQ(dellwyn::Run().ProgressDone, 2);
+}
+
 TEST_F(RepairTest, RegistryValuesAreWrittenAgainWithTheirKeys) {
   RegOldValueItem changed;
   changed.root = kCurrentUser;

@@ -100,5 +100,26 @@ TEST(CheckAgainstStamp, ComparesOnlyTheFieldsTheStampGives) {
   for (const CheckCase& c : cases) Check(c);
 }
 
+TEST(CheckAgainstStamp, AMissingOrUnreadableFileIsDamagedWhateverFieldsFailToRead) {
+  const std::string noSize = " 03-01-2004 | 09:00:00 | 1 | 1 KB | 0a0b0c0d";
+  const std::string noChecksum = " 03-01-2004 | 09:00:00 | 1 | 1024 | none";
+  const std::string onlyBars = " |  |  |  | ";
+  const CheckCase cases[] = {
+      {"no size, missing", noSize, std::nullopt, kLoggedCrc, V::kDamaged, false},
+      {"no checksum, missing", noChecksum, std::nullopt, kLoggedCrc, V::kDamaged, false},
+      {"no field at all, missing", onlyBars, std::nullopt, kLoggedCrc, V::kDamaged, false},
+      {"no checksum, contents that cannot be read", noChecksum, File(kLoggedDate, {9, 0, 0}), std::nullopt,
+       V::kDamaged, true},
+      {"no field at all, contents that cannot be read", onlyBars, File(kLoggedDate, {9, 0, 0}), std::nullopt,
+       V::kDamaged, true},
+      {"no size, any size with the same checksum", noSize, File(kLoggedDate, {9, 0, 0}, 7), kLoggedCrc,
+       V::kUnchanged, true},
+      {"no size, another checksum", noSize, File(kLoggedDate, {9, 0, 0}, 7), 1u, V::kDamaged, true},
+      {"no checksum, readable, the same size", noChecksum, File(kLoggedDate, {9, 0, 0}), 1u, V::kUnchanged, true},
+      {"no checksum, another size", noChecksum, File(kLoggedDate, {9, 0, 0}, 1), 1u, V::kDamaged, false},
+  };
+  for (const CheckCase& c : cases) Check(c);
+}
+
 }  // namespace
 }  // namespace dellwyn

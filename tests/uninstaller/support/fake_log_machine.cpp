@@ -26,6 +26,8 @@ std::unique_ptr<ByteSource> FakeLogMachine::OpenForReading(const std::string& pa
 }
 
 bool FakeLogMachine::FileExists(const std::string& path) {
+  // As on Windows, no file is named by a pattern.
+  if (path.find_first_of("*?") != std::string::npos) return false;
   return !everyFileMissing && missingFiles.count(path) == 0;
 }
 

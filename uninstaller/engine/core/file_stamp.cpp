@@ -129,9 +129,7 @@ FileStamp ParseFileStamp(std::string_view text) {
 
 std::optional<FileStamp> StampToCheck(std::string_view text) {
   if (text.size() < kShortestCheckedStamp) return std::nullopt;
-  FileStamp stamp = ParseFileStamp(text);
-  if (!stamp.size || !stamp.checksum) return std::nullopt;
-  return stamp;
+  return ParseFileStamp(text);
 }
 
 std::string LoggedDateTimeText(std::string_view text) {

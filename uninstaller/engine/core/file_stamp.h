@@ -29,7 +29,8 @@ bool operator==(const FileStamp& a, const FileStamp& b);
 FileStamp ParseFileStamp(std::string_view text);
 
 // The stamp that repair checks a file against, or nothing when the text is shorter than
-// kShortestCheckedStamp or gives no usable size or no usable checksum.
+// kShortestCheckedStamp. A field that does not read stays out of the comparison; it does not
+// spare the file the check, since a missing or unreadable file is damaged whatever its stamp.
 std::optional<FileStamp> StampToCheck(std::string_view text);
 constexpr std::size_t kShortestCheckedStamp = 21;
 

@@ -6,6 +6,7 @@
 
 #include "action_journal.h"
 #include "crc32.h"
+#include "directory_rules.h"
 #include "message_ids.h"
 #include "registry_operations.h"
 #include "run_state.h"
@@ -68,7 +69,7 @@ void RepairPass::CheckFiles(const std::vector<FileItem>& records, bool checkList
     ShowCheckingLine(file.path);
     if (file.linkInfo) {
       repair.CreateShortcut(file.path, ParseShortcutLink(*file.linkInfo));
-    } else {
+    } else if (!HasWildcard(file.path)) {  // a pattern names no one file that a stamp describes
       // A file kept only for the check belongs to the installation that last named it.
       const InstallNumber install = checkList || file.stampInstall == 0 ? file.lastInstall : file.stampInstall;
       CheckInstalledFile(file.path, file.stamp, install);

@@ -24,10 +24,11 @@ StampVerdict CheckAgainstStamp(const std::optional<InstalledFileFacts>& file, co
   if (modification > 0) return StampVerdict::kNewer;
   if (modification < 0) return StampVerdict::kDamaged;
   if (stamp.size && file->size != *stamp.size) return StampVerdict::kDamaged;
-  if (stamp.checksum) {
-    const std::optional<std::uint32_t> contents = checksum();
-    if (!contents || *contents != *stamp.checksum) return StampVerdict::kDamaged;
-  }
+  // The contents are read even when the stamp gives no checksum: a file that cannot be read
+  // is damaged whatever its stamp.
+  const std::optional<std::uint32_t> contents = checksum();
+  if (!contents) return StampVerdict::kDamaged;
+  if (stamp.checksum && *contents != *stamp.checksum) return StampVerdict::kDamaged;
   return StampVerdict::kUnchanged;
 }
 

@@ -27,7 +27,8 @@ using FileChecksum = std::function<std::optional<std::uint32_t>()>;
 // date, or a later time on the same date, makes it newer; an earlier one damaged. A file that
 // is not newer is damaged when its size differs; one that is neither is damaged when its
 // checksum differs. Fields the stamp does not give are not compared (a time only counts with
-// its date), and `checksum` is asked only when the checksum decides.
+// its date); `checksum` is asked whenever the date, time and size left the file unchanged,
+// also without a logged checksum, since a file that cannot be read is damaged.
 StampVerdict CheckAgainstStamp(const std::optional<InstalledFileFacts>& file, const FileStamp& stamp,
                                const FileChecksum& checksum);
 

@@ -48,6 +48,17 @@ void RemoveChosenFiles(UninstallPass& pass, const std::vector<FileItem>& files, 
   });
 }
 
+// The directory phase met the log's own folder while the log still lay in it: once the
+// rollback of the only installation has taken the log, the folder goes when it is empty.
+void RemoveLogDirectoryWhenEmpty(UninstallPass& pass) {
+  for (const DirItem& dir : pass.log.dirs) {
+    if (dir.madeInstall != kLogDirectoryInstall) continue;
+    const std::string path = WithoutTrailingBackslash(dir.path);
+    pass.ShowFittedLine(kRemovingEmptyDirectoriesText, path);
+    pass.removal.RemoveDirTree(path, false);
+  }
+}
+
 }  // namespace
 
 PhaseEnd RemoveIniFiles(UninstallPass& pass) {
@@ -69,7 +80,7 @@ PhaseEnd RemoveIniFiles(UninstallPass& pass) {
 PhaseEnd RestoreIniEntries(UninstallPass& pass) {
   pass.ForEach(pass.log.iniEntries, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
     const IniEntryItem& entry = pass.log.iniEntries[i];
-    if (!pass.TakesPart(entry.selected, entry.firstInstall)) return;
+    if (!pass.TakesPart(entry.selected, entry.lastInstall)) return;
     if (!pass.machines.ini.FileExists(entry.file)) return;
     pass.ShowLine(kEditingIniFileText, entry.file);
     RestoreIniEntry(pass.machines.ini, entry, pass.rollback);
@@ -182,6 +193,7 @@ PhaseEnd RollBackLogFile(UninstallPass& pass) {
   const InstallLog& log = pass.log;
   if (log.latestInstallOffset == 0) {
     pass.removal.DeleteOrSchedule(pass.logPath);
+    RemoveLogDirectoryWhenEmpty(pass);
     return PhaseEnd::kNext;
   }
   // The earlier installations stay in the log. It is cut only where the latest section still

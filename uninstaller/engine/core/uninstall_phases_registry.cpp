@@ -28,8 +28,7 @@ PhaseEnd RestoreChangedValues(UninstallPass& pass) {
     if (!pass.TakesPart(value.selected, value.lastInstall)) return;
     pass.ShowCutLine(kEditingRegistryKeyText, value.key);
     // Putting the logged old data back deletes nothing, so protected keys take it too.
-    const std::vector<std::string> data = pass.rollback ? std::vector<std::string>{value.latestOldData}
-                                                        : value.originalData;
+    const std::vector<std::string>& data = pass.rollback ? value.latestOldData : value.originalData;
     WriteRegValue(pass.machines.registry, value.root, value.type, value.key, value.valueName, data,
                   kExistingKeyOnly);
   });

@@ -81,9 +81,9 @@ struct IniEntryItem {
   std::string section;
   std::string key;
   std::string originalValue;   // before any installation; empty: the entry did not exist
-  std::string latestOldValue;  // before the latest installation (rollback)
+  std::string latestOldValue;  // before the latest installation that changed it (rollback)
   bool selected = false;
-  InstallNumber firstInstall = 0;
+  InstallNumber lastInstall = 0;  // the latest installation that changed it
 };
 
 struct IconItem {
@@ -124,7 +124,7 @@ struct RegOldValueItem {
   std::string valueName;
   std::string rootText;
   std::vector<std::string> originalData;  // the "RegDB Old: " lines of the first occurrence
-  std::string latestOldData;              // first "RegDB Old: " value of the latest occurrence
+  std::vector<std::string> latestOldData;  // the "RegDB Old: " lines of the latest occurrence
   std::uint32_t root = kClassesRoot;
   std::uint32_t type = kRegString;  // from the first occurrence
   bool selected = false;

@@ -20,6 +20,10 @@ bool NothingToCheck(const std::string& stamp, const std::optional<std::string>& 
   return stamp.empty() && (!linkInfo || linkInfo->empty());
 }
 
+// A record naming the files of its folder that match ("C:\APP\*.DLL"). A canonical path holds
+// "*" and "?" only in its last component, and neither byte trails a double-byte character.
+bool IsFilePattern(const std::string& path) { return path.find_first_of("*?") != std::string::npos; }
+
 }  // namespace
 
 Step LogReader::FileLine(const char* prefix) {
@@ -68,13 +72,16 @@ Step LogReader::FileLine(const char* prefix) {
     overwriteUnshared = !(Run().NewShell && machine_.HasSharedDllCounter(path));
   }
 
+  // No system says whether a pattern exists: its folder does or does not. A repair has no one
+  // file to check a pattern against, so a pattern is never a check-only record.
+  const bool pattern = IsFilePattern(path);
   const bool inSystemDirectory = InSystemDirectory(path);
   if (OnRemovableDrive(path) || (overwriteUnshared && backupPath.empty())) {
-    if (!NothingToCheck(stamp, linkInfo)) RecordUnremovedFile(path, stamp, linkInfo, inSystemDirectory);
+    if (!pattern && !NothingToCheck(stamp, linkInfo)) RecordUnremovedFile(path, stamp, linkInfo, inSystemDirectory);
     return after;
   }
-  if (!machine_.FileExists(path)) {
-    RecordCheckFile(path, stamp, linkInfo);
+  if (!machine_.FileExists(pattern ? DirectoryOf(path) : path)) {
+    if (!pattern) RecordCheckFile(path, stamp, linkInfo);
     return after;
   }
 
@@ -113,7 +120,8 @@ FileItem& LogReader::AddFileRecord(std::vector<FileItem>& list, RecordIndex& ind
   list.emplace_back();
   list.back().path = path;
   index.Add(RecordIndex::HashOf(path), list.size() - 1);
-  if (path.find('~') != std::string::npos) shortNamedFiles_.push_back({&list, list.size() - 1});
+  // A pattern has no short or long form of its own to compare with.
+  if (path.find('~') != std::string::npos && !IsFilePattern(path)) shortNamedFiles_.push_back({&list, list.size() - 1});
   return list.back();
 }
 

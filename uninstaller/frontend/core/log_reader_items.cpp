@@ -69,7 +69,9 @@ Step LogReader::IniEntry() {
         return EqualsNoCase(entry.file, file) && EqualsNoCase(entry.section, section) && EqualsNoCase(entry.key, key);
       },
       [&] { return IniEntryItem{file, section, key, oldValue, oldValue, false, n}; });
+  // A rollback undoes what the latest installation changed, older entries included.
   log_.iniEntries[record].latestOldValue = oldValue;
+  log_.iniEntries[record].lastInstall = n;
   return after;
 }
 

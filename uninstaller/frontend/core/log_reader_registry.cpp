@@ -70,7 +70,6 @@ Step LogReader::RegistryValue() {
 
   std::vector<std::string> oldData;
   for (; LineIs("RegDB Old: "); NextLine()) oldData.push_back(ValueAfter("RegDB Old: "));
-  const std::string latestOldData = oldData.front();
   entry.changed = true;
   // A value changed again keeps the data and type it had before the first installation.
   const auto [record, known] =
@@ -79,12 +78,13 @@ Step LogReader::RegistryValue() {
         value.key = key;
         value.valueName = valueName;
         value.rootText = root.text;
-        value.originalData = std::move(oldData);
+        value.originalData = oldData;
         value.root = root.value;
         value.type = type;
         return value;
       });
-  log_.regOldValues[record].latestOldData = latestOldData;
+  // A rollback puts back what the latest installation found, every string of a list included.
+  log_.regOldValues[record].latestOldData = std::move(oldData);
   log_.regOldValues[record].lastInstall = n;
   entry.item = record;
   log_.regLog.push_back(std::move(entry));
