@@ -87,7 +87,11 @@ PhaseEnd RestoreEditedFiles(UninstallPass& pass) {
   return PhaseEnd::kNext;
 }
 
+// A cancel before the shared counts leaves the files where they are, so their counts, the
+// shared-file question and their registrations stay as they are too; the log is kept, and a
+// later run releases them once.
 PhaseEnd ReleaseSharedFiles(UninstallPass& pass) {
+  if (pass.Cancelled()) return PhaseEnd::kNext;
   const std::vector<FileItem>& files = pass.log.files;
   pass.ForEach(files, RecordOrder::kLastToFirst, kRunsInFull, kNotCounted, [&](std::size_t i) {
     const FileItem& file = files[i];
@@ -106,6 +110,7 @@ PhaseEnd ReleaseSharedFiles(UninstallPass& pass) {
 }
 
 PhaseEnd ReleaseSharedSystemFiles(UninstallPass& pass) {
+  if (pass.Cancelled()) return PhaseEnd::kNext;
   const std::vector<SystemFileItem>& files = pass.log.systemFiles;
   pass.ForEach(files, RecordOrder::kLastToFirst, kRunsInFull, kNotCounted, [&](std::size_t i) {
     const SystemFileItem& file = files[i];
