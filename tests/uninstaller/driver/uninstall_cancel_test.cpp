@@ -149,21 +149,43 @@ TEST_F(CancelTest, ACancelBeforeTheSharedCountsLeavesSharedFilesAndTheirRegistra
   }
 }
 
-TEST_F(CancelTest, ARollbackCutsTheLogEvenAfterACancel) {
+// What a cancelled rollback did not undo keeps its record: the log is neither cut back to the
+// earlier installations nor (when it holds only the latest one) deleted.
+TEST_F(CancelTest, ACancelledRollbackLeavesTheLogAsItIs) {
   const std::string first = "*** Installation Started ***\r\nTitle: Demo\r\n";
   const std::string header = "*** Installation Started (patch) ***";
-  files.AddFile(kLogPath, first + header + "\r\n");
-  log.installCount = 2;
-  log.latestInstallOffset = first.size();
-  log.latestInstallHeader = header;
-  for (FileItem& file : log.files) file.lastInstall = file.backupInstall = file.countedInstall = 2;
-  host.onLine = [](const std::string& line) {
-    if (line == "Removing File:\r\nC:\\APP\\ONE.DLL") dellwyn::Run().CancelRequested = true;
+  const struct {
+    const char* what;
+    InstallNumber installCount;
+    std::string text;
+    std::size_t latestOffset;
+  } logs[] = {
+      {"two installations", 2, first + header + "\r\n", first.size()},
+      {"the latest installation alone", 1, header + "\r\n", 0},
   };
-  Uninstall(kMethodAutomatic, true);
+  for (const auto& l : logs) {
+    files = FakeFileMachine();
+    registry = FakeRegistryMachine();
+    services = FakeServiceMachine();
+    dde = FakeDdeClient();
+    host.journal.clear();
+    SetUp();
+    files.AddFile(kLogPath, l.text);
+    log.installCount = l.installCount;
+    log.latestInstallOffset = l.latestOffset;
+    log.latestInstallHeader = header;
+    for (FileItem& file : log.files) file.lastInstall = file.backupInstall = file.countedInstall = l.installCount;
+    host.onLine = [](const std::string& line) {
+      if (line == "Removing File:\r\nC:\\APP\\ONE.DLL") dellwyn::Run().CancelRequested = true;
+    };
+    Uninstall(kMethodAutomatic, true);
 
-  EXPECT_EQ(files.Content(kLogPath), first);
-  EXPECT_FALSE(Deleted("C:\\APP\\TWO.DLL"));
+    SCOPED_TRACE(l.what);
+    ASSERT_TRUE(files.HasFile(kLogPath));
+    EXPECT_EQ(files.Content(kLogPath), l.text);
+    EXPECT_FALSE(Deleted(kLogPath));
+    EXPECT_FALSE(Deleted("C:\\APP\\TWO.DLL"));
+  }
 }
 
 }  // namespace

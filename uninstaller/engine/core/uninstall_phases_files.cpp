@@ -183,7 +183,8 @@ PhaseEnd RemoveDirectories(UninstallPass& pass) {
 }
 
 PhaseEnd RollBackLogFile(UninstallPass& pass) {
-  if (!pass.rollback) return PhaseEnd::kNext;
+  // After a cancel the latest section still records what was not undone: the log stays whole.
+  if (!pass.rollback || pass.Cancelled()) return PhaseEnd::kNext;
   const InstallLog& log = pass.log;
   if (log.latestInstallOffset == 0) {
     pass.removal.DeleteOrSchedule(pass.logPath);
