@@ -100,7 +100,8 @@ LauncherOutcome CheckLauncher(const std::string& logPath, HKEY& launcherKey) {
     const int answer = MessageBoxA(nullptr, MessageText(kDamagedApplicationText).c_str(),
                                    MessageText(kPerformRepairTitle, 256).c_str(), MB_YESNOCANCEL);
     if (answer == IDYES) {
-      // The repair waits on the wizard's final page for the user to start it, as with "/U".
+      // The user has just asked for the repair: it starts at once on the wizard's final page.
+      Run().AutomaticRun = true;
       Run().ConfirmOnly = true;
       launcherKey = key;
       return LauncherOutcome::Repair;

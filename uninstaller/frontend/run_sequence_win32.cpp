@@ -77,6 +77,12 @@ void CarryOut(const InstallLog& log, const std::string& logPath, ItemDlg& wizard
   }
 }
 
+// Someone asked for the removal: the user finished the wizard, or the command line asked for
+// an automatic or silent run. The wizard's wait also ends when the program is told to quit
+// (the background window closed), and a wizard that failed to open never waits at all; the
+// choices stored then are only the wizard's defaults.
+bool ChoiceAskedFor(const RunState& state) { return state.WizardDone || state.AutomaticRun || state.SilentMode; }
+
 std::string MethodText(const RunState& state, bool repair) {
   std::string text = repair ? "repair" : state.RemovalMethod == kMethodCustom ? "custom" : "automatic";
   if (!repair && state.RollbackRequested && state.RemovalMethod != kMethodCustom) text += ", rollback of the latest installation";
@@ -90,6 +96,10 @@ std::string MethodText(const RunState& state, bool repair) {
 
 void CarryOutChoice(const InstallLog& log, const std::string& logPath, ItemDlg& wizard) {
   RunState& state = Run();
+  if (!state.CancelRequested && !ChoiceAskedFor(state)) {
+    state.CancelRequested = true;
+    NoteRun("the wizard ended without Finish: the run ends as a cancel");
+  }
   if (state.CancelRequested) {
     NoteRun("cancelled before anything was done");
     return;

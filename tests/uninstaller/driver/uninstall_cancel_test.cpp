@@ -1,6 +1,6 @@
 // Cancel while the uninstall runs: the phase that sees it stops at its next record, later
-// phases that look at Cancel do nothing, and the phases that keep counts and the log in step
-// with the machine still run in full.
+// phases that look at Cancel do nothing, the shared counts are left alone when the cancel came
+// before them (the files stay), and what must run in full once begun still does.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,12 +50,13 @@ TEST_F(CancelTest, StopsWhereItIsSeenAndRunsWhatMustRunInFull) {
     bool firstIcon;
     bool secondIcon;
     bool logKept;
+    bool sharedReleased;
   };
   const Case cases[] = {
-      {"Deleting Service:\r\nFirst Service", false, false, false, false, false, false, false, true},
-      {"Removing File:\r\nC:\\APP\\ONE.DLL", true, false, false, false, false, false, false, true},
-      {"Removing Registration Database Key Sub-Tree:\r\nSoftware\\Demo One", true, true, true, true, false, false, false, false},
-      {"Removing Icon:\r\nApp", true, true, true, true, true, true, false, false},
+      {"Deleting Service:\r\nFirst Service", false, false, false, false, false, false, false, true, false},
+      {"Removing File:\r\nC:\\APP\\ONE.DLL", true, false, false, false, false, false, false, true, true},
+      {"Removing Registration Database Key Sub-Tree:\r\nSoftware\\Demo One", true, true, true, true, false, false, false, false, true},
+      {"Removing Icon:\r\nApp", true, true, true, true, true, true, false, false, true},
   };
   for (const Case& c : cases) {
     files = FakeFileMachine();
@@ -82,9 +83,10 @@ TEST_F(CancelTest, StopsWhereItIsSeenAndRunsWhatMustRunInFull) {
     if (!dde.calls.empty()) {
       EXPECT_EQ(dde.calls.back(), "Uninitialize");
     }
-    // Shared counts are released in full, whatever the user does meanwhile.
+    // Shared counts, once begun, are released in full whatever the user does meanwhile; a
+    // cancel before them leaves them alone, since the files stay.
     EXPECT_EQ(registry.Value(kLocalMachine, kSharedDllsKey, "C:\\APP\\SHARED.DLL"),
-              (RegistryValue{kValueDword, std::string{2, 0, 0, 0}}));
+              (RegistryValue{kValueDword, std::string{c.sharedReleased ? '\2' : '\3', 0, 0, 0}}));
     // The log goes only when the removal got past the files; a cancelled uninstall does not
     // call the per-user manager, and the launcher key goes all the same.
     EXPECT_EQ(files.HasFile(kLogPath), c.logKept);
@@ -94,21 +96,96 @@ TEST_F(CancelTest, StopsWhereItIsSeenAndRunsWhatMustRunInFull) {
   }
 }
 
-TEST_F(CancelTest, ARollbackCutsTheLogEvenAfterACancel) {
+// A cancel before the shared counts: every file stays, so nothing that belongs to a file that
+// goes may happen to them (count, question, unregistration, device line), and a second run
+// finds the counts as the installation left them.
+TEST_F(CancelTest, ACancelBeforeTheSharedCountsLeavesSharedFilesAndTheirRegistrations) {
+  const char* const cancelPoints[] = {"Deleting Service:\r\nFirst Service", "Removing INI File:\r\nC:\\APP\\DEMO.INI"};
+  for (const char* cancelAt : cancelPoints) {
+    files = FakeFileMachine();
+    registry = FakeRegistryMachine();
+    services = FakeServiceMachine();
+    selfRegistration = FakeSelfRegistrationMachine();
+    sharedQuestion = FakeSharedFileQuestion();
+    systemIni = FakeSystemIniMachine();
+    host.journal.clear();
+    SetUp();
+    const std::string systemIniText = "[386Enh]\r\ndevice=C:\\APP\\ONE.386\r\n";
+    systemIni.files["C:\\WINDOWS\\SYSTEM.INI"] = systemIniText;
+    log.iniFiles = {IniFile("C:\\APP\\DEMO.INI", 1), IniFile("C:\\APP\\OTHER.INI", 1)};
+    files.AddFile("C:\\APP\\DEMO.INI");
+    files.AddFile("C:\\APP\\OTHER.INI");
+    // Unused shared files: releasing them would ask the question.
+    log.files.push_back(SharedFile("C:\\APP\\LAST.DLL", 1, 1));
+    log.files.back().selfRegInstall = 1;
+    log.files[0].deviceInstall = 1;
+    log.files[0].path = "C:\\APP\\ONE.386";
+    files.AddFile("C:\\APP\\ONE.386");
+    files.AddFile("C:\\APP\\LAST.DLL");
+    registry.AddValue(kLocalMachine, kSharedDllsKey, "C:\\APP\\LAST.DLL", {kValueDword, std::string{1, 0, 0, 0}});
+    log.systemFiles = {SharedFile("C:\\WINDOWS\\SYSTEM32\\SHARED.OCX", 1, 1)};
+    log.systemFiles[0].selfRegInstall = 1;
+    files.AddFile("C:\\WINDOWS\\SYSTEM32\\SHARED.OCX");
+    registry.AddValue(kLocalMachine, kSharedDllsKey, "C:\\WINDOWS\\SYSTEM32\\SHARED.OCX",
+                      {kValueDword, std::string{1, 0, 0, 0}});
+    sharedQuestion.answers = {SharedFileAnswer::kRemove, SharedFileAnswer::kRemove, SharedFileAnswer::kRemove};
+    host.onLine = [&](const std::string& line) {
+      if (line == cancelAt) dellwyn::Run().CancelRequested = true;
+    };
+    Uninstall(kMethodAutomatic);
+
+    SCOPED_TRACE(cancelAt);
+    EXPECT_TRUE(sharedQuestion.asked.empty());
+    EXPECT_TRUE(selfRegistration.journal.empty());
+    EXPECT_EQ(systemIni.files["C:\\WINDOWS\\SYSTEM.INI"], systemIniText);
+    for (const char* path : {"C:\\APP\\SHARED.DLL", "C:\\APP\\LAST.DLL", "C:\\WINDOWS\\SYSTEM32\\SHARED.OCX"}) {
+      const std::uint8_t count = std::string(path) == "C:\\APP\\SHARED.DLL" ? 3 : 1;
+      EXPECT_EQ(registry.Value(kLocalMachine, kSharedDllsKey, path),
+                (RegistryValue{kValueDword, std::string{static_cast<char>(count), 0, 0, 0}}))
+          << path;
+      EXPECT_TRUE(files.HasFile(path)) << path;
+    }
+    EXPECT_TRUE(files.HasFile(kLogPath));
+  }
+}
+
+// What a cancelled rollback did not undo keeps its record: the log is neither cut back to the
+// earlier installations nor (when it holds only the latest one) deleted.
+TEST_F(CancelTest, ACancelledRollbackLeavesTheLogAsItIs) {
   const std::string first = "*** Installation Started ***\r\nTitle: Demo\r\n";
   const std::string header = "*** Installation Started (patch) ***";
-  files.AddFile(kLogPath, first + header + "\r\n");
-  log.installCount = 2;
-  log.latestInstallOffset = first.size();
-  log.latestInstallHeader = header;
-  for (FileItem& file : log.files) file.lastInstall = file.backupInstall = file.countedInstall = 2;
-  host.onLine = [](const std::string& line) {
-    if (line == "Removing File:\r\nC:\\APP\\ONE.DLL") dellwyn::Run().CancelRequested = true;
+  const struct {
+    const char* what;
+    InstallNumber installCount;
+    std::string text;
+    std::size_t latestOffset;
+  } logs[] = {
+      {"two installations", 2, first + header + "\r\n", first.size()},
+      {"the latest installation alone", 1, header + "\r\n", 0},
   };
-  Uninstall(kMethodAutomatic, true);
+  for (const auto& l : logs) {
+    files = FakeFileMachine();
+    registry = FakeRegistryMachine();
+    services = FakeServiceMachine();
+    dde = FakeDdeClient();
+    host.journal.clear();
+    SetUp();
+    files.AddFile(kLogPath, l.text);
+    log.installCount = l.installCount;
+    log.latestInstallOffset = l.latestOffset;
+    log.latestInstallHeader = header;
+    for (FileItem& file : log.files) file.lastInstall = file.backupInstall = file.countedInstall = l.installCount;
+    host.onLine = [](const std::string& line) {
+      if (line == "Removing File:\r\nC:\\APP\\ONE.DLL") dellwyn::Run().CancelRequested = true;
+    };
+    Uninstall(kMethodAutomatic, true);
 
-  EXPECT_EQ(files.Content(kLogPath), first);
-  EXPECT_FALSE(Deleted("C:\\APP\\TWO.DLL"));
+    SCOPED_TRACE(l.what);
+    ASSERT_TRUE(files.HasFile(kLogPath));
+    EXPECT_EQ(files.Content(kLogPath), l.text);
+    EXPECT_FALSE(Deleted(kLogPath));
+    EXPECT_FALSE(Deleted("C:\\APP\\TWO.DLL"));
+  }
 }
 
 }  // namespace

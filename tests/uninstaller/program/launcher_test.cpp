@@ -87,12 +87,7 @@ class LauncherTest : public ::testing::Test {
   std::vector<testing_support::SeenDialog> Launch(const std::string& answer, const std::string& icon = "/W1") {
     DellwynProcess dellwyn(icon + " /Z \"" + log_ + "\"");
     testing_support::DialogWatcher watcher(answer, dellwyn.id(), "Perform Repair");
-    if (answer == "&Yes") {
-      // The repair waits on the wizard's final page for the user to start it.
-      const HWND wizard = dellwyn.WaitForWizard();
-      EXPECT_NE(wizard, nullptr);
-      PostMessageA(wizard, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), 0);
-    }
+    // Yes starts the repair at once: nobody presses Finish.
     EXPECT_TRUE(dellwyn.WaitForExit());
     // The application is not waited for: give it time to write its marker.
     for (int i = 0; i < 250 && !Exists(marker_); ++i) Sleep(20);

@@ -74,6 +74,39 @@ TEST(DellwynProgram, ALogPathTooLongForTheSystemIsALogThatCannotBeOpened) {
   }
 }
 
+// The program's hidden background window, owned by the process.
+HWND BackgroundWindowOf(DWORD process) {
+  for (HWND window = FindWindowExA(nullptr, nullptr, "QRVTUninstall", nullptr); window;
+       window = FindWindowExA(nullptr, window, "QRVTUninstall", nullptr)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == process) return window;
+  }
+  return nullptr;
+}
+
+// Closing the background window ends the wait for the wizard, but nobody pressed Finish:
+// the method chosen on the way (the automatic uninstall) must not be carried out.
+TEST(DellwynProgram, AWizardLeftWithoutFinishRemovesNothing) {
+  ScratchDirectory scratch;
+  const std::string log = scratch / "INSTALL.LOG";
+  const std::string data = scratch / "DATA.DAT";
+  WriteTextFile(data, "the installation's data");
+  WriteTextFile(log, std::string(kLog) + "File Copy: " + data + "\r\n");
+  DellwynProcess dellwyn("/Z \"" + log + "\"");
+  const HWND wizard = dellwyn.WaitForWizard();
+  ASSERT_NE(nullptr, wizard);
+  const HWND background = BackgroundWindowOf(dellwyn.id());
+  ASSERT_NE(nullptr, background);
+  // Next on the method page (the automatic method) leads to the final page; the close comes
+  // after it, from the same queue.
+  PostMessageA(wizard, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), 0);
+  PostMessageA(background, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(dellwyn.WaitForExit());
+  EXPECT_EQ("the installation's data", ReadTextFile(data));
+  EXPECT_TRUE(Exists(log));
+}
+
 // A copy of the program in a directory of its own, as an installation leaves it.
 class ProgramCopy {
  public:

@@ -388,8 +388,8 @@ TEST_F(RepairProgramTest, CancelAtThePathPromptDeletesTheListsAndRunsNothing) {
   EXPECT_EQ(ListFilesInTemp(), listsBefore_);
 }
 
-// The launcher finds a file of its key missing; Yes repairs (the final page waits for the
-// user) and then starts the application.
+// The launcher finds a file of its key missing; Yes repairs at once and then starts the
+// application.
 TEST_F(RepairProgramTest, LauncherYesRepairsThenStartsTheApplication) {
   WriteLog(SetupSource(), SetupSource());
   const std::string log = scratch_ / "INSTALL.LOG";
@@ -416,12 +416,7 @@ TEST_F(RepairProgramTest, LauncherYesRepairsThenStartsTheApplication) {
   {
     DellwynProcess dellwyn("/W1 /Z \"" + log + "\"");
     testing_support::DialogWatcher watcher("&Yes", dellwyn.id(), "Perform Repair");
-    const HWND wizard = dellwyn.WaitForWizard();
-    ASSERT_NE(wizard, nullptr);
-    // The repair has not started by itself: nothing is handed over before Next.
-    Sleep(500);
-    EXPECT_TRUE(Runs(scratch_ / "CD").empty());
-    PostMessageA(wizard, WM_COMMAND, MAKEWPARAM(kNextId, BN_CLICKED), 0);
+    // Yes is the user's go-ahead: the repair starts at once, nobody presses Next.
     EXPECT_TRUE(dellwyn.WaitForExit(60000));
     EXPECT_EQ(watcher.Seen().size(), 1u);
   }

@@ -279,12 +279,19 @@ TEST_F(RepairTest, SelfRegisteringFilesAreRegisteredAgainFilesFirst) {
   EXPECT_TRUE(Contains(selfRegistration.journal, "progress Checking:\r\nC:\\APP\\COMP.EXE"));
 }
 
-// Cancel on the progress page: the file checks run to their end and the lists are still
-// handed over, but no registry value is written and nothing is registered.
-TEST_F(RepairTest, CancelSkipsRegistryAndRegistrationButNotTheChecks) {
+// Cancel on the progress page: the file checks run to their end, but no registry value is
+// written, nothing is registered, no installation program is looked for or started, and the
+// lists made are deleted.
+TEST_F(RepairTest, CancelSkipsRegistryRegistrationAndTheHandOverButNotTheChecks) {
   FileItem component = LoggedFile("C:\\APP\\COMP.EXE", GoodStamp(), 1);
   component.selfRegInstall = 1;
-  log.files = {LoggedFile("C:\\APP\\GONE.DLL", GoodStamp(), 1), component};
+  // The second installation's program is not where the log says: handing over would prompt,
+  // and the user would point to it.
+  log.installCount = 2;
+  log.sources.push_back(std::string("A:\\GONE.EXE | ") + kSetupSignature);
+  repair.promptAnswers = {std::string(kSetupPath)};
+  log.files = {LoggedFile("C:\\APP\\GONE.DLL", GoodStamp(), 1), component,
+               LoggedFile("C:\\APP\\PATCH.DLL", GoodStamp(), 2)};
   Install("C:\\APP\\COMP.EXE");
   RegValueItem created;
   created.root = kCurrentUser;
@@ -300,10 +307,30 @@ TEST_F(RepairTest, CancelSkipsRegistryAndRegistrationButNotTheChecks) {
 
   Repair();
 
-  EXPECT_EQ(host.Lines().size(), 2u);
+  EXPECT_EQ(host.Lines().size(), 3u);
   EXPECT_FALSE(registry.HasKey(kCurrentUser, "Software\\Demo"));
   EXPECT_TRUE(selfRegistration.journal.empty());
-  EXPECT_EQ(Runs(), (std::vector<std::string>{std::string(kSetupPath) + " | /X=C:\\TEMP\\QRC1.TMP"}));
+  EXPECT_TRUE(repair.Prompts().empty());
+  EXPECT_TRUE(Runs().empty());
+  // Both lists were made (the checks ran) and both are gone.
+  for (const char* list : {"C:\\TEMP\\QRC1.TMP", "C:\\TEMP\\QRC2.TMP"}) {
+    EXPECT_TRUE(Contains(repair.journal, std::string("list ") + list)) << list;
+    EXPECT_FALSE(files.HasFile(list)) << list;
+  }
+}
+
+// A cancel while one installation program runs: the next is not started, and its list goes.
+TEST_F(RepairTest, CancelDuringOneInstallationProgramStartsNoOther) {
+  log.installCount = 2;
+  log.sources.push_back(std::string(kOtherSetup) + " | " + kSetupSignature);
+  repair.programs[kOtherSetup] = SetupSignature();
+  log.files = {LoggedFile("C:\\APP\\ONE.DLL", GoodStamp(), 1), LoggedFile("C:\\APP\\TWO.DLL", GoodStamp(), 2)};
+  host.onRun = [](const std::string&, const std::string&) { dellwyn::Run().CancelRequested = true; };
+
+  Repair();
+
+  EXPECT_EQ(Runs(), (std::vector<std::string>{std::string(kOtherSetup) + " | /X=C:\\TEMP\\QRC1.TMP"}));
+  for (const char* list : {"C:\\TEMP\\QRC1.TMP", "C:\\TEMP\\QRC2.TMP"}) EXPECT_FALSE(files.HasFile(list)) << list;
 }
 
 struct SourceSplitCase {

@@ -41,7 +41,7 @@ class RepairPass {
   void CheckInstalledFile(const std::string& path, const std::string& stampText, InstallNumber install);
   // The list of each installation program, handed over.
   void HandOverLists();
-  // Deletes every list not yet deleted (a cancelled prompt, installations without a source).
+  // Deletes every list not yet deleted (a cancel, installations without a source).
   void DeleteRemainingLists();
 
  private:
@@ -153,6 +153,9 @@ void RepairPass::QueueFile(InstallNumber install, const std::string& line) {
 
 void RepairPass::HandOverLists() {
   for (std::size_t install = lists_.size(); install-- > 0;) {
+    // A cancel, also one while an installation program ran, hands nothing more over: no
+    // prompt for the media, no program started. The caller deletes the lists left.
+    if (run.CancelRequested) return;
     const std::string list = lists_[install];
     if (list.empty() || SourceOf(install).empty()) continue;
     // A list shared with a later installation went to the same program already.
@@ -237,7 +240,8 @@ void RunRepair(const InstallLog& log, UninstallMachines& machines, RepairMachine
   run.ProgressDone = 0;
   run.ProgressTotal = RepairProgressTotalOf(log);
 
-  // Every file is looked at, whatever the Cancel button says: the lists must be whole.
+  // Every file is looked at, whatever the Cancel button says; after a cancel the lists made
+  // are deleted unused.
   NotePhase("check system files");
   pass.CheckFiles(log.systemFiles, false);
   NotePhase("check files");
@@ -249,7 +253,8 @@ void RunRepair(const InstallLog& log, UninstallMachines& machines, RepairMachine
   RegisterComponentsAgain(pass);
   NotePhase("reinstall");
   pass.HandOverLists();
-  // Lists of installations whose log names no installation program have no one to go to.
+  // Lists of installations whose log names no installation program have no one to go to, and
+  // after a cancel none goes anywhere.
   pass.DeleteRemainingLists();
   machines.host.FlushProgress();
 }

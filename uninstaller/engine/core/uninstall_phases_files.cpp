@@ -98,7 +98,11 @@ PhaseEnd RestoreEditedFiles(UninstallPass& pass) {
   return PhaseEnd::kNext;
 }
 
+// A cancel before the shared counts leaves the files where they are, so their counts, the
+// shared-file question and their registrations stay as they are too; the log is kept, and a
+// later run releases them once.
 PhaseEnd ReleaseSharedFiles(UninstallPass& pass) {
+  if (pass.Cancelled()) return PhaseEnd::kNext;
   const std::vector<FileItem>& files = pass.log.files;
   pass.ForEach(files, RecordOrder::kLastToFirst, kRunsInFull, kNotCounted, [&](std::size_t i) {
     const FileItem& file = files[i];
@@ -117,6 +121,7 @@ PhaseEnd ReleaseSharedFiles(UninstallPass& pass) {
 }
 
 PhaseEnd ReleaseSharedSystemFiles(UninstallPass& pass) {
+  if (pass.Cancelled()) return PhaseEnd::kNext;
   const std::vector<SystemFileItem>& files = pass.log.systemFiles;
   pass.ForEach(files, RecordOrder::kLastToFirst, kRunsInFull, kNotCounted, [&](std::size_t i) {
     const SystemFileItem& file = files[i];
@@ -189,7 +194,8 @@ PhaseEnd RemoveDirectories(UninstallPass& pass) {
 }
 
 PhaseEnd RollBackLogFile(UninstallPass& pass) {
-  if (!pass.rollback) return PhaseEnd::kNext;
+  // After a cancel the latest section still records what was not undone: the log stays whole.
+  if (!pass.rollback || pass.Cancelled()) return PhaseEnd::kNext;
   const InstallLog& log = pass.log;
   if (log.latestInstallOffset == 0) {
     pass.removal.DeleteOrSchedule(pass.logPath);
