@@ -8,6 +8,7 @@
 #include "message_ids.h"
 #include "messages_win32.h"
 #include "restart_program_win32.h"
+#include "run_end_rules.h"
 #include "run_state.h"
 #include "shell_notify_win32.h"
 #include "status_report_win32.h"
@@ -149,7 +150,9 @@ void FinishRun(const RunEnd& end) {
   AskAboutRestart();
   if (end.log || restartNeeded) NoteRestartDecision(restartNeeded);
   DestroyWizard();
-  if (end.log) NoteStatusReport(*end.log, WriteStatusReport(*end.log));
+  if (end.log && StatusReportDue(Run(), end.log->repairPossible)) {
+    NoteStatusReport(*end.log, WriteStatusReport(*end.log));
+  }
   CloseWindowsAndDrainMessages();
   CleanUp(end);
   RestartProgram restartProgram;
