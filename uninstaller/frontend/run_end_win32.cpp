@@ -99,7 +99,7 @@ bool DeleteOwnFiles(const RunEnd& end) {
   const RunState& state = Run();
   if (!state.TempCopyMade) {
     // A run in place leaves nothing behind but the program, which its caller removes.
-    if (!state.CancelRequested) DeleteFileA(state.SettingsPath.c_str());
+    if (SettingsFileToBeDeleted(state)) DeleteFileA(state.SettingsPath.c_str());
     return false;
   }
   if (!end.tempCopy) return false;

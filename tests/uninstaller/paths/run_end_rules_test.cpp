@@ -48,6 +48,29 @@ TEST(StatusReportTest, OnlyARunThatSetOutToUninstallReportsToTheManagementSystem
   }
 }
 
+TEST(SettingsFileTest, ARunInPlaceDeletesItOnlyAfterAnUninstallRanToItsEnd) {
+  const struct {
+    RunKind kind;
+    bool tempCopyMade;
+    bool deleted;
+  } cases[] = {
+      {{"automatic uninstall", kMethodAutomatic, true}, false, true},
+      {{"custom uninstall", kMethodCustom, true}, false, true},
+      {{"uninstall cancelled on the way", kMethodAutomatic, true, false, true}, false, false},
+      {{"cancelled in the wizard", kMethodAutomatic, false, false, true}, false, false},
+      {{"repair", kMethodRepair, true, true}, false, false},
+      {{"launcher run that repairs", kMethodNone, true, true, false, 2, true}, false, false},
+      {{"no log read", kMethodNone}, false, false},
+      // With a temporary copy the uninstaller's folder is the copy's to clean up.
+      {{"uninstall with a temporary copy", kMethodAutomatic, true}, true, false},
+  };
+  for (const auto& c : cases) {
+    RunState state = StateOf(c.kind);
+    state.TempCopyMade = c.tempCopyMade;
+    EXPECT_EQ(SettingsFileToBeDeleted(state), c.deleted) << c.kind.name;
+  }
+}
+
 TEST(RepairChosenTest, TheWizardsChoiceOrALauncherRunOverALogThatAllowsARepair) {
   const struct {
     RunKind kind;

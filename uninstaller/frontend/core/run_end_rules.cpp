@@ -10,4 +10,10 @@ bool StatusReportDue(const RunState& state, bool repairPossible) {
   return !RepairChosen(state, repairPossible);
 }
 
+bool SettingsFileToBeDeleted(const RunState& state) {
+  // Either driver raises RemovalStarted; only the repair raises RepairMode.
+  const bool uninstallRan = state.RemovalStarted && !state.RepairMode;
+  return uninstallRan && !state.CancelRequested && !state.TempCopyMade;
+}
+
 }  // namespace dellwyn

@@ -14,4 +14,9 @@ bool RepairChosen(const RunState& state, bool repairPossible);
 // writes it. A repair leaves the product installed, so it writes none.
 bool StatusReportDue(const RunState& state, bool repairPossible);
 
+// The settings file of a run in place goes with the installation: only once an uninstall ran
+// to its end. A repair, a run that read no log and a cancelled run leave the uninstaller in
+// place, and with it the texts and fonts its next run reads.
+bool SettingsFileToBeDeleted(const RunState& state);
+
 }  // namespace dellwyn
