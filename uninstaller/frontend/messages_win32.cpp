@@ -6,6 +6,7 @@
 
 #include "message_text.h"
 #include "run_state.h"
+#include "system_lead_bytes_win32.h"
 #include "system_text_win32.h"
 
 namespace dellwyn {
@@ -55,7 +56,7 @@ std::string MessageText(int number, std::size_t capacity, std::size_t* delivered
   std::string text;
   if (capacity > 0) {
     const std::string value = ReadSettingsValue(kLanguageSection, TranslationKey(number).c_str(), kNoTranslation);
-    if (std::optional<std::string> translated = TranslatedMessage(value)) {
+    if (std::optional<std::string> translated = TranslatedMessage(value, SystemLeadBytes())) {
       text = *translated;
       delivered = std::min(value.size(), capacity - 1);
     } else {

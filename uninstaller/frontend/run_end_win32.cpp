@@ -8,6 +8,7 @@
 #include "message_ids.h"
 #include "messages_win32.h"
 #include "restart_program_win32.h"
+#include "run_end_rules.h"
 #include "run_state.h"
 #include "shell_notify_win32.h"
 #include "status_report_win32.h"
@@ -98,7 +99,7 @@ bool DeleteOwnFiles(const RunEnd& end) {
   const RunState& state = Run();
   if (!state.TempCopyMade) {
     // A run in place leaves nothing behind but the program, which its caller removes.
-    if (!state.CancelRequested) DeleteFileA(state.SettingsPath.c_str());
+    if (SettingsFileToBeDeleted(state)) DeleteFileA(state.SettingsPath.c_str());
     return false;
   }
   if (!end.tempCopy) return false;
@@ -149,7 +150,9 @@ void FinishRun(const RunEnd& end) {
   AskAboutRestart();
   if (end.log || restartNeeded) NoteRestartDecision(restartNeeded);
   DestroyWizard();
-  if (end.log) NoteStatusReport(*end.log, WriteStatusReport(*end.log));
+  if (end.log && StatusReportDue(Run(), end.log->repairPossible)) {
+    NoteStatusReport(*end.log, WriteStatusReport(*end.log));
+  }
   CloseWindowsAndDrainMessages();
   CleanUp(end);
   RestartProgram restartProgram;

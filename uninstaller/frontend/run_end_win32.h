@@ -21,9 +21,9 @@ struct RunEnd {
 };
 
 // Ends a run after the wizard (or without one when no log was read): asks about a restart
-// when one is due, writes the status report, closes the windows and dispatches until the
-// quit message, writes the restart program on the NT family when a restart is due, deletes
-// the settings file of a run in place, starts or deletes the temporary copy, and restarts
+// when one is due, writes the status report (never after a repair), closes the windows and
+// dispatches until the quit message, writes the restart program on the NT family when a restart is due, deletes
+// the settings file of a run in place after an uninstall, starts or deletes the temporary copy, and restarts
 // Windows when due (never after a cancelled run, and on the NT family only through a restart
 // program this run wrote whole). A launcher run then starts the application.
 void FinishRun(const RunEnd& end);

@@ -18,6 +18,7 @@
 #include "repair_driver.h"
 #include "repair_machine_win32.h"
 #include "restore_point_win32.h"
+#include "run_end_rules.h"
 #include "run_state.h"
 #include "self_registration_win32.h"
 #include "services_win32.h"
@@ -109,7 +110,7 @@ void CarryOutChoice(const InstallLog& log, const std::string& logPath, ItemDlg& 
   LeaveDirectoriesBeingRemoved();
   RestorePoint restorePoint;
   if (log.restorePointWanted) restorePoint.Begin(log.title);
-  const bool repair = state.RemovalMethod == kMethodRepair || (state.LaunchIconNumber != 0 && log.repairPossible);
+  const bool repair = RepairChosen(state, log.repairPossible);
   NoteRun("method: " + MethodText(state, repair));
   CarryOut(log, fullLogPath, wizard, repair);
   if (state.CancelRequested) NoteRun("cancelled by the user: what was done so far stays done");

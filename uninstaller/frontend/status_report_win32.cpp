@@ -8,6 +8,7 @@
 #include "messages_win32.h"
 #include "run_state.h"
 #include "system_directories_win32.h"
+#include "system_lead_bytes_win32.h"
 #include "system_library_win32.h"
 
 namespace dellwyn {
@@ -72,7 +73,7 @@ StatusReportOutcome WriteStatusReport(const InstallLog& log, const ReportDate& d
   const std::string path = ReportFilePath(log.mifName);
   if (path.empty()) return StatusReportOutcome::NotWritten;
   const std::string templateValue = ReadSettingsValue(kLanguageSection, kReportTemplateKey, kNoTranslation);
-  const std::string report = StatusReportText(templateValue, log, Run(), date);
+  const std::string report = StatusReportText(templateValue, log, Run(), date, SystemLeadBytes());
   return WriteWholeFile(path, report) ? StatusReportOutcome::FileWritten : StatusReportOutcome::NotWritten;
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <sstream>
 
 #include "action_log_win32.h"
 #include "files_win32.h"
@@ -12,6 +11,7 @@
 #include "progress_win32.h"
 #include "run_state.h"
 #include "system_library_win32.h"
+#include "temp_copy_arguments.h"
 
 namespace dellwyn {
 namespace {
@@ -188,9 +188,8 @@ bool TempCopy::Start(const std::string& appDir) {
     return false;
   }
   const bool restartAfterwards = state.RebootNeeded && !state.NoRestart && state.PlatformFamily != kNtFamily;
-  const bool started = program_.Start(std::string("/z") + (restartAfterwards ? "1" : "") + " " +
-                                      NormalizedPath(state.SelfPath, kShortForm) + " " +
-                                      NormalizedPath(appDir, kShortForm));
+  const bool started = program_.Start(TempCopyArguments(
+      restartAfterwards, {NormalizedPath(state.SelfPath, kShortForm), NormalizedPath(appDir, kShortForm)}));
   if (!started) NoteRun("temporary copy: " + copy_ + " could not be started: " + LastFailureReason());
   // Started, the copy runs from its folder; it is scheduled to go at the next start of Windows.
   UnlockFolder();
@@ -215,10 +214,9 @@ void TempCopy::Delete() {
 
 void RunTempCopy(const std::string& arguments) {
   PumpMessages(kWaitForUninstaller);
-  std::istringstream words(arguments);
-  std::string uninstaller;
-  std::string appDir;
-  words >> uninstaller >> appDir;
+  const TempCopyTargets targets = TempCopyTargetsOf(arguments);
+  const std::string& uninstaller = targets.uninstaller;
+  const std::string& appDir = targets.appDir;
   if (!uninstaller.empty()) {
     if (uninstaller.back() != '\\') DeleteFileA(uninstaller.c_str());
     const std::size_t lastBackslash = uninstaller.rfind('\\');

@@ -51,8 +51,8 @@ class TempCopy {
 
 // The temporary copy's own work, given the rest of its command line: waits a second for the
 // uninstaller that started it to end, deletes that uninstaller's program file (the first
-// word; not when it ends with a backslash), and removes its directory and the application
-// directory (the second word) when they have become empty.
+// path; not when it ends with a backslash), and removes its directory and the application
+// directory (the second path) when they have become empty. Paths come quoted or bare.
 void RunTempCopy(const std::string& arguments);
 
 }  // namespace dellwyn

@@ -77,8 +77,8 @@ TEST_F(CancelTest, StopsWhereItIsSeenAndRunsWhatMustRunInFull) {
     EXPECT_EQ(!files.HasDirectory("C:\\APP\\DATA"), c.directory);
     EXPECT_EQ(registry.Value(kCurrentUser, "Software\\Other", "Setting") == Text("before"), c.value);
     EXPECT_EQ(!registry.HasKey(kCurrentUser, "Software\\Demo Two"), c.secondTree);
-    EXPECT_EQ(Contains(dde.commands, "[DeleteItem(App)]"), c.firstIcon);
-    EXPECT_EQ(Contains(dde.commands, "[DeleteItem(Help)]"), c.secondIcon);
+    EXPECT_EQ(Contains(dde.commands, "[DeleteItem(\"App\")]"), c.firstIcon);
+    EXPECT_EQ(Contains(dde.commands, "[DeleteItem(\"Help\")]"), c.secondIcon);
     // An opened conversation is always closed again.
     if (!dde.calls.empty()) {
       EXPECT_EQ(dde.calls.back(), "Uninitialize");

@@ -101,10 +101,10 @@ TEST_F(EveryKindTest, AutomaticRemovesWhatTheInstallationMadeAndNothingElse) {
   for (const char* key : {"Software\\Demo", "Software\\Demo Tree", "Software\\Demo Cache"}) {
     EXPECT_FALSE(registry.HasKey(kCurrentUser, key)) << key;
   }
-  EXPECT_TRUE(Contains(dde.commands, "[DeleteItem(App)]"));
-  EXPECT_TRUE(Contains(dde.commands, "[DeleteItem(Help)]"));
-  EXPECT_FALSE(Contains(dde.commands, "[DeleteItem(Canary)]"));
-  EXPECT_FALSE(Contains(dde.commands, "[DeleteGroup(Demo)]"));
+  EXPECT_TRUE(Contains(dde.commands, "[DeleteItem(\"App\")]"));
+  EXPECT_TRUE(Contains(dde.commands, "[DeleteItem(\"Help\")]"));
+  EXPECT_FALSE(Contains(dde.commands, "[DeleteItem(\"Canary\")]"));
+  EXPECT_FALSE(Contains(dde.commands, "[DeleteGroup(\"Demo\")]"));
   EXPECT_EQ(dde.calls.back(), "Uninitialize");
   EXPECT_TRUE(Contains(host.journal, "start C:\\TOOLS\\TOVUSER.EXE /U \"user-7\""));
   EXPECT_TRUE(LauncherKeyDeleted());
@@ -173,8 +173,8 @@ TEST_F(EveryKindTest, CustomRemovesOnlyTheChosenRecordsAndKeepsTheLog) {
   EXPECT_TRUE(registry.HasKey(kCurrentUser, "Software\\Demo\\Sub"));
   EXPECT_FALSE(registry.HasKey(kCurrentUser, "Software\\Demo Tree"));
   EXPECT_TRUE(registry.HasKey(kCurrentUser, "Software\\Demo Cache"));
-  EXPECT_TRUE(Contains(dde.commands, "[DeleteItem(App)]"));
-  EXPECT_FALSE(Contains(dde.commands, "[DeleteItem(Help)]"));
+  EXPECT_TRUE(Contains(dde.commands, "[DeleteItem(\"App\")]"));
+  EXPECT_FALSE(Contains(dde.commands, "[DeleteItem(\"Help\")]"));
   // What was not chosen can still be removed later: the log, the per-user registration and
   // the launcher's key stay.
   EXPECT_TRUE(files.HasFile(kLogPath));

@@ -82,8 +82,8 @@ TEST_F(RollbackTest, UndoesTheLatestInstallationAndLeavesTheEarlierOne) {
   EXPECT_EQ(registry.Value(kCurrentUser, "Software\\Demo", "Version"), Text("1.0"));
   EXPECT_EQ(registry.Value(kCurrentUser, "Software\\Demo", "First"), Text("1"));
   EXPECT_FALSE(registry.Value(kCurrentUser, "Software\\Demo", "Patch"));
-  EXPECT_TRUE(Contains(dde.commands, "[DeleteItem(Help)]"));
-  EXPECT_FALSE(Contains(dde.commands, "[DeleteItem(App)]"));
+  EXPECT_TRUE(Contains(dde.commands, "[DeleteItem(\"Help\")]"));
+  EXPECT_FALSE(Contains(dde.commands, "[DeleteItem(\"App\")]"));
   EXPECT_TRUE(files.HasDirectory("C:\\APP"));
   EXPECT_FALSE(files.HasDirectory("C:\\APP\\PATCH"));
   // The log keeps the earlier installation, byte for byte; what belongs to the installation

@@ -109,9 +109,9 @@ TEST_F(SilentUninstall, UndoesEveryKindOfRecordOfEverySectionAndTouchesNothingEl
   expect.Called(cleanUp, {"Automatic", "/Purge"});
   expect.Called(perUserManager, {"/U \"{DW-2026}\""});
   expect.ProgramManagerReceived(programManager.Commands(),
-                                {"[ShowGroup(Demo Writer,2)]", "[ShowGroup(Demo Writer,1)]",
-                                 "[DeleteItem(Demo Writer)]", "[ShowGroup(Demo Writer,2)]",
-                                 "[ShowGroup(Demo Writer,1)]", "[DeleteItem(Read Me)]"});
+                                {"[ShowGroup(\"Demo Writer\",2)]", "[ShowGroup(\"Demo Writer\",1)]",
+                                 "[DeleteItem(\"Demo Writer\")]", "[ShowGroup(\"Demo Writer\",2)]",
+                                 "[ShowGroup(\"Demo Writer\",1)]", "[DeleteItem(\"Read Me\")]"});
   expect.Verify();
   // The tests' own program manager answered, not Wine's.
   EXPECT_EQ((Lines{"GROUPS", "Demo Writer"}), programManager.Requests());

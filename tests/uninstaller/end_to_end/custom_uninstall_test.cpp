@@ -126,8 +126,8 @@ TEST_F(CustomUninstall, RemovesTheSelectedItemsAndKeepsTheOthersTheLogAndTheLaun
   expect.Unchanged({TheFile(log), TheKey(kMachineRoot, install.LauncherKeyPath())});
   expect.Called(perUserManager, {});
   expect.Called(cleanUp, {"Custom"});
-  expect.ProgramManagerReceived(programManager.Commands(), {"[ShowGroup(Demo Writer,2)]",
-                                                           "[ShowGroup(Demo Writer,1)]", "[DeleteItem(Demo Writer)]"});
+  expect.ProgramManagerReceived(programManager.Commands(), {"[ShowGroup(\"Demo Writer\",2)]",
+                                                           "[ShowGroup(\"Demo Writer\",1)]", "[DeleteItem(\"Demo Writer\")]"});
   expect.Verify();
 }
 

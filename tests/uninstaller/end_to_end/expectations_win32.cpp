@@ -120,7 +120,8 @@ void Expectations::ProgramManagerReceived(const std::vector<std::string>& comman
                      "\n  ]");
   }
   for (const std::string& command : commands) {
-    if (command.find(std::string("(") + Installation::kCanaryName + ")") != std::string::npos ||
+    if (command.find(std::string("(\"") + Installation::kCanaryName + "\")") != std::string::npos ||
+        command.find(std::string("(") + Installation::kCanaryName + ")") != std::string::npos ||
         command.rfind("[DeleteGroup(", 0) == 0) {
       canaries_.push_back("program manager command " + command + " (every logged group holds an item \"" +
                           Installation::kCanaryName + "\")");

@@ -81,7 +81,7 @@ TEST_F(Rollback, UndoesOnlyTheLatestSectionAndCutsItFromTheLog) {
   expect.Called(update, {"Automatic"});
   expect.Called(setUp, {});
   expect.ProgramManagerReceived(programManager.Commands(),
-                                {"[ShowGroup(Demo Writer,2)]", "[ShowGroup(Demo Writer,1)]", "[DeleteItem(Spelling)]"});
+                                {"[ShowGroup(\"Demo Writer\",2)]", "[ShowGroup(\"Demo Writer\",1)]", "[DeleteItem(\"Spelling\")]"});
   expect.Verify();
 }
 

@@ -66,6 +66,17 @@ TEST(DirectoryPattern, WildcardsSplitAtTheLastBackslash) {
   EXPECT_EQ("\\*.*", bare.pattern);
 }
 
+// Shift-JIS 0x95 0x5C has the backslash's code as its second byte: no split there.
+TEST(DirectoryPattern, WildcardsSplitAtAWholeBackslash) {
+  const LeadBytes shiftJisLike([](unsigned char byte) { return byte >= 0x81 && byte <= 0x9F; });
+  const DirectoryPattern split = SplitDirectoryPattern("C:\\APP\\\x95\\*.TXT", shiftJisLike);
+  EXPECT_EQ("C:\\APP", split.directory);
+  EXPECT_EQ("\\\x95\\*.TXT", split.pattern);
+  const DirectoryPattern inFolder = SplitDirectoryPattern("C:\\\x95\\\\*.TXT", shiftJisLike);
+  EXPECT_EQ("C:\\\x95\\", inFolder.directory);
+  EXPECT_EQ("\\*.TXT", inFolder.pattern);
+}
+
 TEST(Wininit, ANewFileGetsTheRenameSection) {
   EXPECT_EQ("[rename]\r\nNUL=C:\\TEMP\\QRV1A2B.EXE\r\n", WininitAddition("", false, "C:\\TEMP\\QRV1A2B.EXE"));
 }

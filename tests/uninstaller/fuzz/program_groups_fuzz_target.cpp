@@ -67,8 +67,16 @@ void CheckHeldTexts(const GroupContents& groups) {
   }
 }
 
+// True when `argument` is a name in double quotes with none inside, as the program manager
+// reads a name that may hold commas and parentheses.
+bool QuotedName(const std::string& argument) {
+  return argument.size() >= 2 && argument.front() == '"' && argument.back() == '"' &&
+         argument.find('"', 1) == argument.size() - 1;
+}
+
 // The commands come in blocks: show the group twice, delete the item, perhaps delete the
-// group, which is never the startup group. Returns the items and groups deleted.
+// group, which is never the startup group; every name in double quotes. Returns the items
+// and groups deleted.
 std::pair<std::size_t, std::size_t> CheckCommandBlocks(const std::vector<std::string>& commands) {
   std::size_t items = 0, groups = 0;
   for (std::size_t i = 0; i < commands.size();) {
@@ -77,13 +85,18 @@ std::pair<std::size_t, std::size_t> CheckCommandBlocks(const std::vector<std::st
     Require(show.rfind("[ShowGroup(", 0) == 0 && show.size() >= 15 && show.compare(show.size() - 4, 4, ",2)]") == 0,
             "a deletion begins by showing the group");
     const std::string group = show.substr(11, show.size() - 15);
+    Require(QuotedName(group), "the group's name is quoted");
     Require(commands[i + 1] == "[ShowGroup(" + group + ",1)]", "the group is then activated");
-    Require(commands[i + 2].rfind("[DeleteItem(", 0) == 0, "then the item is deleted");
+    const std::string& deleteItem = commands[i + 2];
+    Require(deleteItem.rfind("[DeleteItem(", 0) == 0 && deleteItem.size() >= 14 &&
+                deleteItem.compare(deleteItem.size() - 2, 2, ")]") == 0 &&
+                QuotedName(deleteItem.substr(12, deleteItem.size() - 14)),
+            "then the item is deleted, its name quoted");
     ++items;
     i += 3;
     if (i < commands.size() && commands[i].rfind("[DeleteGroup(", 0) == 0) {
       Require(commands[i] == "[DeleteGroup(" + group + ")]", "the group deleted is the item's");
-      Require(!EqualsIgnoringCase(group, "STARTUP"), "the startup group is never deleted");
+      Require(!EqualsIgnoringCase(group.substr(1, group.size() - 2), "STARTUP"), "the startup group is never deleted");
       ++groups;
       ++i;
     }

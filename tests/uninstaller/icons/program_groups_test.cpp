@@ -44,6 +44,19 @@ TEST_F(ProgramGroupsTest, SendsTheCommandsOfEachCase) {
   }
 }
 
+// The program manager reads a comma as the end of an argument and a parenthesis as the end
+// of the list: a name holding them travels in double quotes, whole.
+TEST_F(ProgramGroupsTest, NamesWithCommasAndParenthesesTravelQuoted) {
+  const std::string group = "Tools, Old (1.0)";
+  const std::string item = "Setup (Repair, Remove)";
+  dde_.replies = {{"GROUPS", group + "\r\n"},
+                  {group, "\"" + group + "\",C:\\WINDOWS\\OLD.GRP,1,0\r\n\"" + item +
+                              "\",\"C:\\APP\\SETUP.EXE /R\",,C:\\APP\\SETUP.EXE,0,0,0\r\n"}};
+  EXPECT_EQ(Remove({Icon(group, item, "C:\\APP\\SETUP.EXE /R")}),
+            (Lines{"[ShowGroup(\"Tools, Old (1.0)\",2)]", "[ShowGroup(\"Tools, Old (1.0)\",1)]",
+                   "[DeleteItem(\"Setup (Repair, Remove)\")]", "[DeleteGroup(\"Tools, Old (1.0)\")]"}));
+}
+
 TEST_F(ProgramGroupsTest, CommandsTravelOneByOneWithTheirTimeOut) {
   Remove({Icon("Tools", "Demo Setup", "X")});
   const Lines expected = {"Initialize",
@@ -54,10 +67,10 @@ TEST_F(ProgramGroupsTest, CommandsTravelOneByOneWithTheirTimeOut) {
                           "Request StartUp 5000",
                           "Request Tools 5000",
                           "Request No Such Group 5000",
-                          "Execute [ShowGroup(Tools,2)] 1000",
-                          "Execute [ShowGroup(Tools,1)] 1000",
-                          "Execute [DeleteItem(Demo Setup)] 1000",
-                          "Execute [DeleteGroup(Tools)] 1000"};
+                          "Execute [ShowGroup(\"Tools\",2)] 1000",
+                          "Execute [ShowGroup(\"Tools\",1)] 1000",
+                          "Execute [DeleteItem(\"Demo Setup\")] 1000",
+                          "Execute [DeleteGroup(\"Tools\")] 1000"};
   EXPECT_EQ(dde_.calls, expected);
 }
 
@@ -65,7 +78,7 @@ TEST_F(ProgramGroupsTest, AnEmptyLoggedCommandLineMatchesNoItemWithoutOne) {
   dde_.replies["Tools"] = "\"Tools\",X\r\n\"Blank\",\"\"\r\n\"Demo Setup\",\"\"\r\n";
   EXPECT_EQ(Remove({Icon("Elsewhere", "Other", "")}), Lines{});
   EXPECT_EQ(RemoveMore({Icon("Tools", "Demo Setup", "")}),
-            (Lines{"[ShowGroup(Tools,2)]", "[ShowGroup(Tools,1)]", "[DeleteItem(Demo Setup)]"}));
+            (Lines{"[ShowGroup(\"Tools\",2)]", "[ShowGroup(\"Tools\",1)]", "[DeleteItem(\"Demo Setup\")]"}));
 }
 
 TEST_F(ProgramGroupsTest, DeletionsAreMarkedInTheFetchedTexts) {
@@ -109,7 +122,7 @@ TEST_F(ProgramGroupsTest, GroupsThatGiveNoTextTakeNoPlace) {
   dde_.replies.erase("Demo");
   dde_.replies["StartUp"] = std::string(1, '\0') + "\"StartUp\"\r\n\"Demo Agent\",\"C:\\APP\\AGENT.EXE\"\r\n";
   EXPECT_EQ(Remove({Icon("Demo", "Demo App", "C:\\APP\\DEMO.EXE"), Icon("StartUp", "Demo Agent", "")}),
-            (Lines{"[ShowGroup(Accessories,2)]", "[ShowGroup(Accessories,1)]", "[DeleteItem(Demo App)]"}));
+            (Lines{"[ShowGroup(\"Accessories\",2)]", "[ShowGroup(\"Accessories\",1)]", "[DeleteItem(\"Demo App\")]"}));
   ASSERT_EQ(groups_.size(), 2u);
   EXPECT_EQ(GroupNameOf(groups_[1]), "Tools");
 }
@@ -138,7 +151,7 @@ TEST_F(ProgramGroupsTest, RepliesAreTakenWithinTheirLimit) {
   ASSERT_EQ(groups_.size(), 4u);
   EXPECT_EQ(groups_[3].size(), kDdeReplyCapacity);
   EXPECT_EQ(RemoveMore({Icon("Tools", "Early", "EARLY.EXE")}),
-            (Lines{"[ShowGroup(Tools,2)]", "[ShowGroup(Tools,1)]", "[DeleteItem(Early)]"}));
+            (Lines{"[ShowGroup(\"Tools\",2)]", "[ShowGroup(\"Tools\",1)]", "[DeleteItem(\"Early\")]"}));
 }
 
 // The table holds 127 groups: a group after them is never asked for, and its items stay.
@@ -158,7 +171,7 @@ TEST(ProgramGroupsLimit, GroupsBeyondTheHundredAndTwentySeventhArePassedOver) {
   EXPECT_EQ(dde.calls.back(), "Request Group 127 5000");
   RemoveIcon(dde, groups, IconItem{"Group 130", "Item", "APP.EXE", true, 1});
   EXPECT_EQ(dde.commands.size(), 4u * kMostGroups);
-  EXPECT_EQ(dde.commands.back(), "[DeleteGroup(Group 127)]");
+  EXPECT_EQ(dde.commands.back(), "[DeleteGroup(\"Group 127\")]");
 }
 
 TEST(SendProgmanCommand, ExecutesTheTextOnlyInAnOpenConversation) {

@@ -58,7 +58,7 @@ TEST(ProgramGroupsWin32, ALongReplyIsTakenUpTo16Kilobytes) {
   ASSERT_TRUE(programManager.Serving());
   RemoveIcons({Icon("Tools", "Beyond", "BEYOND.EXE"), Icon("Tools", "Cut", "CUT.EXE"),
                Icon("Tools", "Early", "EARLY.EXE")});
-  EXPECT_EQ(programManager.Commands(), (Lines{"[ShowGroup(Tools,2)]", "[ShowGroup(Tools,1)]", "[DeleteItem(Early)]"}));
+  EXPECT_EQ(programManager.Commands(), (Lines{"[ShowGroup(\"Tools\",2)]", "[ShowGroup(\"Tools\",1)]", "[DeleteItem(\"Early\")]"}));
 }
 
 // The client itself: what it gives back for a request, and that without a conversation it

@@ -115,6 +115,26 @@ TEST(TranslationTest, NoTranslationMarkIsOneCharacterOfCode127) {
   EXPECT_EQ(TranslatedMessage(""), std::optional<std::string>(""));
 }
 
+// In a double-byte code page the second byte of a character may have the code of "|" or "~"
+// (Shift-JIS 0x81 0x7C is a minus sign, 0x81 0x7E a multiplication sign): it stays.
+TEST(TranslationTest, DoubleByteCharactersStayWhole) {
+  const LeadBytes shiftJisLike([](unsigned char byte) { return byte >= 0x81 && byte <= 0x9F; });
+  const struct {
+    const char* what;
+    std::string settingsValue;
+    std::string text;
+  } cases[] = {
+      {"second byte like a bar", "A\x81|B", "A\x81|B"},
+      {"second byte like a tilde", "\x81~~", "\x81~ "},
+      {"bar after a double-byte character", "\x81\x40|", "\x81\x40\r\n"},
+      {"lead byte at the end", "~\x81", " \x81"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TranslatedMessage(c.settingsValue, shiftJisLike), std::optional<std::string>(c.text)) << c.what;
+    EXPECT_EQ(MessageFromSettingsValue(2, c.settingsValue, shiftJisLike), c.text) << c.what;
+  }
+}
+
 TEST(CutToCapacityTest, KeepsWhatABufferWithItsTerminatorHolds) {
   const struct {
     std::string text;

@@ -96,6 +96,13 @@ TEST(ReportTemplateTest, SettingsValueGivesTemplate) {
   for (const auto& c : cases) EXPECT_EQ(ReportTemplateFromSettingsValue(c.settingsValue), c.reportTemplate) << c.what;
 }
 
+// Shift-JIS 0x81 0x5E (a slash) has the caret's code as its second byte: it stays.
+TEST(ReportTemplateTest, DoubleByteCharactersStayWhole) {
+  const LeadBytes shiftJisLike([](unsigned char byte) { return byte >= 0x81 && byte <= 0x9F; });
+  EXPECT_EQ(ReportTemplateFromSettingsValue("A\x81^B^", shiftJisLike), "A\x81^B\r\n");
+  EXPECT_EQ(ReportTemplateFromSettingsValue("\x81\x40^\x81", shiftJisLike), "\x81\x40\r\n\x81");
+}
+
 TEST(ReportTemplateTest, Code127AloneGivesTheBuiltInTemplate) {
   EXPECT_EQ(ReportTemplateFromSettingsValue(kNoTranslation),
             ExpectedReport({"%1%", "%2%", "%3%", "%4%", "%5%", "%6%", "%7%", "%8%"}));

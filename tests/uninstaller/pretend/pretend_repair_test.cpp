@@ -74,7 +74,7 @@ TEST(PretendRepairTest, ThePreviewChangesNothingAndDecidesAsTheRealRepair) {
   EXPECT_FALSE(world.registry.HasKey(kCurrentUser, "Software\\Demo\\Made"));
 
   // The list the real repair handed over, made, filled and deleted alike.
-  ASSERT_TRUE(Contains(real.host.journal, std::string("run ") + kSetupPath + " | /X=C:\\TEMP\\QRC1.TMP"));
+  ASSERT_TRUE(Contains(real.host.journal, std::string("run ") + kSetupPath + " | /X=\"C:\\TEMP\\QRC1.TMP\""));
   EXPECT_EQ(noted.host.journal, real.host.journal);
   EXPECT_EQ(noted.files.changes, real.files.changes);
   EXPECT_EQ(noted.registry.changes, real.registry.changes);

@@ -72,8 +72,8 @@ TEST_F(RepairTest, StampInstallationDecidesTheListElseTheLastInstallation) {
 
   Repair();
 
-  EXPECT_EQ(Runs(), (std::vector<std::string>{std::string(kOtherSetup) + " | /X=C:\\TEMP\\QRC2.TMP",
-                                              std::string(kSetupPath) + " | /X=C:\\TEMP\\QRC1.TMP"}));
+  EXPECT_EQ(Runs(), (std::vector<std::string>{std::string(kOtherSetup) + " | /X=\"C:\\TEMP\\QRC2.TMP\"",
+                                              std::string(kSetupPath) + " | /X=\"C:\\TEMP\\QRC1.TMP\""}));
   ASSERT_EQ(handedLists.size(), 2u);
   EXPECT_EQ(handedLists[0].rfind("C:\\APP\\CHECKED.TXT|", 0), 0u);
   EXPECT_EQ(handedLists[1].rfind("C:\\APP\\STAMPED.DLL|", 0), 0u);
@@ -94,8 +94,8 @@ TEST_F(RepairTest, EqualSourcesShareOneListHandedOverOnce) {
   Repair();
 
   // Checked from the last: THREE makes list 1, TWO list 2, which ONE shares.
-  EXPECT_EQ(Runs(), (std::vector<std::string>{std::string(kOtherSetup) + " | /X=C:\\TEMP\\QRC1.TMP",
-                                              "c:\\cd\\setup.exe | /X=C:\\TEMP\\QRC2.TMP"}));
+  EXPECT_EQ(Runs(), (std::vector<std::string>{std::string(kOtherSetup) + " | /X=\"C:\\TEMP\\QRC1.TMP\"",
+                                              "c:\\cd\\setup.exe | /X=\"C:\\TEMP\\QRC2.TMP\""}));
   ASSERT_EQ(handedLists.size(), 2u);
   const std::string words = "|" + std::to_string(kLoggedDosDate) + "|" + std::to_string(kLoggedDosTime) + "| " +
                             std::to_string(sizeof kContents - 1) + " | " + HexChecksum(kContents) + "\r\n";
@@ -114,7 +114,7 @@ TEST_F(RepairTest, ListsGrowWithTheInstallationNumbers) {
 
   Repair();
 
-  EXPECT_EQ(Runs(), (std::vector<std::string>{std::string(kSetupPath) + " | /X=C:\\TEMP\\QRC1.TMP"}));
+  EXPECT_EQ(Runs(), (std::vector<std::string>{std::string(kSetupPath) + " | /X=\"C:\\TEMP\\QRC1.TMP\""}));
 }
 
 TEST_F(RepairTest, InstallationWithoutSourceRunsNothingAndLeavesNoList) {
@@ -140,11 +140,11 @@ TEST_F(RepairTest, WrongSignatureBringsThePathPromptUntilItMatchesOrIsCancelled)
   const std::string shown = "03-04-2025 / 08:09:10 / 12345";
   const PromptCase cases[] = {
       {"OK with the right path runs it", {std::string(kOtherSetup)}, {shown + " | " + kSetupPath},
-       {std::string(kOtherSetup) + " | /X=C:\\TEMP\\QRC1.TMP"}},
+       {std::string(kOtherSetup) + " | /X=\"C:\\TEMP\\QRC1.TMP\""}},
       {"a wrong path asks again with it",
        {std::string("E:\\NONE.EXE"), std::string(kOtherSetup)},
        {shown + " | " + kSetupPath, shown + " | E:\\NONE.EXE"},
-       {std::string(kOtherSetup) + " | /X=C:\\TEMP\\QRC1.TMP"}},
+       {std::string(kOtherSetup) + " | /X=\"C:\\TEMP\\QRC1.TMP\""}},
       {"Cancel runs nothing", {std::nullopt}, {shown + " | " + kSetupPath}, {}},
   };
   for (const PromptCase& c : cases) {
@@ -178,7 +178,7 @@ TEST_F(RepairTest, CancelAtThePromptDeletesThisAndLowerListsAndEnds) {
 
   Repair();
 
-  EXPECT_EQ(Runs(), (std::vector<std::string>{"A:\\THREE.EXE | /X=C:\\TEMP\\QRC1.TMP"}));
+  EXPECT_EQ(Runs(), (std::vector<std::string>{"A:\\THREE.EXE | /X=\"C:\\TEMP\\QRC1.TMP\""}));
   EXPECT_EQ(repair.Prompts().size(), 1u);  // for TWO; ONE is not asked for
   for (const char* list : {"C:\\TEMP\\QRC1.TMP", "C:\\TEMP\\QRC2.TMP", "C:\\TEMP\\QRC3.TMP"}) {
     EXPECT_FALSE(files.HasFile(list)) << list;
@@ -329,7 +329,7 @@ TEST_F(RepairTest, CancelDuringOneInstallationProgramStartsNoOther) {
 
   Repair();
 
-  EXPECT_EQ(Runs(), (std::vector<std::string>{std::string(kOtherSetup) + " | /X=C:\\TEMP\\QRC1.TMP"}));
+  EXPECT_EQ(Runs(), (std::vector<std::string>{std::string(kOtherSetup) + " | /X=\"C:\\TEMP\\QRC1.TMP\""}));
   for (const char* list : {"C:\\TEMP\\QRC1.TMP", "C:\\TEMP\\QRC2.TMP"}) EXPECT_FALSE(files.HasFile(list)) << list;
 }
 

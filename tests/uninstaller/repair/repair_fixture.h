@@ -96,7 +96,9 @@ class RepairTest : public ::testing::Test, protected MadeUpMachines {
   // Keeps what each list held when its program ran, by list path.
   void KeepListsWhenRun() {
     host.onRun = [this](const std::string&, const std::string& arguments) {
-      const std::string list = arguments.substr(3);  // after "/X="
+      // The path in double quotes after "/X=", as the installation program reads it.
+      const bool quoted = arguments.size() >= 5 && arguments.compare(0, 4, "/X=\"") == 0 && arguments.back() == '"';
+      const std::string list = quoted ? arguments.substr(4, arguments.size() - 5) : "(unquoted) " + arguments;
       handedLists.push_back(files.HasFile(list) ? files.Content(list) : "(no list)");
       filesOpenAtRuns.push_back(repair.openNow);
     };

@@ -51,9 +51,9 @@ std::vector<std::string> PathAndItsAncestors(const std::string& path) {
   return steps;
 }
 
-DirectoryPattern SplitDirectoryPattern(const std::string& path) {
+DirectoryPattern SplitDirectoryPattern(const std::string& path, const LeadBytes& leadBytes) {
   const bool wildcard = path.find_first_of("*?") != std::string::npos;
-  const std::size_t lastBackslash = path.rfind('\\');
+  const std::size_t lastBackslash = FindLastCharacter(path, '\\', leadBytes);
   if (wildcard && lastBackslash != std::string::npos) {
     return {path.substr(0, lastBackslash), path.substr(lastBackslash)};
   }

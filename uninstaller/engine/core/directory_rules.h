@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "character_scan.h"
+
 namespace dellwyn {
 
 // The longest path the system's file functions take (without the terminating zero). A longer
@@ -31,7 +33,8 @@ struct DirectoryPattern {
   std::string directory;
   std::string pattern;
 };
-DirectoryPattern SplitDirectoryPattern(const std::string& path);
+// The split is at the last whole backslash character of `leadBytes`' code page.
+DirectoryPattern SplitDirectoryPattern(const std::string& path, const LeadBytes& leadBytes = LeadBytes());
 
 // True when the path holds "*" or "?".
 bool HasWildcard(const std::string& path);

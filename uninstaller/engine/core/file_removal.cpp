@@ -11,8 +11,8 @@ namespace {
 // before the copy could take it.
 constexpr int kTemporaryNameAttempts = 16;
 
-std::string ParentOf(const std::string& path) {
-  const std::size_t lastBackslash = path.rfind('\\');
+std::string ParentOf(const std::string& path, const LeadBytes& leadBytes) {
+  const std::size_t lastBackslash = FindLastCharacter(path, '\\', leadBytes);
   if (lastBackslash == std::string::npos) return std::string();
   // The parent of "C:\APP" is the root "C:\", not the drive's current directory "C:".
   return path.substr(0, lastBackslash == 2 && path[1] == ':' ? 3 : lastBackslash);
@@ -20,8 +20,8 @@ std::string ParentOf(const std::string& path) {
 
 }  // namespace
 
-FileRemoval::FileRemoval(FileMachine& machine, bool deleteInUse)
-    : machine_(machine), deleteInUse_(deleteInUse), folders_(machine, Run().ProgramFilesParent) {}
+FileRemoval::FileRemoval(FileMachine& machine, bool deleteInUse, const LeadBytes& leadBytes)
+    : machine_(machine), deleteInUse_(deleteInUse), leadBytes_(leadBytes), folders_(machine, Run().ProgramFilesParent) {}
 
 bool FileRemoval::IsSelf(const std::string& path) {
   const std::string& self = Run().SelfPath;
@@ -101,7 +101,7 @@ int FileRemoval::RemoveLoggedFile(const std::string& path, const std::string& ba
   // Every wildcard record is checked, not only "*.*": "C:\WINDOWS\*.DLL" would do as much harm.
   // Only a directory known for what it is is listed: one that cannot be identified may be
   // spelled in a way that the listing reads otherwise.
-  const DirectoryVerdict verdict = Judge(ParentOf(path));
+  const DirectoryVerdict verdict = Judge(ParentOf(path, leadBytes_));
   if (verdict == DirectoryVerdict::kMissing) return 1;
   if (verdict != DirectoryVerdict::kRemovable) {
     NoteAction("delete files", path, ActionOutcome::kRefusedProtected, RefusalReason(verdict));
@@ -124,7 +124,7 @@ std::optional<std::string> FileRemoval::BackupRefusal(const std::string& backupP
   if (backup->directory) return std::string("the backup is a directory, not a file");
   if (backup->link) return std::string("the backup is a link");
   // The backup is deleted once it is back: no file of a protected folder may serve as one.
-  const DirectoryVerdict holder = Judge(ParentOf(backupPath));
+  const DirectoryVerdict holder = Judge(ParentOf(backupPath, leadBytes_));
   if (holder != DirectoryVerdict::kRemovable) {
     return std::string("the backup lies in a folder no removal may touch: ") + RefusalReason(holder);
   }
@@ -220,7 +220,7 @@ std::string FileRemoval::MakeTempName(const std::string& installedPath) {
 DirectoryVerdict FileRemoval::Judge(const std::string& directory) { return folders_.Judge(directory); }
 
 void FileRemoval::RemoveDirTree(const std::string& path, bool withFiles) {
-  const DirectoryPattern split = SplitDirectoryPattern(path);
+  const DirectoryPattern split = SplitDirectoryPattern(path, leadBytes_);
   if (split.directory.size() > kLongestPath) return;
   const DirectoryVerdict verdict = Judge(split.directory);
   if (verdict == DirectoryVerdict::kLink && !HasWildcard(path)) {
@@ -244,7 +244,7 @@ void FileRemoval::RemoveDirTree(const std::string& path, bool withFiles) {
 // where that directory could be removed: the links of the system's own folders ("All Users",
 // "Application Data" ...) lie directly in protected folders and stay.
 void FileRemoval::RemoveNamedLink(const std::string& path) {
-  const DirectoryVerdict holder = Judge(ParentOf(path));
+  const DirectoryVerdict holder = Judge(ParentOf(path, leadBytes_));
   if (holder != DirectoryVerdict::kRemovable) {
     NoteAction("remove link", path, ActionOutcome::kRefusedProtected,
                std::string("it lies in a folder no removal may touch: ") + RefusalReason(holder));

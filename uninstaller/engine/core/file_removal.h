@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "character_scan.h"
 #include "file_machine.h"
 #include "protected_folders.h"
 
@@ -16,7 +17,9 @@ class FileRemoval {
  public:
   // `deleteInUse`: a file that cannot be deleted now because it is in use is deleted at the
   // next start of Windows.
-  FileRemoval(FileMachine& machine, bool deleteInUse);
+  // `leadBytes`: of the code page the paths are written in, so that a path is split at whole
+  // backslash characters only.
+  FileRemoval(FileMachine& machine, bool deleteInUse, const LeadBytes& leadBytes = LeadBytes());
 
   // Deletes the file: 0 when it is gone now, 1 when not (it may have been scheduled). Only a
   // file in use is scheduled; the uninstaller's own file sets OwnFileDeleted and never is.
@@ -68,6 +71,7 @@ class FileRemoval {
 
   FileMachine& machine_;
   bool deleteInUse_;
+  LeadBytes leadBytes_;
   ProtectedFolders folders_;
 };
 

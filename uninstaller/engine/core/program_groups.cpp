@@ -23,15 +23,21 @@ bool Matches(const IconItem& icon, const std::string& groupName, const GroupItem
   return EqualsIgnoringCase(groupName, icon.group) && EqualsIgnoringCase(line.name, icon.name);
 }
 
+// A name as an argument of a program-manager command: in double quotes, so that a comma or
+// parenthesis in it is read as part of the name. Names come from the program manager's own
+// quoted fields, so none holds a double quote.
+std::string CommandArgument(const std::string& name) { return "\"" + name + "\""; }
+
 void DeleteItem(DdeClient& dde, std::string& groupText, const std::string& groupName,
                 const GroupItemLine& line) {
   groupText[line.start] = '*';
-  SendProgmanCommand(dde, FillMessage("[ShowGroup(%s,2)]", {groupName}));
-  SendProgmanCommand(dde, FillMessage("[ShowGroup(%s,1)]", {groupName}));
-  SendProgmanCommand(dde, FillMessage("[DeleteItem(%s)]", {line.name}));
+  const std::string group = CommandArgument(groupName);
+  SendProgmanCommand(dde, FillMessage("[ShowGroup(%s,2)]", {group}));
+  SendProgmanCommand(dde, FillMessage("[ShowGroup(%s,1)]", {group}));
+  SendProgmanCommand(dde, FillMessage("[DeleteItem(%s)]", {CommandArgument(line.name)}));
   // The startup group stays even when empty: Windows expects to find it.
   if (MarkGroupIfEmpty(groupText) && !EqualsIgnoringCase(groupName, "STARTUP")) {
-    SendProgmanCommand(dde, FillMessage("[DeleteGroup(%s)]", {groupName}));
+    SendProgmanCommand(dde, FillMessage("[DeleteGroup(%s)]", {group}));
   }
 }
 

@@ -165,7 +165,8 @@ void RepairPass::HandOverLists() {
       DeleteRemainingLists();
       return;
     }
-    machines.host.RunAndWait(*program, "/X=" + list);
+    // Quoted: the temporary folder may hold blanks where the system keeps no short names.
+    machines.host.RunAndWait(*program, "/X=\"" + list + "\"");
     DeleteList(list);
     sources_[install].clear();
   }

@@ -18,23 +18,26 @@ std::string TranslationKey(int number) { return "Msg" + std::to_string(number); 
 
 bool IsNoTranslation(const std::string& settingsValue) { return settingsValue == kNoTranslation; }
 
-std::optional<std::string> TranslatedMessage(const std::string& settingsValue) {
+std::optional<std::string> TranslatedMessage(const std::string& settingsValue, const LeadBytes& leadBytes) {
   if (IsNoTranslation(settingsValue)) return std::nullopt;
   std::string text;
   text.reserve(settingsValue.size());
-  for (const char c : settingsValue) {
-    if (c == '|')
+  for (std::size_t at = 0; at < settingsValue.size();) {
+    const std::size_t next = NextCharacter(settingsValue, at, leadBytes);
+    const char c = settingsValue[at];
+    if (next == at + 1 && c == '|')
       text += "\r\n";
-    else if (c == '~')
+    else if (next == at + 1 && c == '~')
       text += ' ';
     else
-      text += c;
+      text.append(settingsValue, at, next - at);
+    at = next;
   }
   return text;
 }
 
-std::string MessageFromSettingsValue(int number, const std::string& settingsValue) {
-  if (std::optional<std::string> translated = TranslatedMessage(settingsValue)) return *translated;
+std::string MessageFromSettingsValue(int number, const std::string& settingsValue, const LeadBytes& leadBytes) {
+  if (std::optional<std::string> translated = TranslatedMessage(settingsValue, leadBytes)) return *translated;
   const char* builtIn = BuiltInMessage(number);
   return builtIn ? builtIn : "";
 }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "character_scan.h"
+
 namespace dellwyn {
 
 // The numbers of the built-in table run from 1 to 82; 43 has no text.
@@ -26,13 +28,16 @@ constexpr char kNoTranslation[] = "\x7f";
 bool IsNoTranslation(const std::string& settingsValue);
 
 // The text a translation stands for. An INI value holds one line and loses spaces at its
-// ends, so a translator writes '|' for a line break (CR LF) and '~' for a space. nullopt when
-// the value is the no-translation mark.
-std::optional<std::string> TranslatedMessage(const std::string& settingsValue);
+// ends, so a translator writes '|' for a line break (CR LF) and '~' for a space. Only whole
+// characters are replaced: in a double-byte code page (`leadBytes`) the second byte of a
+// character may have the code of either. nullopt when the value is the no-translation mark.
+std::optional<std::string> TranslatedMessage(const std::string& settingsValue,
+                                             const LeadBytes& leadBytes = LeadBytes());
 
 // A message's text given what the settings file delivered for it: the translation, else the
 // built-in text, else (a number without text) an empty text.
-std::string MessageFromSettingsValue(int number, const std::string& settingsValue);
+std::string MessageFromSettingsValue(int number, const std::string& settingsValue,
+                                     const LeadBytes& leadBytes = LeadBytes());
 
 // What a caller's buffer of capacity characters keeps of text: capacity - 1 characters at
 // most, room being left for the terminator.

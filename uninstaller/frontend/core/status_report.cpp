@@ -59,14 +59,17 @@ const std::string& BuiltInReportTemplate() {
   return reportTemplate;
 }
 
-std::string ReportTemplateFromSettingsValue(const std::string& settingsValue) {
+std::string ReportTemplateFromSettingsValue(const std::string& settingsValue, const LeadBytes& leadBytes) {
   if (IsNoTranslation(settingsValue)) return BuiltInReportTemplate();
+  const std::string value = settingsValue.substr(0, kLongestReportTemplate);
   std::string reportTemplate;
-  for (const char c : settingsValue.substr(0, kLongestReportTemplate)) {
-    if (c == '^')
+  for (std::size_t at = 0; at < value.size();) {
+    const std::size_t next = NextCharacter(value, at, leadBytes);
+    if (next == at + 1 && value[at] == '^')
       reportTemplate += kLineEnd;
     else
-      reportTemplate += c;
+      reportTemplate.append(value, at, next - at);
+    at = next;
   }
   return reportTemplate;
 }
@@ -104,9 +107,9 @@ std::string FillReportTemplate(const std::string& reportTemplate, const ReportFi
 }
 
 std::string StatusReportText(const std::string& templateSettingsValue, const InstallLog& log, const RunState& run,
-                             const ReportDate& date) {
+                             const ReportDate& date, const LeadBytes& leadBytes) {
   const std::string dateText = StatusReportDateText(date.month, date.day, date.year, date.hour, date.minute);
-  return FillReportTemplate(ReportTemplateFromSettingsValue(templateSettingsValue),
+  return FillReportTemplate(ReportTemplateFromSettingsValue(templateSettingsValue, leadBytes),
                             StatusReportFields(log, run, dateText));
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "character_scan.h"
 #include "install_log.h"
 #include "run_state.h"
 
@@ -31,8 +32,9 @@ std::string StatusReportDateText(int month, int day, int year, int hour, int min
 const std::string& BuiltInReportTemplate();
 
 // The template a settings value stands for: the built-in one for the no-translation mark,
-// otherwise the value with each caret turned into CR LF.
-std::string ReportTemplateFromSettingsValue(const std::string& settingsValue);
+// otherwise the value with each caret turned into CR LF. Only a whole caret character is
+// turned: in a double-byte code page (`leadBytes`) a second byte may have its code.
+std::string ReportTemplateFromSettingsValue(const std::string& settingsValue, const LeadBytes& leadBytes = LeadBytes());
 
 // The texts of the placeholders %1% to %8%, in that order.
 struct ReportFields {
@@ -54,7 +56,7 @@ std::string FillReportTemplate(const std::string& reportTemplate, const ReportFi
 
 // The whole report file: the template the settings value stands for, filled for this run.
 std::string StatusReportText(const std::string& templateSettingsValue, const InstallLog& log, const RunState& run,
-                             const ReportDate& date);
+                             const ReportDate& date, const LeadBytes& leadBytes = LeadBytes());
 
 // Whether the log's report name may name the report: a bare file name, so that the report
 // can only land in the Windows directory itself: no backslash, "/" or ":" (another folder, a

@@ -1,0 +1,90 @@
+// What the end of a run leaves behind, by the kind of run.
+#include "run_end_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace dellwyn {
+namespace {
+
+// The run-time state at the end of a run of one kind.
+struct RunKind {
+  const char* name;
+  int method = kMethodNone;
+  bool removalStarted = false;
+  bool repairDriverRan = false;
+  bool cancelled = false;
+  int launcherIcon = 0;
+  bool repairPossible = false;
+};
+
+RunState StateOf(const RunKind& kind) {
+  RunState state;
+  state.RemovalMethod = kind.method;
+  state.RemovalStarted = kind.removalStarted;
+  state.RepairMode = kind.repairDriverRan;
+  state.CancelRequested = kind.cancelled;
+  state.LaunchIconNumber = kind.launcherIcon;
+  return state;
+}
+
+TEST(StatusReportTest, OnlyARunThatSetOutToUninstallReportsToTheManagementSystem) {
+  const struct {
+    RunKind kind;
+    bool reported;
+  } cases[] = {
+      {{"automatic uninstall", kMethodAutomatic, true}, true},
+      {{"custom uninstall", kMethodCustom, true}, true},
+      // A cancelled uninstall reports its cancel.
+      {{"uninstall cancelled on the way", kMethodAutomatic, true, false, true}, true},
+      {{"uninstall cancelled in the wizard", kMethodAutomatic, false, false, true}, true},
+      {{"repair", kMethodRepair, true, true}, false},
+      {{"repair cancelled during the checks", kMethodRepair, true, true, true}, false},
+      {{"repair cancelled in the wizard", kMethodRepair, false, false, true}, false},
+      {{"launcher run that repairs", kMethodNone, true, true, false, 2, true}, false},
+      {{"launcher run cancelled before its repair", kMethodNone, false, false, true, 2, true}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StatusReportDue(StateOf(c.kind), c.kind.repairPossible), c.reported) << c.kind.name;
+  }
+}
+
+TEST(SettingsFileTest, ARunInPlaceDeletesItOnlyAfterAnUninstallRanToItsEnd) {
+  const struct {
+    RunKind kind;
+    bool tempCopyMade;
+    bool deleted;
+  } cases[] = {
+      {{"automatic uninstall", kMethodAutomatic, true}, false, true},
+      {{"custom uninstall", kMethodCustom, true}, false, true},
+      {{"uninstall cancelled on the way", kMethodAutomatic, true, false, true}, false, false},
+      {{"cancelled in the wizard", kMethodAutomatic, false, false, true}, false, false},
+      {{"repair", kMethodRepair, true, true}, false, false},
+      {{"launcher run that repairs", kMethodNone, true, true, false, 2, true}, false, false},
+      {{"no log read", kMethodNone}, false, false},
+      // With a temporary copy the uninstaller's folder is the copy's to clean up.
+      {{"uninstall with a temporary copy", kMethodAutomatic, true}, true, false},
+  };
+  for (const auto& c : cases) {
+    RunState state = StateOf(c.kind);
+    state.TempCopyMade = c.tempCopyMade;
+    EXPECT_EQ(SettingsFileToBeDeleted(state), c.deleted) << c.kind.name;
+  }
+}
+
+TEST(RepairChosenTest, TheWizardsChoiceOrALauncherRunOverALogThatAllowsARepair) {
+  const struct {
+    RunKind kind;
+    bool repair;
+  } cases[] = {
+      {{"automatic", kMethodAutomatic}, false},
+      {{"custom", kMethodCustom}, false},
+      {{"repair", kMethodRepair}, true},
+      {{"launcher run, repair allowed", kMethodNone, false, false, false, 1, true}, true},
+      {{"launcher run, no repair allowed", kMethodNone, false, false, false, 1, false}, false},
+      {{"not a launcher run, repair allowed", kMethodAutomatic, false, false, false, 0, true}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RepairChosen(StateOf(c.kind), c.kind.repairPossible), c.repair) << c.kind.name;
+}
+
+}  // namespace
+}  // namespace dellwyn

@@ -1,0 +1,19 @@
+#include "run_end_rules.h"
+
+namespace dellwyn {
+
+bool RepairChosen(const RunState& state, bool repairPossible) {
+  return state.RepairMode || state.RemovalMethod == kMethodRepair || (state.LaunchIconNumber != 0 && repairPossible);
+}
+
+bool StatusReportDue(const RunState& state, bool repairPossible) {
+  return !RepairChosen(state, repairPossible);
+}
+
+bool SettingsFileToBeDeleted(const RunState& state) {
+  // Either driver raises RemovalStarted; only the repair raises RepairMode.
+  const bool uninstallRan = state.RemovalStarted && !state.RepairMode;
+  return uninstallRan && !state.CancelRequested && !state.TempCopyMade;
+}
+
+}  // namespace dellwyn
