@@ -1,13 +1,14 @@
 // Dellwyn, the uninstaller.
 #include <windows.h>
 
+#include "exit_code.h"
 #include "startup_win32.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   try {
     return dellwyn::DellwynMain(instance, commandLine ? commandLine : "");
   } catch (...) {
-    // Nothing more is changed on the machine; the run simply ends.
-    return 0;
+    // Nothing more is changed on the machine; the run ends as a failure.
+    return dellwyn::kExitFailed;
   }
 }

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "action_journal.h"
+#include "message_ids.h"
+#include "messages_win32.h"
 #include "run_state.h"
 
 namespace dellwyn {
@@ -31,7 +33,9 @@ class ActionLogFile : public ActionJournal {
     const std::string line = TimeStamp() + "  " + text + "\r\n";
     // Opened for appending only: every write lands at the end, even when two runs share the file.
     DWORD written = 0;
-    WriteFile(file_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    if (!WriteFile(file_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) || written != line.size()) {
+      Run().RunFailed = true;
+    }
   }
 
   void BeginPhase(const std::string& name) override { phase_ = name; }
@@ -52,12 +56,19 @@ std::unique_ptr<ActionLogFile>& TheLog() {
 
 }  // namespace
 
-void StartActionLog(const std::string& path) {
+bool StartActionLog(const std::string& path) {
   const HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+  if (file == INVALID_HANDLE_VALUE) return false;
   TheLog() = std::make_unique<ActionLogFile>(file);
   Run().Journal = TheLog().get();
+  return true;
+}
+
+void ShowActionLogFailure(const std::string& path) {
+  const std::string text =
+      "The action log " + path + " could not be opened (" + LastFailureReason() + ").\r\n\r\nNothing was changed.";
+  MessageBoxA(nullptr, text.c_str(), MessageText(kUninstallCaption, 256).c_str(), MB_OK | MB_ICONSTOP);
 }
 
 bool ActionLogKept() { return TheLog() != nullptr; }

@@ -7,9 +7,14 @@
 
 namespace dellwyn {
 
-// Opens the log (creating it when missing) and makes it the run's action journal; a log that
-// cannot be opened is left out and the run goes on without it.
-void StartActionLog(const std::string& path);
+// Opens the log (creating it when missing) and makes it the run's action journal. False when
+// it cannot be opened: the run must then change nothing. Every line is written as it comes;
+// a line that cannot be written marks the run failed, as its record is no longer whole.
+bool StartActionLog(const std::string& path);
+
+// Tells the user, in a message box, that the action log at `path` could not be opened and
+// nothing was changed; the system's reason is that of the last failed call.
+void ShowActionLogFailure(const std::string& path);
 
 // Whether the run is keeping an action log.
 bool ActionLogKept();

@@ -1,7 +1,9 @@
 #include "log_reader_ui_win32.h"
 
 #include "action_journal.h"
+#include "action_log_win32.h"
 #include "messages_win32.h"
+#include "run_state.h"
 
 namespace dellwyn {
 
@@ -23,6 +25,8 @@ void WindowReaderUi::ShowFailure(int textNumber, int captionNumber) {
   loading_ = nullptr;
   const std::string text = MessageText(textNumber);
   const std::string caption = MessageText(captionNumber, 256);
+  // A silent run shows no window at all: the failure goes to the exit code and the action log.
+  if (Run().SilentMode) return NoteRun("log: " + text);
   MessageBoxA(main_, text.c_str(), caption.c_str(), MB_OK);
 }
 

@@ -3,6 +3,7 @@
 #include "action_journal.h"
 #include "action_log_win32.h"
 #include "dialog_win32.h"
+#include "exit_code.h"
 #include "launcher_win32.h"
 #include "loading_window_win32.h"
 #include "message_ids.h"
@@ -110,15 +111,20 @@ bool DeleteOwnFiles(const RunEnd& end) {
 
 // On the NT family the restart program restarts Windows. On the other family a run with a
 // temporary copy restarts Windows itself, unless the copy was started: it restarts Windows
-// when it has done its work.
-void RestartWindowsWhenDue(RestartProgram& restartProgram, bool tempCopyTookOver) {
+// when it has done its work. True when a restart was set going.
+bool RestartWindowsWhenDue(RestartProgram& restartProgram, bool tempCopyTookOver) {
   const RunState& state = Run();
-  if (!RestartDue()) return;
+  if (!RestartDue()) return false;
   if (state.PlatformFamily == kNtFamily) {
-    if (!restartProgram.Start()) NoteRun("restart: the restart program was not started: a restart is pending");
-  } else if (state.TempCopyMade && !tempCopyTookOver) {
-    ExitWindowsEx(EWX_REBOOT, 0);
+    if (restartProgram.Start()) return true;
+    NoteRun("restart: the restart program was not started: a restart is pending");
+    return false;
   }
+  if (!state.TempCopyMade) return false;
+  if (tempCopyTookOver) return true;
+  if (ExitWindowsEx(EWX_REBOOT, 0)) return true;
+  NoteRun("restart: Windows refused to restart (" + LastFailureReason() + "): a restart is pending");
+  return false;
 }
 
 // The status report's fate, for the action log.
@@ -145,7 +151,7 @@ void NoteStatusReport(const InstallLog& log, StatusReportOutcome outcome) {
 
 }  // namespace
 
-void FinishRun(const RunEnd& end) {
+int FinishRun(const RunEnd& end) {
   const bool restartNeeded = Run().RebootNeeded;
   AskAboutRestart();
   if (end.log || restartNeeded) NoteRestartDecision(restartNeeded);
@@ -159,11 +165,18 @@ void FinishRun(const RunEnd& end) {
   WriteRestartProgramWhenDue(restartProgram);
   DeleteDialogFonts();
   const bool tempCopyTookOver = DeleteOwnFiles(end);
-  RestartWindowsWhenDue(restartProgram, tempCopyTookOver);
+  RunOutcome outcome;
+  outcome.failed = Run().RunFailed;
+  outcome.cancelled = Run().CancelRequested;
+  outcome.restartNeeded = restartNeeded;
+  outcome.restartStarted = RestartWindowsWhenDue(restartProgram, tempCopyTookOver);
   if (end.launcherKey) {
     LaunchApplication(end.launcherKey);
     RegCloseKey(end.launcherKey);
   }
+  const int exitCode = ExitCodeOf(outcome);
+  NoteRun("exit code: " + std::to_string(exitCode));
+  return exitCode;
 }
 
 }  // namespace dellwyn

@@ -25,7 +25,8 @@ struct RunEnd {
 // dispatches until the quit message, writes the restart program on the NT family when a restart is due, deletes
 // the settings file of a run in place after an uninstall, starts or deletes the temporary copy, and restarts
 // Windows when due (never after a cancelled run, and on the NT family only through a restart
-// program this run wrote whole). A launcher run then starts the application.
-void FinishRun(const RunEnd& end);
+// program this run wrote whole). A launcher run then starts the application. Returns the
+// run's exit code.
+int FinishRun(const RunEnd& end);
 
 }  // namespace dellwyn

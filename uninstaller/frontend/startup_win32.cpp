@@ -5,6 +5,7 @@
 #include "action_log_win32.h"
 #include "background_window_win32.h"
 #include "command_line.h"
+#include "exit_code.h"
 #include "launcher_win32.h"
 #include "loading_window_win32.h"
 #include "log_machine_win32.h"
@@ -113,15 +114,19 @@ struct Start {
   RunEnd end;
 };
 
-// The normal run, from finding the log to the wizard's last page.
-void NormalRun(Start& start) {
+// The normal run, from finding the log to the wizard's last page; returns the exit code.
+int NormalRun(Start& start) {
   RunState& state = Run();
   std::string logPath = start.line.logPath;
-  if (logPath.empty()) logPath = AskForLog();
+  // A silent run shows no window, the file-open dialog included: without a log it fails.
+  if (logPath.empty() && !state.SilentMode) logPath = AskForLog();
   if (!logPath.empty() && logPath.find('\\') == std::string::npos) logPath = CurrentDirectoryPath(logPath);
   if (logPath.empty()) {
+    // Without /S the user closed the file-open dialog: a cancel.
+    state.RunFailed = state.SilentMode;
     NoteRun("log: none chosen: nothing was done");
-    return FinishRun(start.end);
+    const int exitCode = FinishRun(start.end);
+    return state.SilentMode ? exitCode : kExitCancelled;
   }
 
   InstallLog log;
@@ -131,6 +136,7 @@ void NormalRun(Start& start) {
   const int read = ReadInstallLog(logPath, start.end.appDir, log, machine, readerUi);
   SetCursor(previous);
   if (read != 0) {
+    state.RunFailed = true;
     NoteRun("log: " + logPath + " was not read: nothing was done");
     return FinishRun(start.end);
   }
@@ -148,7 +154,13 @@ void NormalRun(Start& start) {
     if (Windows().wizard && !state.AutomaticRun) WaitForWizard(Windows().wizard);
   }
   CarryOutChoice(log, logPath, wizard);
-  FinishRun(start.end);
+  return FinishRun(start.end);
+}
+
+// The run ends before anything was read or changed.
+int StartFailed(const std::string& reason) {
+  NoteRun("start: " + reason + " (" + LastFailureReason() + "): nothing was done");
+  return kExitFailed;
 }
 
 }  // namespace
@@ -173,7 +185,12 @@ int DellwynMain(HINSTANCE instance, const std::string& commandText) {
   start.end.banner = start.resources.banner;
   TakeSwitches(start.line);
   if (start.line.actionLogPath) {
-    StartActionLog(*start.line.actionLogPath);
+    // An administrator who asked for a record gets one or no change at all.
+    if (!StartActionLog(*start.line.actionLogPath)) {
+      if (!state.SilentMode) ShowActionLogFailure(*start.line.actionLogPath);
+      if (start.resources.banner) DeleteObject(start.resources.banner);
+      return kExitActionLogNotOpened;
+    }
     NoteRun("start: command line: " + commandText);
     NoteRun(std::string("start: ") + LibrarySearchLimitText(librarySearch));
   }
@@ -187,17 +204,18 @@ int DellwynMain(HINSTANCE instance, const std::string& commandText) {
       CheckLauncher(start.line.logPath, start.end.launcherKey) != LauncherOutcome::Repair) {
     NoteRun("launcher: nothing to repair");
     if (start.resources.banner) DeleteObject(start.resources.banner);
-    return 0;
+    return kExitDone;
   }
 
   const BackgroundSettings background = ReadBackgroundSettings();
-  SetErrorMode(SEM_NOOPENFILEERRORBOX);
-  if (!RegisterMainWindowClass(instance)) return 0;
+  // Nor may the system show one of its own boxes (a drive not ready) in a silent run.
+  SetErrorMode(SEM_NOOPENFILEERRORBOX | (state.SilentMode ? SEM_FAILCRITICALERRORS : 0));
+  if (!RegisterMainWindowClass(instance)) return StartFailed("the main window class could not be registered");
   const bool plainRun = !state.SilentMode && !state.TempCopyMode && state.LaunchIconNumber == 0;
   ProgressDlg loading;
   if (plainRun) Windows().loading = loading.CreateModeless(nullptr);
   Windows().main = CreateMainWindow(instance, background.colours, plainRun && !background.noBackground);
-  if (!Windows().main) return 0;
+  if (!Windows().main) return StartFailed("the main window could not be made");
 
   start.resources.caption = MessageText(kUninstallCaption, 256);
   start.resources.cancelQuestion = MessageText(kCancelQuestionText, 256);
@@ -212,10 +230,9 @@ int DellwynMain(HINSTANCE instance, const std::string& commandText) {
     Windows().main = nullptr;
     if (start.resources.banner) DeleteObject(start.resources.banner);
     if (state.RebootNeeded) ExitWindowsEx(EWX_REBOOT, 0);
-    return 0;
+    return kExitDone;
   }
-  NormalRun(start);
-  return 0;
+  return NormalRun(start);
 }
 
 }  // namespace dellwyn

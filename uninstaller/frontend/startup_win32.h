@@ -9,7 +9,8 @@
 namespace dellwyn {
 
 // Runs the uninstaller for `commandLine` (the text after the program's name). Returns the
-// program's exit code, which is 0 in every case.
+// program's exit code (exit_code.h), once the removal is complete: the temporary copy it may
+// start only deletes the uninstaller's own file and empty folders.
 int DellwynMain(HINSTANCE instance, const std::string& commandLine);
 
 }  // namespace dellwyn

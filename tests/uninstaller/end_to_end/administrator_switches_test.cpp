@@ -77,6 +77,8 @@ TEST_F(AdministratorSwitches, ActionLogRecordsEachChangeWithItsOutcome) {
 
   const WatchedRun run = RunWatchingWindows("/Z /S /L" + Quoted(actionLog) + " " + Quoted(log));
   ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
+  // BUSY.DLL goes at the next start of Windows, which asks no restart.
+  EXPECT_EQ(0, run.exitCode);
 
   const std::vector<std::string> lines = ActionLogLines(actionLog);
   const std::vector<std::string> expected = {
@@ -135,6 +137,7 @@ TEST_F(AdministratorSwitches, NoRestartLeavesTheRestartPendingInASilentRun) {
   const WatchedRun run = RunWatchingWindows("/Z /S /R /N /L" + Quoted(actionLog) + " " + Quoted(log));
   ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
   EXPECT_TRUE(run.windowsShown.empty()) << "a silent run with /N asked something";
+  EXPECT_EQ(3010, run.exitCode) << "done, a restart is needed and was not made";
 
   // The restart program was not put in place, and the work waits for the next start.
   EXPECT_FALSE(Exists(WindowsDirectoryFile("_MSRSTRT.EXE")));
@@ -147,6 +150,39 @@ TEST_F(AdministratorSwitches, NoRestartLeavesTheRestartPendingInASilentRun) {
   EXPECT_TRUE(std::find(lines.begin(), lines.end(),
                         "method: automatic, rollback of the latest installation, silent, never restarting Windows") !=
               lines.end());
+}
+
+// An administrator who asked for a record of every change gets one, or no change at all.
+TEST_F(AdministratorSwitches, AnActionLogThatCannotBeOpenedChangesNothing) {
+  LayOutDemo();
+  const std::string unwritable[] = {area / "No Such Folder\\actions.txt", area.directory()};
+  for (const std::string& path : unwritable) {
+    const WatchedRun run = RunWatchingWindows("/Z /S /L" + Quoted(path) + " " + Quoted(log));
+    ASSERT_TRUE(run.ended) << path << ": Dellwyn.exe is still running";
+    EXPECT_TRUE(run.windowsShown.empty()) << path << ": " << run.windowsShown.front();
+    EXPECT_EQ(1622, run.exitCode) << path;
+  }
+  EXPECT_FALSE(Exists(area / "No Such Folder"));
+  Expectations expect(install);
+  expect.Unchanged({TheFile(log), TheFile(app + "\\DW.EXE"), TheFile(app + "\\BUSY.DLL"),
+                    TheFile(app + "\\COMMON.DLL"), TheValue(kMachineRoot, changed, "Level"),
+                    TheSharedCount(app + "\\COMMON.DLL")});
+  expect.Verify();
+}
+
+TEST_F(AdministratorSwitches, WithoutSilenceABoxSaysTheActionLogCouldNotBeOpened) {
+  LayOutDemo();
+  DellwynProcess dellwyn("/Z /L" + Quoted(area / "No Such Folder\\actions.txt") + " " + Quoted(log));
+  testing_support::DialogWatcher box("OK", dellwyn.id());
+  ASSERT_TRUE(dellwyn.WaitForExit(kLongestRunMilliseconds));
+  EXPECT_EQ(1622u, dellwyn.exitCode());
+  const std::vector<testing_support::SeenDialog> questions = Questions(box);
+  ASSERT_EQ(1u, questions.size());
+  ASSERT_FALSE(questions[0].texts.empty());
+  EXPECT_NE(std::string::npos, questions[0].texts.back().find("Nothing was changed.")) << questions[0].texts.back();
+  Expectations expect(install);
+  expect.Unchanged({TheFile(log), TheFile(app + "\\DW.EXE"), TheValue(kMachineRoot, changed, "Level")});
+  expect.Verify();
 }
 
 }  // namespace

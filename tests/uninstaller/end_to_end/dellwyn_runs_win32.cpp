@@ -18,6 +18,7 @@ WatchedRun RunWatchingWindows(const std::string& arguments, const std::string& p
       }
     }
   }
+  if (run.ended) run.exitCode = static_cast<int>(dellwyn.exitCode());
   return run;
 }
 

@@ -15,6 +15,7 @@ constexpr unsigned kLongestRunMilliseconds = 120000;
 // A run that was watched for windows from start to end.
 struct WatchedRun {
   bool ended = false;
+  int exitCode = -1;  // the process's exit code once it ended
   std::vector<std::string> windowsShown;  // "class: caption" of every window seen visible
 };
 

@@ -93,6 +93,29 @@ TEST_F(OwnFile, TheTemporaryCopyDeletesTheInstalledUninstallerAndItsEmptiedDirec
   expect.Verify();
 }
 
+// A script learns the outcome from the process it started: once that ends, the removal is
+// complete and its exit code is the run's; the temporary copy only deletes the uninstaller's
+// own file and the folders left empty.
+TEST_F(OwnFile, ASilentRunWithItsTemporaryCopyEndsWithTheRunsOutcome) {
+  LayOutWithUninstaller();
+
+  const WatchedRun run = RunWatchingWindows("/S " + Quoted(log), uninstaller);
+  ASSERT_TRUE(run.ended) << "UNINST.EXE is still running";
+  EXPECT_TRUE(run.windowsShown.empty()) << run.windowsShown.front();
+  EXPECT_EQ(0, run.exitCode);
+
+  // Checked at once, before the copy could have done anything.
+  for (const std::string& path : {log, app + "\\DW.EXE", app + "\\Help\\DW.HLP", app + "\\Help"}) {
+    EXPECT_FALSE(Exists(path)) << path << " was still there when the uninstaller ended";
+  }
+  HKEY launcher = nullptr;
+  EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, install.LauncherKeyPath().c_str(), 0, KEY_READ, &launcher))
+      << "the launcher key was still there when the uninstaller ended";
+  if (launcher) RegCloseKey(launcher);
+
+  EXPECT_TRUE(WaitFor([&] { return !Exists(uninstaller) && !Exists(app); }));
+}
+
 // The copy used to have a fixed name in the user's temporary directory, where anybody may put
 // a file of that name first (and keep it open, so that the copy could not replace it). Such a
 // file is never started, whatever it is: here a program that records its start. The run makes

@@ -58,7 +58,7 @@ TEST(DellwynProgram, ACaptionOnTheCommandLineStaysAfterTheLogsTitleIsRead) {
     EXPECT_EQ(c.caption, Caption(wizard)) << c.arguments;
     CancelWizard(dellwyn, wizard);
     EXPECT_TRUE(dellwyn.WaitForExit()) << c.arguments;
-    EXPECT_EQ(0u, dellwyn.exitCode());
+    EXPECT_EQ(1602u, dellwyn.exitCode()) << "a cancelled run is no success";
   }
 }
 
@@ -71,6 +71,7 @@ TEST(DellwynProgram, ALogPathTooLongForTheSystemIsALogThatCannotBeOpened) {
     const std::vector<testing_support::SeenDialog> shown = failure.Seen();
     ASSERT_EQ(1u, shown.size());
     EXPECT_EQ((std::vector<std::string>{"Could not open INSTALL.LOG file."}), shown[0].texts);
+    EXPECT_EQ(1603u, dellwyn.exitCode()) << arguments;
   }
 }
 
@@ -141,6 +142,28 @@ TEST(DellwynProgram, WithoutArgumentsOrLogItAsksForOneAndEndsQuietlyOnCancel) {
   ASSERT_EQ(1u, dialogs.size());
   EXPECT_NE(dialogs[0].buttons.end(), std::find(dialogs[0].buttons.begin(), dialogs[0].buttons.end(), "&Open"));
   EXPECT_TRUE(VisibleWindowsOf(dellwyn.id()).empty());
+  EXPECT_EQ(1602u, dellwyn.exitCode()) << "closing the file-open dialog is a cancel";
+}
+
+// A script that runs the uninstaller silently must neither hang on a box nobody sees nor
+// take a failure for success.
+TEST(DellwynProgram, ASilentRunWithoutALogShowsNothingAndFails) {
+  ScratchDirectory scratch;
+  ProgramCopy program(scratch);  // with no INSTALL.LOG beside it
+  const std::string missing = "\"" + (scratch / "Gone\\INSTALL.LOG") + "\"";
+  for (const std::string& arguments : {"/S /Z " + missing, "/S /Z " + (scratch / "NOLOG.LOG"), std::string("/S /Z")}) {
+    DellwynProcess dellwyn(arguments, program.path());
+    ASSERT_TRUE(dellwyn.started());
+    std::vector<std::string> seen;
+    bool ended = false;
+    for (int i = 0; i < 6000 && !(ended = dellwyn.WaitForExit(5)); ++i) {
+      for (const std::string& window : VisibleWindowsOf(dellwyn.id())) seen.push_back(window);
+    }
+    ASSERT_TRUE(ended) << arguments << ": still running, waiting for a window: "
+                       << (seen.empty() ? std::string("none seen") : seen.front());
+    EXPECT_TRUE(seen.empty()) << arguments << ": " << seen.front();
+    EXPECT_EQ(1603u, dellwyn.exitCode()) << arguments;
+  }
 }
 
 }  // namespace

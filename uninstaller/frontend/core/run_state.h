@@ -62,6 +62,7 @@ struct RunState {
   bool RepairMode = false;
   bool RebootNeeded = false;
   bool OwnFileDeleted = false;
+  bool RunFailed = false;  // the log was not read, or an action failed outright: exit code 1603
   bool YesToAll = false;
   bool NoToAll = false;
   long ProgressDone = 0;

@@ -1,0 +1,33 @@
+// The exit code a script sees for each way a run can end.
+#include "exit_code.h"
+
+#include <gtest/gtest.h>
+
+namespace dellwyn {
+namespace {
+
+struct ExitCase {
+  const char* name;
+  RunOutcome outcome;
+  int expected;
+};
+
+// Fields: actionLogFailed, failed, cancelled, restartNeeded, restartStarted.
+const ExitCase kCases[] = {
+    {"done", {false, false, false, false, false}, 0},
+    {"done, restart pending", {false, false, false, true, false}, 3010},
+    {"done, restart started", {false, false, false, true, true}, 1641},
+    {"cancelled", {false, false, true, false, false}, 1602},
+    {"cancelled with work scheduled for a restart", {false, false, true, true, false}, 1602},
+    {"failed", {false, true, false, false, false}, 1603},
+    {"failed and cancelled", {false, true, true, true, false}, 1603},
+    {"action log not opened", {true, false, false, false, false}, 1622},
+    {"action log not opened outranks everything", {true, true, true, true, true}, 1622},
+};
+
+TEST(ExitCode, EachOutcomeHasTheCodeDeploymentToolsKnow) {
+  for (const ExitCase& c : kCases) EXPECT_EQ(c.expected, ExitCodeOf(c.outcome)) << c.name;
+}
+
+}  // namespace
+}  // namespace dellwyn

@@ -1,0 +1,14 @@
+#include "exit_code.h"
+
+namespace dellwyn {
+
+int ExitCodeOf(const RunOutcome& outcome) {
+  if (outcome.actionLogFailed) return kExitActionLogNotOpened;
+  if (outcome.failed) return kExitFailed;
+  if (outcome.cancelled) return kExitCancelled;
+  if (outcome.restartStarted) return kExitDoneRestarting;
+  if (outcome.restartNeeded) return kExitDoneRestartPending;
+  return kExitDone;
+}
+
+}  // namespace dellwyn
