@@ -69,14 +69,16 @@ TEST_F(Rollback, UndoesOnlyTheLatestSectionAndCutsItFromTheLog) {
   expect.Holds(TheValue(kUserRoot, changed, "Colours"), Binary("", "\x0A\x1B\xFF"));
   expect.Holds(TheValue(kUserRoot, changed, "Home"), ExpandSz("%SystemRoot%\\Old"));
   expect.Gone({TheKey(kUserRoot, created + "\\Update")});
-  // INI entries are rolled back only when the update wrote them first.
+  // INI entries the update changed get back what was there before it, also one an earlier
+  // installation wrote first.
+  expect.Holds(TheIniEntry(ini, "Options", "Size"), "12");
   expect.Holds(TheIniEntry(ini, "Options", "Theme"), "Light");
   expect.Gone({TheIniEntry(ini, "Options", "Spelling")});
   // The first installation's work stays, its backup included; so does the launcher key of a
   // log that keeps a section.
   expect.Unchanged({TheFile(app + "\\DW.EXE"), TheFile(app + "\\README.TXT"), TheFile(app + "\\README.BAK"),
                     TheFile(app + "\\COMMON.DLL"), TheValue(kUserRoot, changed, "Name"),
-                    TheValue(kUserRoot, created, "Path"), TheIniEntry(ini, "Options", "Size"),
+                    TheValue(kUserRoot, created, "Path"),
                     TheKey(kMachineRoot, install.LauncherKeyPath())});
   expect.Called(update, {"Automatic"});
   expect.Called(setUp, {});

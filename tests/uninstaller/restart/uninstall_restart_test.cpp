@@ -71,13 +71,14 @@ class UninstallRestartTest : public ::testing::Test {
     DeleteFileA(RestartProgramInWindows().c_str());
   }
 
-  // Runs Dellwyn.exe (or `program`) on the application's log to its end.
-  static void RunDellwyn(const std::string& switches, const InstalledApplication& application,
+  // Runs Dellwyn.exe (or `program`) on the application's log to its end, which it must reach
+  // with `exitCode` (0 done, 1641 a restart was started, 3010 a restart is still needed).
+  static void RunDellwyn(const std::string& switches, const InstalledApplication& application, unsigned exitCode,
                          const std::string& program = DellwynProgram()) {
     DellwynProcess dellwyn(switches + " \"" + application.log + "\"", program);
     ASSERT_TRUE(dellwyn.started());
     ASSERT_TRUE(dellwyn.WaitForExit(kRestartWait));
-    EXPECT_EQ(dellwyn.exitCode(), 0u);
+    EXPECT_EQ(dellwyn.exitCode(), exitCode);
     // What was not in use went at once; what was in use waits for the next start.
     EXPECT_FALSE(Exists(application.freeData));
     EXPECT_TRUE(Exists(application.heldData));
@@ -93,7 +94,7 @@ TEST_F(UninstallRestartTest, ADeletionAtTheNextStartAloneRestartsNothing) {
   ASSERT_TRUE(witness.ready()) << "the witness did not come up";
 
   // An uninstall puts no backup back: the data file in use is only deleted at the next start.
-  RunDellwyn("/S", application);
+  RunDellwyn("/S", application, 0);
   EXPECT_TRUE(ScheduledForDeletion(PendingOperationsNow(), application.heldData));
   EXPECT_FALSE(Exists(RestartProgramInWindows())) << "a restart program was written";
   EXPECT_FALSE(witness.WaitForEnd(0)) << "the session ended";
@@ -107,7 +108,7 @@ TEST_F(UninstallRestartTest, OnTheNtFamilyTheRestartProgramRestartsWindows) {
   NextStartMarker marker(observations_ / "started again.txt");
 
   // The rollback puts the library's backup back: over a library in use, at the next start.
-  RunDellwyn("/S /R", application);
+  RunDellwyn("/S /R", application, 1641);
   EXPECT_FALSE(Exists(application.backup));
   EXPECT_FALSE(Exists(application.log));
 
@@ -153,7 +154,7 @@ TEST_F(UninstallRestartTest, ARestartProgramThatCouldNotBeWrittenStartsNothing) 
     }
 
     // The rollback puts the library's backup back over the library in use: a restart is due.
-    RunDellwyn("/S /R", application);
+    RunDellwyn("/S /R", application, 3010);
     EXPECT_TRUE(ScheduledForDeletion(PendingOperationsNow(), application.library)) << b.what;
     // A started recorder leaves its record at once, a restart ends the witness: a few seconds
     // show either.
@@ -252,7 +253,7 @@ TEST_F(UninstallRestartTest, OnTheOtherFamilyTheUninstallerRestartsWindowsItself
   NextStartMarker marker(observations_ / "started again.txt");
   const Windows98Copy dellwyn98(observations_ / "DELLW98.EXE");
 
-  RunDellwyn("/S /R", application, dellwyn98.path());
+  RunDellwyn("/S /R", application, 1641, dellwyn98.path());
 
   ASSERT_TRUE(witness.WaitForEnd(kRestartWait)) << "the session did not end: no restart";
   ExpectSessionEnded(witness);
