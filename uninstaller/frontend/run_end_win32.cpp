@@ -20,16 +20,9 @@
 namespace dellwyn {
 namespace {
 
-// A cancelled run never restarts Windows, nor one told not to (/N): what it scheduled for the
-// next start of Windows stays scheduled and happens whenever Windows restarts.
-bool RestartDue() {
-  const RunState& state = Run();
-  return state.RebootNeeded && !state.CancelRequested && !state.NoRestart;
-}
-
 void AskAboutRestart() {
   RunState& state = Run();
-  if (!RestartDue() || state.SilentMode) return;
+  if (!RestartDue(state) || state.SilentMode) return;
   const int answer = MessageBoxA(Windows().wizard, MessageText(kRebootText).c_str(),
                                  MessageText(kUninstallCaption, 256).c_str(), MB_OKCANCEL);
   if (answer == IDCANCEL) state.RebootNeeded = false;
@@ -39,12 +32,12 @@ void AskAboutRestart() {
 // asked about.
 void NoteRestartDecision(bool needed) {
   const RunState& state = Run();
-  if (!needed) {
+  if (!needed && state.WorkAwaitsRestart) {
+    NoteRun("restart: not asked for; what was scheduled for the next start of Windows waits for it");
+  } else if (!needed) {
     NoteRun("restart: not needed");
   } else if (state.NoRestart) {
     NoteRun("restart: needed, not done (/N): a restart is pending");
-  } else if (state.CancelRequested) {
-    NoteRun("restart: needed, not done as the run was cancelled: a restart is pending");
   } else if (!state.RebootNeeded) {
     NoteRun("restart: needed, but the user chose not to restart now: a restart is pending");
   } else {
@@ -87,7 +80,7 @@ void CleanUp(const RunEnd& end) {
 // On the NT family the restart is left to the restart program, written out now while the
 // program's resources are still at hand and started last, and only when it was written whole.
 void WriteRestartProgramWhenDue(RestartProgram& restartProgram) {
-  if (!RestartDue() || Run().PlatformFamily != kNtFamily) return;
+  if (!RestartDue(Run()) || Run().PlatformFamily != kNtFamily) return;
   if (!restartProgram.Write()) {
     NoteRun("restart: the restart program could not be written whole to " + RestartProgramPath() + " (" +
             LastFailureReason() + "): nothing is started, a restart is pending");
@@ -114,7 +107,7 @@ bool DeleteOwnFiles(const RunEnd& end) {
 // when it has done its work. True when a restart was set going.
 bool RestartWindowsWhenDue(RestartProgram& restartProgram, bool tempCopyTookOver) {
   const RunState& state = Run();
-  if (!RestartDue()) return false;
+  if (!RestartDue(state)) return false;
   if (state.PlatformFamily == kNtFamily) {
     if (restartProgram.Start()) return true;
     NoteRun("restart: the restart program was not started: a restart is pending");
@@ -153,8 +146,10 @@ void NoteStatusReport(const InstallLog& log, StatusReportOutcome outcome) {
 
 int FinishRun(const RunEnd& end) {
   const bool restartNeeded = Run().RebootNeeded;
+  // A status report refused for its name changes nothing of what the run did.
+  const bool failed = Run().RunFailed;
   AskAboutRestart();
-  if (end.log || restartNeeded) NoteRestartDecision(restartNeeded);
+  if (end.log || restartNeeded || Run().WorkAwaitsRestart) NoteRestartDecision(restartNeeded);
   DestroyWizard();
   if (end.log && StatusReportDue(Run(), end.log->repairPossible)) {
     NoteStatusReport(*end.log, WriteStatusReport(*end.log));
@@ -166,9 +161,9 @@ int FinishRun(const RunEnd& end) {
   DeleteDialogFonts();
   const bool tempCopyTookOver = DeleteOwnFiles(end);
   RunOutcome outcome;
-  outcome.failed = Run().RunFailed;
+  outcome.failed = failed;
   outcome.cancelled = Run().CancelRequested;
-  outcome.restartNeeded = restartNeeded;
+  outcome.restartNeeded = restartNeeded || Run().WorkAwaitsRestart;
   outcome.restartStarted = RestartWindowsWhenDue(restartProgram, tempCopyTookOver);
   if (end.launcherKey) {
     LaunchApplication(end.launcherKey);

@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <shlwapi.h>
 
-#include <optional>
 #include <string>
 
 #include "action_log_win32.h"
@@ -66,15 +65,15 @@ void CarryOut(const InstallLog& log, const std::string& logPath, ItemDlg& wizard
                              host,
                              SystemLeadBytes()};
   Win32RepairMachine repairMachine;
-  // With an action log every change goes through machines that record it.
-  std::optional<JournalingMachines> journaling;
-  if (Run().Journal) journaling.emplace(machines, &repairMachine, *Run().Journal, LastFailureReason);
-  UninstallMachines& used = journaling ? journaling->Machines() : machines;
-  RepairMachine& usedRepair = journaling ? journaling->Repair() : repairMachine;
+  // Every change goes through machines that record it: in the action log when there is one,
+  // and always in the run's outcome, which a change that failed outright makes a failure.
+  NoJournal noJournal;
+  ActionJournal& journal = Run().Journal ? *Run().Journal : noJournal;
+  JournalingMachines journaling(machines, &repairMachine, journal, LastFailureReason);
   if (repair) {
-    RunRepair(log, used, usedRepair);
+    RunRepair(log, journaling.Machines(), journaling.Repair());
   } else {
-    RunUninstall(log, logPath, used);
+    RunUninstall(log, logPath, journaling.Machines());
   }
 }
 

@@ -75,10 +75,11 @@ TEST_F(AdministratorSwitches, ActionLogRecordsEachChangeWithItsOutcome) {
   const HeldOpen busy(app + "\\BUSY.DLL");
   ASSERT_TRUE(busy.held());
 
-  const WatchedRun run = RunWatchingWindows("/Z /S /L" + Quoted(actionLog) + " " + Quoted(log));
+  const WatchedRun run = RunWatchingWindows("/Z /S /N /L" + Quoted(actionLog) + " " + Quoted(log));
   ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
-  // BUSY.DLL goes at the next start of Windows, which asks no restart.
-  EXPECT_EQ(0, run.exitCode);
+  // BUSY.DLL goes at the next start of Windows: the run asks for no restart, but a script
+  // learns that the removal is complete only after one.
+  EXPECT_EQ(3010, run.exitCode);
 
   const std::vector<std::string> lines = ActionLogLines(actionLog);
   const std::vector<std::string> expected = {
@@ -87,7 +88,8 @@ TEST_F(AdministratorSwitches, ActionLogRecordsEachChangeWithItsOutcome) {
       "remove files | delete at restart | " + app + "\\BUSY.DLL | scheduled for restart",
       "remove directories | remove directory tree | " + ProtectedTree() + " | refused as protected",
       "restore changed values | write value | HKEY_LOCAL_MACHINE\\" + changed + "\\Level | done",
-      "restart: not needed",
+      "restart: not asked for; what was scheduled for the next start of Windows waits for it",
+      "exit code: 3010",
       "end",
   };
   for (const std::string& line : expected) {
@@ -96,9 +98,10 @@ TEST_F(AdministratorSwitches, ActionLogRecordsEachChangeWithItsOutcome) {
   // The failed attempt before the scheduling carries the system's reason.
   EXPECT_TRUE(HasLineStartingWith(lines, "remove files | delete file | " + app + "\\BUSY.DLL | failed: "));
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[0].rfind("start: command line: /Z /S /L", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[0].rfind("start: command line: /Z /S /N /L", 0), 0u) << lines[0];
   EXPECT_TRUE(HasLineStartingWith(lines, "log: ")) << "no line about the log read";
-  EXPECT_TRUE(std::find(lines.begin(), lines.end(), "method: automatic, silent") != lines.end());
+  EXPECT_TRUE(std::find(lines.begin(), lines.end(), "method: automatic, silent, never restarting Windows") !=
+              lines.end());
   EXPECT_EQ(lines.back(), "end");
 
   // And the run did what the log says.
@@ -150,6 +153,34 @@ TEST_F(AdministratorSwitches, NoRestartLeavesTheRestartPendingInASilentRun) {
   EXPECT_TRUE(std::find(lines.begin(), lines.end(),
                         "method: automatic, rollback of the latest installation, silent, never restarting Windows") !=
               lines.end());
+}
+
+// A rollback that cannot put an old file back (its backup was deleted since) does all else it
+// can, and tells the script it failed.
+TEST_F(AdministratorSwitches, ARollbackThatCannotPutAFileBackFails) {
+  install.NewSection("Demo Writer Installation")
+      .MadeDir(app)
+      .OverwrittenFile(app + "\\TOOL.DLL", app + "\\TOOL.BAK")
+      .File(app + "\\DW.EXE");
+  install.LayOut();
+  ASSERT_TRUE(DeleteFileA((app + "\\TOOL.BAK").c_str()));
+
+  const WatchedRun run = RunWatchingWindows("/Z /S /R /L" + Quoted(actionLog) + " " + Quoted(log));
+  ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
+  EXPECT_TRUE(run.windowsShown.empty()) << run.windowsShown.front();
+  EXPECT_EQ(1603, run.exitCode) << "an action failed outright";
+
+  // The rest of the rollback was done, the log with it.
+  Expectations expect(install);
+  expect.Gone({TheFile(app + "\\DW.EXE"), TheFile(app + "\\TOOL.BAK"), TheFile(log)});
+  expect.Unchanged({TheFile(app + "\\TOOL.DLL")});
+  expect.Verify();
+  const std::vector<std::string> lines = ActionLogLines(actionLog);
+  const std::string restore = "| restore from backup | " + app + "\\TOOL.BAK -> " + app + "\\TOOL.DLL | failed: ";
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [&](const std::string& line) { return line.find(restore) != std::string::npos; }))
+      << "no failed restore of TOOL.DLL";
+  EXPECT_TRUE(std::find(lines.begin(), lines.end(), "exit code: 1603") != lines.end());
 }
 
 // An administrator who asked for a record of every change gets one, or no change at all.

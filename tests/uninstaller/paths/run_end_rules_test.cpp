@@ -86,5 +86,30 @@ TEST(RepairChosenTest, TheWizardsChoiceOrALauncherRunOverALogThatAllowsARepair) 
   for (const auto& c : cases) EXPECT_EQ(RepairChosen(StateOf(c.kind), c.kind.repairPossible), c.repair) << c.kind.name;
 }
 
+TEST(RestartDueTest, WorkThatNeedsARestartRestartsWindowsUnlessToldNever) {
+  const struct {
+    const char* name;
+    bool rebootNeeded;
+    bool cancelled;
+    bool noRestart;
+    bool due;
+  } cases[] = {
+      {"nothing needs it", false, false, false, false},
+      {"a file replaced at the next start", true, false, false, true},
+      // What the run scheduled before the cancel still needs the start.
+      {"cancelled after scheduling a replacement", true, true, false, true},
+      {"cancelled with nothing scheduled", false, true, false, false},
+      {"told never to restart (/N)", true, false, true, false},
+      {"cancelled and told never to restart", true, true, true, false},
+  };
+  for (const auto& c : cases) {
+    RunState state;
+    state.RebootNeeded = c.rebootNeeded;
+    state.CancelRequested = c.cancelled;
+    state.NoRestart = c.noRestart;
+    EXPECT_EQ(RestartDue(state), c.due) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace dellwyn

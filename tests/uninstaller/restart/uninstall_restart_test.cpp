@@ -93,8 +93,9 @@ TEST_F(UninstallRestartTest, ADeletionAtTheNextStartAloneRestartsNothing) {
   RestartWitness witness(observations_ / "witness.txt", {application.heldData});
   ASSERT_TRUE(witness.ready()) << "the witness did not come up";
 
-  // An uninstall puts no backup back: the data file in use is only deleted at the next start.
-  RunDellwyn("/S", application, 0);
+  // An uninstall puts no backup back: the data file in use is only deleted at the next start,
+  // which the run does not ask for, but which the removal still needs to be complete.
+  RunDellwyn("/S", application, 3010);
   EXPECT_TRUE(ScheduledForDeletion(PendingOperationsNow(), application.heldData));
   EXPECT_FALSE(Exists(RestartProgramInWindows())) << "a restart program was written";
   EXPECT_FALSE(witness.WaitForEnd(0)) << "the session ended";

@@ -26,6 +26,8 @@ const char* OutcomeText(ActionOutcome outcome) {
 
 void NoteAction(const std::string& action, const std::string& object, ActionOutcome outcome,
                 const std::string& reason) {
+  // The removal notes a failure itself only when it has no other way left: the run failed.
+  if (outcome == ActionOutcome::kFailed) Run().RunFailed = true;
   if (ActionJournal* journal = Run().Journal) journal->Action(action, object, outcome, reason);
 }
 

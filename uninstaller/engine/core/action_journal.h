@@ -32,6 +32,13 @@ class ActionJournal {
                       const std::string& reason) = 0;
 };
 
+// A journal that keeps nothing, for a run without an action log.
+class NoJournal : public ActionJournal {
+ public:
+  void BeginPhase(const std::string&) override {}
+  void Action(const std::string&, const std::string&, ActionOutcome, const std::string&) override {}
+};
+
 // The run's journal: nothing is recorded unless one was set (see RunState::Journal).
 void NoteAction(const std::string& action, const std::string& object, ActionOutcome outcome,
                 const std::string& reason = std::string());

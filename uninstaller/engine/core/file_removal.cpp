@@ -36,10 +36,16 @@ FileErasure FileRemoval::Erase(const std::string& path) {
 }
 
 void FileRemoval::ScheduleIfInUse(const std::string& path, FileErasure erasure) {
+  // The uninstaller's own file goes once this run has ended (see RunState::OwnFileDeleted).
+  if (IsSelf(path)) return;
+  // A file the system refused to delete stays where no later start of Windows takes it: the
+  // removal failed. One the installation chose to keep while in use is no failure.
+  if (erasure == FileErasure::kDenied || erasure == FileErasure::kFailed) Run().RunFailed = true;
   // Only a file another program holds open can go at the next start: a missing file leaves
   // nothing to delete, and one refused now (or a directory) must stay.
-  if (erasure != FileErasure::kInUse || !deleteInUse_ || IsSelf(path)) return;
-  ScheduleDeletion(path);
+  if (erasure != FileErasure::kInUse || !deleteInUse_) return;
+  // The removal is complete only after that start, which the exit code tells a script.
+  if (ScheduleDeletion(path)) Run().WorkAwaitsRestart = true;
 }
 
 int FileRemoval::DeleteOrSchedule(const std::string& path) {
@@ -66,15 +72,17 @@ void FileRemoval::DeleteWithNormalAttributes(const std::string& path) {
   if (erasure != FileErasure::kErased) ScheduleIfInUse(path, erasure);
 }
 
-void FileRemoval::ScheduleDeletion(const std::string& path) {
+bool FileRemoval::ScheduleDeletion(const std::string& path) {
+  bool scheduled = false;
   if (Run().PlatformFamily == kNtFamily) {
-    machine_.MoveAtNextStart(path, "");
-    return;
+    scheduled = machine_.MoveAtNextStart(path, "");
+  } else {
+    const std::string wininit = WininitPath();
+    const std::optional<std::string> existing = machine_.ReadFile(wininit);
+    const std::string shortPath = machine_.NormalizePath(path, false);
+    scheduled = machine_.AppendToFile(wininit, WininitAddition(existing.value_or(""), existing.has_value(), shortPath));
   }
-  const std::string wininit = WininitPath();
-  const std::optional<std::string> existing = machine_.ReadFile(wininit);
-  const std::string shortPath = machine_.NormalizePath(path, false);
-  machine_.AppendToFile(wininit, WininitAddition(existing.value_or(""), existing.has_value(), shortPath));
+  return scheduled;
 }
 
 std::string FileRemoval::WininitPath() {

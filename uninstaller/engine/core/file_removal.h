@@ -49,8 +49,8 @@ class FileRemoval {
   int SetNormalAttributes(const std::string& path);
 
   // Has the file deleted at the next start of Windows: the delayed move on the NT family,
-  // a "NUL=" line in WININIT.INI on Windows 9x.
-  void ScheduleDeletion(const std::string& path);
+  // a "NUL=" line in WININIT.INI on Windows 9x. True when the system took the request.
+  bool ScheduleDeletion(const std::string& path);
 
   // What the removal of the directory may do (see ProtectedFolders).
   DirectoryVerdict Judge(const std::string& directory);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "run_state.h"
+
 namespace dellwyn {
 namespace {
 
@@ -14,6 +16,15 @@ class Recorder {
   // any other call can overwrite it.
   bool Changed(bool done, const std::string& action, const std::string& object,
                ActionOutcome success = ActionOutcome::kDone) {
+    if (!done) Run().RunFailed = true;
+    return Tried(done, action, object, success);
+  }
+  // Records an attempt the removal follows with another way when it fails (a deletion retried
+  // without attributes or scheduled for the next start, a backup copied beside a file in use, a
+  // directory or service that may still be needed or already gone): its failure alone does not
+  // make the run fail.
+  bool Tried(bool done, const std::string& action, const std::string& object,
+             ActionOutcome success = ActionOutcome::kDone) {
     if (done) {
       journal_.Action(action, object, success, std::string());
     } else {
@@ -25,8 +36,8 @@ class Recorder {
   void Absent(const std::string& action, const std::string& object) {
     journal_.Action(action, object, ActionOutcome::kAbsent, std::string());
   }
-  // Records a failed change whose reason is known better than the system's words give it.
-  void Failed(const std::string& action, const std::string& object, const std::string& reason) {
+  // Records a failed attempt whose reason is known better than the system's words give it.
+  void FailedAttempt(const std::string& action, const std::string& object, const std::string& reason) {
     journal_.Action(action, object, ActionOutcome::kFailed, reason);
   }
   // Records a change whose outcome is not reported.
@@ -56,26 +67,26 @@ class JournalingFileMachine : public ForwardingFileMachine {
         recorder_.Absent("delete file", path);
         break;
       case FileErasure::kIsDirectory:
-        recorder_.Failed("delete file", path, "it is a directory, not a file");
+        recorder_.FailedAttempt("delete file", path, "it is a directory, not a file");
         break;
       case FileErasure::kInUse:
       case FileErasure::kDenied:
       case FileErasure::kFailed:
-        recorder_.Changed(false, "delete file", path);
+        recorder_.Tried(false, "delete file", path);
         break;
     }
     return erasure;
   }
   // Clearing the attributes belongs to the deletion that follows; it is not an action of its own.
   bool EraseDirectory(const std::string& path) override {
-    return recorder_.Changed(inner().EraseDirectory(path), "remove directory", path);
+    return recorder_.Tried(inner().EraseDirectory(path), "remove directory", path);
   }
   bool CopyOver(const std::string& from, const std::string& to) override {
-    return recorder_.Changed(inner().CopyOver(from, to), "restore from backup", from + " -> " + to);
+    return recorder_.Tried(inner().CopyOver(from, to), "restore from backup", from + " -> " + to);
   }
   NewFileCopy CopyToNewFile(const std::string& from, const std::string& to) override {
     const NewFileCopy copy = inner().CopyToNewFile(from, to);
-    recorder_.Changed(copy == NewFileCopy::kCopied, "copy the backup beside the file in use", from + " -> " + to);
+    recorder_.Tried(copy == NewFileCopy::kCopied, "copy the backup beside the file in use", from + " -> " + to);
     return copy;
   }
   bool AppendToFile(const std::string& path, const std::string& text) override {
@@ -279,7 +290,7 @@ class JournalingServiceManager : public ServiceManager {
   std::unique_ptr<ServiceHandle> OpenNamedService(const std::string& name) override {
     std::unique_ptr<ServiceHandle> service = wrapped_->OpenNamedService(name);
     if (!service) {
-      recorder_.Changed(false, "open service", name);
+      recorder_.Tried(false, "open service", name);
       return nullptr;
     }
     return std::make_unique<JournalingServiceHandle>(std::move(service), name, recorder_);

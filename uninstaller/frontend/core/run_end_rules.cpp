@@ -16,4 +16,6 @@ bool SettingsFileToBeDeleted(const RunState& state) {
   return uninstallRan && !state.CancelRequested && !state.TempCopyMade;
 }
 
+bool RestartDue(const RunState& state) { return state.RebootNeeded && !state.NoRestart; }
+
 }  // namespace dellwyn

@@ -19,4 +19,10 @@ bool StatusReportDue(const RunState& state, bool repairPossible);
 // place, and with it the texts and fonts its next run reads.
 bool SettingsFileToBeDeleted(const RunState& state);
 
+// Windows restarts (after the user agreed, unless the run is silent) when the run did work
+// that needs it, unless told never to (/N): what was scheduled then waits for whatever start
+// comes next. A run cancelled during the removal is no exception: what it did before the cancel
+// may need that start as much.
+bool RestartDue(const RunState& state);
+
 }  // namespace dellwyn

@@ -61,6 +61,9 @@ struct RunState {
   bool RemovalStarted = false;
   bool RepairMode = false;
   bool RebootNeeded = false;
+  // Something waits for the next start of Windows that does not ask for it: the run is
+  // complete only once Windows restarts.
+  bool WorkAwaitsRestart = false;
   bool OwnFileDeleted = false;
   bool RunFailed = false;  // the log was not read, or an action failed outright: exit code 1603
   bool YesToAll = false;
