@@ -5,6 +5,7 @@
 
 #include "background_window_win32.h"
 #include "loading_window_win32.h"
+#include "log_reader_ui_win32.h"
 #include "message_ids.h"
 #include "progress_win32.h"
 #include "window_drawing.h"
@@ -233,6 +234,42 @@ TEST(LoadingWindow, TheBarOfAnEmptyLogStaysEmpty) {
   SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(dellwyn::Run().CancelRequested);
   EXPECT_TRUE(IsWindow(window));
+  loading.Destroy();
+  ResetRunState();
+}
+
+// A pixel as the window has painted it, before the window system shows it on the screen.
+COLORREF WindowPixel(HWND window, int x, int y) {
+  const HDC dc = GetDC(window);
+  const COLORREF colour = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  return colour;
+}
+
+// The reader pumps no messages while it reads: the bar must be painted by the redraw itself.
+TEST(LoadingWindow, TheBarMovesAsTheReaderAdvancesWithoutAnyMessageDispatched) {
+  ResetRunState();
+  ProgressDlg loading;
+  const HWND window = loading.CreateModeless(nullptr);
+  ASSERT_NE(nullptr, window);
+  ShowWindow(window, SW_SHOW);
+  RECT bar = ControlRect(window, 3830);
+  InflateRect(&bar, -1, -1);
+  const int middle = (bar.top + bar.bottom) / 2;
+  const int quarter = bar.left + (bar.right - bar.left) / 4;
+  dellwyn::Run().LoadingFileSize = 4 * 16384;
+  dellwyn::Run().LoadingPosition = 0;
+  InvalidateRect(window, nullptr, TRUE);
+  Settle();
+  ASSERT_EQ(GetSysColor(COLOR_BTNFACE), WindowPixel(window, quarter, middle));
+
+  WindowReaderUi ui(nullptr, window);
+  for (const unsigned long long position : {2 * 16384ULL, 4 * 16384ULL}) {
+    dellwyn::Run().LoadingPosition = position;
+    ui.RedrawLoadingBar();
+    EXPECT_EQ(kNavy, WindowPixel(window, quarter, middle)) << position;
+  }
+  EXPECT_EQ(kNavy, WindowPixel(window, bar.right - 2, middle));
   loading.Destroy();
   ResetRunState();
 }
