@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "background_window_win32.h"
+#include "dde_client_win32.h"
+#include "../support/held_back_progress_line_win32.h"
 #include "loading_window_win32.h"
 #include "log_reader_ui_win32.h"
 #include "message_ids.h"
@@ -272,6 +275,35 @@ TEST(LoadingWindow, TheBarMovesAsTheReaderAdvancesWithoutAnyMessageDispatched) {
   EXPECT_EQ(kNavy, WindowPixel(window, bar.right - 2, middle));
   loading.Destroy();
   ResetRunState();
+}
+
+// Lines come faster than the page is redrawn, but whatever keeps the thread from painting
+// shows the latest line first: the user sees what is being waited for.
+TEST(ProgressLineBeforeAWait, TheLatestLineIsShownBeforeTheThreadWaits) {
+  char system[MAX_PATH];
+  GetSystemDirectoryA(system, MAX_PATH);
+  const std::string cmd = std::string(system) + "\\cmd.exe";
+  struct Case {
+    const char* wait;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"a program run", [&] { RunAndWait(cmd, "/c exit"); }},
+      {"a command waited for", [&] { StartProgram("\"" + cmd + "\" /c exit", true); }},
+      {"a timed wait", [] { PumpMessages(20); }},
+      {"a program-manager conversation", [] {
+         Win32DdeClient dde;
+         ASSERT_TRUE(dde.Initialize());
+         dde.Connect("DELLWYNNOSUCHSERVER", "NOTOPIC");
+       }},
+  };
+  for (const Case& c : cases) {
+    testing_support::ProgressPageStandIn page;
+    const std::string latest = page.HoldBackALine();
+    ASSERT_FALSE(latest.empty()) << c.wait << ": every line was shown at once";
+    c.run();
+    EXPECT_EQ(latest, page.Shown()) << c.wait;
+  }
 }
 
 TEST(RunAndWait, WaitsForTheProgramAndPassesOverOneThatDoesNotExist) {
