@@ -103,6 +103,7 @@ void PumpMessages(unsigned milliseconds) {
     DispatchWaiting();
     return;
   }
+  FlushProgressText();
   const HWND main = Windows().main;
   if (!main || !IsWindow(main)) {
     Sleep(milliseconds);
@@ -137,6 +138,7 @@ void FitPathText(HWND control, std::string& text) {
 }
 
 bool StartProgram(std::string commandLine, bool waitForEnd) {
+  if (waitForEnd) FlushProgressText();
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -155,6 +157,7 @@ void RunAndWait(const std::string& program, const std::string& arguments) {
   // other: a command line alone would let it search the folders of the path for the first
   // word. The command line still begins with the quoted program, which the started program
   // reads as its own name; the arguments follow as written.
+  FlushProgressText();
   std::string commandLine = "\"" + program + "\" " + arguments;
   const std::string folder = FolderOfFile(program, SystemLeadBytes());
   STARTUPINFOA startup{};

@@ -15,11 +15,14 @@ namespace dellwyn {
 // always shows, and FlushProgressText shows the last.
 void ShowProgressText(const std::optional<std::string>& text);
 
-// Shows the latest progress line and the bar now.
+// Shows the latest progress line and the bar now. Everything that keeps this thread from
+// painting for a while (a program run, a service stop, a component's registration, a
+// conversation with the program manager, a wait) calls it first, so that the page names what
+// is being waited for and not a line from before.
 void FlushProgressText();
 
-// With 0, dispatches the messages that are waiting and returns. With a time, dispatches
-// messages until the background window's timer has fired after that many milliseconds,
+// With 0, dispatches the messages that are waiting and returns. With a time, shows the
+// latest progress line, then dispatches messages until the background window's timer has fired after that many milliseconds,
 // sleeping while there are none.
 void PumpMessages(unsigned milliseconds);
 
@@ -27,13 +30,13 @@ void PumpMessages(unsigned milliseconds);
 void FitPathText(HWND control, std::string& text);
 
 // Starts a program by its whole command line (inheriting the current directory) and, when
-// asked, waits without limit for it to end, without dispatching messages. False when it could
-// not be started.
+// asked, waits without limit for it to end (showing the latest progress line first), without
+// dispatching messages. False when it could not be started.
 bool StartProgram(std::string commandLine, bool waitForEnd);
 
 // Starts the file `program` (a full path; it is the application started, never found by a
 // search) with the command line "\"program\" arguments", in the program's own folder, and
-// waits for it to end without dispatching messages. A program that cannot be started is
+// waits for it to end without dispatching messages, the latest progress line shown. A program that cannot be started is
 // passed over.
 void RunAndWait(const std::string& program, const std::string& arguments);
 

@@ -104,6 +104,8 @@ std::unique_ptr<LoadedLibrary> Win32SelfRegistrationMachine::LoadModule(const st
   const bool bareName = path.find_first_of("\\/:") == std::string::npos;
   const bool fullPath = path.size() > 2 && ((path[1] == ':' && path[2] == '\\') || path.compare(0, 2, "\\\\") == 0);
   if (!bareName && !fullPath) return nullptr;
+  // Loading a component runs its code, and its registration entry may take a while.
+  FlushProgressText();
   // A component's own libraries lie beside it: with the altered search path the loader looks
   // there first, not in the uninstaller's folder.
   const HMODULE module = bareName ? LoadSystemLibrary(path)

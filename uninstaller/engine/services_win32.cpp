@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "progress_win32.h"
 #include "system_text_win32.h"
 
 namespace dellwyn {
@@ -35,6 +36,8 @@ class Win32Service : public ServiceHandle {
     return std::nullopt;
   }
   void Stop() override {
+    // The service manager may take a while to hand the request over.
+    FlushProgressText();
     SERVICE_STATUS status{};
     ControlService(service_, SERVICE_CONTROL_STOP, &status);
   }

@@ -9,11 +9,16 @@ namespace dellwyn {
 
 void WindowReaderUi::RedrawLoadingBar() {
   if (!loading_ || !IsWindow(loading_)) return;
-  // The reader pumps no messages: the bar is painted now, not when the queue is next read.
+  // The bar control is hidden and only marks the place: the loading window paints the bar
+  // itself, so that part of the window is what must be redrawn. The reader pumps no
+  // messages: it is painted now, not when the queue is next read.
   HWND bar = GetDlgItem(loading_, kLoadingBarId);
   if (!bar) return;
-  InvalidateRect(bar, nullptr, FALSE);
-  UpdateWindow(bar);
+  RECT area;
+  GetWindowRect(bar, &area);
+  MapWindowPoints(nullptr, loading_, reinterpret_cast<POINT*>(&area), 2);
+  InvalidateRect(loading_, &area, FALSE);
+  UpdateWindow(loading_);
 }
 
 void WindowReaderUi::SetMainCaption(const std::string& title) {

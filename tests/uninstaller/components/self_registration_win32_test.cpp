@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../paths/scratch_directory_win32.h"
+#include "../support/held_back_progress_line_win32.h"
 #include "component_marks_win32.h"
 #include "progress_win32.h"
 #include "registry_text_win32.h"
@@ -116,6 +117,17 @@ TEST_F(SelfRegisterWin32, ShowsTheTextAndThePathOnTheProgressPage) {
       EXPECT_NE(std::string::npos, shown.find("...")) << shown;
       EXPECT_LT(shown.size(), (start + library).size()) << shown;
     }
+  }
+}
+
+// The component's code runs on this thread: its line is on the page before it starts, even
+// when it came too soon after the one before to be drawn with it.
+TEST_F(SelfRegisterWin32, ItsLineIsShownBeforeTheComponentRuns) {
+  for (const std::string& path : {library, program}) {
+    testing_support::ProgressPageStandIn page;
+    ASSERT_FALSE(page.HoldBackALine().empty()) << "every line was shown at once";
+    SelfRegister(kProgressText, path, kUnregister);
+    EXPECT_EQ(std::string("\r\n\r\n") + kProgressText + path, page.Shown());
   }
 }
 

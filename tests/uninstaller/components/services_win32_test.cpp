@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../paths/scratch_directory_win32.h"
+#include "../support/held_back_progress_line_win32.h"
 #include "component_marks_win32.h"
 #include "file_machine_win32.h"
 #include "install_log.h"
@@ -150,7 +151,11 @@ TEST_F(RemoveServiceWin32, StopsARunningServiceOfTheInstallationAndDeletesIt) {
   const HANDLE process = ServiceProcess(manager, removed.name());
   ASSERT_NE(nullptr, process);
 
+  testing_support::ProgressPageStandIn page;
+  const std::string latest = page.HoldBackALine();
+  ASSERT_FALSE(latest.empty()) << "every line was shown at once";
   EXPECT_TRUE(Remove(removed.name(), LogInstalling(TestServicePath())));
+  EXPECT_EQ(latest, page.Shown()) << "the line before the stop was held back";
 
   // Left alone, the service would run on for two minutes: it ends only when told to stop.
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process, 30000)) << "the service was not stopped";

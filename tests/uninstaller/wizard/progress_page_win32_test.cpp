@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "background_window_win32.h"
+#include "dde_client_win32.h"
+#include "../support/held_back_progress_line_win32.h"
 #include "loading_window_win32.h"
+#include "log_reader_ui_win32.h"
 #include "message_ids.h"
 #include "progress_win32.h"
 #include "window_drawing.h"
@@ -235,6 +239,71 @@ TEST(LoadingWindow, TheBarOfAnEmptyLogStaysEmpty) {
   EXPECT_TRUE(IsWindow(window));
   loading.Destroy();
   ResetRunState();
+}
+
+// A pixel as the window has painted it, before the window system shows it on the screen.
+COLORREF WindowPixel(HWND window, int x, int y) {
+  const HDC dc = GetDC(window);
+  const COLORREF colour = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  return colour;
+}
+
+// The reader pumps no messages while it reads: the bar must be painted by the redraw itself.
+TEST(LoadingWindow, TheBarMovesAsTheReaderAdvancesWithoutAnyMessageDispatched) {
+  ResetRunState();
+  ProgressDlg loading;
+  const HWND window = loading.CreateModeless(nullptr);
+  ASSERT_NE(nullptr, window);
+  ShowWindow(window, SW_SHOW);
+  RECT bar = ControlRect(window, 3830);
+  InflateRect(&bar, -1, -1);
+  const int middle = (bar.top + bar.bottom) / 2;
+  const int quarter = bar.left + (bar.right - bar.left) / 4;
+  dellwyn::Run().LoadingFileSize = 4 * 16384;
+  dellwyn::Run().LoadingPosition = 0;
+  InvalidateRect(window, nullptr, TRUE);
+  Settle();
+  ASSERT_EQ(GetSysColor(COLOR_BTNFACE), WindowPixel(window, quarter, middle));
+
+  WindowReaderUi ui(nullptr, window);
+  for (const unsigned long long position : {2 * 16384ULL, 4 * 16384ULL}) {
+    dellwyn::Run().LoadingPosition = position;
+    ui.RedrawLoadingBar();
+    EXPECT_EQ(kNavy, WindowPixel(window, quarter, middle)) << position;
+  }
+  EXPECT_EQ(kNavy, WindowPixel(window, bar.right - 2, middle));
+  loading.Destroy();
+  ResetRunState();
+}
+
+// Lines come faster than the page is redrawn, but whatever keeps the thread from painting
+// shows the latest line first: the user sees what is being waited for.
+TEST(ProgressLineBeforeAWait, TheLatestLineIsShownBeforeTheThreadWaits) {
+  char system[MAX_PATH];
+  GetSystemDirectoryA(system, MAX_PATH);
+  const std::string cmd = std::string(system) + "\\cmd.exe";
+  struct Case {
+    const char* wait;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"a program run", [&] { RunAndWait(cmd, "/c exit"); }},
+      {"a command waited for", [&] { StartProgram("\"" + cmd + "\" /c exit", true); }},
+      {"a timed wait", [] { PumpMessages(20); }},
+      {"a program-manager conversation", [] {
+         Win32DdeClient dde;
+         ASSERT_TRUE(dde.Initialize());
+         dde.Connect("DELLWYNNOSUCHSERVER", "NOTOPIC");
+       }},
+  };
+  for (const Case& c : cases) {
+    testing_support::ProgressPageStandIn page;
+    const std::string latest = page.HoldBackALine();
+    ASSERT_FALSE(latest.empty()) << c.wait << ": every line was shown at once";
+    c.run();
+    EXPECT_EQ(latest, page.Shown()) << c.wait;
+  }
 }
 
 TEST(RunAndWait, WaitsForTheProgramAndPassesOverOneThatDoesNotExist) {
