@@ -10,6 +10,7 @@
 
 #include "../program/dellwyn_process.h"
 #include "end_to_end_fixture.h"
+#include "test_programs_win32.h"
 
 namespace dellwyn::testing {
 namespace {
@@ -163,6 +164,23 @@ TEST_F(RecycleBinTest, WhereTheBinCannotTakeFilesTheyStayWithTheirDirectories) {
                                                " | kept: could not be recycled"))
         << path;
   }
+}
+
+TEST_F(RecycleBinTest, ThePreviewSaysWhereEachFileWouldGoAndMovesNothing) {
+  LayOutDemo();
+  CreateDirectoryA(trashHome.c_str(), nullptr);
+  const EnvironmentVariable dataHome("XDG_DATA_HOME", UnixPathOf(trashHome));
+  int exitCode = -1;
+  const std::string plan = RunCapturingOutput(LogDumpProgram(), "--plan " + Quoted(log), exitCode);
+  EXPECT_EQ(0, exitCode) << plan;
+  for (const std::string& path : unnamed) {
+    EXPECT_NE(std::string::npos, plan.find("remove directories | recycle file | " + path + " | moved to the Recycle Bin"))
+        << path << "\n" << plan;
+    EXPECT_EQ(contents[path], ReadTextFile(path)) << path;
+  }
+  EXPECT_TRUE(TrashByOriginalPath(trashHome + "\\Trash").empty());
+  Expectations expect(install);
+  expect.Verify();  // everything as the layout left it
 }
 
 }  // namespace
