@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "path_helpers_win32.h"
+#include "recycle_bin_win32.h"
 #include "registry_text_win32.h"
 #include "shell_notify_win32.h"
 #include "system_directories_win32.h"
@@ -220,6 +221,12 @@ std::optional<std::string> Win32FileMachine::ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Win32FileMachine::CanRecycle(const std::string& directory) { return RecycleBinTakesFrom(directory); }
+
+std::vector<bool> Win32FileMachine::Recycle(const std::string& directory, const std::vector<std::string>& names) {
+  return MoveToRecycleBin(directory, names);
 }
 
 FileErasure Win32FileMachine::EraseFile(const std::string& path) {

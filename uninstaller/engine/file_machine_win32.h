@@ -15,6 +15,7 @@ class Win32FileMachine : public FileMachine {
   std::string SystemDirectory() override;
   std::vector<std::string> ProtectedDirectories() override;
   std::optional<std::string> ReadFile(const std::string& path) override;
+  bool CanRecycle(const std::string& directory) override;
 
   FileErasure EraseFile(const std::string& path) override;
   bool SetNormalAttributes(const std::string& path) override;
@@ -25,6 +26,7 @@ class Win32FileMachine : public FileMachine {
   bool WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
                      const std::string& value) override;
   bool MoveAtNextStart(const std::string& from, const std::string& to) override;
+  std::vector<bool> Recycle(const std::string& directory, const std::vector<std::string>& names) override;
 
   void AnnounceDeleted(const std::string& path) override;
   void AnnounceRemovedDirectory(const std::string& path) override;

@@ -81,9 +81,12 @@ TEST_F(EveryKindTest, AutomaticRemovesWhatTheInstallationMadeAndNothingElse) {
   EXPECT_TRUE(Contains(services.journal, "delete DemoService"));
   EXPECT_TRUE(Contains(services.journal, "delete DemoHelper"));
   for (const char* path : {"C:\\APP\\DEMO.INI", "C:\\APP\\EXTRA.INI", "C:\\APP\\DEMO.EXE",
-                           "C:\\WINDOWS\\SYSTEM32\\DEMO.DLL", "C:\\APP\\DATA\\SAVED.DAT", kLogPath}) {
+                           "C:\\WINDOWS\\SYSTEM32\\DEMO.DLL", kLogPath}) {
     EXPECT_TRUE(Deleted(path)) << path;
   }
+  // The tree's file that no record names goes to the Recycle Bin, not away for good.
+  EXPECT_FALSE(Deleted("C:\\APP\\DATA\\SAVED.DAT"));
+  EXPECT_EQ(files.recycleBin, (std::vector<std::string>{"C:\\APP\\DATA\\SAVED.DAT"}));
   // A file that replaced an older one stays: removing it would leave its users with none. A
   // system file that was not chosen stays too.
   for (const char* path : {"C:\\APP\\COMMON.DLL", "C:\\APP\\BACKUP\\COMMON.DLL", "C:\\WINDOWS\\SYSTEM32\\TOOL.DLL",

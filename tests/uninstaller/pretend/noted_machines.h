@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "directory_rules.h"
 #include "file_machine.h"
 #include "ini_entries.h"
 #include "pretend_machines.h"
@@ -46,6 +47,13 @@ class NotedFileMachine : public ForwardingFileMachine {
   }
   bool MoveAtNextStart(const std::string& from, const std::string& to) override {
     return Note(inner().MoveAtNextStart(from, to), "schedule " + from + " -> " + to);
+  }
+  std::vector<bool> Recycle(const std::string& directory, const std::vector<std::string>& names) override {
+    const std::vector<bool> recycled = inner().Recycle(directory, names);
+    for (std::size_t i = 0; i < names.size() && i < recycled.size(); ++i) {
+      Note(recycled[i], "recycle " + PathInDirectory(directory, names[i]));
+    }
+    return recycled;
   }
   void AnnounceDeleted(const std::string& path) override { changes.push_back("announce delete " + path); }
   void AnnounceRemovedDirectory(const std::string& path) override { changes.push_back("announce rmdir " + path); }

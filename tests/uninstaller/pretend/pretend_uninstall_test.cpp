@@ -55,6 +55,8 @@ void LayOut(MadeUpMachines& m, InstallLog& log) {
   m.files.AddFile("C:\\APP\\BUSY.DLL", "busy", true);
   m.files.AddFile("C:\\APP\\HELPER.DLL", "helper 2", true);
   m.files.MakeReadOnly("C:\\APP\\LOCKED.DLL");
+  // The tree's files are not named: those of one folder of it the Recycle Bin does not take.
+  m.files.unrecyclable = {"C:\\APP\\DATA\\DEEP"};
   log.systemFiles = {NewFile("C:\\WINDOWS\\SYSTEM32\\DEMO.DLL", 2)};
   log.systemFiles[0].selected = true;
   log.dirs = {MadeDirectory("C:\\APP\\DATA\\", 1, 1), MadeDirectory("C:\\APP\\KEEP\\", 1),

@@ -1,5 +1,7 @@
 #include "fake_file_machine.h"
 
+#include "directory_rules.h"
+
 namespace dellwyn {
 namespace {
 
@@ -259,6 +261,31 @@ bool FakeFileMachine::MoveAtNextStart(const std::string& from, const std::string
   }
   changes.push_back("schedule " + from + " -> " + to);
   return true;
+}
+
+bool FakeFileMachine::CanRecycle(const std::string& directory) {
+  const std::string key = Key(directory);
+  for (const std::string& refused : unrecyclable) {
+    const std::string below = Key(refused);
+    if (key == below || key.compare(0, below.size() + 1, below + "\\") == 0) return false;
+  }
+  return true;
+}
+
+std::vector<bool> FakeFileMachine::Recycle(const std::string& directory, const std::vector<std::string>& names) {
+  std::vector<bool> recycled(names.size(), false);
+  if (!CanRecycle(directory)) return recycled;
+  recycleCalls.push_back(directory);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string path = PathInDirectory(directory, names[i]);
+    const auto found = files_.find(Key(path));
+    if (found == files_.end() || found->second.inUse || found->second.denied) continue;
+    files_.erase(found);
+    recycleBin.push_back(path);
+    changes.push_back("recycle " + path);
+    recycled[i] = true;
+  }
+  return recycled;
 }
 
 void FakeFileMachine::AnnounceDeleted(const std::string& path) { changes.push_back("announce delete " + path); }

@@ -28,6 +28,12 @@ class FakeFileMachine : public FileMachine {
   std::map<std::string, std::string> shortNames;  // long path -> short path (whole paths)
   // Paths whose delayed moves (as `from`) the system refuses to schedule.
   std::set<std::string> unschedulable;
+  // Directories (with all below them) whose files the Recycle Bin does not take.
+  std::vector<std::string> unrecyclable;
+  // The files moved to the Recycle Bin, as named when they went, and the directory of every
+  // call that moved files there.
+  std::vector<std::string> recycleBin;
+  std::vector<std::string> recycleCalls;
 
   void AddFile(const std::string& path, const std::string& content = "x", bool inUse = false);
   // A file that cannot be deleted until its attributes are set to normal.
@@ -56,6 +62,7 @@ class FakeFileMachine : public FileMachine {
   std::string SystemDirectory() override { return systemDirectory; }
   std::vector<std::string> ProtectedDirectories() override { return protectedDirectories; }
   std::optional<std::string> ReadFile(const std::string& path) override;
+  bool CanRecycle(const std::string& directory) override;
 
   FileErasure EraseFile(const std::string& path) override;
   bool SetNormalAttributes(const std::string& path) override;
@@ -66,6 +73,8 @@ class FakeFileMachine : public FileMachine {
   bool WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
                      const std::string& value) override;
   bool MoveAtNextStart(const std::string& from, const std::string& to) override;
+  // A file in use or not the user's to delete is not taken.
+  std::vector<bool> Recycle(const std::string& directory, const std::vector<std::string>& names) override;
   void AnnounceDeleted(const std::string& path) override;
   void AnnounceRemovedDirectory(const std::string& path) override;
 

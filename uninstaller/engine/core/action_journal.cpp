@@ -20,6 +20,10 @@ const char* OutcomeText(ActionOutcome outcome) {
       return "failed";
     case ActionOutcome::kAbsent:
       return "not there";
+    case ActionOutcome::kRecycled:
+      return "moved to the Recycle Bin";
+    case ActionOutcome::kKept:
+      return "kept";
   }
   return "failed";
 }

@@ -15,10 +15,12 @@ enum class ActionOutcome {
   kRefusedProtected,   // a folder no removal may take
   kFailed,             // with the system's reason
   kAbsent,             // there was nothing to change
+  kRecycled,           // moved to the user's Recycle Bin, from where it can be put back
+  kKept,               // left in place, with the reason
 };
 
 // "done", "scheduled for restart", "kept because shared", "refused as protected", "failed",
-// "not there".
+// "not there", "moved to the Recycle Bin", "kept".
 const char* OutcomeText(ActionOutcome outcome);
 
 class ActionJournal {

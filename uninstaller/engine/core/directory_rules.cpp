@@ -72,6 +72,11 @@ std::string WithFileName(const std::string& path, const std::string& name) {
   return (lastBackslash == std::string::npos ? std::string() : path.substr(0, lastBackslash + 1)) + name;
 }
 
+std::string PathInDirectory(const std::string& directory, const std::string& name) {
+  const bool root = directory.size() == 3 && directory[1] == ':' && directory[2] == '\\';
+  return (root ? directory : directory + "\\") + name;
+}
+
 std::string TempFileName(unsigned counter) {
   static const char kDigits[] = "0123456789abcdef";
   std::string name = "~QRU";

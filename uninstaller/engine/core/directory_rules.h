@@ -45,6 +45,11 @@ std::string WithoutTrailingBackslash(const std::string& path);
 // The path with its file name (after the last backslash) replaced by `name`.
 std::string WithFileName(const std::string& path, const std::string& name);
 
+// The path of the file `name` in `directory`: the two joined by a backslash, except after a
+// drive root ("C:\\"), the only directory that ends in one. (The last byte of another
+// directory may be the second byte of a double-byte character, so it is not looked at.)
+std::string PathInDirectory(const std::string& directory, const std::string& name);
+
 // The temporary name a counter value gives: "~QRU002a.TMP".
 std::string TempFileName(unsigned counter);
 

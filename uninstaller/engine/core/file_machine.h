@@ -69,6 +69,9 @@ class FileMachine {
   virtual std::vector<std::string> ProtectedDirectories() = 0;
   // The whole file, or nothing when it cannot be read.
   virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
+  // Whether the Recycle Bin of the user running the removal takes files from this directory
+  // now: its drive has a bin and the bin is on.
+  virtual bool CanRecycle(const std::string& directory) = 0;
 
   // Changing. Each returns whether (or how) it was done.
   virtual FileErasure EraseFile(const std::string& path) = 0;
@@ -86,6 +89,11 @@ class FileMachine {
                              const std::string& value) = 0;
   // The NT family's delayed move at the next start of Windows; an empty `to` deletes.
   virtual bool MoveAtNextStart(const std::string& from, const std::string& to) = 0;
+  // Moves files of one directory (bare names) to the user's Recycle Bin in one operation,
+  // without asking or showing anything. For each name, whether it is in the bin now; a file
+  // that is not stays where it was. Where CanRecycle says no, nothing is handed to the bin:
+  // the shell would delete such files for good.
+  virtual std::vector<bool> Recycle(const std::string& directory, const std::vector<std::string>& names) = 0;
 
   // Tells the shell that a file or directory is gone (nothing when it cannot be told).
   virtual void AnnounceDeleted(const std::string& path) = 0;
@@ -108,6 +116,7 @@ class ForwardingFileMachine : public FileMachine {
   std::string SystemDirectory() override { return inner_.SystemDirectory(); }
   std::vector<std::string> ProtectedDirectories() override { return inner_.ProtectedDirectories(); }
   std::optional<std::string> ReadFile(const std::string& path) override { return inner_.ReadFile(path); }
+  bool CanRecycle(const std::string& directory) override { return inner_.CanRecycle(directory); }
 
   FileErasure EraseFile(const std::string& path) override { return inner_.EraseFile(path); }
   bool SetNormalAttributes(const std::string& path) override { return inner_.SetNormalAttributes(path); }
@@ -125,6 +134,9 @@ class ForwardingFileMachine : public FileMachine {
   }
   bool MoveAtNextStart(const std::string& from, const std::string& to) override {
     return inner_.MoveAtNextStart(from, to);
+  }
+  std::vector<bool> Recycle(const std::string& directory, const std::vector<std::string>& names) override {
+    return inner_.Recycle(directory, names);
   }
   void AnnounceDeleted(const std::string& path) override { inner_.AnnounceDeleted(path); }
   void AnnounceRemovedDirectory(const std::string& path) override { inner_.AnnounceRemovedDirectory(path); }

@@ -115,14 +115,7 @@ int FileRemoval::RemoveLoggedFile(const std::string& path, const std::string& ba
     NoteAction("delete files", path, ActionOutcome::kRefusedProtected, RefusalReason(verdict));
     return 0;
   }
-  for (const DirectoryEntry& entry : machine_.List(path)) {
-    if (entry.directory) continue;
-    if (entry.link) {
-      KeepLink(WithFileName(path, entry.name));
-    } else {
-      DeleteWithHelpFiles(WithFileName(path, entry.name));
-    }
-  }
+  RemoveListedFiles(ParentOf(path, leadBytes_), machine_.List(path), true);
   return 1;
 }
 
@@ -279,17 +272,30 @@ void FileRemoval::RemoveTree(const std::string& directory, const std::string& pa
       RemoveTree(below, pattern, withFiles);
     }
   }
-  if (withFiles) {
-    for (const DirectoryEntry& entry : machine_.List(directory + pattern)) {
-      if (entry.directory) continue;
-      if (entry.link) {
-        KeepLink(directory + "\\" + entry.name);
-      } else {
-        DeleteWithNormalAttributes(directory + "\\" + entry.name);
-      }
+  if (withFiles) RemoveListedFiles(directory, machine_.List(directory + pattern), false);
+  RemoveEmptyDir(directory);
+}
+
+// The files of one listing of `directory`: those the log names are deleted, the others go to
+// the Recycle Bin together, in one operation for the directory. Links are kept.
+void FileRemoval::RemoveListedFiles(const std::string& directory, const std::vector<DirectoryEntry>& entries,
+                                    bool withHelpFiles) {
+  std::vector<std::string> unnamed;
+  for (const DirectoryEntry& entry : entries) {
+    if (entry.directory) continue;
+    const std::string path = PathInDirectory(directory, entry.name);
+    if (entry.link) {
+      KeepLink(path);
+    } else if (named_ && !named_->Names(path)) {
+      unnamed.push_back(entry.name);
+    } else if (withHelpFiles) {
+      DeleteWithHelpFiles(path);
+    } else {
+      DeleteWithNormalAttributes(path);
     }
   }
-  RemoveEmptyDir(directory);
+  // A file the bin does not take stays where it is, and with it its directory.
+  if (!unnamed.empty()) machine_.Recycle(directory, unnamed);
 }
 
 int FileRemoval::RemoveEmptyDir(const std::string& path) {

@@ -9,6 +9,7 @@
 
 #include "character_scan.h"
 #include "file_machine.h"
+#include "named_files.h"
 #include "protected_folders.h"
 
 namespace dellwyn {
@@ -20,6 +21,12 @@ class FileRemoval {
   // `leadBytes`: of the code page the paths are written in, so that a path is split at whole
   // backslash characters only.
   FileRemoval(FileMachine& machine, bool deleteInUse, const LeadBytes& leadBytes = LeadBytes());
+
+  // From now on a tree or wildcard removal deletes only the files `named` names and moves
+  // the others to the Recycle Bin (a file the bin does not take stays, and so does its
+  // directory). Until this is called every file they meet is deleted. `named` must outlive
+  // this object.
+  void RecycleUnnamedFiles(NamedFiles& named) { named_ = &named; }
 
   // Deletes the file: 0 when it is gone now, 1 when not (it may have been scheduled). Only a
   // file in use is scheduled; the uninstaller's own file sets OwnFileDeleted and never is.
@@ -62,6 +69,7 @@ class FileRemoval {
   void ScheduleIfInUse(const std::string& path, FileErasure erasure);
   void DeleteWithNormalAttributes(const std::string& path);
   void RemoveTree(const std::string& directory, const std::string& pattern, bool withFiles);
+  void RemoveListedFiles(const std::string& directory, const std::vector<DirectoryEntry>& entries, bool withHelpFiles);
   void RemoveNamedLink(const std::string& path);
   void KeepLink(const std::string& path);
   // Why the backup may not replace the installed file, or nothing when it may.
@@ -73,6 +81,7 @@ class FileRemoval {
   bool deleteInUse_;
   LeadBytes leadBytes_;
   ProtectedFolders folders_;
+  NamedFiles* named_ = nullptr;
 };
 
 }  // namespace dellwyn

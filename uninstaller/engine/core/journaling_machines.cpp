@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "directory_rules.h"
 #include "run_state.h"
 
 namespace dellwyn {
@@ -39,6 +40,11 @@ class Recorder {
   // Records a failed attempt whose reason is known better than the system's words give it.
   void FailedAttempt(const std::string& action, const std::string& object, const std::string& reason) {
     journal_.Action(action, object, ActionOutcome::kFailed, reason);
+  }
+  // Records where a file no record names went: to the Recycle Bin, or nowhere.
+  void Recycled(bool recycled, const std::string& path) {
+    journal_.Action("recycle file", path, recycled ? ActionOutcome::kRecycled : ActionOutcome::kKept,
+                    recycled ? std::string() : std::string("could not be recycled"));
   }
   // Records a change whose outcome is not reported.
   void Made(const std::string& action, const std::string& object) {
@@ -96,6 +102,14 @@ class JournalingFileMachine : public ForwardingFileMachine {
                      const std::string& value) override {
     return recorder_.Changed(inner().WriteIniValue(file, section, key, value), "write INI entry",
                              file + " [" + section + "] " + key + "=" + value);
+  }
+  std::vector<bool> Recycle(const std::string& directory, const std::vector<std::string>& names) override {
+    std::vector<bool> recycled = inner().Recycle(directory, names);
+    recycled.resize(names.size(), false);  // a name the machine gave no answer for was not taken
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      recorder_.Recycled(recycled[i], PathInDirectory(directory, names[i]));
+    }
+    return recycled;
   }
   bool MoveAtNextStart(const std::string& from, const std::string& to) override {
     const bool done = inner().MoveAtNextStart(from, to);

@@ -213,6 +213,28 @@ bool PretendFileMachine::WriteIniValue(const std::string& file, const std::strin
   return failure_.Succeed();
 }
 
+std::vector<bool> PretendFileMachine::Recycle(const std::string& directory, const std::vector<std::string>& names) {
+  std::vector<bool> recycled(names.size(), false);
+  if (!looked_.CanRecycle(directory)) return recycled;
+  for (std::size_t i = 0; i < names.size(); ++i) recycled[i] = Recyclable(PathInDirectory(directory, names[i]));
+  return recycled;
+}
+
+bool PretendFileMachine::Recyclable(const std::string& path) {
+  const std::string key = KeyOf(path);
+  if (made_.count(key) != 0) {
+    made_.erase(key);
+    if (probe_.Probe(path).exists) gone_.insert(key);
+    return true;
+  }
+  if (gone_.count(key) != 0) return false;
+  // A move into the bin is held off by what holds off a deletion; read-only is no hindrance.
+  const ProbedFile real = probe_.Probe(path);
+  if (!real.exists || real.directory || real.link || real.deletion != FileHold::kFree) return false;
+  gone_.insert(key);
+  return true;
+}
+
 bool PretendFileMachine::MoveAtNextStart(const std::string&, const std::string&) {
   // Nothing moves before the next start, so the overlay stays as it is.
   if (!probe_.MayScheduleAtNextStart()) return failure_.Fail(kReasonNoNextStart);

@@ -41,6 +41,7 @@ class PretendFileMachine : public FileMachine {
   std::string SystemDirectory() override { return looked_.SystemDirectory(); }
   std::vector<std::string> ProtectedDirectories() override { return looked_.ProtectedDirectories(); }
   std::optional<std::string> ReadFile(const std::string& path) override;
+  bool CanRecycle(const std::string& directory) override { return looked_.CanRecycle(directory); }
 
   // Changing: predictions only.
   FileErasure EraseFile(const std::string& path) override;
@@ -52,6 +53,8 @@ class PretendFileMachine : public FileMachine {
   bool WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
                      const std::string& value) override;
   bool MoveAtNextStart(const std::string& from, const std::string& to) override;
+  // A file goes to the bin when the bin takes files from its directory and nothing holds it.
+  std::vector<bool> Recycle(const std::string& directory, const std::vector<std::string>& names) override;
   // Nothing is gone, so the shell is told nothing.
   void AnnounceDeleted(const std::string&) override {}
   void AnnounceRemovedDirectory(const std::string&) override {}
@@ -77,6 +80,8 @@ class PretendFileMachine : public FileMachine {
   bool ParentExists(const std::string& path);
   // The prediction of EraseFile, with its reason left in the shared failure.
   FileErasure Erasure(const std::string& path);
+  // Whether the file would go to the Recycle Bin; it is gone from the overlay when it would.
+  bool Recyclable(const std::string& path);
   // The file's content from now on is `content`.
   void Rewrite(const std::string& key, const std::string& path, const std::string& content);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "directory_rules.h"
 #include "file_machine.h"
 
 namespace dellwyn {
@@ -36,6 +37,10 @@ class RecordingFileMachine : public ForwardingFileMachine {
   }
   bool MoveAtNextStart(const std::string& from, const std::string& to) override {
     return Note("schedule " + from + " -> " + to);
+  }
+  std::vector<bool> Recycle(const std::string& directory, const std::vector<std::string>& names) override {
+    for (const std::string& name : names) Note("recycle " + PathInDirectory(directory, name));
+    return std::vector<bool>(names.size(), true);
   }
   void AnnounceDeleted(const std::string&) override {}
   void AnnounceRemovedDirectory(const std::string&) override {}

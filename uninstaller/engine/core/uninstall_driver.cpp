@@ -63,6 +63,7 @@ UninstallPass::UninstallPass(const InstallLog& log, const std::string& logPath, 
       logPath(logPath),
       machines(machines),
       run(Run()),
+      namedFiles(log, logPath),
       removal(machines.files, log.deleteInUse, machines.leadBytes),
       automatic(Run().RemovalMethod == kMethodAutomatic),
       rollback(TakeRollbackChoice(Run())),
@@ -70,6 +71,7 @@ UninstallPass::UninstallPass(const InstallLog& log, const std::string& logPath, 
       fileKept(log.files.size(), false),
       systemFileKept(log.systemFiles.size(), false),
       systemFileSelected(log.systemFiles.size(), false) {
+  removal.RecycleUnnamedFiles(namedFiles);
   for (std::size_t i = 0; i < log.systemFiles.size(); ++i) systemFileSelected[i] = log.systemFiles[i].selected;
   for (const int number : kProgressMessages) {
     if (messages_.size() <= static_cast<std::size_t>(number)) messages_.resize(number + 1);

@@ -30,6 +30,8 @@ class UninstallPass {
   const std::string logPath;
   UninstallMachines& machines;
   RunState& run;
+  // What a tree or wildcard removal may delete; the other files it meets go to the Recycle Bin.
+  NamedFiles namedFiles;
   FileRemoval removal;
 
   const bool automatic;
