@@ -130,6 +130,23 @@ TEST_F(RecycleBinWin32, WhereTheBinIsSwitchedOffNothingGoes) {
   EXPECT_EQ((std::vector<bool>{true, true}), machine.Recycle(folder, names));
 }
 
+// The bin keeps at most a share of the drive; the shell would delete a larger file for good.
+TEST_F(RecycleBinWin32, AFileLargerThanTheBinMayHoldStays) {
+  WriteText(folder + "\\empty.txt", "");
+  {
+    const ShellSetting none(HKEY_LOCAL_MACHINE, std::string(kBitBucketKey) + "\\" + folder.substr(0, 1), "Percent",
+                            REG_DWORD, 0);
+    EXPECT_TRUE(machine.CanRecycle(folder));
+    EXPECT_EQ((std::vector<bool>{false, false, true}),
+              machine.Recycle(folder, {"notes.txt", "Read Only.txt", "empty.txt"}));
+    ExpectAllThere();
+  }
+  // A share of the drive that holds them.
+  const ShellSetting some(HKEY_LOCAL_MACHINE, std::string(kBitBucketKey) + "\\" + folder.substr(0, 1), "Percent",
+                          REG_DWORD, 10);
+  EXPECT_EQ((std::vector<bool>{true, true}), machine.Recycle(folder, names));
+}
+
 TEST_F(RecycleBinWin32, ANetworkPathHasNoBin) {
   EXPECT_FALSE(machine.CanRecycle("\\\\server\\share\\Saved Games"));
   EXPECT_TRUE(machine.CanRecycle(folder));
