@@ -151,8 +151,8 @@ std::vector<bool> MoveToRecycleBin(const std::string& directory, const std::vect
   using FileOperation = int(WINAPI*)(SHFILEOPSTRUCTA*);
   const auto operate = EntryOf<FileOperation>(Shell(), "SHFileOperationA");
   if (!operate || !RecycleBinTakesFrom(directory)) return recycled;
-  // The paths one after another, each ended by a zero, the list by a second zero.
   const std::optional<ULONGLONG> capacity = BinCapacity(directory.substr(0, 3));
+  // The paths one after another, each ended by a zero, the list by a second zero.
   std::string from;
   std::vector<std::string> handed(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
