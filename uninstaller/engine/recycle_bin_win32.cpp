@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <optional>
 
 #include "directory_rules.h"
 #include "registry_key_win32.h"
@@ -21,19 +22,23 @@ Function EntryOf(HMODULE library, const char* name) {
   return library ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name))) : nullptr;
 }
 
-// A flag value of the shell's settings: a DWORD, or (as older systems write it) up to four
-// bytes of binary data; absent or unreadable is false.
-bool FlagSet(HKEY root, const std::string& key, const char* name) {
+// A number of the shell's settings: a DWORD, or (as older systems write it) up to four bytes
+// of binary data; nothing when absent or unreadable.
+std::optional<DWORD> SettingOf(HKEY root, const std::string& key, const char* name) {
   const RegistryKey opened(root, key, KEY_QUERY_VALUE);
-  if (!opened) return false;
+  if (!opened) return std::nullopt;
   BYTE data[4] = {};
   DWORD size = sizeof data;
   DWORD type = 0;
-  if (RegQueryValueExA(opened.get(), name, nullptr, &type, data, &size) != ERROR_SUCCESS) return false;
-  if (type != REG_DWORD && type != REG_BINARY) return false;
+  if (RegQueryValueExA(opened.get(), name, nullptr, &type, data, &size) != ERROR_SUCCESS) return std::nullopt;
+  if (type != REG_DWORD && type != REG_BINARY) return std::nullopt;
   DWORD value = 0;
   std::memcpy(&value, data, size < sizeof value ? size : sizeof value);
-  return value != 0;
+  return value;
+}
+
+bool FlagSet(HKEY root, const std::string& key, const char* name) {
+  return SettingOf(root, key, name).value_or(0) != 0;
 }
 
 // "{GUID}" of the volume whose root is `root`, as the per-user settings of the bin name it on
@@ -67,6 +72,38 @@ bool SwitchedOff(const std::string& root) {
   return FlagSet(HKEY_LOCAL_MACHINE, std::string(kBitBucketKey) + "\\" + root.substr(0, 1), "NukeOnDelete");
 }
 
+// The size of the drive in bytes; nothing where the system cannot say.
+std::optional<ULONGLONG> DriveSize(const std::string& root) {
+  using DiskSpace = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
+  // Looked up: the first Windows 95 lacks it.
+  const auto diskSpace = EntryOf<DiskSpace>(GetModuleHandleA("KERNEL32.DLL"), "GetDiskFreeSpaceExA");
+  ULARGE_INTEGER available;
+  ULARGE_INTEGER total;
+  if (!diskSpace || !diskSpace(root.c_str(), &available, &total, nullptr)) return std::nullopt;
+  return total.QuadPart;
+}
+
+// The most the bin keeps of the drive, in bytes, as the user's settings say; nothing when they
+// do not say. The shell deletes for good a file larger than that, and FOF_NOCONFIRMATION
+// silences its warning.
+std::optional<ULONGLONG> BinCapacity(const std::string& root) {
+  const std::string guid = VolumeGuid(root);
+  if (!guid.empty()) {
+    if (const auto megabytes = SettingOf(HKEY_CURRENT_USER, std::string(kBitBucketKey) + "\\Volume\\" + guid,
+                                         "MaxCapacity")) {
+      return ULONGLONG{*megabytes} * 1024 * 1024;
+    }
+  }
+  // Before Vista: a percentage of the drive, one for every drive or one per drive letter.
+  const std::string holder = FlagSet(HKEY_LOCAL_MACHINE, kBitBucketKey, "UseGlobalSettings")
+                                 ? std::string(kBitBucketKey)
+                                 : std::string(kBitBucketKey) + "\\" + root.substr(0, 1);
+  const std::optional<DWORD> percent = SettingOf(HKEY_LOCAL_MACHINE, holder, "Percent");
+  const std::optional<ULONGLONG> size = percent ? DriveSize(root) : std::nullopt;
+  if (!size) return std::nullopt;
+  return *size / 100 * (*percent < 100 ? *percent : 100);
+}
+
 HMODULE Shell() {
   static const HMODULE shell = LoadSystemLibrary("SHELL32.DLL");
   return shell;
@@ -83,12 +120,15 @@ bool ShellKnowsBin(const std::string& root) {
   return query(root.c_str(), &information) == S_OK;
 }
 
-// A plain file: not a directory, not a link (the shell would move what a name of a
-// directory holds as a whole).
-bool PlainFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+// The size of a plain file: not a directory, not a link (the shell would move what a name of a
+// directory holds as a whole); nothing for anything else.
+std::optional<ULONGLONG> PlainFileSize(const std::string& path) {
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  FindClose(search);
+  if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return std::nullopt;
+  return (ULONGLONG{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
 }
 
 bool Gone(const std::string& path) {
@@ -111,12 +151,15 @@ std::vector<bool> MoveToRecycleBin(const std::string& directory, const std::vect
   using FileOperation = int(WINAPI*)(SHFILEOPSTRUCTA*);
   const auto operate = EntryOf<FileOperation>(Shell(), "SHFileOperationA");
   if (!operate || !RecycleBinTakesFrom(directory)) return recycled;
+  const std::optional<ULONGLONG> capacity = BinCapacity(directory.substr(0, 3));
   // The paths one after another, each ended by a zero, the list by a second zero.
   std::string from;
   std::vector<std::string> handed(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string path = PathInDirectory(directory, names[i]);
-    if (path.size() > kLongestPath || !PlainFile(path)) continue;
+    if (path.size() > kLongestPath) continue;
+    const std::optional<ULONGLONG> size = PlainFileSize(path);
+    if (!size || (capacity && *size > *capacity)) continue;
     handed[i] = path;
     from += path;
     from += '\0';

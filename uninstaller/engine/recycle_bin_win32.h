@@ -13,7 +13,8 @@ bool RecycleBinTakesFrom(const std::string& directory);
 
 // Moves the files (bare names) of one directory to the bin in one shell operation, without a
 // question, a progress window or an error box. For each name, whether it went; nothing goes
-// where RecycleBinTakesFrom says no, and a name that is no longer a plain file is left alone.
+// where RecycleBinTakesFrom says no, nor a file larger than the bin may hold, and a name that
+// is no longer a plain file is left alone.
 std::vector<bool> MoveToRecycleBin(const std::string& directory, const std::vector<std::string>& names);
 
 }  // namespace dellwyn

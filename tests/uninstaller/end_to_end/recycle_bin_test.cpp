@@ -136,7 +136,8 @@ TEST_F(RecycleBinTest, UnnamedFilesOfATreeAreInTheBinWithTheirOriginalPaths) {
     for (const auto& [original, text] : trash) seen += "\n  " + original;
     ASSERT_NE(trash.end(), found) << path << " is not in the bin, which holds:" << seen;
     EXPECT_EQ(contents[path], found->second) << path;
-    EXPECT_TRUE(HasLineStartingWith(lines, "remove directories | recycle file | " + path + " | moved to the Recycle Bin"))
+    EXPECT_TRUE(
+        HasLineStartingWith(lines, "remove directories | recycle file | " + path + " | moved to the Recycle Bin"))
         << path;
   }
   // The named files went for good.
@@ -174,7 +175,8 @@ TEST_F(RecycleBinTest, ThePreviewSaysWhereEachFileWouldGoAndMovesNothing) {
   const std::string plan = RunCapturingOutput(LogDumpProgram(), "--plan " + Quoted(log), exitCode);
   EXPECT_EQ(0, exitCode) << plan;
   for (const std::string& path : unnamed) {
-    EXPECT_NE(std::string::npos, plan.find("remove directories | recycle file | " + path + " | moved to the Recycle Bin"))
+    EXPECT_NE(std::string::npos,
+              plan.find("remove directories | recycle file | " + path + " | moved to the Recycle Bin"))
         << path << "\n" << plan;
     EXPECT_EQ(contents[path], ReadTextFile(path)) << path;
   }

@@ -77,6 +77,21 @@ TEST(DirectoryPattern, WildcardsSplitAtAWholeBackslash) {
   EXPECT_EQ("\\*.TXT", inFolder.pattern);
 }
 
+// Only a drive root ends in its separator; a folder whose last character is Shift-JIS 0x95 0x5C
+// still needs one.
+TEST(PathInDirectory, JoinsWithOneBackslashExceptAfterADriveRoot) {
+  const struct {
+    const char* directory;
+    const char* path;
+  } cases[] = {
+      {"C:\\", "C:\\NOTES.TXT"},
+      {"C:\\APP", "C:\\APP\\NOTES.TXT"},
+      {"C:\\\x95\\", "C:\\\x95\\\\NOTES.TXT"},
+      {"\\\\SERVER\\SHARE", "\\\\SERVER\\SHARE\\NOTES.TXT"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.path, PathInDirectory(c.directory, "NOTES.TXT")) << c.directory;
+}
+
 TEST(Wininit, ANewFileGetsTheRenameSection) {
   EXPECT_EQ("[rename]\r\nNUL=C:\\TEMP\\QRV1A2B.EXE\r\n", WininitAddition("", false, "C:\\TEMP\\QRV1A2B.EXE"));
 }

@@ -194,6 +194,21 @@ TEST_F(UnnamedFilesTest, ATreePatternRecyclesOnlyTheUnnamedFilesItMatches) {
   }
 }
 
+TEST_F(UnnamedFilesTest, AFileTheLogNamesInItsOtherFormIsNamed) {
+  machine.AddFile("C:\\APP\\TREE\\Long Name.txt");
+  machine.AddFile("C:\\APP\\TREE\\SHORTN~1.TXT");
+  machine.shortNames = {{"C:\\APP\\TREE\\Long Name.txt", "C:\\APP\\TREE\\LONGNA~1.TXT"},
+                        {"C:\\APP\\TREE\\Short Named.txt", "C:\\APP\\TREE\\SHORTN~1.TXT"}};
+  log.files.push_back(Logged("C:\\APP\\TREE\\LONGNA~1.TXT"));
+  log.files.push_back(Logged("C:\\APP\\TREE\\Short Named.txt"));
+  RemoveTree("C:\\APP\\TREE\\*.TXT");
+  for (const char* named : {"C:\\APP\\TREE\\Long Name.txt", "C:\\APP\\TREE\\SHORTN~1.TXT"}) {
+    EXPECT_FALSE(machine.HasFile(named)) << named;
+    EXPECT_FALSE(Recycled(named)) << named;
+  }
+  EXPECT_TRUE(Recycled("C:\\APP\\TREE\\NOTES.TXT"));
+}
+
 TEST_F(UnnamedFilesTest, AWildcardRecordRecyclesTheFilesNoRecordNames) {
   NamedFiles named(log, "C:\\APP\\INSTALL.LOG");
   FileRemoval removal(machine, true);

@@ -276,6 +276,18 @@ void FileRemoval::RemoveTree(const std::string& directory, const std::string& pa
   RemoveEmptyDir(directory);
 }
 
+// A log may name a file in short (8.3) or long form, and the tree's own record may be spelled
+// in the other: a path found under neither spelling is not the log's. The system is asked only
+// for a path the index does not know as it is, so a tree whose files are all named costs no
+// call more.
+bool FileRemoval::Named(const std::string& path) {
+  if (named_->Names(path)) return true;
+  const std::string longForm = machine_.NormalizePath(path, true);
+  if (longForm != path && named_->Names(longForm)) return true;
+  const std::string shortForm = machine_.NormalizePath(path, false);
+  return shortForm != path && named_->Names(shortForm);
+}
+
 // The files of one listing of `directory`: those the log names are deleted, the others go to
 // the Recycle Bin together, in one operation for the directory. Links are kept.
 void FileRemoval::RemoveListedFiles(const std::string& directory, const std::vector<DirectoryEntry>& entries,
@@ -286,7 +298,7 @@ void FileRemoval::RemoveListedFiles(const std::string& directory, const std::vec
     const std::string path = PathInDirectory(directory, entry.name);
     if (entry.link) {
       KeepLink(path);
-    } else if (named_ && !named_->Names(path)) {
+    } else if (named_ && !Named(path)) {
       unnamed.push_back(entry.name);
     } else if (withHelpFiles) {
       DeleteWithHelpFiles(path);

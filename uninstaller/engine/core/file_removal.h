@@ -69,6 +69,7 @@ class FileRemoval {
   void ScheduleIfInUse(const std::string& path, FileErasure erasure);
   void DeleteWithNormalAttributes(const std::string& path);
   void RemoveTree(const std::string& directory, const std::string& pattern, bool withFiles);
+  bool Named(const std::string& path);
   void RemoveListedFiles(const std::string& directory, const std::vector<DirectoryEntry>& entries, bool withHelpFiles);
   void RemoveNamedLink(const std::string& path);
   void KeepLink(const std::string& path);
