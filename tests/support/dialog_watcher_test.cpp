@@ -19,8 +19,8 @@ class HandMadeBox {
       : window_(CreateWindowExA(0, "#32770", caption, WS_POPUP | WS_CAPTION, 10, 10, 300, 120, nullptr, nullptr,
                                 nullptr, nullptr)) {
     CreateWindowExA(0, "STATIC", text, WS_CHILD | WS_VISIBLE, 10, 10, 280, 20, window_, nullptr, nullptr, nullptr);
-    CreateWindowExA(0, "BUTTON", button, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 40, 80, 24, window_,
-                    reinterpret_cast<HMENU>(IDCANCEL), nullptr, nullptr);
+    button_ = CreateWindowExA(0, "BUTTON", button, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 40, 80, 24, window_,
+                              reinterpret_cast<HMENU>(IDCANCEL), nullptr, nullptr);
     SetPropA(window_, "commands", reinterpret_cast<HANDLE>(&commands_));
     original_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HandMadeBox::CountCommands)));
@@ -28,6 +28,7 @@ class HandMadeBox {
     ShowWindow(window_, SW_SHOWNOACTIVATE);
   }
   ~HandMadeBox() { DestroyWindow(window_); }
+  void DisableButton() { EnableWindow(button_, FALSE); }
   HandMadeBox(const HandMadeBox&) = delete;
   HandMadeBox& operator=(const HandMadeBox&) = delete;
 
@@ -46,6 +47,7 @@ class HandMadeBox {
   }
 
   HWND window_;
+  HWND button_ = nullptr;
   int commands_ = 0;
   WNDPROC original_ = nullptr;
 };
@@ -85,17 +87,23 @@ TEST(DialogWatcherTest, ABoxNobodyNamedFailsTheTestAndStaysUnanswered) {
   struct Case {
     const char* answer;
     const char* caption;
+    const char* text;
+    bool buttonDisabled;
   };
-  for (const Case& c : {Case{"&Yes", "Uninstall"}, Case{"Cancel", "Another Caption"}}) {
+  for (const Case& c : {Case{"&Yes", "Uninstall", "", false},             // the button is not there
+                        Case{"Cancel", "Another Caption", "Loading", false},  // the caption differs
+                        Case{"Cancel", "Uninstall", "Restart", false},        // the text differs
+                        Case{"Cancel", "Uninstall", "Loading", true}}) {      // nobody could press it
     HandMadeBox box("Uninstall", "Loading the installation log...", "Cancel");
+    if (c.buttonDisabled) box.DisableButton();
     EXPECT_NONFATAL_FAILURE(
         {
-          DialogWatcher watcher(c.answer, 0, c.caption, c.caption == std::string("Uninstall") ? "" : "Loading");
+          DialogWatcher watcher(c.answer, 0, c.caption, c.text);
           Sleep(200);  // time to look at the box, and to press it were it named
           EXPECT_TRUE(watcher.Seen().empty());
         },
         "\"Uninstall\": \"Loading the installation log...\" [Cancel]");
-    EXPECT_EQ(0, box.CommandsAfterPumping()) << c.answer;
+    EXPECT_EQ(0, box.CommandsAfterPumping()) << c.answer << " " << c.caption << " " << c.text;
   }
 }
 
