@@ -272,7 +272,7 @@ TEST(MainWindowActivationTest, ClosingAMessageDialogResetsTheTimeField) {
   form.MaskEdit1.SetText("07:07:07");
   const std::string before = PcTimeText();
   {
-    testing_support::DialogWatcher watcher;
+    testing_support::DialogWatcher watcher("&Yes");
     form.Button1.Click();  // an empty editor: " No message to transfer! "
     PumpFor(100);
     ASSERT_EQ(watcher.Seen().size(), 1u);

@@ -19,7 +19,7 @@ TEST(MessageDlgTest, KindTextAndSingleYesButton) {
       {" No message to transfer! ", forms::DialogKind::Information, "Information"},
   };
   for (const auto& c : cases) {
-    testing_support::DialogWatcher watcher;
+    testing_support::DialogWatcher watcher("&Yes");
     EXPECT_EQ(forms::MessageDlgYes(c.text, c.kind), IDYES);
     const auto seen = watcher.Seen();
     ASSERT_EQ(seen.size(), 1u) << c.text;

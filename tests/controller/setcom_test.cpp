@@ -168,7 +168,7 @@ TEST_F(SetComTest, UnwritableFileShowsTheErrorAndKeepsTheNewPort) {
   setCom.Show();
   setCom.ComboBox1.SetItemIndex(6);
   {
-    DialogWatcher watcher;
+    DialogWatcher watcher("OK");
     setCom.OK.Click();
     PumpFor(100);
     const auto seen = watcher.Seen();

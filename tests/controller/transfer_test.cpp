@@ -20,6 +20,7 @@ using testing_support::DialogWatcher;
 using testing_support::MainWindow;
 using testing_support::Printable;
 using testing_support::PumpFor;
+using testing_support::SeenDialog;
 using testing_support::SignFrame;
 using testing_support::SimulatedSign;
 using testing_support::TypeText;
@@ -52,20 +53,20 @@ class TransferTest : public ::testing::Test {
     sign.SetReply("ack");
     SetCom->PortNumber = 1;
     SetZoneRows(shownZone, shownStart, shownEnd);
-    DialogWatcher quiet;  // the change box of a long text
+    DialogWatcher quiet("&Yes");  // the change box of a long text
     form->RichEdit1.SetText("");
     PumpFor(20);
   }
 
   // Types nothing: sets the editor's text as a paste would, answering its boxes.
   void SetMessage(const std::string& text) {
-    DialogWatcher watcher;
+    DialogWatcher watcher("&Yes");
     form->RichEdit1.SetText(text);
     PumpFor(50);
   }
 
   std::vector<std::string> Transfer() {
-    DialogWatcher watcher;
+    DialogWatcher watcher("&Yes");
     form->Button1.Click();
     PumpFor(100);
     return DialogTexts(watcher);
@@ -155,7 +156,7 @@ TEST_F(TransferTest, LongMessageWithMarkersAndPastedLineBreaksGoesWhole) {
 TEST_F(TransferTest, PastedTextBeyondTheLimitStaysAndGoesWhole) {
   const std::string text(310, 'P');
   {
-    DialogWatcher watcher;
+    DialogWatcher watcher("&Yes");
     form->RichEdit1.SetText(text);
     PumpFor(50);
     EXPECT_EQ(DialogTexts(watcher), std::vector<std::string>{" Max length is 300 chars "});
@@ -318,20 +319,20 @@ TEST_F(TransferTest, EditorStopsAtThreeHundredCharacters) {
   form->RichEdit1.SetFocus();
   SendMessageA(form->RichEdit1.Handle(), EM_SETSEL, 299, 299);
   {
-    DialogWatcher watcher;
+    DialogWatcher watcher("&Yes");
     TypeText(form->RichEdit1.Handle(), "y");  // the 300th is taken, and the box says so
     EXPECT_EQ(form->RichEdit1.TextLength(), 300);
     EXPECT_EQ(DialogTexts(watcher), std::vector<std::string>{" Max length is 300 chars "});
     EXPECT_EQ(form->StatusBar1.PanelText(1), "300");
   }
   {
-    DialogWatcher watcher;
+    DialogWatcher watcher("&Yes");
     TypeText(form->RichEdit1.Handle(), "z\b");  // refused, Backspace as well
     EXPECT_EQ(form->RichEdit1.TextLength(), 300);
     EXPECT_EQ(DialogTexts(watcher).size(), 2u);
   }
   {
-    DialogWatcher watcher;
+    DialogWatcher watcher("&Yes");
     SendMessageA(form->RichEdit1.Handle(), EM_SETSEL, 0, 0);
     testing_support::PressKey(form->RichEdit1.Handle(), VK_DELETE);  // Delete still shortens
     EXPECT_EQ(form->RichEdit1.TextLength(), 299);
@@ -396,13 +397,15 @@ TEST_F(SignIdTest, NoNeverOpensThePort) {
 
 TEST_F(SignIdTest, MissingPortShowsAPlainBox) {
   SetCom->PortNumber = 5;
-  DialogWatcher watcher("&Yes");
+  DialogWatcher question("&Yes", 0, "Confirm");
+  DialogWatcher failure("OK", 0, "", "Open Com Error");
   SetID->OK.Click();
   PumpFor(100);
-  const auto seen = watcher.Seen();
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1].texts.back(), "Open Com Error");
-  EXPECT_EQ(seen[1].buttons, std::vector<std::string>{"OK"});
+  EXPECT_EQ(question.Seen().size(), 1u);
+  const auto seen = failure.Seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].texts.back(), "Open Com Error");
+  EXPECT_EQ(seen[0].buttons, std::vector<std::string>{"OK"});
 }
 
 // Presses OK in the sign-ID window while the transfer waits between message bytes.
@@ -416,10 +419,24 @@ TEST_F(SignIdTest, ResetDuringATransferFailsAndTheTransferCompletes) {
   SetMessage(std::string(120, 'R'));
   SetID->ComboBox1.SetItemIndex(25);
   SetTimer(nullptr, 0, 60, ResetIdDuringTransfer);
-  const auto boxes = Transfer();  // answers the question Yes, and every box after it
+  std::vector<SeenDialog> answeredYes;
+  std::vector<SeenDialog> failures;
+  {
+    DialogWatcher yes("&Yes");  // the question, then the transfer's end
+    DialogWatcher failure("OK", 0, "", "Open Com Error");
+    form->Button1.Click();
+    PumpFor(100);
+    answeredYes = yes.Seen();
+    failures = failure.Seen();
+  }
 
-  EXPECT_EQ(boxes, (std::vector<std::string>{"     Confirm to Reset ID ?     ", "Open Com Error", kTransferOk}))
-      << form->StatusBar1.PanelText(0);
+  ASSERT_EQ(answeredYes.size(), 2u) << form->StatusBar1.PanelText(0);
+  EXPECT_EQ(answeredYes[0].texts, std::vector<std::string>{"     Confirm to Reset ID ?     "});
+  EXPECT_EQ(answeredYes[1].texts, std::vector<std::string>{kTransferOk});
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].texts, std::vector<std::string>{"Open Com Error"});
+  EXPECT_LT(answeredYes[0].seenAt.QuadPart, failures[0].seenAt.QuadPart) << "the failure follows the question";
+  EXPECT_LT(failures[0].seenAt.QuadPart, answeredYes[1].seenAt.QuadPart) << "and comes before the transfer ends";
   const auto frames = sign.WaitForFrames(4);
   ASSERT_EQ(frames.size(), 4u);
   for (const auto& frame : frames) {
@@ -535,7 +552,7 @@ TEST_F(DoubleByteTextTest, ThreeHundredCharactersOfTwoBytesGoWhole) {
   std::string text;
   for (int i = 0; i < 150; ++i) text += i % 2 ? kNihon : kHyouji;  // 300 characters, 600 bytes
   {
-    DialogWatcher watcher;
+    DialogWatcher watcher("&Yes");
     form->RichEdit1.SetText(text);
     PumpFor(50);
     EXPECT_EQ(DialogTexts(watcher), std::vector<std::string>{" Max length is 300 chars "});

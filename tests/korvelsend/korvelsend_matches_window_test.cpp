@@ -41,7 +41,7 @@ struct Case {
 
 void SetWindow(TForm1& form, const Case& c) {
   {
-    DialogWatcher quiet;
+    DialogWatcher quiet("&Yes");
     form.RichEdit1.SetText(c.text);
     PumpFor(50);
   }
@@ -87,7 +87,7 @@ TEST(KorvelsendMatchesWindowTest, SignReceivesTheSameBytesAsFromTransfer) {
     SetWindow(form, c);
     sign.StartRecording();
     {
-      DialogWatcher watcher;
+      DialogWatcher watcher("&Yes");
       form.Button1.Click();
       PumpFor(100);
       EXPECT_EQ(watcher.Seen().size(), 1u) << c.what << ": Transfer OK!";

@@ -37,7 +37,7 @@ int main() {
     for (int i = 0; i < 20; ++i) text += "<U41>";
     text += std::string(200, 'M');
     {
-      testing_support::DialogWatcher boxes;  // the editor's length box
+      testing_support::DialogWatcher boxes("&Yes");  // the editor's length box
       Form1->RichEdit1.SetText(text);
       forms::Application::Instance().ProcessMessages();
     }
@@ -53,7 +53,7 @@ int main() {
     const int kRuns = 5;
     for (int run = 1; run <= kRuns; ++run) {
       sign.StartRecording();
-      testing_support::DialogWatcher watcher;
+      testing_support::DialogWatcher watcher("&Yes");
       LARGE_INTEGER start;
       QueryPerformanceCounter(&start);
       Form1->Button1.Click();

@@ -207,7 +207,7 @@ TEST_F(AdministratorSwitches, WithoutSilenceABoxSaysTheActionLogCouldNotBeOpened
   testing_support::DialogWatcher box("OK", dellwyn.id());
   ASSERT_TRUE(dellwyn.WaitForExit(kLongestRunMilliseconds));
   EXPECT_EQ(1622u, dellwyn.exitCode());
-  const std::vector<testing_support::SeenDialog> questions = Questions(box);
+  const std::vector<testing_support::SeenDialog> questions = box.Seen();
   ASSERT_EQ(1u, questions.size());
   ASSERT_FALSE(questions[0].texts.empty());
   EXPECT_NE(std::string::npos, questions[0].texts.back().find("Nothing was changed.")) << questions[0].texts.back();

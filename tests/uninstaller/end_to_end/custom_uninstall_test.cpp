@@ -106,7 +106,7 @@ TEST_F(CustomUninstall, RemovesTheSelectedItemsAndKeepsTheOthersTheLogAndTheLaun
   ASSERT_EQ("Perform Uninstall", wizard.Title());
   wizard.Finish();
   ASSERT_TRUE(dellwyn.WaitForExit(kLongestRunMilliseconds)) << "Dellwyn.exe is still running";
-  const std::vector<testing_support::SeenDialog> questions = Questions(sharedFileQuestion);
+  const std::vector<testing_support::SeenDialog> questions = sharedFileQuestion.Seen();
   ASSERT_EQ(1u, questions.size()) << "the shared file should have been asked about once";
   ASSERT_FALSE(questions[0].texts.empty());
   EXPECT_NE(std::string::npos, questions[0].texts[0].find(app + "\\SHARED.DLL")) << questions[0].texts[0];

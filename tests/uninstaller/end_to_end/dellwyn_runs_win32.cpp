@@ -22,14 +22,6 @@ WatchedRun RunWatchingWindows(const std::string& arguments, const std::string& p
   return run;
 }
 
-std::vector<testing_support::SeenDialog> Questions(const testing_support::DialogWatcher& watcher) {
-  std::vector<testing_support::SeenDialog> questions;
-  for (const testing_support::SeenDialog& seen : watcher.Seen()) {
-    if (!seen.buttons.empty()) questions.push_back(seen);
-  }
-  return questions;
-}
-
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 std::string RunCapturingOutput(const std::string& program, const std::string& arguments, int& exitCode) {

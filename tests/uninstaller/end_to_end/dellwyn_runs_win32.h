@@ -22,10 +22,6 @@ struct WatchedRun {
 // Starts Dellwyn.exe (or `program`) with `arguments` and watches its visible windows until it ends.
 WatchedRun RunWatchingWindows(const std::string& arguments, const std::string& program = DellwynProgram());
 
-// The questions a watcher saw with their buttons: it may also catch a box while the box is
-// still being made up, before it holds anything.
-std::vector<testing_support::SeenDialog> Questions(const testing_support::DialogWatcher& watcher);
-
 // Runs a console program with `arguments`, waits for its end and gives what it wrote to its
 // standard output; `exitCode` gets its exit code (or -1 when it did not start or end).
 std::string RunCapturingOutput(const std::string& program, const std::string& arguments, int& exitCode);

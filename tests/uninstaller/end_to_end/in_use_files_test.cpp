@@ -2,7 +2,6 @@
 // next start of Windows, a backup that cannot be put back now waits beside its file, and the
 // user is asked whether Windows may restart; Cancel restarts nothing. A wrong answer would
 // restart "Windows": this runs in a Wine prefix of its own.
-#include <algorithm>
 #include <cstdlib>
 
 #include "end_to_end_fixture.h"
@@ -30,16 +29,14 @@ TEST_F(FilesInUse, AreScheduledForTheNextStartAndCancelAtTheRestartQuestionResta
 
   // The run: an automatic rollback with windows; the restart question is answered Cancel.
   DellwynProcess dellwyn("/Z /A /R " + Quoted(log));
-  const testing_support::DialogWatcher restartQuestion("Cancel", dellwyn.id(), "Uninstall");
+  // The loading window has the same caption and a Cancel button too: the question is told
+  // apart by its text.
+  const testing_support::DialogWatcher restartQuestion("Cancel", dellwyn.id(), "Uninstall",
+                                                      "must reboot your computer");
   ASSERT_TRUE(dellwyn.WaitForExit(kLongestRunMilliseconds)) << "Dellwyn.exe is still running";
 
-  // The watcher also meets the loading window (same caption, a Cancel button alone), and on a
-  // loaded machine it may see a box again while it goes: every box with an OK button must be
-  // the restart question.
-  std::vector<testing_support::SeenDialog> questions;
-  for (const testing_support::SeenDialog& seen : Questions(restartQuestion)) {
-    if (std::find(seen.buttons.begin(), seen.buttons.end(), "OK") != seen.buttons.end()) questions.push_back(seen);
-  }
+  // On a loaded machine the watcher may see the question again while it goes.
+  const std::vector<testing_support::SeenDialog> questions = restartQuestion.Seen();
   ASSERT_FALSE(questions.empty()) << "the restart question was not asked";
   for (const testing_support::SeenDialog& question : questions) {
     EXPECT_EQ((std::vector<std::string>{"This uninstall must reboot your computer to replace/delete files that "

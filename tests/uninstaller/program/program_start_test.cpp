@@ -14,7 +14,7 @@ constexpr char kLog[] = "*** Installation Started 01/01/2026 10:00 ***\r\nTitle:
 
 // Cancels the wizard of a running Dellwyn.exe as a user does: Cancel, then Yes.
 void CancelWizard(const DellwynProcess& dellwyn, HWND wizard) {
-  testing_support::DialogWatcher confirm("&Yes", dellwyn.id(), "Uninstall");
+  testing_support::DialogWatcher confirm("&Yes", dellwyn.id(), "Uninstall", "want to cancel the uninstall");
   PostMessageA(wizard, WM_COMMAND, IDCANCEL, 0);
   for (int i = 0; i < 200 && confirm.Seen().empty(); ++i) Sleep(20);
   EXPECT_EQ(1u, confirm.Seen().size());

@@ -212,7 +212,7 @@ TEST_F(ReaderWin32Test, FailuresAreShownInMessageBoxes) {
     FailingMachine failing;
     WindowReaderUi ui(mainWindow, loading);
     InstallLog unread;
-    testing_support::DialogWatcher watcher;
+    testing_support::DialogWatcher watcher("OK");
     EXPECT_EQ(1, ReadInstallLog(logPath, appDir, unread, failing, ui)) << c.name;
     const auto seen = watcher.Seen();
     ASSERT_EQ(1u, seen.size()) << c.name;

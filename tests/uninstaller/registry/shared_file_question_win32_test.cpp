@@ -113,7 +113,7 @@ TEST_F(SharedFileQuestionOverThePage, TheAnimationRunsAgainAfterTheQuestionOnceR
 TEST_F(SharedFileQuestionOverThePage, ASilentRunShowsNoDialog) {
   dellwyn::Run().SilentMode = true;
   SetCount(1);
-  testing_support::DialogWatcher watcher;
+  testing_support::DialogWatcher watcher("&No");
   EXPECT_EQ(kKeepSharedFile, Release());
   EXPECT_TRUE(CountGone());
   EXPECT_TRUE(watcher.Seen().empty());

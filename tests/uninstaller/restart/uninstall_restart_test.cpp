@@ -187,9 +187,9 @@ TEST_F(UninstallRestartTest, TheRestartQuestionDecides) {
     // With windows: the wizard starts the rollback at once, and the question comes at the end.
     DellwynProcess dellwyn("/A /R \"" + application.log + "\"");
     ASSERT_TRUE(dellwyn.started());
-    // The loading window, gone before the wizard comes, has the same caption.
+    // The loading window has the same caption: the question is told apart by its text.
     ASSERT_NE(dellwyn.WaitForWizard(), nullptr);
-    testing_support::DialogWatcher question(a.answer, dellwyn.id(), "Uninstall");
+    testing_support::DialogWatcher question(a.answer, dellwyn.id(), "Uninstall", "must reboot your computer");
     ASSERT_TRUE(dellwyn.WaitForExit(kRestartWait)) << a.answer;
     const std::vector<testing_support::SeenDialog> seen = question.Seen();
     ASSERT_EQ(seen.size(), 1u) << a.answer;

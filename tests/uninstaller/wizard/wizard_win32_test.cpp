@@ -184,7 +184,7 @@ TEST_F(WizardPagesTest, CancelAsksFirstAndOnlyYesCancels) {
   InstallLog log = LogWithEveryKind();
   Open(log);
   {
-    testing_support::DialogWatcher watcher("&No", 0, "Uninstall");
+    testing_support::DialogWatcher watcher("&No", 0, "Uninstall", "want to cancel the uninstall");
     Press(2);
     ASSERT_EQ(1u, watcher.Seen().size());
     EXPECT_EQ((std::vector<std::string>{"Are you sure you want to cancel the uninstall?"}), watcher.Seen()[0].texts);
@@ -192,7 +192,7 @@ TEST_F(WizardPagesTest, CancelAsksFirstAndOnlyYesCancels) {
   EXPECT_FALSE(dellwyn::Run().CancelRequested);
   EXPECT_TRUE(IsWindowVisible(window_));
   {
-    testing_support::DialogWatcher watcher("&Yes", 0, "Uninstall");
+    testing_support::DialogWatcher watcher("&Yes", 0, "Uninstall", "want to cancel the uninstall");
     Press(2);
   }
   EXPECT_TRUE(dellwyn::Run().CancelRequested);
