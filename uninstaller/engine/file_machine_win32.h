@@ -26,7 +26,7 @@ class Win32FileMachine : public FileMachine {
                      const std::string& value) override;
   bool MoveAtNextStart(const std::string& from, const std::string& to) override;
 
-  void AnnounceDeleted(const std::string& path) override;
+  void AnnounceChangedDirectory(const std::string& path) override;
   void AnnounceRemovedDirectory(const std::string& path) override;
 };
 

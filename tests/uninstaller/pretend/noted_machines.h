@@ -47,7 +47,7 @@ class NotedFileMachine : public ForwardingFileMachine {
   bool MoveAtNextStart(const std::string& from, const std::string& to) override {
     return Note(inner().MoveAtNextStart(from, to), "schedule " + from + " -> " + to);
   }
-  void AnnounceDeleted(const std::string& path) override { changes.push_back("announce delete " + path); }
+  void AnnounceChangedDirectory(const std::string& path) override { changes.push_back("announce changed " + path); }
   void AnnounceRemovedDirectory(const std::string& path) override { changes.push_back("announce rmdir " + path); }
 
  private:

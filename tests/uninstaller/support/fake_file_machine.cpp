@@ -261,7 +261,9 @@ bool FakeFileMachine::MoveAtNextStart(const std::string& from, const std::string
   return true;
 }
 
-void FakeFileMachine::AnnounceDeleted(const std::string& path) { changes.push_back("announce delete " + path); }
+void FakeFileMachine::AnnounceChangedDirectory(const std::string& path) {
+  changes.push_back("announce changed " + path);
+}
 
 void FakeFileMachine::AnnounceRemovedDirectory(const std::string& path) {
   changes.push_back("announce rmdir " + path);

@@ -66,7 +66,7 @@ class FakeFileMachine : public FileMachine {
   bool WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
                      const std::string& value) override;
   bool MoveAtNextStart(const std::string& from, const std::string& to) override;
-  void AnnounceDeleted(const std::string& path) override;
+  void AnnounceChangedDirectory(const std::string& path) override;
   void AnnounceRemovedDirectory(const std::string& path) override;
 
  private:

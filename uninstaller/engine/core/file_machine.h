@@ -87,8 +87,9 @@ class FileMachine {
   // The NT family's delayed move at the next start of Windows; an empty `to` deletes.
   virtual bool MoveAtNextStart(const std::string& from, const std::string& to) = 0;
 
-  // Tells the shell that a file or directory is gone (nothing when it cannot be told).
-  virtual void AnnounceDeleted(const std::string& path) = 0;
+  // Tells the shell, without waiting for it, that the directory's contents changed, or that
+  // the directory is gone (nothing when it cannot be told).
+  virtual void AnnounceChangedDirectory(const std::string& path) = 0;
   virtual void AnnounceRemovedDirectory(const std::string& path) = 0;
 };
 
@@ -126,7 +127,7 @@ class ForwardingFileMachine : public FileMachine {
   bool MoveAtNextStart(const std::string& from, const std::string& to) override {
     return inner_.MoveAtNextStart(from, to);
   }
-  void AnnounceDeleted(const std::string& path) override { inner_.AnnounceDeleted(path); }
+  void AnnounceChangedDirectory(const std::string& path) override { inner_.AnnounceChangedDirectory(path); }
   void AnnounceRemovedDirectory(const std::string& path) override { inner_.AnnounceRemovedDirectory(path); }
 
  protected:

@@ -53,7 +53,7 @@ class PretendFileMachine : public FileMachine {
                      const std::string& value) override;
   bool MoveAtNextStart(const std::string& from, const std::string& to) override;
   // Nothing is gone, so the shell is told nothing.
-  void AnnounceDeleted(const std::string&) override {}
+  void AnnounceChangedDirectory(const std::string&) override {}
   void AnnounceRemovedDirectory(const std::string&) override {}
 
  private:

@@ -37,7 +37,7 @@ class RecordingFileMachine : public ForwardingFileMachine {
   bool MoveAtNextStart(const std::string& from, const std::string& to) override {
     return Note("schedule " + from + " -> " + to);
   }
-  void AnnounceDeleted(const std::string&) override {}
+  void AnnounceChangedDirectory(const std::string&) override {}
   void AnnounceRemovedDirectory(const std::string&) override {}
 
  private:
