@@ -129,6 +129,9 @@ class JournalingRegistryMachine : public RegistryMachine {
   std::optional<std::string> FirstSubKey(std::uint32_t root, const std::string& key) override {
     return wrapped_.FirstSubKey(root, key);
   }
+  std::unique_ptr<OpenedKey> OpenForReading(std::uint32_t root, const std::string& key) override {
+    return wrapped_.OpenForReading(root, key);
+  }
   bool DeleteKey(std::uint32_t root, const std::string& key) override {
     const bool there = wrapped_.KeyExists(root, key);
     const bool done = wrapped_.DeleteKey(root, key);
