@@ -118,7 +118,10 @@ class NotedHost : public UninstallHost {
   void ShowProgressText(const std::optional<std::string>& text) override {
     if (text) journal.push_back("line " + *text);
   }
-  void FitProgressLine(std::string& text) override { journal.push_back("fit " + text); }
+  void ShowFittedProgressText(const std::string& text) override {
+    journal.push_back("fit " + text);
+    journal.push_back("line " + text);
+  }
   void FlushProgress() override { journal.push_back("flush"); }
   void PumpMessages(unsigned milliseconds) override { journal.push_back("pump " + std::to_string(milliseconds)); }
   void RunAndWait(const std::string& program, const std::string& arguments) override {

@@ -375,7 +375,7 @@ class JournalingHost : public UninstallHost {
   std::string MessageText(int number) override { return wrapped_.MessageText(number); }
   void ShowProgressPage(int headingMessage) override { wrapped_.ShowProgressPage(headingMessage); }
   void ShowProgressText(const std::optional<std::string>& text) override { wrapped_.ShowProgressText(text); }
-  void FitProgressLine(std::string& text) override { wrapped_.FitProgressLine(text); }
+  void ShowFittedProgressText(const std::string& text) override { wrapped_.ShowFittedProgressText(text); }
   void FlushProgress() override { wrapped_.FlushProgress(); }
   void PumpMessages(unsigned milliseconds) override { wrapped_.PumpMessages(milliseconds); }
   void RunAndWait(const std::string& program, const std::string& arguments) override {
