@@ -15,8 +15,8 @@
 // Each run is timed from the start of its process to its end, so both sides pay one process
 // start, and checked afterwards: a run that left files or directories (or, for Dellwyn, did not
 // undo the registry values and INI entries) is a failure of the benchmark, not a fast run. In
-// each folder given the ways take turns, N times (default 3); then the same with an
-// installation of one file, for the cost of starting and ending. Prints files per second, the
+// each folder given the ways and the installations (also one of a single file, for the cost
+// of starting and ending) take turns, N times (default 3). Prints files per second, the
 // ratios to the bare loop, and with growth the cost of each further file (the time for 20,000
 // files less that for 10,000, over 10,000) and how the time grows, each beside its goal; exits
 // with 1 only when a run failed. --dellwyn measures another build of Dellwyn.exe (a Windows
@@ -181,20 +181,31 @@ using WayFigures = std::vector<Figures>;  // by Index(way)
 
 // Every way `repetitions` times, the ways taking turns so that the machine's moods spread over
 // all of them.
-WayFigures Measure(const std::string& folder, const BenchInstallation& installation, int repetitions,
-                   const char* label) {
-  WayFigures figures(std::size(kWays));
+// An installation measured, and how the failures name it.
+struct Measured {
+  const BenchInstallation* installation;
+  const char* label;
+};
+
+// Every way on every installation `repetitions` times, ways and installations taking turns,
+// so that the machine's moods spread over all of them (and over both sides of a difference).
+std::vector<WayFigures> Measure(const std::string& folder, const std::vector<Measured>& installations,
+                                int repetitions) {
+  std::vector<WayFigures> figures(installations.size(), WayFigures(std::size(kWays)));
   for (int repetition = 1; repetition <= repetitions; ++repetition) {
     for (const Way way : kWays) {
-      double seconds = 0;
-      std::string failure;
-      if (RunOnce(way, folder, installation, seconds, failure)) {
-        figures[Index(way)].seconds.push_back(seconds);
-      } else {
-        ++figures[Index(way)].failures;
-        std::printf("  FAILED (%s, %s, repetition %d): %s\n", label, WayName(way), repetition, failure.c_str());
+      for (std::size_t i = 0; i < installations.size(); ++i) {
+        double seconds = 0;
+        std::string failure;
+        if (RunOnce(way, folder, *installations[i].installation, seconds, failure)) {
+          figures[i][Index(way)].seconds.push_back(seconds);
+        } else {
+          ++figures[i][Index(way)].failures;
+          std::printf("  FAILED (%s, %s, repetition %d): %s\n", installations[i].label, WayName(way), repetition,
+                      failure.c_str());
+        }
+        std::fflush(stdout);
       }
-      std::fflush(stdout);
     }
   }
   return figures;
@@ -330,9 +341,12 @@ bool MeasureIn(const std::string& folder, const std::string& description, int re
   std::printf("In %s (%s), %d repetition%s:\n", folder.c_str(), description.c_str(), repetitions,
               repetitions == 1 ? "" : "s");
   std::fflush(stdout);
-  const WayFigures figures = Measure(folder, installation, repetitions, "installation");
-  const WayFigures largeFigures = growth ? Measure(folder, large, repetitions, "larger installation") : WayFigures();
-  const WayFigures oneFileFigures = Measure(folder, oneFile, repetitions, "one file");
+  std::vector<Measured> measured = {{&installation, "installation"}, {&oneFile, "one file"}};
+  if (growth) measured.push_back({&large, "larger installation"});
+  const std::vector<WayFigures> all = Measure(folder, measured, repetitions);
+  const WayFigures& figures = all[0];
+  const WayFigures& oneFileFigures = all[1];
+  const WayFigures largeFigures = growth ? all[2] : WayFigures();
   installation.RemoveScratchAreas();
 
   std::printf("  %d files:\n", shape.Files());
