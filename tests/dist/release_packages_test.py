@@ -3,10 +3,13 @@
 version and the right SHA-256 of every other file, and the programs are the built ones.
 
 Environment: WINDOWS_TREE, LINUX_TREE (build trees), SOURCE (the source tree); DIST_DIR to
-check packages made already (./dev dist), else the packages are made into a scratch folder.
+check packages made already (./dev dist), else the packages are made into a scratch folder;
+RELEASE_TREES=1 when the trees are release builds, whose programs carry no symbols or debugging
+information (the test trees' programs do, and show that such leftovers are found).
 """
 import hashlib
 import os
+import struct
 import subprocess
 import sys
 import tarfile
@@ -71,6 +74,46 @@ def problems(path, program, files):
     return found
 
 
+def pe_leftovers(data):
+    """The symbols and debugging sections of a Windows program ([] when stripped)."""
+    (header,) = struct.unpack_from("<I", data, 0x3C)
+    if data[header:header + 4] != b"PE\0\0":
+        return ["not a PE image"]
+    _, sections, _, symbol_table, symbols, optional_size, _ = struct.unpack_from("<HHIIIHH", data, header + 4)
+    found = []
+    if symbol_table or symbols:
+        found.append(f"a symbol table of {symbols} entries")
+    first = header + 24 + optional_size
+    for i in range(sections):
+        name = data[first + 40 * i:first + 40 * i + 8].rstrip(b"\0").decode("ascii", "replace")
+        # Long names (".debug_info" ...) stand in the symbol table's strings as "/offset".
+        if name.startswith(".debug") or name.startswith("/"):
+            found.append(f"section {name}")
+    return found
+
+
+def elf_leftovers(data):
+    """The symbol table and debugging sections of a 64-bit Linux program ([] when stripped)."""
+    if data[:5] != b"\x7fELF\x02":
+        return ["not a 64-bit ELF image"]
+    (sections_at,) = struct.unpack_from("<Q", data, 0x28)
+    entry_size, count, names_index = struct.unpack_from("<HHH", data, 0x3A)
+
+    def section(i):
+        name, _, _, _, offset, size = struct.unpack_from("<IIQQQQ", data, sections_at + i * entry_size)
+        return name, offset, size
+
+    _, names_at, names_size = section(names_index)
+    names = data[names_at:names_at + names_size]
+    found = []
+    for i in range(count):
+        start = section(i)[0]
+        name = names[start:names.index(b"\0", start)].decode("ascii", "replace")
+        if name == ".symtab" or name.startswith(".debug"):
+            found.append(f"section {name}")
+    return found
+
+
 def file_bytes(path):
     with open(path, "rb") as f:
         return f.read()
@@ -118,6 +161,22 @@ class ReleasePackagesTest(unittest.TestCase):
         with tarfile.open(self.linux_package()) as archive:
             program = [i for i in archive.getmembers() if i.name.endswith("/korvelsend")][0]
             self.assertEqual(program.mode & 0o111, 0o111)
+
+    def test_released_programs_carry_no_symbols(self):
+        programs = {archive: members(os.path.join(self.dist, archive))[files[0]]
+                    for archive, (_, files, _) in PACKAGES.items()}
+        linux = members(self.linux_package())["korvelsend"]
+        if os.environ.get("RELEASE_TREES") == "1":
+            for archive, data in programs.items():
+                with self.subTest(archive):
+                    self.assertEqual(pe_leftovers(data), [])
+            self.assertEqual(elf_leftovers(linux), [])
+        else:
+            # The test trees build with debugging information: the checks must see it.
+            for archive, data in programs.items():
+                with self.subTest(archive):
+                    self.assertNotEqual(pe_leftovers(data), [])
+            self.assertNotEqual(elf_leftovers(linux), [])
 
     def test_texts_for_windows_users_have_crlf_lines(self):
         for archive, (_, files, _) in PACKAGES.items():

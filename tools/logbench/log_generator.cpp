@@ -290,4 +290,30 @@ LogPlan PlanInstallLog(const LogShape& shape) {
 
 std::string WriteInstallLog(const LogPlan& plan) { return LogWriter(plan).Write(); }
 
+std::string GenerateDirectoryLog(std::size_t dirLines, std::uint64_t seed) {
+  Random random(seed);
+  std::vector<std::string> lines;
+  lines.reserve(dirLines);
+  char name[64];
+  for (std::size_t i = 0; lines.size() < dirLines; ++i) {
+    std::snprintf(name, sizeof name, "D:\\Northwind Data\\Folder %06zu", i);
+    const std::string dir = name;
+    switch (i % 10) {
+      case 0:  // a whole tree
+        lines.push_back("File Tree: " + dir + "\\*.*");
+        break;
+      case 1:  // the directory and a sub-directory of it, which joins its record
+        lines.push_back("Made Dir: " + dir);
+        if (lines.size() < dirLines) lines.push_back("Made Dir: " + dir + "\\Samples");
+        break;
+      default:
+        lines.push_back("Made Dir: " + dir);
+    }
+  }
+  for (std::size_t i = lines.size(); i > 1; --i) std::swap(lines[i - 1], lines[random.Below(i)]);
+  std::string log = "***  Northwind directories\r\nTitle: Northwind Directories\r\n";
+  for (const std::string& line : lines) log += line + "\r\n";
+  return log;
+}
+
 }  // namespace dellwyn::logbench

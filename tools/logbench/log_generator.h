@@ -96,6 +96,12 @@ inline std::string GenerateInstallLog(const LogShape& shape) {
   return WriteInstallLog(PlanInstallLog(shape));
 }
 
+// A log of one section whose records are directories only: `dirLines` lines "Made Dir: " and
+// "File Tree: " in a shuffled order, naming about as many distinct directories side by side
+// below a folder outside the log's own (so none takes another's place), some with a
+// sub-directory logged after or before it, which joins its record.
+std::string GenerateDirectoryLog(std::size_t dirLines, std::uint64_t seed = 1998);
+
 // The order of the reader's search trees: compares from the last character backwards,
 // upper-cased; the text that runs out first is the greater one. Negative when a < b.
 int CompareFromEnd(const std::string& a, const std::string& b);

@@ -1,7 +1,7 @@
 // logbench: how long the installation log reader takes over large generated logs, and how
-// much memory a reading holds, for logs of growing size in two line orders. Each case runs in
-// a child process of its own so that its peak memory is its own. Prints figures for people;
-// it judges nothing.
+// much memory a reading holds, for logs of growing size in two line orders, then for logs of
+// 10,000 and 100,000 directory lines, whose ratio it sets beside its goal. Each case runs in
+// a child process of its own so that its peak memory is its own. Prints figures for people.
 //
 //   logbench [FILE-LINES...]     (default: 1000 10000 100000)
 
@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -72,8 +73,7 @@ class BenchMachine : public dellwyn::FakeLogMachine {
   const std::string& log_;
 };
 
-CaseResult RunCase(const LogShape& shape, int runs) {
-  const std::string log = dellwyn::logbench::GenerateInstallLog(shape);
+CaseResult RunCase(const std::string& log, int runs) {
   BenchMachine machine(log);  // every file exists
   CaseResult result;
   result.bytes = log.size();
@@ -105,8 +105,9 @@ struct Measured {
   long peakKilobytes = 0;
 };
 
-// Runs one case in a child process and takes its peak resident size from wait4.
-Measured MeasureInChild(const LogShape& shape, int runs) {
+// Runs one case, reading the log `makeLog` gives, in a child process and takes its peak
+// resident size from wait4.
+Measured MeasureInChild(const std::function<std::string()>& makeLog, int runs) {
   Measured measured;
   int fds[2];
   if (pipe(fds) != 0) return measured;
@@ -119,7 +120,7 @@ Measured MeasureInChild(const LogShape& shape, int runs) {
   }
   if (child == 0) {
     close(fds[0]);
-    const CaseResult result = RunCase(shape, runs);
+    const CaseResult result = RunCase(makeLog(), runs);
     const bool sent = write(fds[1], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
     _exit(sent ? 0 : 1);
   }
@@ -137,6 +138,36 @@ Measured MeasureInChild(const LogShape& shape, int runs) {
   measured.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && received == sizeof measured.result;
   measured.peakKilobytes = usage.ru_maxrss;  // kilobytes on Linux
   return measured;
+}
+
+// The reader over logs of directory lines only, 10,000 and 100,000 of them.
+void MeasureDirectoryLines() {
+  // A reader that walks its directory records for every line takes about a hundred times as
+  // long for ten times the lines; one that finds them through an index about ten times.
+  constexpr double kGoal = 12;
+  const std::size_t sizes[] = {10000, 100000};
+  double times[std::size(sizes)] = {};
+  std::printf("\nDirectory lines (\"Made Dir: \" and \"File Tree: \", shuffled) against their number:\n");
+  std::printf("%8s  %9s %7s %8s\n", "lines", "read ms", "dirs", "peak MB");
+  for (std::size_t s = 0; s < std::size(sizes); ++s) {
+    const Measured measured =
+        MeasureInChild([&] { return dellwyn::logbench::GenerateDirectoryLog(sizes[s]); }, 5);
+    std::printf("%8zu ", sizes[s]);
+    if (!measured.ok || !measured.result.read) {
+      std::printf(" %s\n", measured.ok ? "the reader refused the log" : "the measuring process failed");
+      continue;
+    }
+    times[s] = measured.result.bestMilliseconds;
+    std::printf(" %9.2f %7zu %8.1f\n", times[s], measured.result.records[kDirs],
+                static_cast<double>(measured.peakKilobytes) / 1024.0);
+  }
+  if (times[0] > 0 && times[1] > 0) {
+    const double ratio = times[1] / times[0];
+    std::printf("  time(100000)/time(10000): %.2f (goal at most %.0f; linear gives 10): %s\n", ratio, kGoal,
+                ratio <= kGoal ? "met" : "missed");
+  } else {
+    std::printf("  time(100000)/time(10000): no figure (failed runs)\n");
+  }
 }
 
 std::vector<std::size_t> SizesFrom(int argc, char** argv) {
@@ -178,7 +209,7 @@ int main(int argc, char** argv) {
       // The best of many readings, as many for every size so that the ratios compare like
       // with like: machines are shared, and a short reading is easily slowed by other work.
       const int runs = 15;
-      const Measured measured = MeasureInChild(shape, runs);
+      const Measured measured = MeasureInChild([&] { return dellwyn::logbench::GenerateInstallLog(shape); }, runs);
       std::printf("%8zu  %-8s", sizes[s], dellwyn::logbench::LineOrderName(orders[o]));
       if (!measured.ok || !measured.result.read) {
         std::printf(" %s\n", measured.ok ? "the reader refused the log" : "the measuring process failed");
@@ -205,5 +236,6 @@ int main(int argc, char** argv) {
       }
     }
   }
+  MeasureDirectoryLines();
   return 0;
 }

@@ -273,7 +273,9 @@ bool Win32FileMachine::MoveAtNextStart(const std::string& from, const std::strin
   return MoveFileExA(from.c_str(), to.empty() ? nullptr : to.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
 }
 
-void Win32FileMachine::AnnounceDeleted(const std::string& path) { NotifyShell(kShellDeleted, kShellPathAnsi, path); }
+void Win32FileMachine::AnnounceChangedDirectory(const std::string& path) {
+  NotifyShell(kShellDirectoryUpdated, kShellPathAnsi | kShellFlushNoWait, path);
+}
 
 void Win32FileMachine::AnnounceRemovedDirectory(const std::string& path) {
   NotifyShell(kShellDirectoryRemoved, kShellPathAnsi, path);

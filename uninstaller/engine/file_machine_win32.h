@@ -28,7 +28,7 @@ class Win32FileMachine : public FileMachine {
   bool MoveAtNextStart(const std::string& from, const std::string& to) override;
   std::vector<bool> Recycle(const std::string& directory, const std::vector<std::string>& names) override;
 
-  void AnnounceDeleted(const std::string& path) override;
+  void AnnounceChangedDirectory(const std::string& path) override;
   void AnnounceRemovedDirectory(const std::string& path) override;
 };
 

@@ -19,7 +19,8 @@ constexpr DWORD kProgressRepaintInterval = 30;
 constexpr DWORD kPumpInterval = 10;
 
 struct ProgressLine {
-  std::string latest;       // what control 1007 should show
+  std::string latest;       // the text control 1007 should show, before fitting and "\r\n\r\n"
+  ProgressLineFit fit = kWholeLine;
   bool pending = false;     // `latest` has not been shown yet
   bool shownOnce = false;
   DWORD lastShownAt = 0;
@@ -30,6 +31,19 @@ struct ProgressLine {
 ProgressLine& Line() {
   static ProgressLine line;
   return line;
+}
+
+// The controls of the progress page, looked up once per page.
+struct PageControls {
+  HWND page = nullptr;
+  HWND line = nullptr;
+  HWND bar = nullptr;
+};
+
+const PageControls& ControlsOf(HWND page) {
+  static PageControls controls;
+  if (controls.page != page) controls = {page, GetDlgItem(page, kProgressLineId), GetDlgItem(page, kProgressBarId)};
+  return controls;
 }
 
 std::string ControlText(HWND control) {
@@ -65,12 +79,17 @@ void FlushProgressText() {
   ProgressLine& line = Line();
   const HWND page = Windows().wizard;
   if (!page || !IsWindow(page)) return;
+  const PageControls& controls = ControlsOf(page);
   if (line.pending) {
-    const HWND control = GetDlgItem(page, kProgressLineId);
-    if (control && ControlText(control) != line.latest) SetWindowTextA(control, line.latest.c_str());
+    if (const HWND control = controls.line) {
+      std::string text = line.latest;
+      if (line.fit == kFitPathLine) FitPathText(control, text);
+      text.insert(0, "\r\n\r\n");
+      if (ControlText(control) != text) SetWindowTextA(control, text.c_str());
+    }
     line.pending = false;
   }
-  if (const HWND bar = GetDlgItem(page, kProgressBarId)) {
+  if (const HWND bar = controls.bar) {
     RECT area;
     GetWindowRect(bar, &area);
     MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&area), 2);
@@ -81,11 +100,12 @@ void FlushProgressText() {
   line.lastShownAt = GetTickCount();
 }
 
-void ShowProgressText(const std::optional<std::string>& text) {
+void ShowProgressText(const std::optional<std::string>& text, ProgressLineFit fit) {
   ProgressLine& line = Line();
   if (Windows().wizard) {
     if (text) {
-      line.latest = "\r\n\r\n" + *text;
+      line.latest = *text;
+      line.fit = fit;
       line.pending = true;
     }
     if (!line.shownOnce || GetTickCount() - line.lastShownAt >= kProgressRepaintInterval) FlushProgressText();

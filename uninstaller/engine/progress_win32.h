@@ -9,11 +9,15 @@
 
 namespace dellwyn {
 
+// Whether the path line of a progress line is shortened to the width of its control.
+enum ProgressLineFit { kWholeLine, kFitPathLine };
+
 // Puts a progress line ("\r\n\r\n" and the text) on the progress page when one is given and
 // has the bar redrawn, then lets waiting messages run. Lines come faster than anyone reads
 // them: the page is redrawn at most every 30 ms, always with the latest line; the first line
-// always shows, and FlushProgressText shows the last.
-void ShowProgressText(const std::optional<std::string>& text);
+// always shows, and FlushProgressText shows the last. With kFitPathLine the path line is
+// shortened (FitPathText) when it is drawn, so the lines never drawn cost no measuring.
+void ShowProgressText(const std::optional<std::string>& text, ProgressLineFit fit = kWholeLine);
 
 // Shows the latest progress line and the bar now. Everything that keeps this thread from
 // painting for a while (a program run, a service stop, a component's registration, a

@@ -21,6 +21,35 @@ class OpenKey : public RegistryKey {
       : RegistryKey(RegistryRootKey(root), path, create ? kCreateRights : kOpenRights, create) {}
 };
 
+// The value of the open key; nothing when it has no such value.
+std::optional<RegistryValue> QueryValue(HKEY key, const std::string& name) {
+  RegistryValue value;
+  DWORD type = 0;
+  DWORD size = 0;
+  LONG result = RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size);
+  // The value may grow between the two questions: ask again while it does not fit.
+  while (result == ERROR_SUCCESS || result == ERROR_MORE_DATA) {
+    value.data.assign(size, '\0');
+    result = RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data.data()), &size);
+    if (result == ERROR_SUCCESS) {
+      value.data.resize(size);
+      value.type = type;
+      return value;
+    }
+  }
+  return std::nullopt;
+}
+
+class Win32OpenedKey : public OpenedKey {
+ public:
+  Win32OpenedKey(std::uint32_t root, const std::string& path) : key_(root, path) {}
+  explicit operator bool() const { return static_cast<bool>(key_); }
+  std::optional<RegistryValue> ReadValue(const std::string& name) override { return QueryValue(key_.get(), name); }
+
+ private:
+  OpenKey key_;
+};
+
 }  // namespace
 
 bool Win32RegistryMachine::SetValue(std::uint32_t root, const std::string& key, const std::string& name,
@@ -35,22 +64,13 @@ std::optional<RegistryValue> Win32RegistryMachine::ReadValue(std::uint32_t root,
                                                              const std::string& name) {
   const OpenKey open(root, key);
   if (!open) return std::nullopt;
-  RegistryValue value;
-  DWORD type = 0;
-  DWORD size = 0;
-  LONG result = RegQueryValueExA(open.get(), name.c_str(), nullptr, &type, nullptr, &size);
-  // The value may grow between the two questions: ask again while it does not fit.
-  while (result == ERROR_SUCCESS || result == ERROR_MORE_DATA) {
-    value.data.assign(size, '\0');
-    result = RegQueryValueExA(open.get(), name.c_str(), nullptr, &type,
-                              reinterpret_cast<BYTE*>(value.data.data()), &size);
-    if (result == ERROR_SUCCESS) {
-      value.data.resize(size);
-      value.type = type;
-      return value;
-    }
-  }
-  return std::nullopt;
+  return QueryValue(open.get(), name);
+}
+
+std::unique_ptr<OpenedKey> Win32RegistryMachine::OpenForReading(std::uint32_t root, const std::string& key) {
+  auto opened = std::make_unique<Win32OpenedKey>(root, key);
+  if (!*opened) return nullptr;
+  return opened;
 }
 
 bool Win32RegistryMachine::DeleteValue(std::uint32_t root, const std::string& key, const std::string& name) {

@@ -15,6 +15,7 @@ class Win32RegistryMachine : public RegistryMachine {
   std::optional<KeyContents> Contents(std::uint32_t root, const std::string& key) override;
   std::optional<std::string> FirstSubKey(std::uint32_t root, const std::string& key) override;
   bool DeleteKey(std::uint32_t root, const std::string& key) override;
+  std::unique_ptr<OpenedKey> OpenForReading(std::uint32_t root, const std::string& key) override;
 };
 
 }  // namespace dellwyn

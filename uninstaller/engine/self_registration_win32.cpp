@@ -84,9 +84,7 @@ std::string Win32SelfRegistrationMachine::ShortPath(const std::string& path) {
 }
 
 void Win32SelfRegistrationMachine::ShowProgress(const std::string& text) {
-  std::string line = text;
-  if (Windows().wizard) FitPathText(GetDlgItem(Windows().wizard, kProgressLineId), line);
-  ShowProgressText(line);
+  ShowProgressText(text, kFitPathLine);
 }
 
 void Win32SelfRegistrationMachine::RunAndWait(const std::string& program, const std::string& arguments) {

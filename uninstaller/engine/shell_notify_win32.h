@@ -7,7 +7,6 @@
 namespace dellwyn {
 
 // The shell's event numbers and flags used here.
-constexpr long kShellDeleted = 0x00000004;           // SHCNE_DELETE
 constexpr long kShellDirectoryRemoved = 0x00000010;  // SHCNE_RMDIR
 constexpr long kShellDirectoryUpdated = 0x00001000;  // SHCNE_UPDATEDIR
 constexpr unsigned kShellPathAnsi = 0x0001;          // SHCNF_PATHA

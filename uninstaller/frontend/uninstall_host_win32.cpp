@@ -44,8 +44,8 @@ void Win32UninstallHost::ShowProgressPage(int headingMessage) {
 
 void Win32UninstallHost::ShowProgressText(const std::optional<std::string>& text) { dellwyn::ShowProgressText(text); }
 
-void Win32UninstallHost::FitProgressLine(std::string& text) {
-  if (Windows().wizard) FitPathText(GetDlgItem(Windows().wizard, kProgressLineId), text);
+void Win32UninstallHost::ShowFittedProgressText(const std::string& text) {
+  dellwyn::ShowProgressText(text, kFitPathLine);
 }
 
 void Win32UninstallHost::FlushProgress() { FlushProgressText(); }

@@ -15,7 +15,7 @@ class Win32UninstallHost : public UninstallHost {
   std::string MessageText(int number) override;
   void ShowProgressPage(int headingMessage) override;
   void ShowProgressText(const std::optional<std::string>& text) override;
-  void FitProgressLine(std::string& text) override;
+  void ShowFittedProgressText(const std::string& text) override;
   void FlushProgress() override;
   void PumpMessages(unsigned milliseconds) override;
   void RunAndWait(const std::string& program, const std::string& arguments) override;

@@ -376,6 +376,33 @@ TEST_F(UninstallTest, AnUnusedSharedSystemFileGoesWhenTheUserLetsItGo) {
   EXPECT_TRUE(files.HasFile("C:\\WINDOWS\\SYSTEM32\\KEPT.DLL"));
 }
 
+// A phase over many files reads all their counts through one opening of the key.
+TEST_F(UninstallTest, TheSharedCountsOfAPhaseAreReadThroughOneOpeningOfTheirKey) {
+  dellwyn::Run().NewShell = true;
+  for (int i = 0; i < 5; ++i) {
+    const std::string name = "C:\\APP\\FILE" + std::to_string(i) + ".DLL";
+    log.files.push_back(SharedFile(name, 1, 1));
+    files.AddFile(name);
+  }
+  log.systemFiles = {SharedFile("C:\\WINDOWS\\SYSTEM32\\ONE.DLL", 1, 1),
+                     SharedFile("C:\\WINDOWS\\SYSTEM32\\TWO.DLL", 1, 1)};
+  for (const FileItem& file : log.systemFiles) files.AddFile(file.path);
+  registry.AddValue(kLocalMachine, kSharedDllsKey, "C:\\APP\\FILE1.DLL", Count(3));
+  registry.AddValue(kLocalMachine, kSharedDllsKey, "C:\\APP\\FILE3.DLL", Count(1));
+  registry.AddValue(kLocalMachine, kSharedDllsKey, "C:\\WINDOWS\\SYSTEM32\\TWO.DLL", Count(2));
+  Uninstall(kMethodAutomatic);
+
+  // Files, then system files: one opening each.
+  EXPECT_EQ(2, registry.readOpenings["2 " + std::string(kSharedDllsKey)]);
+  // The counts read through it are the ones acted on.
+  EXPECT_EQ(registry.Value(kLocalMachine, kSharedDllsKey, "C:\\APP\\FILE1.DLL"), Count(2));
+  EXPECT_TRUE(files.HasFile("C:\\APP\\FILE1.DLL"));
+  EXPECT_FALSE(registry.Value(kLocalMachine, kSharedDllsKey, "C:\\APP\\FILE3.DLL"));
+  EXPECT_TRUE(files.HasFile("C:\\APP\\FILE3.DLL")) << "kept at the answer to its question";
+  EXPECT_TRUE(Deleted("C:\\APP\\FILE0.DLL"));
+  EXPECT_EQ(registry.Value(kLocalMachine, kSharedDllsKey, "C:\\WINDOWS\\SYSTEM32\\TWO.DLL"), Count(1));
+}
+
 TEST_F(UninstallTest, ADriverIsUnregisteredAndItsDeviceLineCommentedOut) {
   systemIni.files["C:\\WINDOWS\\SYSTEM.INI"] = "[386Enh]\r\ndevice=C:\\APP\\DEMO.386\r\ndevice=OTHER.386\r\n";
   log.files = {NewFile("C:\\APP\\DEMO.386", 1)};

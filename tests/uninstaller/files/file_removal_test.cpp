@@ -31,18 +31,65 @@ class FileRemovalTest : public ::testing::Test {
   }
   void TearDown() override { ResetRunState(); }
 
+  // What the shell was told, in order.
+  std::vector<std::string> Announcements() const {
+    std::vector<std::string> told;
+    for (const std::string& change : machine.changes) {
+      if (change.rfind("announce ", 0) == 0) told.push_back(change);
+    }
+    return told;
+  }
+
   FakeFileMachine machine;
 };
 
-TEST_F(FileRemovalTest, AFileNotInUseIsDeletedAndAnnounced) {
+TEST_F(FileRemovalTest, AFileNotInUseIsDeletedAndItsDirectoryAnnounced) {
   machine.AddFile("C:\\APP\\A.EXE");
   EXPECT_EQ(0, FileRemoval(machine, false).DeleteOrSchedule("C:\\APP\\A.EXE"));
-  EXPECT_EQ((std::vector<std::string>{"delete C:\\APP\\A.EXE", "announce delete C:\\APP\\A.EXE"}), machine.changes);
+  EXPECT_EQ((std::vector<std::string>{"delete C:\\APP\\A.EXE", "announce changed C:\\APP"}), machine.changes);
   dellwyn::Run().NewShell = false;
   machine.AddFile("C:\\APP\\B.EXE");
   machine.changes.clear();
   EXPECT_EQ(0, FileRemoval(machine, false).DeleteOrSchedule("C:\\APP\\B.EXE"));
   EXPECT_EQ((std::vector<std::string>{"delete C:\\APP\\B.EXE"}), machine.changes);
+}
+
+// The shell hears of each directory once, when the removal ends, however many files went
+// from it; a directory that went itself is announced as removed, and nothing else about it.
+TEST_F(FileRemovalTest, TheShellIsToldOnceOfEachDirectoryWhoseFilesWent) {
+  machine.AddDirectory("C:\\APP\\SUB");
+  machine.AddDirectory("C:\\APP\\GONE");
+  for (const char* file : {"C:\\APP\\A.EXE", "C:\\APP\\B.DLL", "C:\\APP\\SUB\\C.DAT", "C:\\APP\\SUB\\D.DAT",
+                           "C:\\APP\\GONE\\E.DAT"}) {
+    machine.AddFile(file);
+  }
+  machine.AddFile("C:\\APP\\HELD.DLL", "x", true);
+  {
+    FileRemoval removal(machine, false);
+    for (const char* file : {"C:\\APP\\A.EXE", "C:\\APP\\SUB\\C.DAT", "C:\\APP\\GONE\\E.DAT", "C:\\APP\\B.DLL",
+                             "C:\\APP\\SUB\\D.DAT", "C:\\APP\\SUB\\MISSING.DAT", "C:\\APP\\HELD.DLL"}) {
+      removal.DeleteWithHelpFiles(file);
+    }
+    EXPECT_EQ(0, removal.RemoveEmptyDir("C:\\APP\\GONE"));
+    EXPECT_EQ(std::vector<std::string>{"announce rmdir C:\\APP\\GONE"}, Announcements());
+    removal.AnnounceChangedDirectories();
+    EXPECT_EQ((std::vector<std::string>{"announce rmdir C:\\APP\\GONE", "announce changed C:\\APP",
+                                        "announce changed C:\\APP\\SUB"}),
+              Announcements());
+    // Told once: nothing is left for the end.
+    machine.changes.clear();
+  }
+  EXPECT_EQ(std::vector<std::string>{}, Announcements());
+
+  // A file missing or kept changes nothing to announce; without the new shell nothing is told.
+  machine.AddFile("C:\\APP\\SUB\\F.DAT");
+  dellwyn::Run().NewShell = false;
+  FileRemoval(machine, false).DeleteWithHelpFiles("C:\\APP\\SUB\\F.DAT");
+  FileRemoval(machine, false).DeleteWithHelpFiles("C:\\APP\\HELD.DLL");
+  dellwyn::Run().NewShell = true;
+  FileRemoval(machine, false).DeleteWithHelpFiles("C:\\APP\\SUB\\MISSING.DAT");
+  FileRemoval(machine, false).DeleteWithHelpFiles("C:\\APP\\HELD.DLL");
+  EXPECT_EQ(std::vector<std::string>{}, Announcements());
 }
 
 TEST_F(FileRemovalTest, AFileInUseIsScheduledOnlyWhenTheLogAllowsIt) {
@@ -77,9 +124,8 @@ TEST_F(FileRemovalTest, AReadOnlyFileGoesOnceItsAttributesAreClearedAndIsSchedul
   removal.DeleteWithHelpFiles("C:\\APP\\PLAIN.DLL");
   removal.DeleteWithHelpFiles("C:\\APP\\LOCKED.DLL");
   removal.DeleteWithHelpFiles("C:\\APP\\HELD.DLL");
-  EXPECT_EQ((std::vector<std::string>{"delete C:\\APP\\PLAIN.DLL", "announce delete C:\\APP\\PLAIN.DLL",
-                                      "attributes C:\\APP\\LOCKED.DLL", "delete C:\\APP\\LOCKED.DLL",
-                                      "announce delete C:\\APP\\LOCKED.DLL", "attributes C:\\APP\\HELD.DLL",
+  EXPECT_EQ((std::vector<std::string>{"delete C:\\APP\\PLAIN.DLL", "attributes C:\\APP\\LOCKED.DLL",
+                                      "delete C:\\APP\\LOCKED.DLL", "attributes C:\\APP\\HELD.DLL",
                                       "schedule C:\\APP\\HELD.DLL -> "}),
             machine.changes);
 }
@@ -228,8 +274,7 @@ TEST_F(FileRemovalTest, ARecordWithABackupPutsItBack) {
   EXPECT_FALSE(dellwyn::Run().RebootNeeded);
   // Written over, never deleted first.
   EXPECT_EQ((std::vector<std::string>{"copy C:\\APP\\BACKUP\\SHARED.DLL -> C:\\APP\\SHARED.DLL",
-                                      "delete C:\\APP\\BACKUP\\SHARED.DLL",
-                                      "announce delete C:\\APP\\BACKUP\\SHARED.DLL"}),
+                                      "delete C:\\APP\\BACKUP\\SHARED.DLL", "announce changed C:\\APP\\BACKUP"}),
             machine.changes);
 }
 
@@ -335,7 +380,7 @@ TEST_F(FileRemovalTest, ABackupOverAFileInUseReplacesItAtTheNextStartAndGoesOnly
   const std::vector<std::string> expected = {
       "copy C:\\APP\\BACKUP\\SHARED.DLL -> C:\\APP\\~QRU0001.TMP", "schedule C:\\APP\\SHARED.DLL -> ",
       "schedule C:\\APP\\~QRU0001.TMP -> C:\\APP\\SHARED.DLL", "delete C:\\APP\\BACKUP\\SHARED.DLL",
-      "announce delete C:\\APP\\BACKUP\\SHARED.DLL"};
+      "announce changed C:\\APP\\BACKUP"};
   EXPECT_EQ(expected, machine.changes);
 }
 

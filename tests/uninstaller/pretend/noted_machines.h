@@ -55,7 +55,7 @@ class NotedFileMachine : public ForwardingFileMachine {
     }
     return recycled;
   }
-  void AnnounceDeleted(const std::string& path) override { changes.push_back("announce delete " + path); }
+  void AnnounceChangedDirectory(const std::string& path) override { changes.push_back("announce changed " + path); }
   void AnnounceRemovedDirectory(const std::string& path) override { changes.push_back("announce rmdir " + path); }
 
  private:
@@ -126,7 +126,10 @@ class NotedHost : public UninstallHost {
   void ShowProgressText(const std::optional<std::string>& text) override {
     if (text) journal.push_back("line " + *text);
   }
-  void FitProgressLine(std::string& text) override { journal.push_back("fit " + text); }
+  void ShowFittedProgressText(const std::string& text) override {
+    journal.push_back("fit " + text);
+    journal.push_back("line " + text);
+  }
   void FlushProgress() override { journal.push_back("flush"); }
   void PumpMessages(unsigned milliseconds) override { journal.push_back("pump " + std::to_string(milliseconds)); }
   void RunAndWait(const std::string& program, const std::string& arguments) override {

@@ -287,8 +287,9 @@ std::vector<bool> FakeFileMachine::Recycle(const std::string& directory, const s
   }
   return recycled;
 }
-
-void FakeFileMachine::AnnounceDeleted(const std::string& path) { changes.push_back("announce delete " + path); }
+void FakeFileMachine::AnnounceChangedDirectory(const std::string& path) {
+  changes.push_back("announce changed " + path);
+}
 
 void FakeFileMachine::AnnounceRemovedDirectory(const std::string& path) {
   changes.push_back("announce rmdir " + path);

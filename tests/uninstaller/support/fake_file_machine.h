@@ -75,7 +75,7 @@ class FakeFileMachine : public FileMachine {
   bool MoveAtNextStart(const std::string& from, const std::string& to) override;
   // A file in use or not the user's to delete is not taken.
   std::vector<bool> Recycle(const std::string& directory, const std::vector<std::string>& names) override;
-  void AnnounceDeleted(const std::string& path) override;
+  void AnnounceChangedDirectory(const std::string& path) override;
   void AnnounceRemovedDirectory(const std::string& path) override;
 
  private:

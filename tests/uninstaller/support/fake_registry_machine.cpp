@@ -1,5 +1,8 @@
 #include "fake_registry_machine.h"
 
+#include <memory>
+#include <utility>
+
 namespace dellwyn {
 namespace {
 
@@ -91,7 +94,31 @@ bool FakeRegistryMachine::SetValue(std::uint32_t root, const std::string& key, c
 
 std::optional<RegistryValue> FakeRegistryMachine::ReadValue(std::uint32_t root, const std::string& key,
                                                             const std::string& name) {
+  ++readOpenings[std::to_string(root) + " " + key];
   return Value(root, key, name);
+}
+
+namespace {
+
+// Reads the values of a key of the made-up registry as they are at each read.
+class FakeOpenedKey : public OpenedKey {
+ public:
+  FakeOpenedKey(const FakeRegistryMachine& machine, std::uint32_t root, std::string key)
+      : machine_(machine), root_(root), key_(std::move(key)) {}
+  std::optional<RegistryValue> ReadValue(const std::string& name) override { return machine_.Value(root_, key_, name); }
+
+ private:
+  const FakeRegistryMachine& machine_;
+  std::uint32_t root_;
+  std::string key_;
+};
+
+}  // namespace
+
+std::unique_ptr<OpenedKey> FakeRegistryMachine::OpenForReading(std::uint32_t root, const std::string& key) {
+  ++readOpenings[std::to_string(root) + " " + key];
+  if (!HasKey(root, key)) return nullptr;
+  return std::make_unique<FakeOpenedKey>(*this, root, key);
 }
 
 bool FakeRegistryMachine::DeleteValue(std::uint32_t root, const std::string& key, const std::string& name) {

@@ -23,6 +23,9 @@ class FakeRegistryMachine : public RegistryMachine {
   std::vector<std::string> changes;
   // How often a key was asked for its first sub-key.
   int subKeyQuestions = 0;
+  // How often each key ("root path") was opened to read values: once per ReadValue, once per
+  // OpenForReading however many values are then read through it.
+  std::map<std::string, int> readOpenings;
 
   // Puts a key (with its parents) or a value in place, without recording it.
   void AddKey(std::uint32_t root, const std::string& key);
@@ -46,6 +49,7 @@ class FakeRegistryMachine : public RegistryMachine {
   std::optional<KeyContents> Contents(std::uint32_t root, const std::string& key) override;
   std::optional<std::string> FirstSubKey(std::uint32_t root, const std::string& key) override;
   bool DeleteKey(std::uint32_t root, const std::string& key) override;
+  std::unique_ptr<OpenedKey> OpenForReading(std::uint32_t root, const std::string& key) override;
 
  private:
   struct Key {

@@ -45,7 +45,11 @@ class RecordingUninstallHost : public UninstallHost {
     journal.push_back("line " + *text);
     if (onLine) onLine(*text);
   }
-  void FitProgressLine(std::string& text) override { journal.push_back("fit " + text); }
+  // A fitted line is journalled as "fit TEXT", then shown as any other.
+  void ShowFittedProgressText(const std::string& text) override {
+    journal.push_back("fit " + text);
+    ShowProgressText(text);
+  }
   void FlushProgress() override { journal.push_back("flush"); }
   void PumpMessages(unsigned milliseconds) override { journal.push_back("pump " + std::to_string(milliseconds)); }
   void RunAndWait(const std::string& program, const std::string& arguments) override {

@@ -123,6 +123,28 @@ TEST_F(ProgressPageTest, ManyLinesAreShownByTimeAndTheLastOneAlways) {
   EXPECT_EQ("\r\n\r\nRemoving File:\r\nC:\\APP\\FILE1999", Text(1007));
 }
 
+// Lines to be fitted come one per file; the one drawn is fitted then, to the control's width.
+TEST_F(ProgressPageTest, AFittedLineIsShortenedWhenItIsDrawn) {
+  InstallLog log = LogWithEveryKind();
+  dellwyn::Run().WizardPage = kFinalPage;
+  Open(log);
+  wizard_->ShowProgressPage(kPerformingUninstallText);
+  const std::string folder = "C:\\Program Files\\Demo Writer\\Samples\\" + std::string(150, 'x') + "\\";
+  for (int i = 0; i < 500; ++i) {
+    ShowProgressText("Removing File:\r\n" + folder + "FILE" + std::to_string(i) + ".DOC", kFitPathLine);
+  }
+  FlushProgressText();
+  // The latest line, fitted as the control's width and font require.
+  std::string latest = "Removing File:\r\n" + folder + "FILE499.DOC";
+  FitPathText(GetDlgItem(window_, 1007), latest);
+  ASSERT_EQ(0u, latest.find("Removing File:\r\nC:\\...\\")) << latest;
+  EXPECT_EQ("\r\n\r\n" + latest, Text(1007));
+  // A line shown whole stays whole.
+  ShowProgressText("Removing File:\r\n" + folder + "WHOLE.DOC");
+  FlushProgressText();
+  EXPECT_EQ("\r\n\r\nRemoving File:\r\n" + folder + "WHOLE.DOC", Text(1007));
+}
+
 TEST_F(ProgressPageTest, PathLinesAreFittedInTheControlsOwnFont) {
   InstallLog log = LogWithEveryKind();
   dellwyn::Run().WizardPage = kFinalPage;

@@ -95,8 +95,9 @@ class FileMachine {
   // the shell would delete such files for good.
   virtual std::vector<bool> Recycle(const std::string& directory, const std::vector<std::string>& names) = 0;
 
-  // Tells the shell that a file or directory is gone (nothing when it cannot be told).
-  virtual void AnnounceDeleted(const std::string& path) = 0;
+  // Tells the shell, without waiting for it, that the directory's contents changed, or that
+  // the directory is gone (nothing when it cannot be told).
+  virtual void AnnounceChangedDirectory(const std::string& path) = 0;
   virtual void AnnounceRemovedDirectory(const std::string& path) = 0;
 };
 
@@ -138,7 +139,7 @@ class ForwardingFileMachine : public FileMachine {
   std::vector<bool> Recycle(const std::string& directory, const std::vector<std::string>& names) override {
     return inner_.Recycle(directory, names);
   }
-  void AnnounceDeleted(const std::string& path) override { inner_.AnnounceDeleted(path); }
+  void AnnounceChangedDirectory(const std::string& path) override { inner_.AnnounceChangedDirectory(path); }
   void AnnounceRemovedDirectory(const std::string& path) override { inner_.AnnounceRemovedDirectory(path); }
 
  protected:

@@ -1,5 +1,7 @@
 #include "file_removal.h"
 
+#include <algorithm>
+
 #include "action_journal.h"
 #include "directory_rules.h"
 #include "run_state.h"
@@ -23,6 +25,27 @@ std::string ParentOf(const std::string& path, const LeadBytes& leadBytes) {
 FileRemoval::FileRemoval(FileMachine& machine, bool deleteInUse, const LeadBytes& leadBytes)
     : machine_(machine), deleteInUse_(deleteInUse), leadBytes_(leadBytes), folders_(machine, Run().ProgramFilesParent) {}
 
+FileRemoval::~FileRemoval() { AnnounceChangedDirectories(); }
+
+void FileRemoval::NoteChangedDirectory(const std::string& path) {
+  if (!Run().NewShell) return;
+  std::string directory = ParentOf(path, leadBytes_);
+  // Files go directory after directory: most deletions are in the directory of the one before.
+  if (directory.empty() || (!changedDirectories_.empty() && changedDirectories_.back() == directory)) return;
+  if (changedDirectorySet_.insert(directory).second) changedDirectories_.push_back(std::move(directory));
+}
+
+void FileRemoval::ForgetChangedDirectory(const std::string& directory) {
+  if (changedDirectorySet_.erase(directory) == 0) return;
+  changedDirectories_.erase(std::find(changedDirectories_.begin(), changedDirectories_.end(), directory));
+}
+
+void FileRemoval::AnnounceChangedDirectories() {
+  for (const std::string& directory : changedDirectories_) machine_.AnnounceChangedDirectory(directory);
+  changedDirectories_.clear();
+  changedDirectorySet_.clear();
+}
+
 bool FileRemoval::IsSelf(const std::string& path) {
   const std::string& self = Run().SelfPath;
   return !self.empty() && EqualsIgnoringCase(machine_.NormalizePath(path, true), self);
@@ -31,7 +54,7 @@ bool FileRemoval::IsSelf(const std::string& path) {
 FileErasure FileRemoval::Erase(const std::string& path) {
   if (IsSelf(path)) Run().OwnFileDeleted = true;
   const FileErasure erasure = machine_.EraseFile(path);
-  if (erasure == FileErasure::kErased && Run().NewShell) machine_.AnnounceDeleted(path);
+  if (erasure == FileErasure::kErased) NoteChangedDirectory(path);
   return erasure;
 }
 
@@ -252,7 +275,7 @@ void FileRemoval::RemoveNamedLink(const std::string& path) {
     return;
   }
   // Its attributes are left alone: on some systems they would be set on what it leads to.
-  if (machine_.EraseDirectory(path) && Run().NewShell) machine_.AnnounceRemovedDirectory(path);
+  if (machine_.EraseDirectory(path)) AnnounceRemovedDirectory(path);
 }
 
 void FileRemoval::KeepLink(const std::string& path) {
@@ -313,8 +336,14 @@ void FileRemoval::RemoveListedFiles(const std::string& directory, const std::vec
 int FileRemoval::RemoveEmptyDir(const std::string& path) {
   SetNormalAttributes(path);
   if (!machine_.EraseDirectory(path)) return 1;
-  if (Run().NewShell) machine_.AnnounceRemovedDirectory(path);
+  AnnounceRemovedDirectory(path);
   return 0;
+}
+
+void FileRemoval::AnnounceRemovedDirectory(const std::string& path) {
+  // The removal says all about the directory: its earlier changes need no announcement.
+  ForgetChangedDirectory(path);
+  if (Run().NewShell) machine_.AnnounceRemovedDirectory(path);
 }
 
 int FileRemoval::SetNormalAttributes(const std::string& path) { return machine_.SetNormalAttributes(path) ? 0 : 1; }

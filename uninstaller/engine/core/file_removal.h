@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ class FileRemoval {
   // `leadBytes`: of the code page the paths are written in, so that a path is split at whole
   // backslash characters only.
   FileRemoval(FileMachine& machine, bool deleteInUse, const LeadBytes& leadBytes = LeadBytes());
+  // Announces what is still to be announced (AnnounceChangedDirectories).
+  ~FileRemoval();
+  FileRemoval(const FileRemoval&) = delete;
+  FileRemoval& operator=(const FileRemoval&) = delete;
 
   // From now on a tree or wildcard removal deletes only the files `named` names and moves
   // the others to the Recycle Bin (a file the bin does not take stays, and so does its
@@ -62,6 +67,12 @@ class FileRemoval {
   // What the removal of the directory may do (see ProtectedFolders).
   DirectoryVerdict Judge(const std::string& directory);
 
+  // Tells the shell once, for every directory this removal deleted files from and that is
+  // still there, that its contents changed. The shell reads such a directory again as a whole,
+  // so one announcement does the work of one per file (each costs about as much as a
+  // deletion); a removed directory is announced as removed when it goes.
+  void AnnounceChangedDirectories();
+
  private:
   std::string WininitPath();
   bool IsSelf(const std::string& path);
@@ -78,8 +89,16 @@ class FileRemoval {
   bool ReplaceAtNextStart(const std::string& backupPath, const std::string& installedPath);
   std::optional<std::string> CopyToTemporaryName(const std::string& backupPath, const std::string& installedPath);
 
+  void NoteChangedDirectory(const std::string& path);
+  void AnnounceRemovedDirectory(const std::string& path);
+  void ForgetChangedDirectory(const std::string& directory);
+
   FileMachine& machine_;
   bool deleteInUse_;
+  // Directories whose contents changed, not yet announced: in the order first met, and as a
+  // set for the look-up per deleted file.
+  std::vector<std::string> changedDirectories_;
+  std::set<std::string> changedDirectorySet_;
   LeadBytes leadBytes_;
   ProtectedFolders folders_;
   NamedFiles* named_ = nullptr;

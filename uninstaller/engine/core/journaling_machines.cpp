@@ -154,6 +154,9 @@ class JournalingRegistryMachine : public RegistryMachine {
   std::optional<std::string> FirstSubKey(std::uint32_t root, const std::string& key) override {
     return wrapped_.FirstSubKey(root, key);
   }
+  std::unique_ptr<OpenedKey> OpenForReading(std::uint32_t root, const std::string& key) override {
+    return wrapped_.OpenForReading(root, key);
+  }
   bool DeleteKey(std::uint32_t root, const std::string& key) override {
     const bool there = wrapped_.KeyExists(root, key);
     const bool done = wrapped_.DeleteKey(root, key);
@@ -397,7 +400,7 @@ class JournalingHost : public UninstallHost {
   std::string MessageText(int number) override { return wrapped_.MessageText(number); }
   void ShowProgressPage(int headingMessage) override { wrapped_.ShowProgressPage(headingMessage); }
   void ShowProgressText(const std::optional<std::string>& text) override { wrapped_.ShowProgressText(text); }
-  void FitProgressLine(std::string& text) override { wrapped_.FitProgressLine(text); }
+  void ShowFittedProgressText(const std::string& text) override { wrapped_.ShowFittedProgressText(text); }
   void FlushProgress() override { wrapped_.FlushProgress(); }
   void PumpMessages(unsigned milliseconds) override { wrapped_.PumpMessages(milliseconds); }
   void RunAndWait(const std::string& program, const std::string& arguments) override {

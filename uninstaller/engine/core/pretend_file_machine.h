@@ -56,7 +56,7 @@ class PretendFileMachine : public FileMachine {
   // A file goes to the bin when the bin takes files from its directory and nothing holds it.
   std::vector<bool> Recycle(const std::string& directory, const std::vector<std::string>& names) override;
   // Nothing is gone, so the shell is told nothing.
-  void AnnounceDeleted(const std::string&) override {}
+  void AnnounceChangedDirectory(const std::string&) override {}
   void AnnounceRemovedDirectory(const std::string&) override {}
 
  private:

@@ -27,7 +27,7 @@ class PretendUninstallHost : public UninstallHost {
   std::string MessageText(int number) override;
   void ShowProgressPage(int) override {}
   void ShowProgressText(const std::optional<std::string>&) override {}
-  void FitProgressLine(std::string&) override {}
+  void ShowFittedProgressText(const std::string&) override {}
   void FlushProgress() override {}
   void PumpMessages(unsigned) override {}
   void RunAndWait(const std::string&, const std::string&) override { failure_.Succeed(); }

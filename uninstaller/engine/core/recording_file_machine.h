@@ -42,7 +42,7 @@ class RecordingFileMachine : public ForwardingFileMachine {
     for (const std::string& name : names) Note("recycle " + PathInDirectory(directory, name));
     return std::vector<bool>(names.size(), true);
   }
-  void AnnounceDeleted(const std::string&) override {}
+  void AnnounceChangedDirectory(const std::string&) override {}
   void AnnounceRemovedDirectory(const std::string&) override {}
 
  private:

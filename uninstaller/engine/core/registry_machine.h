@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace dellwyn {
 
@@ -36,6 +38,14 @@ struct KeyContents {
 constexpr bool kCreateKey = true;
 constexpr bool kExistingKeyOnly = false;
 
+// A key held open while many of its values are read.
+class OpenedKey {
+ public:
+  virtual ~OpenedKey() = default;
+  // The value, or nothing when the key has no such value.
+  virtual std::optional<RegistryValue> ReadValue(const std::string& name) = 0;
+};
+
 class RegistryMachine {
  public:
   virtual ~RegistryMachine() = default;
@@ -57,6 +67,29 @@ class RegistryMachine {
   virtual std::optional<std::string> FirstSubKey(std::uint32_t root, const std::string& key) = 0;
   // Deletes the key itself.
   virtual bool DeleteKey(std::uint32_t root, const std::string& key) = 0;
+  // The key opened once for reading many of its values; nothing when it cannot be opened.
+  // Unless a machine has a cheaper way, each read is a ReadValue of the machine.
+  virtual std::unique_ptr<OpenedKey> OpenForReading(std::uint32_t root, const std::string& key);
 };
+
+// The reads of an OpenedKey made through the machine's ReadValue.
+class KeyReadThroughMachine : public OpenedKey {
+ public:
+  KeyReadThroughMachine(RegistryMachine& machine, std::uint32_t root, std::string key)
+      : machine_(machine), root_(root), key_(std::move(key)) {}
+  std::optional<RegistryValue> ReadValue(const std::string& name) override {
+    return machine_.ReadValue(root_, key_, name);
+  }
+
+ private:
+  RegistryMachine& machine_;
+  std::uint32_t root_;
+  std::string key_;
+};
+
+inline std::unique_ptr<OpenedKey> RegistryMachine::OpenForReading(std::uint32_t root, const std::string& key) {
+  if (!KeyExists(root, key)) return nullptr;
+  return std::make_unique<KeyReadThroughMachine>(*this, root, key);
+}
 
 }  // namespace dellwyn

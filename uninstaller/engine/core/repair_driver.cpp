@@ -32,8 +32,7 @@ class RepairPass {
 
   void ShowCheckingLine(const std::string& path) {
     run.ProgressText = kCheckingText + path;
-    machines.host.FitProgressLine(run.ProgressText);
-    machines.host.ShowProgressText(run.ProgressText);
+    machines.host.ShowFittedProgressText(run.ProgressText);
   }
 
   // The file passes.

@@ -38,8 +38,19 @@ bool RemoveUnusedFile(SharedFileQuestion& question, RunState& run) {
 
 int ReleaseSharedFile(RegistryMachine& machine, SharedFileQuestion& question, RunState& run, const std::string& path,
                       std::uint32_t counts) {
+  return SharedFileCounts(machine, question, run).Release(path, counts);
+}
+
+int SharedFileCounts::Release(const std::string& path, std::uint32_t counts) {
+  RegistryMachine& machine = machine_;
+  SharedFileQuestion& question = question_;
+  RunState& run = run_;
   if (!run.NewShell) return kNotShared;
-  const std::optional<RegistryValue> value = machine.ReadValue(kLocalMachine, kSharedDllsKey, path);
+  if (!opened_) {
+    key_ = machine.OpenForReading(kLocalMachine, kSharedDllsKey);
+    opened_ = true;
+  }
+  const std::optional<RegistryValue> value = key_ ? key_->ReadValue(path) : std::nullopt;
   const std::optional<std::int32_t> count = value ? SharedCount(*value) : std::nullopt;
   if (!count || *count <= 0) return kNotShared;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "registry_machine.h"
@@ -40,5 +41,24 @@ enum SharedFileRelease : int {
 // every file.
 int ReleaseSharedFile(RegistryMachine& machine, SharedFileQuestion& question, RunState& run, const std::string& path,
                       std::uint32_t counts);
+
+// The counts of one pass over many files: the SharedDLLs key is opened when the first file
+// asks and read through that one opening until the object goes, where ReleaseSharedFile
+// opens it for every file.
+class SharedFileCounts {
+ public:
+  SharedFileCounts(RegistryMachine& machine, SharedFileQuestion& question, RunState& run)
+      : machine_(machine), question_(question), run_(run) {}
+
+  // As ReleaseSharedFile.
+  int Release(const std::string& path, std::uint32_t counts);
+
+ private:
+  RegistryMachine& machine_;
+  SharedFileQuestion& question_;
+  RunState& run_;
+  bool opened_ = false;
+  std::unique_ptr<OpenedKey> key_;  // none when the key cannot be opened
+};
 
 }  // namespace dellwyn

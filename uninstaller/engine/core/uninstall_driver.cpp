@@ -88,8 +88,7 @@ void UninstallPass::ShowLine(int number, const std::string& name) {
 
 void UninstallPass::ShowFittedLine(int number, const std::string& name) {
   run.ProgressText = Message(number) + name;
-  machines.host.FitProgressLine(run.ProgressText);
-  machines.host.ShowProgressText(run.ProgressText);
+  machines.host.ShowFittedProgressText(run.ProgressText);
 }
 
 void UninstallPass::ShowCutLine(int number, const std::string& name) {

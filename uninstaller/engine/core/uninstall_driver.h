@@ -36,8 +36,9 @@ class UninstallHost {
   virtual void ShowProgressPage(int headingMessage) = 0;
   // Shows a progress line (none: only the bar) and lets waiting window messages run.
   virtual void ShowProgressText(const std::optional<std::string>& text) = 0;
-  // Shortens the path line of `text` to the width of the progress line.
-  virtual void FitProgressLine(std::string& text) = 0;
+  // Shows a progress line as ShowProgressText does, its path line shortened to the width of
+  // the progress line when it is drawn: a line that is never drawn is never measured.
+  virtual void ShowFittedProgressText(const std::string& text) = 0;
   // Shows what is still waiting to be shown: the last line and the bar.
   virtual void FlushProgress() = 0;
   // Keeps the windows alive for that long.

@@ -23,10 +23,14 @@ bool KeptByAnswer(const UninstallPass& pass, const FileItem& file, int answer) {
 }
 
 // The shared count is lowered only for files counted by an installation being undone.
-int ReleaseIfCounted(UninstallPass& pass, const FileItem& file) {
+int ReleaseIfCounted(UninstallPass& pass, SharedFileCounts& counts, const FileItem& file) {
   if (file.countedInstall < pass.threshold) return kNotShared;
-  return ReleaseSharedFile(pass.machines.registry, pass.machines.sharedFileQuestion, pass.run, file.path,
-                           file.sharedCount);
+  return counts.Release(file.path, file.sharedCount);
+}
+
+// The counts of one phase, read through one opening of their key.
+SharedFileCounts PhaseCounts(UninstallPass& pass) {
+  return SharedFileCounts(pass.machines.registry, pass.machines.sharedFileQuestion, pass.run);
 }
 
 // Registrations are undone for a file that goes for good: always outside a rollback; in a
@@ -104,12 +108,13 @@ PhaseEnd RestoreEditedFiles(UninstallPass& pass) {
 PhaseEnd ReleaseSharedFiles(UninstallPass& pass) {
   if (pass.Cancelled()) return PhaseEnd::kNext;
   const std::vector<FileItem>& files = pass.log.files;
+  SharedFileCounts counts = PhaseCounts(pass);
   pass.ForEach(files, RecordOrder::kLastToFirst, kRunsInFull, kNotCounted, [&](std::size_t i) {
     const FileItem& file = files[i];
     // A rollback takes in every file of the latest installation, with or without a backup.
     const bool chosen = (pass.automatic && (file.removeOnly || pass.rollback)) || file.selected;
     if (!chosen || file.lastInstall < pass.threshold) return;
-    const int answer = ReleaseIfCounted(pass, file);
+    const int answer = ReleaseIfCounted(pass, counts, file);
     if (answer == kKeepSharedFile) {
       pass.fileKept[i] = KeptByAnswer(pass, file, answer);
       if (pass.fileKept[i]) NoteAction("keep shared file", file.path, ActionOutcome::kKeptShared);
@@ -123,12 +128,13 @@ PhaseEnd ReleaseSharedFiles(UninstallPass& pass) {
 PhaseEnd ReleaseSharedSystemFiles(UninstallPass& pass) {
   if (pass.Cancelled()) return PhaseEnd::kNext;
   const std::vector<SystemFileItem>& files = pass.log.systemFiles;
+  SharedFileCounts counts = PhaseCounts(pass);
   pass.ForEach(files, RecordOrder::kLastToFirst, kRunsInFull, kNotCounted, [&](std::size_t i) {
     const SystemFileItem& file = files[i];
     if (file.lastInstall < pass.threshold) return;
     // A system file goes when chosen; the new shell asks about every shared one.
     if (pass.systemFileSelected[i] || pass.run.NewShell) {
-      const int answer = ReleaseIfCounted(pass, file);
+      const int answer = ReleaseIfCounted(pass, counts, file);
       if (answer == kKeepSharedFile) {
         pass.systemFileKept[i] = KeptByAnswer(pass, file, answer);
         if (pass.systemFileKept[i]) NoteAction("keep shared file", file.path, ActionOutcome::kKeptShared);

@@ -13,6 +13,7 @@
 #include "log_line_reader.h"
 #include "log_machine.h"
 #include "log_text.h"
+#include "directory_index.h"
 #include "record_index.h"
 
 namespace dellwyn {
@@ -136,6 +137,8 @@ class LogReader {
   FileItem& AddFileRecord(std::vector<FileItem>& list, RecordIndex& index, const std::string& path);
   void NoteLongFormCandidate(std::vector<FileItem>& list, std::size_t record);
   static bool AcceptableDirectory(const std::string& dir);
+  // The directory index with every directory record in it, also those added elsewhere.
+  DirectoryIndex& Directories();
   bool IniFileWorthRecording(const std::string& path);
 
   InstallLog& log_;
@@ -169,6 +172,8 @@ class LogReader {
   RecordIndex executeIndex_;
   RecordIndex iconIndex_;
   RecordIndex regTreeIndex_;
+  DirectoryIndex dirIndex_;
+  std::size_t indexedDirs_ = 0;  // directory records in dirIndex_
   // Records whose path holds a "~": their long form may differ from the path itself.
   std::vector<std::pair<std::vector<FileItem>*, std::size_t>> shortNamedFiles_;
 };

@@ -119,6 +119,11 @@ bool LogReader::AcceptableDirectory(const std::string& dir) {
   return letter >= 'A' && letter <= 'Z' && dir[1] == ':' && dir[2] == '\\';
 }
 
+DirectoryIndex& LogReader::Directories() {
+  for (; indexedDirs_ < log_.dirs.size(); ++indexedDirs_) dirIndex_.Add(log_.dirs, indexedDirs_);
+  return dirIndex_;
+}
+
 Step LogReader::MadeDir() {
   const std::string value = Ansi(ValueAfter("Made Dir: "));
   // Dropped whole: a directory not named canonically does not move the application's either.
@@ -130,12 +135,14 @@ Step LogReader::MadeDir() {
   if (StartsWithNoCase(*appDir_, shortDir)) appDir_->resize(shortDir.size());
   if (!AcceptableDirectory(dir)) return Step::ReadNext;
   // One record per directory family: the outer directory takes the inner one's place.
-  for (DirItem& known : log_.dirs) {
-    if (AgreeOverShorter(known.path, dir)) {
-      if (dir.size() < known.path.size()) known.path = dir;
-      known.madeInstall = log_.installCount;
-      return Step::ReadNext;
+  if (const std::optional<std::size_t> found = Directories().FirstAgreeing(log_.dirs, dir)) {
+    DirItem& known = log_.dirs[*found];
+    if (dir.size() < known.path.size()) {
+      known.path = dir;
+      dirIndex_.Cut(log_.dirs, *found);
     }
+    known.madeInstall = log_.installCount;
+    return Step::ReadNext;
   }
   log_.dirs.push_back({dir, false, 0, log_.installCount});
   return Step::ReadNext;
@@ -156,12 +163,11 @@ Step LogReader::FileTree() {
   if (wholeTree) dir.resize(dir.size() - 4);
   if (wholeTree || !pattern) dir += '\\';
   if (!AcceptableDirectory(dir)) return Step::ReadNext;
-  for (DirItem& known : log_.dirs) {
-    if (EqualsNoCase(known.path, dir)) {
-      known.treeInstall = log_.installCount;
-      known.madeInstall = log_.installCount;
-      return Step::ReadNext;
-    }
+  if (const std::optional<std::size_t> found = Directories().FirstEqual(log_.dirs, dir)) {
+    DirItem& known = log_.dirs[*found];
+    known.treeInstall = log_.installCount;
+    known.madeInstall = log_.installCount;
+    return Step::ReadNext;
   }
   log_.dirs.push_back({dir, false, log_.installCount, log_.installCount});
   return Step::ReadNext;
