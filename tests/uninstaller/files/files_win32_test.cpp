@@ -324,15 +324,22 @@ TEST_F(InUseFiles, OnWindows9xTheReplacementIsWrittenToWininit) {
   EXPECT_EQ(SystemShortPath(scratch / "~QRU0000.TMP"), value);
 }
 
+// Known by its long name or its short one, whichever the log spells.
 TEST_F(InUseFiles, TheUninstallersOwnFileIsNeverScheduled) {
-  const std::string self = scratch / "UNINST.EXE";
-  MakeFile(self);
-  HeldOpen held(self);
-  dellwyn::Run().SelfPath = self;
-  Win32FileMachine machine;
-  EXPECT_EQ(1, FileRemoval(machine, true).DeleteOrSchedule(SystemShortPath(self)));
-  EXPECT_TRUE(dellwyn::Run().OwnFileDeleted);
-  EXPECT_FALSE(IsPending("UNINST.EXE", ""));
+  for (const char* name : {"UNINST.EXE", "Demo Writer Uninstaller.exe"}) {
+    const std::string self = scratch / name;
+    MakeFile(self);
+    HeldOpen held(self);
+    for (const std::string& spelled : {SystemShortPath(self), self}) {
+      dellwyn::Run().SelfPath = self;
+      dellwyn::Run().OwnFileDeleted = false;
+      Win32FileMachine machine;
+      EXPECT_EQ(1, FileRemoval(machine, true).DeleteOrSchedule(spelled)) << spelled;
+      EXPECT_TRUE(dellwyn::Run().OwnFileDeleted) << spelled;
+      const std::string shortPath = SystemShortPath(self);
+      EXPECT_FALSE(IsPending(name, "") || IsPending(shortPath.substr(shortPath.rfind('\\') + 1), "")) << spelled;
+    }
+  }
 }
 
 TEST_F(InUseFiles, WildcardRecordsTakeTheFilesOfAnApplicationButNothingOfTheWindowsDirectory) {

@@ -46,9 +46,21 @@ void FileRemoval::AnnounceChangedDirectories() {
   changedDirectorySet_.clear();
 }
 
+std::string FileRemoval::LastComponent(const std::string& path) const {
+  const std::size_t lastBackslash = FindLastCharacter(path, '\\', leadBytes_);
+  return lastBackslash == std::string::npos ? path : path.substr(lastBackslash + 1);
+}
+
 bool FileRemoval::IsSelf(const std::string& path) {
   const std::string& self = Run().SelfPath;
-  return !self.empty() && EqualsIgnoringCase(machine_.NormalizePath(path, true), self);
+  if (self.empty()) return false;
+  // A file's name is its long name or its short one: only a path ending in one of the
+  // uninstaller's own names is asked for its long form, which costs about as much as deleting
+  // a file, instead of every path the removal deletes.
+  if (selfNames_.empty()) selfNames_ = {LastComponent(self), LastComponent(machine_.NormalizePath(self, false))};
+  const std::string name = LastComponent(path);
+  if (!EqualsIgnoringCase(name, selfNames_[0]) && !EqualsIgnoringCase(name, selfNames_[1])) return false;
+  return EqualsIgnoringCase(machine_.NormalizePath(path, true), self);
 }
 
 FileErasure FileRemoval::Erase(const std::string& path) {

@@ -76,6 +76,7 @@ class FileRemoval {
  private:
   std::string WininitPath();
   bool IsSelf(const std::string& path);
+  std::string LastComponent(const std::string& path) const;
   FileErasure Erase(const std::string& path);
   void ScheduleIfInUse(const std::string& path, FileErasure erasure);
   void DeleteWithNormalAttributes(const std::string& path);
@@ -99,6 +100,8 @@ class FileRemoval {
   // set for the look-up per deleted file.
   std::vector<std::string> changedDirectories_;
   std::set<std::string> changedDirectorySet_;
+  // The uninstaller's own file name, long and short (IsSelf), found at the first need.
+  std::vector<std::string> selfNames_;
   LeadBytes leadBytes_;
   ProtectedFolders folders_;
   NamedFiles* named_ = nullptr;
