@@ -1,5 +1,6 @@
 #include "protected_folders.h"
 
+#include <set>
 #include <utility>
 
 #include "directory_rules.h"
@@ -48,9 +49,13 @@ void ProtectedFolders::Learn() {
   if (!programFilesParent_.empty()) folders.push_back(programFilesParent_);
   // A folder that holds a protected one takes it along when it goes, so every folder above
   // a protected one is protected too, up to the drive's root.
+  // The folders share most of their ancestors (the drive, the profiles folder, the user's own
+  // folder ...): each spelling is identified once, as each identification opens the folder.
+  std::set<std::string> identified;
   for (const std::string& folder : folders) {
     if (folder.empty()) continue;
     for (const std::string& step : PathAndItsAncestors(folder)) {
+      if (!identified.insert(step).second) continue;
       const std::optional<FileIdentity> identity = machine_.Identify(step);
       if (identity && !Contains(protected_, *identity)) protected_.push_back(*identity);
     }
