@@ -36,12 +36,15 @@ ScratchKey::~ScratchKey() {
   RegDeleteKeyA(HKEY_CURRENT_USER, kTestsKey);
 }
 
+bool ScratchRegistryMachine::RedirectSharedDlls(std::uint32_t& root, std::string& key) const {
+  if (root != kLocalMachine || Folded(key) != Folded(kSharedDllsKey)) return false;
+  root = kCurrentUser;
+  key = SharedDllsKey();
+  return true;
+}
+
 bool ScratchRegistryMachine::Confine(std::uint32_t& root, std::string& key) {
-  if (root == kLocalMachine && Folded(key) == Folded(kSharedDllsKey)) {
-    root = kCurrentUser;
-    key = SharedDllsKey();
-    return true;
-  }
+  if (RedirectSharedDlls(root, key)) return true;
   const std::string prefix = Folded(scratch_.path());
   const std::string folded = Folded(key);
   if (root == kCurrentUser && (folded == prefix || folded.compare(0, prefix.size() + 1, prefix + "\\") == 0)) {
@@ -69,13 +72,18 @@ bool ScratchRegistryMachine::DeleteValue(std::uint32_t root, const std::string& 
   return Confine(root, confined) && registry_.DeleteValue(root, confined, name);
 }
 
+// Asking is harmless: keys above the scratch key are answered by the real registry, but the
+// SharedDLLs key is its stand-in's (the real one need not exist in a fresh prefix).
 bool ScratchRegistryMachine::KeyExists(std::uint32_t root, const std::string& key) {
-  // Asking is harmless: keys above the scratch key are answered by the real registry.
-  return registry_.KeyExists(root, key);
+  std::string asked = key;
+  RedirectSharedDlls(root, asked);
+  return registry_.KeyExists(root, asked);
 }
 
 std::optional<KeyContents> ScratchRegistryMachine::Contents(std::uint32_t root, const std::string& key) {
-  return registry_.Contents(root, key);
+  std::string asked = key;
+  RedirectSharedDlls(root, asked);
+  return registry_.Contents(root, asked);
 }
 
 std::optional<std::string> ScratchRegistryMachine::FirstSubKey(std::uint32_t root, const std::string& key) {

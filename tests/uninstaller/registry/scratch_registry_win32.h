@@ -52,6 +52,8 @@ class ScratchRegistryMachine : public RegistryMachine {
  private:
   // Brings SharedDLLs into the scratch key; false (noted) for a key outside it.
   bool Confine(std::uint32_t& root, std::string& key);
+  // Turns the SharedDLLs key into its stand-in; false for any other key, left as it is.
+  bool RedirectSharedDlls(std::uint32_t& root, std::string& key) const;
 
   const ScratchKey& scratch_;
   Win32RegistryMachine registry_;
