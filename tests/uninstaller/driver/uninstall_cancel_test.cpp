@@ -15,6 +15,19 @@ RegistryValue Text(const std::string& text) { return {kValueString, text + '\0'}
 // Two records of every kind that Cancel can stop, one installation.
 class CancelTest : public UninstallTest {
  protected:
+  // Each case of a table starts from the machines and the log as the installation left them.
+  void StartAfresh() {
+    files = FakeFileMachine();
+    registry = FakeRegistryMachine();
+    services = FakeServiceMachine();
+    dde = FakeDdeClient();
+    selfRegistration = FakeSelfRegistrationMachine();
+    sharedQuestion = FakeSharedFileQuestion();
+    systemIni = FakeSystemIniMachine();
+    host.journal.clear();
+    SetUp();
+  }
+
   void SetUp() override {
     UninstallTest::SetUp();
     log.perUserId = "user-7";
@@ -59,12 +72,7 @@ TEST_F(CancelTest, StopsWhereItIsSeenAndRunsWhatMustRunInFull) {
       {"Removing Icon:\r\nApp", true, true, true, true, true, true, false, false, true},
   };
   for (const Case& c : cases) {
-    files = FakeFileMachine();
-    registry = FakeRegistryMachine();
-    services = FakeServiceMachine();
-    dde = FakeDdeClient();
-    host.journal.clear();
-    SetUp();
+    StartAfresh();
     host.onLine = [&](const std::string& line) {
       if (line == c.cancelAt) dellwyn::Run().CancelRequested = true;
     };
@@ -102,14 +110,7 @@ TEST_F(CancelTest, StopsWhereItIsSeenAndRunsWhatMustRunInFull) {
 TEST_F(CancelTest, ACancelBeforeTheSharedCountsLeavesSharedFilesAndTheirRegistrations) {
   const char* const cancelPoints[] = {"Deleting Service:\r\nFirst Service", "Removing INI File:\r\nC:\\APP\\DEMO.INI"};
   for (const char* cancelAt : cancelPoints) {
-    files = FakeFileMachine();
-    registry = FakeRegistryMachine();
-    services = FakeServiceMachine();
-    selfRegistration = FakeSelfRegistrationMachine();
-    sharedQuestion = FakeSharedFileQuestion();
-    systemIni = FakeSystemIniMachine();
-    host.journal.clear();
-    SetUp();
+    StartAfresh();
     const std::string systemIniText = "[386Enh]\r\ndevice=C:\\APP\\ONE.386\r\n";
     systemIni.files["C:\\WINDOWS\\SYSTEM.INI"] = systemIniText;
     log.iniFiles = {IniFile("C:\\APP\\DEMO.INI", 1), IniFile("C:\\APP\\OTHER.INI", 1)};
@@ -164,12 +165,7 @@ TEST_F(CancelTest, ACancelledRollbackLeavesTheLogAsItIs) {
       {"the latest installation alone", 1, header + "\r\n", 0},
   };
   for (const auto& l : logs) {
-    files = FakeFileMachine();
-    registry = FakeRegistryMachine();
-    services = FakeServiceMachine();
-    dde = FakeDdeClient();
-    host.journal.clear();
-    SetUp();
+    StartAfresh();
     files.AddFile(kLogPath, l.text);
     log.installCount = l.installCount;
     log.latestInstallOffset = l.latestOffset;

@@ -4,7 +4,20 @@
 
 #include <string>
 
+#include "install_log.h"
+
 namespace dellwyn {
+
+// The log of the product every report test reports on, with the report's file name.
+inline InstallLog ChronelLog(const std::string& mifName) {
+  InstallLog log;
+  log.mifName = mifName;
+  log.manufacturer = "Marlet Solutions";
+  log.product = "Chronel Sign Controller";
+  log.version = "2.10";
+  log.serialNumber = "CH-0042";
+  return log;
+}
 
 struct ExpectedFields {
   std::string manufacturer;

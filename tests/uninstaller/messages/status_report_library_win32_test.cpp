@@ -53,16 +53,6 @@ std::optional<std::string> FileContent(const std::string& path) {
   return content.str();
 }
 
-InstallLog ChronelLog(const std::string& mifName) {
-  InstallLog log;
-  log.mifName = mifName;
-  log.manufacturer = "Marlet Solutions";
-  log.product = "Chronel Sign Controller";
-  log.version = "2.10";
-  log.serialNumber = "CH-0042";
-  return log;
-}
-
 // The fake's record of one accepted or refused call, after its load.
 std::string LoadAndCall(const std::string& mifName, const std::string& description, const std::string& success) {
   return "loaded\n" + mifName + "\nMarlet Solutions\nChronel Sign Controller\n2.10\nENU\nCH-0042\n" + description +

@@ -16,16 +16,6 @@ namespace {
 
 const ReportDate kFifthOfMarch2004{3, 5, 2004, 9, 7};
 
-InstallLog ChronelLog() {
-  InstallLog log;
-  log.mifName = "CHRONEL.MIF";
-  log.manufacturer = "Marlet Solutions";
-  log.product = "Chronel Sign Controller";
-  log.version = "2.10";
-  log.serialNumber = "CH-0042";
-  return log;
-}
-
 RunState RunWith(bool rollback, bool cancelled) {
   RunState run;
   run.RollbackRequested = rollback;
@@ -68,7 +58,7 @@ TEST(StatusReportTest, BuiltInReportForEachKindOfRun) {
   for (const auto& r : runs) {
     const std::string expected = ExpectedReport({"Marlet Solutions", "Chronel Sign Controller", "2.10", "CH-0042",
                                                  r.job, "03/05/04 9:07", r.status, r.description});
-    EXPECT_EQ(StatusReportText(kNoTranslation, ChronelLog(), RunWith(r.rollback, r.cancelled), kFifthOfMarch2004),
+    EXPECT_EQ(StatusReportText(kNoTranslation, ChronelLog("CHRONEL.MIF"), RunWith(r.rollback, r.cancelled), kFifthOfMarch2004),
               expected)
         << r.what;
   }
@@ -116,7 +106,7 @@ TEST(ReportTemplateTest, OnlyTheFirst16383CharactersCount) {
 
 TEST(ReportTemplateTest, ReplacementWithCaretsIsFilledLikeTheBuiltInOne) {
   const std::string value = "%5% of %2% %3% (%4%) by %1%^at %6%: %7%^%8%^";
-  EXPECT_EQ(StatusReportText(value, ChronelLog(), RunWith(true, true), kFifthOfMarch2004),
+  EXPECT_EQ(StatusReportText(value, ChronelLog("CHRONEL.MIF"), RunWith(true, true), kFifthOfMarch2004),
             "Rollback of Chronel Sign Controller 2.10 (CH-0042) by Marlet Solutions\r\n"
             "at 03/05/04 9:07: Failed\r\n"
             "Canceled by user\r\n");
@@ -170,7 +160,7 @@ TEST(StatusReportFieldsTest, RunFlagsChooseJobStatusAndDescription) {
       {true, true, "Rollback", "Failed", "Canceled by user"},
   };
   for (const auto& c : cases) {
-    const ReportFields fields = StatusReportFields(ChronelLog(), RunWith(c.rollback, c.cancelled), "D");
+    const ReportFields fields = StatusReportFields(ChronelLog("CHRONEL.MIF"), RunWith(c.rollback, c.cancelled), "D");
     EXPECT_EQ(fields.job, c.job);
     EXPECT_EQ(fields.status, c.status);
     EXPECT_EQ(fields.description, c.description);

@@ -62,16 +62,6 @@ std::set<std::string> FilesIn(const std::string& dir) {
   return names;
 }
 
-InstallLog ChronelLog(const std::string& mifName) {
-  InstallLog log;
-  log.mifName = mifName;
-  log.manufacturer = "Marlet Solutions";
-  log.product = "Chronel Sign Controller";
-  log.version = "2.10";
-  log.serialNumber = "CH-0042";
-  return log;
-}
-
 // A report name of this process only, so that parallel runs do not meet in the Windows
 // directory.
 std::string UniqueMifName() { return "DWTEST" + std::to_string(GetCurrentProcessId()) + ".MIF"; }
