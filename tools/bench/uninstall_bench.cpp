@@ -1,5 +1,5 @@
 // uninstall_bench [--repetitions N] [--growth on|off] [--dellwyn PROGRAM] [FOLDER DESCRIPTION]...
-// uninstall_bench --lay-out [FOLDER] | --clear [FOLDER]
+// uninstall_bench --lay-out [FOLDER [DIRECTORIES]] | --clear [FOLDER]
 //
 // How fast Dellwyn.exe removes a large installation, against a bare loop of the same
 // deletions. The installation (bench_installation.h: 10,000 small files in 100 directories, a
@@ -23,7 +23,8 @@
 // path) than the one beside the benchmark. An option applies to the folders after it.
 //
 // --lay-out leaves one installation in place for a closer look at a single removal by hand
-// (WINEDEBUG, a profiler); --clear removes it again.
+// (WINEDEBUG, a profiler), of DIRECTORIES directories of 100 files (default 100); --clear
+// removes it again.
 #include <windows.h>
 
 #include <algorithm>
@@ -376,7 +377,9 @@ int main(int argc, char** argv) {
   const std::string folder = arguments.size() > 1 ? arguments[1] : uninstall_bench::kDefaultScratchFolder;
   if (!arguments.empty() && arguments[0] == "--lay-out") {
     std::string error;
-    if (!BenchInstallation(folder, InstallationShape()).LayOut(error)) std::printf("%s\n", error.c_str());
+    InstallationShape shape;
+    if (arguments.size() > 2) shape.directories = std::max(1, std::atoi(arguments[2].c_str()));
+    if (!BenchInstallation(folder, shape).LayOut(error)) std::printf("%s\n", error.c_str());
     return error.empty() ? 0 : 1;
   }
   if (!arguments.empty() && arguments[0] == "--clear") {

@@ -5,11 +5,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "file_number_win32.h"
 #include "path_helpers_win32.h"
 #include "recycle_bin_win32.h"
 #include "registry_text_win32.h"
 #include "shell_notify_win32.h"
 #include "system_directories_win32.h"
+#include "system_library_win32.h"
 #include "system_text_win32.h"
 
 namespace dellwyn {
@@ -64,20 +66,14 @@ std::string ExpandedText(const std::string& text) {
 }
 
 void AddShellFolders(std::vector<std::string>& folders) {
-  const HMODULE shell = LoadLibraryA("SHELL32.DLL");
-  if (!shell) return;
-  // Through the generic function type: the address is of a function of another type.
-  const auto getFolderPath =
-      reinterpret_cast<GetFolderPath>(reinterpret_cast<void (*)()>(GetProcAddress(shell, "SHGetFolderPathA")));
-  if (getFolderPath) {
-    for (const int id : kShellFolderIds) {
-      char path[MAX_PATH] = "";
-      if (getFolderPath(nullptr, id, nullptr, 0, path) != S_OK || !path[0]) continue;
-      folders.push_back(path);
-      if (id == kProfileId) AddProfilesFolder(folders, ParentFolder(path));
-    }
+  const auto getFolderPath = SystemEntry<GetFolderPath>("SHELL32.DLL", "SHGetFolderPathA");
+  if (!getFolderPath) return;
+  for (const int id : kShellFolderIds) {
+    char path[MAX_PATH] = "";
+    if (getFolderPath(nullptr, id, nullptr, 0, path) != S_OK || !path[0]) continue;
+    folders.push_back(path);
+    if (id == kProfileId) AddProfilesFolder(folders, ParentFolder(path));
   }
-  FreeLibrary(shell);
 }
 
 // The roots of the fixed drives. A removable drive is not opened to learn what its root is (the
@@ -109,6 +105,23 @@ std::optional<FileIdentity> IdentityByPath(const std::string& path) {
     hash = (hash ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)) * 1099511628211ull;
   }
   return FileIdentity{0, hash, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0, false};
+}
+
+// Opens a path only to learn what it is. Backup semantics open directories too; the reparse
+// point flag opens a link itself instead of what it leads to. No access beyond the attributes
+// is asked, so files that others hold open can be opened as well.
+HANDLE OpenToIdentify(const std::string& path) {
+  return CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// Whether the path's last component is a link. Wine opens what a Unix symbolic link leads to
+// even when asked for the link itself, but shows the link in the attributes of its path;
+// Windows shows it in both.
+bool ShownAsLink(DWORD openedAttributes, const std::string& path) {
+  if (openedAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+  const DWORD pathAttributes = GetFileAttributesA(path.c_str());
+  return pathAttributes != INVALID_FILE_ATTRIBUTES && (pathAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 // Keeps the system's error of the failed call across the calls made to explain it, for
@@ -152,25 +165,28 @@ FileErasure ErasureOf(const std::string& path, DWORD error) {
 bool Win32FileMachine::FileExists(const std::string& path) { return dellwyn::FileExists(path); }
 
 std::optional<FileIdentity> Win32FileMachine::Identify(const std::string& path) {
-  // Backup semantics open directories too; the reparse point flag opens a link itself
-  // instead of what it leads to. No access beyond the attributes is asked, so files that
-  // others hold open can be opened as well.
-  const HANDLE handle = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE handle = OpenToIdentify(path);
   if (handle == INVALID_HANDLE_VALUE) return IsWindows9x() ? IdentityByPath(path) : std::nullopt;
   BY_HANDLE_FILE_INFORMATION information;
   const BOOL known = GetFileInformationByHandle(handle, &information);
   CloseHandle(handle);
   if (!known) return std::nullopt;
-  // Wine opens what a Unix symbolic link leads to even when asked for the link itself, but
-  // shows the link in the attributes of its path; Windows shows it in both.
-  const DWORD pathAttributes = GetFileAttributesA(path.c_str());
-  const bool link = (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
-                    (pathAttributes != INVALID_FILE_ATTRIBUTES && (pathAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
   return FileIdentity{information.dwVolumeSerialNumber,
                       (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
-                      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, link};
+                      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                      ShownAsLink(information.dwFileAttributes, path)};
+}
+
+std::optional<FileIdentity> Win32FileMachine::IdentifyWithoutVolume(const std::string& path) {
+  const HANDLE handle = OpenToIdentify(path);
+  if (handle == INVALID_HANDLE_VALUE) return IsWindows9x() ? IdentityByPath(path) : std::nullopt;
+  const std::optional<std::uint64_t> number = FileNumberOf(handle);
+  CloseHandle(handle);
+  // A system that cannot give the number alone gives the whole identity.
+  if (!number) return Identify(path);
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  return FileIdentity{0, *number, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0, ShownAsLink(attributes, path)};
 }
 
 std::vector<DirectoryEntry> Win32FileMachine::List(const std::string& pattern) {

@@ -9,6 +9,7 @@ class Win32FileMachine : public FileMachine {
  public:
   bool FileExists(const std::string& path) override;
   std::optional<FileIdentity> Identify(const std::string& path) override;
+  std::optional<FileIdentity> IdentifyWithoutVolume(const std::string& path) override;
   std::vector<DirectoryEntry> List(const std::string& pattern) override;
   std::string NormalizePath(const std::string& path, bool longForm) override;
   std::string WindowsDirectory() override;

@@ -16,12 +16,6 @@ namespace {
 constexpr char kBitBucketKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\BitBucket";
 constexpr char kExplorerPolicyKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
 
-// An entry point of a system library, or null when the library or the entry is missing.
-template <typename Function>
-Function EntryOf(HMODULE library, const char* name) {
-  return library ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name))) : nullptr;
-}
-
 // A number of the shell's settings: a DWORD, or (as older systems write it) up to four bytes
 // of binary data; nothing when absent or unreadable.
 std::optional<DWORD> SettingOf(HKEY root, const std::string& key, const char* name) {
@@ -46,7 +40,7 @@ bool FlagSet(HKEY root, const std::string& key, const char* name) {
 std::string VolumeGuid(const std::string& root) {
   using VolumeName = BOOL(WINAPI*)(LPCSTR, LPSTR, DWORD);
   // Looked up: the Windows 9x family lacks it.
-  const auto volumeName = EntryOf<VolumeName>(GetModuleHandleA("KERNEL32.DLL"), "GetVolumeNameForVolumeMountPointA");
+  const auto volumeName = LibraryEntry<VolumeName>(GetModuleHandleA("KERNEL32.DLL"), "GetVolumeNameForVolumeMountPointA");
   char name[MAX_PATH] = {};
   if (!volumeName || !volumeName(root.c_str(), name, sizeof name)) return std::string();
   const char* open = std::strchr(name, '{');
@@ -76,7 +70,7 @@ bool SwitchedOff(const std::string& root) {
 std::optional<ULONGLONG> DriveSize(const std::string& root) {
   using DiskSpace = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
   // Looked up: the first Windows 95 lacks it.
-  const auto diskSpace = EntryOf<DiskSpace>(GetModuleHandleA("KERNEL32.DLL"), "GetDiskFreeSpaceExA");
+  const auto diskSpace = LibraryEntry<DiskSpace>(GetModuleHandleA("KERNEL32.DLL"), "GetDiskFreeSpaceExA");
   ULARGE_INTEGER available;
   ULARGE_INTEGER total;
   if (!diskSpace || !diskSpace(root.c_str(), &available, &total, nullptr)) return std::nullopt;
@@ -104,15 +98,10 @@ std::optional<ULONGLONG> BinCapacity(const std::string& root) {
   return *size / 100 * (*percent < 100 ? *percent : 100);
 }
 
-HMODULE Shell() {
-  static const HMODULE shell = LoadSystemLibrary("SHELL32.DLL");
-  return shell;
-}
-
 // The shell has a bin for the drive and can say what it holds.
 bool ShellKnowsBin(const std::string& root) {
   using QueryBin = HRESULT(WINAPI*)(LPCSTR, SHQUERYRBINFO*);
-  const auto query = EntryOf<QueryBin>(Shell(), "SHQueryRecycleBinA");
+  const auto query = SystemEntry<QueryBin>("SHELL32.DLL", "SHQueryRecycleBinA");
   if (!query) return false;
   SHQUERYRBINFO information;
   std::memset(&information, 0, sizeof information);
@@ -149,7 +138,7 @@ bool RecycleBinTakesFrom(const std::string& directory) {
 std::vector<bool> MoveToRecycleBin(const std::string& directory, const std::vector<std::string>& names) {
   std::vector<bool> recycled(names.size(), false);
   using FileOperation = int(WINAPI*)(SHFILEOPSTRUCTA*);
-  const auto operate = EntryOf<FileOperation>(Shell(), "SHFileOperationA");
+  const auto operate = SystemEntry<FileOperation>("SHELL32.DLL", "SHFileOperationA");
   if (!operate || !RecycleBinTakesFrom(directory)) return recycled;
   const std::optional<ULONGLONG> capacity = BinCapacity(directory.substr(0, 3));
   // The paths one after another, each ended by a zero, the list by a second zero.

@@ -12,10 +12,7 @@ constexpr DWORD kSearchSystem32 = 0x00000800;
 // An entry of kernel32 that older systems do not have; null there.
 template <typename Function>
 Function Kernel32Entry(const char* name) {
-  const HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
-  if (!kernel32) return nullptr;
-  // Through void(*)(): the one function pointer type every other may be cast from and back.
-  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(kernel32, name)));
+  return LibraryEntry<Function>(GetModuleHandleA("kernel32.dll"), name);
 }
 
 bool IsBareName(const std::string& name) {

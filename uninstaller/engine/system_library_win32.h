@@ -34,4 +34,22 @@ std::string SystemLibraryPath(const std::string& name);
 // there (or the name is not a bare file name).
 HMODULE LoadSystemLibrary(const std::string& name);
 
+// The entry point `name` of `library` (null: none), or null when the library lacks it, as
+// older systems lack some.
+template <typename Function>
+Function LibraryEntry(HMODULE library, const char* name) {
+  if (!library) return nullptr;
+  // Through void(*)(): the one function pointer type every other may be cast from and back.
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+}
+
+// The entry point `name` of the system library `library`, loaded at the first need and kept
+// for the rest of the run. Libraries that only some runs need (the file-open dialog's, the
+// shell's) are taken this way rather than imported: every imported library is loaded and set
+// up when the program starts, which a silent run would pay for without using it.
+template <typename Function>
+Function SystemEntry(const std::string& library, const char* name) {
+  return LibraryEntry<Function>(LoadSystemLibrary(library), name);
+}
+
 }  // namespace dellwyn

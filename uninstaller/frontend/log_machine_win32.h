@@ -27,6 +27,7 @@ class Win32LogMachine : public LogMachine {
   std::string NormalizePath(const std::string& path, bool longForm) override;
   bool IsLeadByte(unsigned char byte) override;
   std::optional<std::string> DirectoryIdentity(const std::string& path) override;
+  std::optional<std::string> DirectoryNumber(const std::string& path) override;
 
  private:
   // The shared-DLL list, opened at the first question and kept for the rest of the reading.

@@ -7,6 +7,7 @@
 #include "path_helpers_win32.h"
 #include "registry_text_win32.h"
 #include "run_state.h"
+#include "system_library_win32.h"
 #include "system_text_win32.h"
 
 namespace dellwyn {
@@ -31,9 +32,7 @@ void ReadPlatformVersion(RunState& state) {
 }
 
 ShellNotifyEntry FindShellNotify() {
-  const HMODULE shell = LoadLibraryA("SHELL32.DLL");
-  if (!shell) return nullptr;
-  return reinterpret_cast<ShellNotifyEntry>(GetProcAddress(shell, "SHChangeNotify"));
+  return SystemEntry<ShellNotifyEntry>("SHELL32.DLL", "SHChangeNotify");
 }
 
 }  // namespace

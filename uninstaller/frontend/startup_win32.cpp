@@ -64,7 +64,9 @@ std::string AskForLog() {
   dialog.lpstrFile = file;
   dialog.nMaxFile = sizeof file;
   dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-  return GetOpenFileNameA(&dialog) ? std::string(file) : std::string();
+  using OpenFileDialog = BOOL(WINAPI*)(OPENFILENAMEA*);
+  const auto open = SystemEntry<OpenFileDialog>("COMDLG32.DLL", "GetOpenFileNameA");
+  return open && open(&dialog) ? std::string(file) : std::string();
 }
 
 std::string CurrentDirectoryPath(const std::string& name) {
@@ -181,9 +183,11 @@ int DellwynMain(HINSTANCE instance, const std::string& commandText) {
   start.instance = instance;
   start.resources.hollowBrush = static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
   start.line = ParseCommandLine(commandText, ProgramDirectory(), [](const std::string& path) { return FileExists(path); });
-  start.resources.banner = LoadBitmapA(instance, MAKEINTRESOURCEA(kBannerBitmapId));
-  start.end.banner = start.resources.banner;
   TakeSwitches(start.line);
+  // Only a run that can show the wizard needs its banner. Loading a bitmap sets up the
+  // display for the process, which a silent run does not need before its first window.
+  if (!state.SilentMode) start.resources.banner = LoadBitmapA(instance, MAKEINTRESOURCEA(kBannerBitmapId));
+  start.end.banner = start.resources.banner;
   if (start.line.actionLogPath) {
     // An administrator who asked for a record gets one or no change at all.
     if (!StartActionLog(*start.line.actionLogPath)) {

@@ -136,6 +136,19 @@ TEST_F(ProtectedFoldersTest, TheInstallationsOwnFolderStillGoesBesideThem) {
   ExpectEveryCanaryKept("C:\\APP");
 }
 
+// Folders are told apart by their numbers first; the number of a folder of another volume can
+// be a protected folder's, and the volume then says they are two.
+TEST_F(ProtectedFoldersTest, AFolderOfAnotherVolumeWithAProtectedFoldersNumberStillGoes) {
+  for (const char* twinOf : {"C:\\WINDOWS", "C:\\Program Files", "C:\\"}) {
+    const std::string twin = std::string("D:\\APP") + (twinOf[3] ? twinOf + 2 : "");
+    machine.PutOnVolume(twin, 0xD0D0, machine.Identify(twinOf)->file);
+    machine.AddFile(twin + "\\OWN.TXT");
+    FileRemoval(machine, true).RemoveDirTree(twin, true);
+    EXPECT_FALSE(machine.HasDirectory(twin)) << twin << " stands beside " << twinOf;
+  }
+  ExpectEveryCanaryKept("D:\\APP");
+}
+
 TEST_F(ProtectedFoldersTest, EachRefusalSaysWhy) {
   FileRemoval removal(machine, true);
   removal.RemoveDirTree("C:\\WINDOWS.", true);

@@ -244,9 +244,12 @@ TEST_F(ReaderTest, AFileOfASystemDirectoryStaysASystemFileInEverySpelling) {
     ASSERT_EQ(log.systemFiles.size(), 1u) << path;
     EXPECT_FALSE(log.systemFiles[0].selected) << path;
   }
-  // A folder that only begins like one stays private.
-  ReadItems({"File Copy: C:\\WINDOWS\\SYSTEM32\\DRIVERS\\X.SYS", "File Copy: C:\\WINDOWSX\\X.DLL"});
-  EXPECT_EQ(log.files.size(), 2u);
+  // A folder that only begins like one stays private, and so does one of another volume
+  // whose number there is the system directory's.
+  machine.numberTwins["D:\\DATA"] = "C:\\WINDOWS\\SYSTEM32";
+  ReadItems({"File Copy: C:\\WINDOWS\\SYSTEM32\\DRIVERS\\X.SYS", "File Copy: C:\\WINDOWSX\\X.DLL",
+             "File Copy: D:\\DATA\\X.DLL"});
+  EXPECT_EQ(log.files.size(), 3u);
 }
 
 }  // namespace

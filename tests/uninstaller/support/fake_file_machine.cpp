@@ -95,6 +95,12 @@ void FakeFileMachine::AddDirectory(const std::string& path) {
   NumberOf(key);
 }
 
+void FakeFileMachine::PutOnVolume(const std::string& path, std::uint32_t volume, std::uint64_t number) {
+  AddDirectory(path);
+  volumes_[Key(path)] = volume;
+  numbers_[Key(path)] = number;
+}
+
 void FakeFileMachine::AddLink(const std::string& path, const std::string& target) {
   AddDirectory(path);
   links_[Key(path)] = target.empty() ? std::string() : Key(target);
@@ -139,11 +145,19 @@ bool FakeFileMachine::HoldsSomething(const std::string& key) const {
 
 std::optional<FileIdentity> FakeFileMachine::Identify(const std::string& path) {
   const std::string key = Key(path);
-  if (directories_.count(key) != 0) return FileIdentity{kVolume, NumberOf(key), true, links_.count(key) != 0};
-  if (files_.count(key) != 0) return FileIdentity{kVolume, NumberOf(key), false, false};
+  const auto elsewhere = volumes_.find(key);
+  const std::uint32_t volume = elsewhere != volumes_.end() ? elsewhere->second : kVolume;
+  if (directories_.count(key) != 0) return FileIdentity{volume, NumberOf(key), true, links_.count(key) != 0};
+  if (files_.count(key) != 0) return FileIdentity{volume, NumberOf(key), false, false};
   // A directory never added that holds what was added is there all the same.
-  if (HoldsSomething(key)) return FileIdentity{kVolume, NumberOf(key), true, false};
+  if (HoldsSomething(key)) return FileIdentity{volume, NumberOf(key), true, false};
   return std::nullopt;
+}
+
+std::optional<FileIdentity> FakeFileMachine::IdentifyWithoutVolume(const std::string& path) {
+  std::optional<FileIdentity> identity = Identify(path);
+  if (identity) identity->volume = 0;
+  return identity;
 }
 
 std::vector<DirectoryEntry> FakeFileMachine::List(const std::string& pattern) {

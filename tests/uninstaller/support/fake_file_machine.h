@@ -45,6 +45,9 @@ class FakeFileMachine : public FileMachine {
   void AddLink(const std::string& path, const std::string& target = std::string());
   // `spelling` names what `target` names: "C:\APP\..\WINDOWS" for "C:\WINDOWS".
   void SameAs(const std::string& spelling, const std::string& target);
+  // The directory lies on another volume, where it has the number `number` (which may be
+  // another's on the first volume).
+  void PutOnVolume(const std::string& path, std::uint32_t volume, std::uint64_t number);
   bool HasFile(const std::string& path) const;
   bool HasDirectory(const std::string& path) const;
   std::string Content(const std::string& path) const;
@@ -56,6 +59,8 @@ class FakeFileMachine : public FileMachine {
 
   bool FileExists(const std::string& path) override;
   std::optional<FileIdentity> Identify(const std::string& path) override;
+  // What Identify says, without the volume.
+  std::optional<FileIdentity> IdentifyWithoutVolume(const std::string& path) override;
   std::vector<DirectoryEntry> List(const std::string& pattern) override;
   std::string NormalizePath(const std::string& path, bool longForm) override;
   std::string WindowsDirectory() override { return windowsDirectory; }
@@ -97,6 +102,7 @@ class FakeFileMachine : public FileMachine {
   std::map<std::string, std::string> links_;        // key -> key of the target (empty: none)
   std::map<std::string, std::string> spellings_;    // folded spelling -> key it stands for
   std::map<std::string, std::uint64_t> numbers_;
+  std::map<std::string, std::uint32_t> volumes_;  // key -> volume, for those not on the first
 };
 
 // "*" and "?" matching of one file name, letter case ignored.

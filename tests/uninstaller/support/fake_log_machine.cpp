@@ -40,13 +40,26 @@ std::string FakeLogMachine::OemToAnsi(const std::string& text) {
   return converted;
 }
 
-std::optional<std::string> FakeLogMachine::DirectoryIdentity(const std::string& path) {
-  std::string folded = path;
-  for (char& c : folded) {
+namespace {
+
+std::string Capitals(std::string text) {
+  for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> FakeLogMachine::DirectoryIdentity(const std::string& path) {
+  const std::string folded = Capitals(path);
   const auto other = sameDirectories.find(folded);
   return other != sameDirectories.end() ? other->second : folded;
+}
+
+std::optional<std::string> FakeLogMachine::DirectoryNumber(const std::string& path) {
+  const auto twin = numberTwins.find(Capitals(path));
+  return twin != numberTwins.end() ? twin->second : DirectoryIdentity(path);
 }
 
 std::string FakeLogMachine::NormalizePath(const std::string& path, bool longForm) {

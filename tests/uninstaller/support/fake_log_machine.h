@@ -29,6 +29,9 @@ class FakeLogMachine : public LogMachine {
   // Spellings of a directory (in capitals) that name another one: a short name, another
   // drive mapping, a link. Every other directory is what its capitalised path says.
   std::map<std::string, std::string> sameDirectories;
+  // Directories (in capitals) with the number of another on another volume: the same number,
+  // another identity.
+  std::map<std::string, std::string> numberTwins;
   // Files the reader can open, by path; other paths are read from the host's disk.
   std::map<std::string, std::string> logFiles;
 
@@ -46,6 +49,8 @@ class FakeLogMachine : public LogMachine {
   std::string NormalizePath(const std::string& path, bool longForm) override;
   bool IsLeadByte(unsigned char byte) override { return leadBytes.count(byte) > 0; }
   std::optional<std::string> DirectoryIdentity(const std::string& path) override;
+  // The identity, or the twin's where one is given.
+  std::optional<std::string> DirectoryNumber(const std::string& path) override;
 };
 
 }  // namespace dellwyn

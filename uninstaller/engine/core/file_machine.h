@@ -56,6 +56,11 @@ class FileMachine {
   // the link's own where the system can open a link itself). Nothing when there is no such
   // file or directory, or it cannot be opened.
   virtual std::optional<FileIdentity> Identify(const std::string& path) = 0;
+  // The same without the volume (`volume` is 0): paths whose numbers differ name different
+  // things, and only a match needs Identify to tell whether both lie on one volume. Where the
+  // volume costs much to learn (a request to another process under Wine), telling most
+  // things apart by their number alone saves that cost.
+  virtual std::optional<FileIdentity> IdentifyWithoutVolume(const std::string& path) = 0;
   // The entries that match `pattern` (a directory, a backslash and a name that may hold
   // "*" and "?"), "." and ".." included when the system lists them.
   virtual std::vector<DirectoryEntry> List(const std::string& pattern) = 0;
@@ -109,6 +114,9 @@ class ForwardingFileMachine : public FileMachine {
 
   bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
   std::optional<FileIdentity> Identify(const std::string& path) override { return inner_.Identify(path); }
+  std::optional<FileIdentity> IdentifyWithoutVolume(const std::string& path) override {
+    return inner_.IdentifyWithoutVolume(path);
+  }
   std::vector<DirectoryEntry> List(const std::string& pattern) override { return inner_.List(pattern); }
   std::string NormalizePath(const std::string& path, bool longForm) override {
     return inner_.NormalizePath(path, longForm);

@@ -300,7 +300,7 @@ void FileRemoval::RemoveTree(const std::string& directory, const std::string& pa
     if (!entry.directory || entry.name.empty() || entry.name[0] == '.') continue;
     const std::string below = directory + "\\" + entry.name;
     // Looked at again as it is now, not as the listing saw it a moment ago.
-    const std::optional<FileIdentity> identity = entry.link ? std::nullopt : machine_.Identify(below);
+    const std::optional<FileIdentity> identity = entry.link ? std::nullopt : machine_.IdentifyWithoutVolume(below);
     if (entry.link || (identity && identity->link)) {
       KeepLink(below);
     } else if (identity) {

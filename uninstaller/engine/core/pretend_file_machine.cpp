@@ -38,13 +38,24 @@ bool PretendFileMachine::FileExists(const std::string& path) {
 
 std::optional<FileIdentity> PretendFileMachine::Identify(const std::string& path) {
   const std::optional<bool> known = OverlayExists(path);
-  if (!known) return looked_.Identify(path);
-  if (!*known) return std::nullopt;
+  if (known && !*known) return std::nullopt;
+  return Overlaid(path, known.has_value(), looked_.Identify(path), kOverlayVolume);
+}
+
+std::optional<FileIdentity> PretendFileMachine::IdentifyWithoutVolume(const std::string& path) {
+  const std::optional<bool> known = OverlayExists(path);
+  if (known && !*known) return std::nullopt;
+  return Overlaid(path, known.has_value(), looked_.IdentifyWithoutVolume(path), 0);
+}
+
+std::optional<FileIdentity> PretendFileMachine::Overlaid(const std::string& path, bool inOverlay,
+                                                         std::optional<FileIdentity> identity,
+                                                         std::uint32_t overlayVolume) {
+  if (!inOverlay) return identity;
   // A file the overlay made or rewrote is a plain file: the real one it replaced, or one
   // the real file system has nothing of, told apart from others by its name.
-  std::optional<FileIdentity> identity = looked_.Identify(path);
   if (!identity || identity->directory) {
-    identity = FileIdentity{kOverlayVolume, std::hash<std::string>()(KeyOf(path)), false, false};
+    identity = FileIdentity{overlayVolume, std::hash<std::string>()(KeyOf(path)), false, false};
   }
   identity->link = false;
   return identity;

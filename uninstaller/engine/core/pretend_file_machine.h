@@ -33,6 +33,7 @@ class PretendFileMachine : public FileMachine {
   // Looking, through the overlay.
   bool FileExists(const std::string& path) override;
   std::optional<FileIdentity> Identify(const std::string& path) override;
+  std::optional<FileIdentity> IdentifyWithoutVolume(const std::string& path) override;
   std::vector<DirectoryEntry> List(const std::string& pattern) override;
   std::string NormalizePath(const std::string& path, bool longForm) override {
     return looked_.NormalizePath(path, longForm);
@@ -60,6 +61,10 @@ class PretendFileMachine : public FileMachine {
   void AnnounceRemovedDirectory(const std::string&) override {}
 
  private:
+  // An identity the real file system gave, as the overlay changes it for a path the overlay
+  // made, rewrote or removed (`inOverlay`); `overlayVolume` is the volume of what it made.
+  std::optional<FileIdentity> Overlaid(const std::string& path, bool inOverlay, std::optional<FileIdentity> identity,
+                                       std::uint32_t overlayVolume);
   // A file the overlay made or rewrote: its content is the real file `realSource` (read
   // only when asked for) or, once changed in the overlay, `content`.
   struct MadeFile {

@@ -11,13 +11,6 @@ namespace {
 // Shorter than this, a directory is a drive's root ("C:\") or less.
 constexpr std::size_t kShortestRemovableDirectory = 4;
 
-bool Contains(const std::vector<FileIdentity>& identities, const FileIdentity& identity) {
-  for (const FileIdentity& known : identities) {
-    if (known.SameAs(identity)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 const char* RefusalReason(DirectoryVerdict verdict) {
@@ -50,30 +43,53 @@ void ProtectedFolders::Learn() {
   // A folder that holds a protected one takes it along when it goes, so every folder above
   // a protected one is protected too, up to the drive's root.
   // The folders share most of their ancestors (the drive, the profiles folder, the user's own
-  // folder ...): each spelling is identified once, as each identification opens the folder.
-  std::set<std::string> identified;
+  // folder ...): each spelling is numbered once, as each numbering opens the folder.
+  std::set<std::string> numbered;
   for (const std::string& folder : folders) {
     if (folder.empty()) continue;
     for (const std::string& step : PathAndItsAncestors(folder)) {
-      if (!identified.insert(step).second) continue;
-      const std::optional<FileIdentity> identity = machine_.Identify(step);
-      if (identity && !Contains(protected_, *identity)) protected_.push_back(*identity);
+      if (!numbered.insert(step).second) continue;
+      if (std::optional<Folder> known = Numbered(step)) protected_.push_back(std::move(*known));
     }
   }
-  windows_ = machine_.Identify(machine_.WindowsDirectory());
+  windows_ = Numbered(machine_.WindowsDirectory());
 }
 
-bool ProtectedFolders::IsProtected(const FileIdentity& identity) const { return Contains(protected_, identity); }
-
-bool ProtectedFolders::IsWindows(const FileIdentity& identity) const {
-  return windows_ && windows_->SameAs(identity);
+std::optional<ProtectedFolders::Folder> ProtectedFolders::Numbered(const std::string& path) {
+  const std::optional<FileIdentity> number = machine_.IdentifyWithoutVolume(path);
+  if (!number) return std::nullopt;
+  return Folder{path, *number, std::nullopt};
 }
+
+const std::optional<FileIdentity>& ProtectedFolders::Whole(Folder& folder) {
+  if (!folder.whole) folder.whole = machine_.Identify(folder.path);
+  return *folder.whole;
+}
+
+// Two folders are one when their numbers agree and so do their volumes. A folder whose whole
+// identity can no longer be learnt (gone meanwhile) is taken for the other: the verdict that
+// follows refuses rather than removes.
+bool ProtectedFolders::Same(Folder& one, Folder& other) {
+  if (one.number.file != other.number.file) return false;
+  const std::optional<FileIdentity>& first = Whole(one);
+  const std::optional<FileIdentity>& second = Whole(other);
+  return !first || !second || first->SameAs(*second);
+}
+
+bool ProtectedFolders::IsProtected(Folder& folder) {
+  for (Folder& known : protected_) {
+    if (Same(known, folder)) return true;
+  }
+  return false;
+}
+
+bool ProtectedFolders::IsWindows(Folder& folder) { return windows_ && Same(*windows_, folder); }
 
 DirectoryVerdict ProtectedFolders::Judge(const std::string& directory) {
   const std::string bare = WithoutTrailingBackslash(directory);
   if (bare.size() < kShortestRemovableDirectory || IsShareRoot(bare)) return DirectoryVerdict::kProtected;
   Learn();
-  const std::optional<FileIdentity> self = machine_.Identify(bare);
+  std::optional<Folder> self = Numbered(bare);
   if (!self) return machine_.FileExists(bare) ? DirectoryVerdict::kUnknown : DirectoryVerdict::kMissing;
   if (IsProtected(*self)) return DirectoryVerdict::kProtected;
   // Every directory above it is looked at as the system would reach it with this spelling:
@@ -81,18 +97,18 @@ DirectoryVerdict ProtectedFolders::Judge(const std::string& directory) {
   // the root, must be another directory: "D:\." is the root of any drive.
   const std::vector<std::string> steps = PathAndItsAncestors(bare);
   for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
-    const std::optional<FileIdentity> above = machine_.Identify(steps[i]);
-    if (i == 0 && above && above->SameAs(*self)) return DirectoryVerdict::kProtected;
+    std::optional<Folder> above = Numbered(steps[i]);
     if (!above) {
       // "\\server" and steps below a missing directory name nothing; one that exists and
       // cannot be opened might be a link.
       if (machine_.FileExists(steps[i])) return DirectoryVerdict::kUnknown;
       continue;
     }
+    if (i == 0 && Same(*above, *self)) return DirectoryVerdict::kProtected;
     if (IsWindows(*above)) return DirectoryVerdict::kProtected;
-    if (above->link) return DirectoryVerdict::kThroughLink;
+    if (above->number.link) return DirectoryVerdict::kThroughLink;
   }
-  return self->link ? DirectoryVerdict::kLink : DirectoryVerdict::kRemovable;
+  return self->number.link ? DirectoryVerdict::kLink : DirectoryVerdict::kRemovable;
 }
 
 }  // namespace dellwyn

@@ -32,17 +32,28 @@ class ProtectedFolders {
   DirectoryVerdict Judge(const std::string& directory);
 
  private:
-  // The identities of the protected folders and of every folder above them, and of the
-  // Windows directory: asked for once, when the first directory is judged.
+  // A folder known first by its number alone; its whole identity, volume included, is asked
+  // for only when another folder of the same number is met, as the volume can cost much
+  // more to learn than the number and most folders differ in their numbers.
+  struct Folder {
+    std::string path;
+    FileIdentity number;  // without the volume
+    std::optional<std::optional<FileIdentity>> whole;  // once asked for
+  };
+  // The protected folders and every folder above them, and the Windows directory: numbered
+  // once, when the first directory is judged.
   void Learn();
-  bool IsProtected(const FileIdentity& identity) const;
-  bool IsWindows(const FileIdentity& identity) const;
+  std::optional<Folder> Numbered(const std::string& path);
+  bool Same(Folder& one, Folder& other);
+  const std::optional<FileIdentity>& Whole(Folder& folder);
+  bool IsProtected(Folder& folder);
+  bool IsWindows(Folder& folder);
 
   FileMachine& machine_;
   std::string programFilesParent_;
   bool learnt_ = false;
-  std::vector<FileIdentity> protected_;
-  std::optional<FileIdentity> windows_;
+  std::vector<Folder> protected_;
+  std::optional<Folder> windows_;
 };
 
 }  // namespace dellwyn

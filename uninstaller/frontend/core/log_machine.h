@@ -50,6 +50,10 @@ class LogMachine {
   // a link on the way): equal texts for one directory, different ones for two. None when it
   // cannot be opened.
   virtual std::optional<std::string> DirectoryIdentity(const std::string& path) = 0;
+  // The directory's number on its volume, as a text: directories whose numbers differ are
+  // different, and only those whose numbers agree need DirectoryIdentity, which can cost
+  // much more to learn (the volume). None when it cannot be opened.
+  virtual std::optional<std::string> DirectoryNumber(const std::string& path) = 0;
 };
 
 // What the reader shows while and after it reads: the loading window and the main window.

@@ -284,23 +284,37 @@ bool LogReader::OnRemovableDrive(const std::string& path) const {
 }
 
 bool LogReader::InSystemDirectory(const std::string& path) {
-  const DirectoryKey& key = KeyOfDirectory(DirectoryOf(path));
-  for (const DirectoryKey& systemKey : systemDirectoryKeys_) {
-    if (key == systemKey) return true;
+  DirectoryKey& key = KeyOfDirectory(DirectoryOf(path));
+  for (DirectoryKey& systemKey : systemDirectoryKeys_) {
+    if (SameDirectory(key, systemKey)) return true;
   }
   return false;
 }
 
-const LogReader::DirectoryKey& LogReader::KeyOfDirectory(const std::string& directory) {
+LogReader::DirectoryKey& LogReader::KeyOfDirectory(const std::string& directory) {
   const std::string written = FoldedCopy(directory);
   const auto known = directoryKeys_.find(written);
   if (known != directoryKeys_.end()) return known->second;
   DirectoryKey key;
+  key.path = directory;
   // Only a name with a "~" can be a short one; the others are their own long form.
   const bool shortNames = FindCharacter(directory, '~', leadBytes_) != std::string::npos;
   key.longForm = shortNames ? FoldedCopy(machine_.NormalizePath(directory, true)) : written;
-  if (!directory.empty()) key.identity = machine_.DirectoryIdentity(directory);
+  if (!directory.empty()) key.number = machine_.DirectoryNumber(directory);
   return directoryKeys_.emplace(written, std::move(key)).first->second;
+}
+
+bool LogReader::SameDirectory(DirectoryKey& one, DirectoryKey& other) {
+  if (one.longForm == other.longForm) return true;
+  if (!one.number || !other.number || *one.number != *other.number) return false;
+  const std::optional<std::string>& first = IdentityOf(one);
+  const std::optional<std::string>& second = IdentityOf(other);
+  return first && second && *first == *second;
+}
+
+const std::optional<std::string>& LogReader::IdentityOf(DirectoryKey& key) {
+  if (!key.identity) key.identity = machine_.DirectoryIdentity(key.path);
+  return *key.identity;
 }
 
 bool LogReader::Canonical(const std::string& path, PathKind kind, const std::string& recordLine) {

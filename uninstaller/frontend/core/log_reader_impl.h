@@ -114,15 +114,17 @@ class LogReader {
   // them as what it is, not as text, so that no spelling makes a system file a private one.
   bool InSystemDirectory(const std::string& path);
   // What a directory is: its long form in capitals and, when the machine can tell, its
-  // identity; asked once per directory.
+  // number on its volume, asked once per directory; its whole identity is asked only when
+  // another directory of the same number is met.
   struct DirectoryKey {
+    std::string path;
     std::string longForm;
-    std::optional<std::string> identity;
-    bool operator==(const DirectoryKey& other) const {
-      return longForm == other.longForm || (identity && other.identity && *identity == *other.identity);
-    }
+    std::optional<std::string> number;
+    std::optional<std::optional<std::string>> identity;  // once asked for
   };
-  const DirectoryKey& KeyOfDirectory(const std::string& directory);
+  DirectoryKey& KeyOfDirectory(const std::string& directory);
+  bool SameDirectory(DirectoryKey& one, DirectoryKey& other);
+  const std::optional<std::string>& IdentityOf(DirectoryKey& key);
 
   // Whether a value of the record that begins with `recordLine` is fit to act on; when it is
   // not, the record is left out and that is noted.
