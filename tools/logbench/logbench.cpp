@@ -24,7 +24,6 @@
 #include "log_generator.h"
 #include "log_reader.h"
 #include "recording_reader_ui.h"
-#include "run_state.h"
 
 namespace {
 
@@ -79,9 +78,6 @@ CaseResult RunCase(const std::string& log, int runs) {
   result.bytes = log.size();
   result.read = true;
   for (int run = 0; run < runs; ++run) {
-    dellwyn::ResetRunState();
-    dellwyn::Run().PlatformFamily = dellwyn::kNtFamily;
-    dellwyn::Run().NewShell = true;
     dellwyn::InstallLog model;
     std::string appDir;
     dellwyn::RecordingReaderUi ui;

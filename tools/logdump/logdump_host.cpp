@@ -7,7 +7,6 @@
 #include "fake_log_machine.h"
 #include "logdump_run.h"
 #include "message_text.h"
-#include "run_state.h"
 
 int main(int argc, char** argv) {
   dellwyn::LogDumpArguments arguments;
@@ -16,8 +15,6 @@ int main(int argc, char** argv) {
     std::cerr << "usage: logdump [--message] [--path WINDOWS-PATH] LOG-FILE\n";
     return 2;
   }
-  dellwyn::Run().PlatformFamily = dellwyn::kNtFamily;
-  dellwyn::Run().NewShell = true;
   dellwyn::FakeLogMachine machine;
   std::ifstream in(arguments.log, std::ios::binary);
   if (in) machine.logFiles[arguments.windowsPath] = std::string(std::istreambuf_iterator<char>(in), {});

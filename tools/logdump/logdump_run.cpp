@@ -46,11 +46,12 @@ bool PrintRefusal(const RecordingReaderUi& ui, const std::function<std::string(i
 }  // namespace
 
 int RunLogDump(const std::string& logPath, bool messageOnly, LogMachine& machine,
-               const std::function<std::string(int)>& messageText, std::ostream& out) {
+               const std::function<std::string(int)>& messageText, std::ostream& out,
+               const ReadingSettings& reading) {
   InstallLog log;
   std::string appDir;
   RecordingReaderUi ui;  // no windows here: a refusal is printed instead of shown
-  const int result = ReadInstallLog(logPath, appDir, log, machine, ui);
+  const int result = ReadInstallLog(logPath, appDir, log, machine, ui, reading);
   const bool refused = PrintRefusal(ui, messageText, out);
   if (!refused && messageOnly) out << "no message\n";
   if (!refused && !messageOnly) {
@@ -63,11 +64,12 @@ int RunLogDump(const std::string& logPath, bool messageOnly, LogMachine& machine
 
 int RunLogPlan(const std::string& logPath, PlanKind kind, LogMachine& machine,
                const std::function<std::string(int)>& messageText, UninstallMachines& pretend,
-               RepairMachine& pretendRepair, const FailureReason& reason, std::ostream& out) {
+               RepairMachine& pretendRepair, const FailureReason& reason, std::ostream& out,
+               const ReadingSettings& reading) {
   InstallLog log;
   std::string appDir;
   RecordingReaderUi ui;
-  const int result = ReadInstallLog(logPath, appDir, log, machine, ui);
+  const int result = ReadInstallLog(logPath, appDir, log, machine, ui, reading);
   if (PrintRefusal(ui, messageText, out) || result != 0) return result != 0 ? result : 1;
   RunPlan(log, logPath, kind, pretend, pretendRepair, reason, out);
   return 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "log_machine.h"
+#include "log_reader.h"
 #include "plan_run.h"
 
 namespace dellwyn {
@@ -22,18 +23,22 @@ struct LogDumpArguments {
 // when `planOption` is.
 bool ParseLogDumpArguments(int argc, char** argv, bool pathOption, bool planOption, LogDumpArguments& arguments);
 
+// Both read the log as `reading` says (by default as on an NT machine of the new shell).
+
 // Reads the log at `logPath` on `machine` and writes its model to `out`; with
 // `messageOnly`, writes instead the message the reader would show ("no message" when it
 // read the log). `messageText` gives a message by number. Returns 0 when the log was read,
 // 1 when the reader refused it.
 int RunLogDump(const std::string& logPath, bool messageOnly, LogMachine& machine,
-               const std::function<std::string(int)>& messageText, std::ostream& out);
+               const std::function<std::string(int)>& messageText, std::ostream& out,
+               const ReadingSettings& reading = ReadingSettings());
 
 // Reads the log at `logPath` on `machine` and writes the plan of `kind` (see plan_run.h) over
 // the pretend machines to `out`; a log the reader refuses gets its message instead. Returns 0
 // when the log was read, 1 when the reader refused it.
 int RunLogPlan(const std::string& logPath, PlanKind kind, LogMachine& machine,
                const std::function<std::string(int)>& messageText, UninstallMachines& pretend,
-               RepairMachine& pretendRepair, const FailureReason& reason, std::ostream& out);
+               RepairMachine& pretendRepair, const FailureReason& reason, std::ostream& out,
+               const ReadingSettings& reading = ReadingSettings());
 
 }  // namespace dellwyn

@@ -31,11 +31,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   dellwyn::InitRunState();
+  dellwyn::ReadingSettings reading;
+  reading.platform = {dellwyn::Run().PlatformFamily, dellwyn::Run().NewShell};
   dellwyn::Win32LogMachine machine;
-  if (!arguments.plan) return dellwyn::RunLogDump(arguments.log, arguments.messageOnly, machine, Message, std::cout);
+  if (!arguments.plan) {
+    return dellwyn::RunLogDump(arguments.log, arguments.messageOnly, machine, Message, std::cout, reading);
+  }
 
   dellwyn::Win32PretendMachines preview;
   dellwyn::UninstallMachines machines = preview.Machines();
   return dellwyn::RunLogPlan(LogPathAsTheUninstallerTakesIt(arguments.log), *arguments.plan, machine, Message,
-                             machines, preview.Repair(), [&preview] { return preview.Failure().reason; }, std::cout);
+                             machines, preview.Repair(), [&preview] { return preview.Failure().reason; }, std::cout,
+                             reading);
 }

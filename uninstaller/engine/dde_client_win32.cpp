@@ -1,6 +1,5 @@
 #include "dde_client_win32.h"
 
-#include "progress_win32.h"
 
 namespace dellwyn {
 
@@ -62,7 +61,7 @@ bool Win32DdeClient::Connect(const std::string& service, const std::string& topi
   const StringHandle topicName(instance_, topic);
   if (serviceName.get() == nullptr || topicName.get() == nullptr) return false;
   // Every window is asked who serves the name, and the server may be slow to answer.
-  FlushProgressText();
+  view_.ShowHeldBackLine();
   conversation_ = DdeConnect(instance_, serviceName.get(), topicName.get(), nullptr);
   return conversation_ != nullptr;
 }
@@ -74,7 +73,7 @@ std::optional<std::string> Win32DdeClient::RequestText(const std::string& item, 
   if (conversation_ == nullptr) return std::nullopt;
   const StringHandle itemName(instance_, item);
   if (itemName.get() == nullptr) return std::nullopt;
-  FlushProgressText();
+  view_.ShowHeldBackLine();
   const HDDEDATA data =
       DdeClientTransaction(nullptr, 0, conversation_, itemName.get(), CF_TEXT, XTYP_REQUEST, timeoutMilliseconds, nullptr);
   if (data == nullptr) return std::nullopt;
@@ -86,7 +85,7 @@ std::optional<std::string> Win32DdeClient::RequestText(const std::string& item, 
 void Win32DdeClient::Execute(const std::string& command, unsigned timeoutMilliseconds) {
   if (conversation_ == nullptr) return;
   std::string bytes = command;  // the transaction takes the text with its terminating zero
-  FlushProgressText();
+  view_.ShowHeldBackLine();
   DdeClientTransaction(reinterpret_cast<LPBYTE>(bytes.data()), static_cast<DWORD>(bytes.size() + 1), conversation_,
                        nullptr, 0, XTYP_EXECUTE, timeoutMilliseconds, nullptr);
 }

@@ -7,12 +7,14 @@
 #include <ddeml.h>
 
 #include "dde_client.h"
+#include "progress_view.h"
 
 namespace dellwyn {
 
 class Win32DdeClient : public DdeClient {
  public:
-  Win32DdeClient() = default;
+  // `view` shows the latest line before each wait for the program manager.
+  explicit Win32DdeClient(ProgressView& view) : view_(view) {}
   Win32DdeClient(const Win32DdeClient&) = delete;
   Win32DdeClient& operator=(const Win32DdeClient&) = delete;
   ~Win32DdeClient() override;
@@ -27,6 +29,7 @@ class Win32DdeClient : public DdeClient {
   void Uninitialize() override;
 
  private:
+  ProgressView& view_;
   DWORD instance_ = 0;
   HCONV conversation_ = nullptr;
 };

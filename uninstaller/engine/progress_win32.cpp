@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "canonical_path.h"
 #include "fit_path_text.h"
+#include "process_win32.h"
 #include "run_state.h"
 #include "system_lead_bytes_win32.h"
 #include "windows_win32.h"
@@ -157,39 +157,13 @@ void FitPathText(HWND control, std::string& text) {
   ReleaseDC(control, dc);
 }
 
-bool StartProgram(std::string commandLine, bool waitForEnd) {
-  if (waitForEnd) FlushProgressText();
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
-    return false;
-  }
-  if (waitForEnd) WaitForSingleObject(process.hProcess, INFINITE);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return true;
+void RunAndWait(const std::string& program, const std::string& arguments) {
+  FlushProgressText();
+  RunProgramAndWait(program, arguments);
 }
 
-void RunAndWait(const std::string& program, const std::string& arguments) {
-  // The program is named as the application, so that the system starts that file and no
-  // other: a command line alone would let it search the folders of the path for the first
-  // word. The command line still begins with the quoted program, which the started program
-  // reads as its own name; the arguments follow as written.
-  FlushProgressText();
-  std::string commandLine = "\"" + program + "\" " + arguments;
-  const std::string folder = FolderOfFile(program, SystemLeadBytes());
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
-    return;
-  }
-  WaitForSingleObject(process.hProcess, INFINITE);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-}
+void PageProgressView::ShowFittedLine(const std::string& text) { ShowProgressText(text, kFitPathLine); }
+
+void PageProgressView::ShowHeldBackLine() { FlushProgressText(); }
 
 }  // namespace dellwyn

@@ -1,11 +1,13 @@
 // Progress on the wizard's progress page, waits that keep the windows alive, and programs
-// run to their end.
+// run to their end with the page showing what they wait for.
 #pragma once
 
 #include <windows.h>
 
 #include <optional>
 #include <string>
+
+#include "progress_view.h"
 
 namespace dellwyn {
 
@@ -33,15 +35,14 @@ void PumpMessages(unsigned milliseconds);
 // Shortens the path line of `text` to the width of `control` in the control's own font.
 void FitPathText(HWND control, std::string& text);
 
-// Starts a program by its whole command line (inheriting the current directory) and, when
-// asked, waits without limit for it to end (showing the latest progress line first), without
-// dispatching messages. False when it could not be started.
-bool StartProgram(std::string commandLine, bool waitForEnd);
-
-// Starts the file `program` (a full path; it is the application started, never found by a
-// search) with the command line "\"program\" arguments", in the program's own folder, and
-// waits for it to end without dispatching messages, the latest progress line shown. A program that cannot be started is
-// passed over.
+// RunProgramAndWait with the latest progress line shown first.
 void RunAndWait(const std::string& program, const std::string& arguments);
+
+// The progress page as the engine's operations see it.
+class PageProgressView : public ProgressView {
+ public:
+  void ShowFittedLine(const std::string& text) override;
+  void ShowHeldBackLine() override;
+};
 
 }  // namespace dellwyn

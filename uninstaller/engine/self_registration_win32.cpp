@@ -3,10 +3,9 @@
 #include <windows.h>
 
 #include "path_helpers_win32.h"
-#include "progress_win32.h"
+#include "process_win32.h"
 #include "system_lead_bytes_win32.h"
 #include "system_library_win32.h"
-#include "windows_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -83,12 +82,11 @@ std::string Win32SelfRegistrationMachine::ShortPath(const std::string& path) {
   return NormalizedPath(path, kShortForm);
 }
 
-void Win32SelfRegistrationMachine::ShowProgress(const std::string& text) {
-  ShowProgressText(text, kFitPathLine);
-}
+void Win32SelfRegistrationMachine::ShowProgress(const std::string& text) { view_.ShowFittedLine(text); }
 
 void Win32SelfRegistrationMachine::RunAndWait(const std::string& program, const std::string& arguments) {
-  dellwyn::RunAndWait(program, arguments);
+  view_.ShowHeldBackLine();
+  RunProgramAndWait(program, arguments);
 }
 
 std::unique_ptr<RandomAccessFile> Win32SelfRegistrationMachine::OpenForReading(const std::string& path) {
@@ -103,7 +101,7 @@ std::unique_ptr<LoadedLibrary> Win32SelfRegistrationMachine::LoadModule(const st
   const bool fullPath = path.size() > 2 && ((path[1] == ':' && path[2] == '\\') || path.compare(0, 2, "\\\\") == 0);
   if (!bareName && !fullPath) return nullptr;
   // Loading a component runs its code, and its registration entry may take a while.
-  FlushProgressText();
+  view_.ShowHeldBackLine();
   // A component's own libraries lie beside it: with the altered search path the loader looks
   // there first, not in the uninstaller's folder.
   const HMODULE module = bareName ? LoadSystemLibrary(path)
@@ -114,8 +112,8 @@ std::unique_ptr<LoadedLibrary> Win32SelfRegistrationMachine::LoadModule(const st
 
 const LeadBytes& Win32SelfRegistrationMachine::PathLeadBytes() { return SystemLeadBytes(); }
 
-void SelfRegister(const std::string& progressText, const std::string& path, bool registerRequest) {
-  Win32SelfRegistrationMachine machine;
+void SelfRegister(const std::string& progressText, const std::string& path, bool registerRequest, ProgressView& view) {
+  Win32SelfRegistrationMachine machine(view);
   SelfRegister(machine, progressText, path, registerRequest);
 }
 

@@ -1,12 +1,15 @@
 // Self-registration against the running system: the progress page, processes, libraries.
 #pragma once
 
+#include "progress_view.h"
 #include "self_registration.h"
 
 namespace dellwyn {
 
 class Win32SelfRegistrationMachine : public SelfRegistrationMachine {
  public:
+  // `view` shows the component's line, and the latest line before each wait for it.
+  explicit Win32SelfRegistrationMachine(ProgressView& view) : view_(view) {}
   std::string CurrentDirectory() override;
   void ChangeDirectory(const std::string& directory) override;
   std::string ShortPath(const std::string& path) override;
@@ -15,9 +18,12 @@ class Win32SelfRegistrationMachine : public SelfRegistrationMachine {
   std::unique_ptr<RandomAccessFile> OpenForReading(const std::string& path) override;
   std::unique_ptr<LoadedLibrary> LoadModule(const std::string& path) override;
   const LeadBytes& PathLeadBytes() override;
+
+ private:
+  ProgressView& view_;
 };
 
-// SelfRegister on the running system.
-void SelfRegister(const std::string& progressText, const std::string& path, bool registerRequest);
+// SelfRegister on the running system, its progress shown by `view`.
+void SelfRegister(const std::string& progressText, const std::string& path, bool registerRequest, ProgressView& view);
 
 }  // namespace dellwyn

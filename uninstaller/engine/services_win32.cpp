@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "progress_win32.h"
 #include "system_text_win32.h"
 
 namespace dellwyn {
@@ -15,7 +14,7 @@ constexpr DWORD kServiceRights = SERVICE_QUERY_CONFIG | SERVICE_STOP | DELETE;
 
 class Win32Service : public ServiceHandle {
  public:
-  explicit Win32Service(SC_HANDLE service) : service_(service) {}
+  Win32Service(SC_HANDLE service, ProgressView& view) : service_(service), view_(view) {}
   ~Win32Service() override { CloseServiceHandle(service_); }
   Win32Service(const Win32Service&) = delete;
   Win32Service& operator=(const Win32Service&) = delete;
@@ -37,7 +36,7 @@ class Win32Service : public ServiceHandle {
   }
   void Stop() override {
     // The service manager may take a while to hand the request over.
-    FlushProgressText();
+    view_.ShowHeldBackLine();
     SERVICE_STATUS status{};
     ControlService(service_, SERVICE_CONTROL_STOP, &status);
   }
@@ -45,11 +44,12 @@ class Win32Service : public ServiceHandle {
 
  private:
   SC_HANDLE service_;
+  ProgressView& view_;
 };
 
 class Win32ServiceManager : public ServiceManager {
  public:
-  explicit Win32ServiceManager(SC_HANDLE manager) : manager_(manager) {}
+  Win32ServiceManager(SC_HANDLE manager, ProgressView& view) : manager_(manager), view_(view) {}
   ~Win32ServiceManager() override { CloseServiceHandle(manager_); }
   Win32ServiceManager(const Win32ServiceManager&) = delete;
   Win32ServiceManager& operator=(const Win32ServiceManager&) = delete;
@@ -57,11 +57,12 @@ class Win32ServiceManager : public ServiceManager {
   std::unique_ptr<ServiceHandle> OpenNamedService(const std::string& name) override {
     const SC_HANDLE service = OpenServiceA(manager_, name.c_str(), kServiceRights);
     if (!service) return nullptr;
-    return std::make_unique<Win32Service>(service);
+    return std::make_unique<Win32Service>(service, view_);
   }
 
  private:
   SC_HANDLE manager_;
+  ProgressView& view_;
 };
 
 }  // namespace
@@ -69,7 +70,7 @@ class Win32ServiceManager : public ServiceManager {
 std::unique_ptr<ServiceManager> Win32ServiceMachine::ConnectToServiceManager() {
   const SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
   if (!manager) return nullptr;
-  return std::make_unique<Win32ServiceManager>(manager);
+  return std::make_unique<Win32ServiceManager>(manager, view_);
 }
 
 std::string Win32ServiceMachine::ExpandVariables(const std::string& text) {

@@ -7,7 +7,10 @@
 
 namespace dellwyn {
 
-void WindowReaderUi::RedrawLoadingBar() {
+void WindowReaderUi::ShowLoadingProgress(std::uint64_t position, std::uint64_t size) {
+  // The loading window paints its bar from these.
+  Run().LoadingPosition = position;
+  Run().LoadingFileSize = size;
   if (!loading_ || !IsWindow(loading_)) return;
   // The bar control is hidden and only marks the place: the loading window paints the bar
   // itself, so that part of the window is what must be redrawn. The reader pumps no

@@ -15,7 +15,7 @@ class WindowReaderUi : public LogReaderUi {
  public:
   WindowReaderUi(HWND mainWindow, HWND loadingWindow) : main_(mainWindow), loading_(loadingWindow) {}
 
-  void RedrawLoadingBar() override;
+  void ShowLoadingProgress(std::uint64_t position, std::uint64_t size) override;
   void SetMainCaption(const std::string& title) override;
   void ShowFailure(int textNumber, int captionNumber) override;
   void NoteDropped(const std::string& line, const std::string& reason) override;

@@ -21,7 +21,10 @@ std::string TemporaryDirectory() {
 }  // namespace
 
 Win32PretendMachines::Win32PretendMachines()
-    : pretend_(LookedMachines{files_, registry_, ini_, systemIni_, selfRegistration_, services_, databaseEngine_, dde_,
+    : selfRegistration_(quiet_),
+      services_(quiet_),
+      dde_(quiet_),
+      pretend_(LookedMachines{files_, registry_, ini_, systemIni_, selfRegistration_, services_, databaseEngine_, dde_,
                               repair_, probe_, registryLister_, SystemLeadBytes(), TemporaryDirectory(),
                               {SystemDirectory(), WindowsDirectory()}}) {}
 

@@ -15,6 +15,7 @@
 #include "pretend_machines.h"
 #include "pretend_probe_win32.h"
 #include "pretend_registry_lister_win32.h"
+#include "progress_view.h"
 #include "registry_machine_win32.h"
 #include "repair_machine_win32.h"
 #include "self_registration_win32.h"
@@ -38,6 +39,7 @@ class Win32PretendMachines {
   PretendFailure& Failure() { return pretend_.failure; }
 
  private:
+  NoProgressView quiet_;  // nothing is waited for: no component runs, no service stops
   Win32FileMachine files_;
   Win32RegistryMachine registry_;
   Win32IniMachine ini_;

@@ -3,6 +3,7 @@
 #include "message_ids.h"
 #include "messages_win32.h"
 #include "run_state.h"
+#include "message_text.h"
 #include "wizard_pages.h"
 
 namespace dellwyn {

@@ -13,6 +13,7 @@
 #include "ini_machine_win32.h"
 #include "journaling_machines.h"
 #include "path_helpers_win32.h"
+#include "progress_win32.h"
 #include "registry_machine_win32.h"
 #include "repair_driver.h"
 #include "repair_machine_win32.h"
@@ -45,10 +46,11 @@ void CarryOut(const InstallLog& log, const std::string& logPath, ItemDlg& wizard
   Win32RegistryMachine registry;
   Win32IniMachine ini;
   Win32SystemIniMachine systemIni;
-  Win32SelfRegistrationMachine selfRegistration;
-  Win32ServiceMachine services;
+  PageProgressView progress;
+  Win32SelfRegistrationMachine selfRegistration(progress);
+  Win32ServiceMachine services(progress);
   Win32DatabaseEngineMachine databaseEngine;
-  Win32DdeClient dde;
+  Win32DdeClient dde(progress);
   WizardSharedFileQuestion sharedFileQuestion;
   MessageBoxDatabaseEngineQuestion databaseEngineQuestion;
   Win32UninstallHost host(wizard);

@@ -135,7 +135,10 @@ int NormalRun(Start& start) {
   Win32LogMachine machine;
   WindowReaderUi readerUi(Windows().main, Windows().loading);
   const HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-  const int read = ReadInstallLog(logPath, start.end.appDir, log, machine, readerUi);
+  ReadingSettings reading;
+  reading.platform = {state.PlatformFamily, state.NewShell};
+  reading.captionGiven = state.WindowCaption.has_value();
+  const int read = ReadInstallLog(logPath, start.end.appDir, log, machine, readerUi, reading);
   SetCursor(previous);
   if (read != 0) {
     state.RunFailed = true;

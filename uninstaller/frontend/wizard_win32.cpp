@@ -7,6 +7,7 @@
 #include "progress_win32.h"
 #include "run_state.h"
 #include "window_drawing.h"
+#include "message_text.h"
 #include "wizard_pages.h"
 #include "windows_win32.h"
 

@@ -64,6 +64,7 @@ class SelfRegisterWin32 : public ::testing::Test {
   }
 
   ScratchDirectory scratch;
+  PageProgressView view;  // the progress page as the uninstall shows it
   const std::string library = scratch / "Test Component.dll";
   const std::string program = scratch / "Component Program.exe";
   // The directory the component runs in: the file's own, in short form.
@@ -80,7 +81,7 @@ TEST_F(SelfRegisterWin32, ALibraryIsUnregisteredAndRegisteredInItsDirectory) {
   };
   for (const Case& c : {Case{kUnregister, "DllUnregisterServer"}, Case{kRegister, "DllRegisterServer"}}) {
     ClearMarks();
-    SelfRegister(kProgressText, library, c.request);
+    SelfRegister(kProgressText, library, c.request, view);
     EXPECT_EQ(c.entry, Mark("library").value_or("(none)"));
     EXPECT_TRUE(SamePath(library, Mark("library path").value_or(""))) << Mark("library path").value_or("");
     EXPECT_EQ(Lower(shortDirectory), Lower(Mark("library directory").value_or("")));
@@ -102,7 +103,7 @@ TEST_F(SelfRegisterWin32, ShowsTheTextAndThePathOnTheProgressPage) {
     const HWND line = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, c.width, 80, page,
                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kProgressLineId)), nullptr, nullptr);
     Windows().wizard = page;
-    SelfRegister(kProgressText, library, kUnregister);
+    SelfRegister(kProgressText, library, kUnregister, view);
     FlushProgressText();
     Windows().wizard = nullptr;
     char text[2048] = {};
@@ -126,7 +127,7 @@ TEST_F(SelfRegisterWin32, ItsLineIsShownBeforeTheComponentRuns) {
   for (const std::string& path : {library, program}) {
     testing_support::ProgressPageStandIn page;
     ASSERT_FALSE(page.HoldBackALine().empty()) << "every line was shown at once";
-    SelfRegister(kProgressText, path, kUnregister);
+    SelfRegister(kProgressText, path, kUnregister, view);
     EXPECT_EQ(std::string("\r\n\r\n") + kProgressText + path, page.Shown());
   }
 }
@@ -145,7 +146,7 @@ TEST_F(SelfRegisterWin32, AProgramNamedExeInAnyCaseIsRunWithItsOption) {
   for (const Case& c : cases) {
     const std::string path = ProgramNamed(c.name);
     ClearMarks();
-    SelfRegister(kProgressText, path, c.request);
+    SelfRegister(kProgressText, path, c.request, view);
     EXPECT_EQ(c.option, Mark("program").value_or("(not run)")) << c.name;
     EXPECT_TRUE(SamePath(path, Mark("program path").value_or(""))) << c.name;
     EXPECT_EQ(Lower(shortDirectory), Lower(Mark("program directory").value_or(""))) << c.name;
@@ -154,9 +155,9 @@ TEST_F(SelfRegisterWin32, AProgramNamedExeInAnyCaseIsRunWithItsOption) {
 
 TEST_F(SelfRegisterWin32, ABackupCopyOfAProgramIsNotRun) {
   const std::string backup = ProgramNamed("Component Program.exe.bak");
-  Win32SelfRegistrationMachine machine;
+  Win32SelfRegistrationMachine machine(view);
   EXPECT_TRUE(IsPeImage(machine, backup));
-  SelfRegister(kProgressText, backup, kUnregister);
+  SelfRegister(kProgressText, backup, kUnregister, view);
   EXPECT_FALSE(Mark("program"));
   EXPECT_FALSE(Mark("library"));
 }
@@ -178,7 +179,7 @@ TEST_F(SelfRegisterWin32, TellsWindowsImagesFromOtherFiles) {
     std::string path;
     bool image;
   };
-  Win32SelfRegistrationMachine machine;
+  Win32SelfRegistrationMachine machine(view);
   const Case cases[] = {
       {library, true}, {program, true}, {text, false}, {mzOnly, false}, {scratch / "missing.dll", false},
   };
@@ -186,14 +187,14 @@ TEST_F(SelfRegisterWin32, TellsWindowsImagesFromOtherFiles) {
 
   const CurrentDirectoryScope elsewhere(BesideThisTest(""));
   const std::string before = testing::CurrentDirectoryText();
-  SelfRegister(kProgressText, text, kUnregister);
+  SelfRegister(kProgressText, text, kUnregister, view);
   EXPECT_FALSE(Mark("library"));
   EXPECT_EQ(before, testing::CurrentDirectoryText());
 }
 
 TEST_F(SelfRegisterWin32, WithOleAlreadyInitialisedTheLibraryIsLeftAloneButOleIsLetGo) {
   ASSERT_EQ(S_OK, OleInitialize(nullptr));
-  SelfRegister(kProgressText, library, kUnregister);
+  SelfRegister(kProgressText, library, kUnregister, view);
   EXPECT_FALSE(Mark("library")) << "the library must not be unregistered";
   OleUninitialize();
   // Had SelfRegister kept the initialisation it made, OLE would still be initialised here.

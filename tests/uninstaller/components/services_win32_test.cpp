@@ -127,7 +127,8 @@ class RemoveServiceWin32 : public ::testing::Test {
 
   SC_HANDLE manager = nullptr;
   Win32FileMachine files;
-  Win32ServiceMachine machine;
+  PageProgressView page;
+  Win32ServiceMachine machine{page};
 };
 
 // A log that installed `path` as one of its files.
@@ -212,7 +213,8 @@ TEST_F(RemoveServiceWin32, AStoppedServiceIsDeletedAndAMissingOneIsPassedOver) {
 TEST(ServiceMachineWin32, ExpandsTheEnvironmentsVariablesAsTheSystemDoes) {
   char windows[MAX_PATH];
   ASSERT_NE(0u, GetWindowsDirectoryA(windows, MAX_PATH));
-  Win32ServiceMachine machine;
+  NoProgressView quiet;
+  Win32ServiceMachine machine(quiet);
   EXPECT_EQ(0, lstrcmpiA((std::string(windows) + "\\System32\\svchost.exe -k x").c_str(),
                         machine.ExpandVariables("%SystemRoot%\\System32\\svchost.exe -k x").c_str()));
   EXPECT_EQ("%NoSuchVariableAnywhere%\\x.exe", machine.ExpandVariables("%NoSuchVariableAnywhere%\\x.exe"));

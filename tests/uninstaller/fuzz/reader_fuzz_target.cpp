@@ -19,7 +19,6 @@
 #include "program_text.h"
 #include "recording_reader_ui.h"
 #include "removable_ini_file.h"
-#include "run_state.h"
 
 namespace dellwyn {
 namespace {
@@ -124,13 +123,12 @@ void CheckLinesAtSmallCapacities(const std::string& bytes) {
 struct Machine {
   const char* name;
   const char* logPath;
-  void (*setUp)(FakeLogMachine&);
+  void (*setUp)(FakeLogMachine&, ReadingSettings&);
 };
 
 // An NT machine of the new shell in Japan, with per-user start menus and a removable A:.
-void SetUpNewShellMachine(FakeLogMachine& machine) {
-  Run().PlatformFamily = kNtFamily;
-  Run().NewShell = true;
+void SetUpNewShellMachine(FakeLogMachine& machine, ReadingSettings& settings) {
+  settings.platform = {kNtFamily, true};
   machine.windowsDirectory = "C:\\WINDOWS";
   machine.systemDirectory = "C:\\WINDOWS\\SYSTEM32";
   machine.removableA = true;
@@ -148,10 +146,9 @@ void SetUpNewShellMachine(FakeLogMachine& machine) {
 
 // An NT machine of the old shell where the user is no administrator, nothing logged is
 // left, B: is removable, the log lies in a drive root and the command line set the caption.
-void SetUpBareMachine(FakeLogMachine& machine) {
-  Run().PlatformFamily = kNtFamily;
-  Run().NewShell = false;
-  Run().WindowCaption = "Removal";
+void SetUpBareMachine(FakeLogMachine& machine, ReadingSettings& settings) {
+  settings.platform = {kNtFamily, false};
+  settings.captionGiven = true;
   machine.windowsDirectory = "C:\\WINNT";
   machine.systemDirectory = "C:\\WINNT\\system32";
   machine.everyFileMissing = true;
@@ -184,10 +181,13 @@ void ExpectOneRecordPerKey(const List& list, KeyOf keyOf, const char* rule) {
   for (const auto& record : list) Expect(keys.insert(keyOf(record)).second, rule);
 }
 
-void CheckModel(const std::string& bytes, const InstallLog& log, const std::string& appDir) {
+void CheckModel(const std::string& bytes, const InstallLog& log, const std::string& appDir,
+                const RecordingReaderUi& ui) {
   Expect(log.sources.size() > log.installCount, "every section has a source entry");
-  Expect(Run().LoadingFileSize == bytes.size(), "the loading size is the file's size");
-  Expect(Run().LoadingPosition <= bytes.size(), "the loading position lies within the file");
+  Expect(ui.redrawnAt.empty() || ui.loadingSize == bytes.size(), "the loading size is the file's size");
+  for (const std::uint64_t position : ui.redrawnAt) {
+    Expect(position <= bytes.size(), "the loading position lies within the file");
+  }
   if (log.latestInstallOffset != 0) {
     Expect(log.latestInstallOffset < bytes.size(), "the latest section begins inside the file");
     std::string start;
@@ -275,14 +275,14 @@ void CheckTrusted(const InstallLog& log, const LeadBytes& leadBytes) {
 
 void ReadAsLog(const std::string& bytes, const Machine& setup) {
   checking = setup.name;
-  ResetRunState();
   FakeLogMachine machine;
-  setup.setUp(machine);
+  ReadingSettings settings;
+  setup.setUp(machine, settings);
   machine.logFiles[setup.logPath] = bytes;
   InstallLog log;
   std::string appDir;
   RecordingReaderUi ui;
-  const int result = ReadInstallLog(setup.logPath, appDir, log, machine, ui);
+  const int result = ReadInstallLog(setup.logPath, appDir, log, machine, ui, settings);
   Expect(result == 0 || result == 1, "the reader answers 0 or 1");
   Expect((result == 1) == (ui.failures.size() == 1), "a refused log shows exactly one message");
   if (result == 1) {
@@ -292,7 +292,7 @@ void ReadAsLog(const std::string& bytes, const Machine& setup) {
     Expect(invalid || notAdmin, "a log that can be opened is refused as invalid or for lack of rights");
     return;
   }
-  CheckModel(bytes, log, appDir);
+  CheckModel(bytes, log, appDir, ui);
   CheckTrusted(log, LeadBytes([&](unsigned char byte) { return machine.IsLeadByte(byte); }));
 }
 
@@ -303,6 +303,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   dellwyn::CheckLinesAtSmallCapacities(bytes);
   for (const dellwyn::Machine& machine : dellwyn::kMachines) dellwyn::ReadAsLog(bytes, machine);
-  dellwyn::ResetRunState();
   return 0;
 }

@@ -26,7 +26,8 @@ std::map<std::string, std::string> Answers(const std::map<std::string, std::stri
 
 // Removes the icons as the uninstall does: open, remove each, disconnect and release.
 void RemoveIcons(const std::vector<IconItem>& icons) {
-  Win32DdeClient dde;
+  NoProgressView quiet;
+  Win32DdeClient dde(quiet);
   GroupContents groups;
   OpenProgramManager(dde, groups);
   for (const IconItem& icon : icons) RemoveIcon(dde, groups, icon);
@@ -67,7 +68,8 @@ TEST(Win32DdeClient, GivesTheRepliesBytesUpToTheCapacity) {
   const std::string longReply(20000, 'L');
   const TestProgramManager programManager({{"Short", std::string("Short text") + '\0'}, {"Long", longReply}});
   ASSERT_TRUE(programManager.Serving());
-  Win32DdeClient dde;
+  NoProgressView quiet;
+  Win32DdeClient dde(quiet);
   ASSERT_TRUE(dde.Initialize());
   ASSERT_TRUE(dde.Connect("PROGMAN", "PROGMAN"));
   const std::optional<std::string> shortData = dde.RequestText("short", 5000, kDdeReplyCapacity);
@@ -81,7 +83,8 @@ TEST(Win32DdeClient, GivesTheRepliesBytesUpToTheCapacity) {
 TEST(Win32DdeClient, SendsNothingWithoutAConversation) {
   const TestProgramManager programManager(Answers(ProgramManagerTexts()));
   ASSERT_TRUE(programManager.Serving());
-  Win32DdeClient dde;
+  NoProgressView quiet;
+  Win32DdeClient dde(quiet);
   SendProgmanCommand(dde, "[DeleteGroup(Before Start)]");
   ASSERT_TRUE(dde.Initialize());
   SendProgmanCommand(dde, "[DeleteGroup(Before Connect)]");

@@ -21,7 +21,7 @@ namespace {
 
 class QuietUi : public LogReaderUi {
  public:
-  void RedrawLoadingBar() override {}
+  void ShowLoadingProgress(std::uint64_t, std::uint64_t) override {}
   void SetMainCaption(const std::string&) override {}
   void ShowFailure(int textNumber, int) override { failures.push_back(textNumber); }
   void NoteDropped(const std::string& line, const std::string&) override { dropped.push_back(line); }
@@ -166,9 +166,6 @@ TEST_P(GeneratedLog, FromEndOrderAscendsByPathReadBackwardsAndRandomOrderDoesNot
 }
 
 TEST_P(GeneratedLog, ReaderFindsTheRecordsThePlanImplies) {
-  ResetRunState();
-  dellwyn::Run().PlatformFamily = kNtFamily;
-  dellwyn::Run().NewShell = true;
   FakeLogMachine machine;  // every file exists, no shared-DLL counters
   machine.systemDirectory = kBenchSystemDirectory;
   machine.logFiles[kBenchLogPath] = text;
@@ -217,7 +214,6 @@ TEST_P(GeneratedLog, ReaderFindsTheRecordsThePlanImplies) {
     EXPECT_TRUE(found->second.checkOnly);
     EXPECT_EQ(found->second.lastInstall, check.lastInstall);
   }
-  ResetRunState();
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallLogs, GeneratedLog,

@@ -146,5 +146,12 @@ TEST(CutToCapacityTest, KeepsWhatABufferWithItsTerminatorHolds) {
   for (const auto& c : cases) EXPECT_EQ(CutToCapacity(c.text, c.capacity), c.kept) << c.text << " in " << c.capacity;
 }
 
+TEST(FillMessage, FillsPercentSAndLeavesOtherDirectivesAlone) {
+  EXPECT_EQ("Welcome to the Demo uninstall", FillMessage("Welcome to the %s uninstall", {"Demo"}));
+  EXPECT_EQ("100% %d %n done ", FillMessage("100%% %d %n done %s", {}));
+  EXPECT_EQ("a b", FillMessage("%s %s", {"a", "b"}));
+  EXPECT_EQ("%", FillMessage("%", {"x"}));
+}
+
 }  // namespace
 }  // namespace dellwyn

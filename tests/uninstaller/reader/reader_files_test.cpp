@@ -105,7 +105,7 @@ TEST_F(ReaderTest, OverwrittenFilesWithoutCounterOrBackupAreOnlyChecked) {
 }
 
 TEST_F(ReaderTest, SharedCounterCountsOnlyOnTheNewShell) {
-  dellwyn::Run().NewShell = false;
+  settings.platform.newShell = false;
   machine.sharedDllCounters = {"C:\\APP\\COUNTED.DLL"};
   ReadItems({"File Overwrite: C:\\APP\\COUNTED.DLL" + kStamp});
   EXPECT_TRUE(log.files.empty());
@@ -237,8 +237,7 @@ TEST_F(ReaderTest, ProfilePrefixesDependOnTheShellAndTheFamily) {
       {"old shell", kNtFamily, false, "*", "*"},
   };
   for (const auto& c : cases) {
-    dellwyn::Run().PlatformFamily = c.platform;
-    dellwyn::Run().NewShell = c.newShell;
+    settings.platform = {c.platform, c.newShell};
     ReadItems({"Per-User ID: u"});
     EXPECT_EQ(c.users, log.userProfilesPrefix) << c.name;
     EXPECT_EQ(c.common, log.commonProfilePrefix) << c.name;

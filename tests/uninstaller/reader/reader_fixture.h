@@ -10,7 +10,6 @@
 #include "install_log.h"
 #include "log_reader.h"
 #include "recording_reader_ui.h"
-#include "run_state.h"
 
 namespace dellwyn::testing {
 
@@ -27,19 +26,13 @@ class ReaderTest : public ::testing::Test {
  protected:
   static constexpr const char* kLogPath = "C:\\APP\\INSTALL.LOG";
 
-  void SetUp() override {
-    ResetRunState();
-    dellwyn::Run().PlatformFamily = kNtFamily;
-    dellwyn::Run().NewShell = true;
-  }
-  void TearDown() override { ResetRunState(); }
 
   // Reads `bytes` as the log at `path`; result is ReadInstallLog's answer.
   int Read(const std::string& bytes, const std::string& path = kLogPath) {
     machine.logFiles[path] = bytes;
     log = InstallLog{};
     appDir.clear();
-    return ReadInstallLog(path, appDir, log, machine, ui);
+    return ReadInstallLog(path, appDir, log, machine, ui, settings);
   }
 
   // Reads a log of one ANSI section with the title "Test" and these item lines.
@@ -50,6 +43,7 @@ class ReaderTest : public ::testing::Test {
   }
 
   FakeLogMachine machine;
+  ReadingSettings settings;  // an NT machine of the new shell
   RecordingReaderUi ui;
   InstallLog log;
   std::string appDir;

@@ -103,7 +103,7 @@ TEST_F(ReaderTest, TitleBecomesTheCaptionUnlessTheCommandLineGaveOne) {
   EXPECT_EQ((std::vector<std::string>{"First", "Second"}), ui.captions);
 
   ui.captions.clear();
-  dellwyn::Run().WindowCaption = "Given";
+  settings.captionGiven = true;
   ASSERT_EQ(0, Read(LogBytes({"*** h", "Title: First"})));
   EXPECT_TRUE(ui.captions.empty());
 }
@@ -204,7 +204,7 @@ TEST_F(ReaderTest, AdministratorRights) {
       {"9x never asks", kOtherWindows, false, 0},
   };
   for (const auto& c : cases) {
-    dellwyn::Run().PlatformFamily = c.platform;
+    settings.platform.family = c.platform;
     machine.serviceManagerOpens = c.managerOpens;
     ui.failures.clear();
     EXPECT_EQ(c.result, Read(LogBytes({"*** h", "Title: T", "user rights: admin", "Made Dir: C:\\APP\\X"})))
@@ -217,7 +217,7 @@ TEST_F(ReaderTest, LoadingPositionMovesWithEveryFill) {
   std::string bytes = "*** h\r\nTitle: T\r\n";
   while (bytes.size() < 40000) bytes += "Made Dir: C:\\APP\\" + std::to_string(bytes.size()) + "\r\n";
   ASSERT_EQ(0, Read(bytes));
-  EXPECT_EQ(bytes.size(), dellwyn::Run().LoadingFileSize);
+  EXPECT_EQ(bytes.size(), ui.loadingSize);
   EXPECT_EQ((std::vector<std::uint64_t>{16384, 32768, bytes.size()}), ui.redrawnAt);
 }
 

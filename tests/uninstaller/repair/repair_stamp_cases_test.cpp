@@ -4,7 +4,7 @@
 
 #include "message_ids.h"
 #include "repair_fixture.h"
-#include "wizard_pages.h"
+#include "message_text.h"
 
 namespace dellwyn::testing {
 namespace {

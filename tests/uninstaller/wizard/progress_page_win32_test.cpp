@@ -290,8 +290,7 @@ TEST(LoadingWindow, TheBarMovesAsTheReaderAdvancesWithoutAnyMessageDispatched) {
 
   WindowReaderUi ui(nullptr, window);
   for (const unsigned long long position : {2 * 16384ULL, 4 * 16384ULL}) {
-    dellwyn::Run().LoadingPosition = position;
-    ui.RedrawLoadingBar();
+    ui.ShowLoadingProgress(position, 4 * 16384);
     EXPECT_EQ(kNavy, WindowPixel(window, quarter, middle)) << position;
   }
   EXPECT_EQ(kNavy, WindowPixel(window, bar.right - 2, middle));
@@ -311,10 +310,10 @@ TEST(ProgressLineBeforeAWait, TheLatestLineIsShownBeforeTheThreadWaits) {
   };
   const Case cases[] = {
       {"a program run", [&] { RunAndWait(cmd, "/c exit"); }},
-      {"a command waited for", [&] { StartProgram("\"" + cmd + "\" /c exit", true); }},
       {"a timed wait", [] { PumpMessages(20); }},
       {"a program-manager conversation", [] {
-         Win32DdeClient dde;
+         PageProgressView view;
+         Win32DdeClient dde(view);
          ASSERT_TRUE(dde.Initialize());
          dde.Connect("DELLWYNNOSUCHSERVER", "NOTOPIC");
        }},

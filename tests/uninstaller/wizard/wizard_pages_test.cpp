@@ -160,12 +160,5 @@ TEST(PageRows, ChoicesAreTheRecordsOwnFlags) {
   EXPECT_TRUE(log.services[0].selected);
 }
 
-TEST(FillMessage, FillsPercentSAndLeavesOtherDirectivesAlone) {
-  EXPECT_EQ("Welcome to the Demo uninstall", FillMessage("Welcome to the %s uninstall", {"Demo"}));
-  EXPECT_EQ("100% %d %n done ", FillMessage("100%% %d %n done %s", {}));
-  EXPECT_EQ("a b", FillMessage("%s %s", {"a", "b"}));
-  EXPECT_EQ("%", FillMessage("%", {"x"}));
-}
-
 }  // namespace
 }  // namespace dellwyn

@@ -2,7 +2,7 @@
 
 #include "directory_rules.h"
 #include "program_group_text.h"
-#include "wizard_pages.h"
+#include "message_text.h"
 
 namespace dellwyn {
 

@@ -12,7 +12,7 @@
 #include "run_state.h"
 #include "self_registration.h"
 #include "text_case.h"
-#include "wizard_pages.h"
+#include "message_text.h"
 
 namespace dellwyn {
 namespace {

@@ -6,7 +6,7 @@
 #include "install_log.h"
 #include "message_ids.h"
 #include "registry_data.h"
-#include "wizard_pages.h"
+#include "message_text.h"
 
 namespace dellwyn {
 namespace {

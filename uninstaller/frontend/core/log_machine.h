@@ -60,8 +60,9 @@ class LogMachine {
 class LogReaderUi {
  public:
   virtual ~LogReaderUi() = default;
-  // The loading position (RunState) moved: redraw the loading window's bar now.
-  virtual void RedrawLoadingBar() = 0;
+  // The reading moved on to byte `position` of the `size` bytes of the log: the loading
+  // window's bar is redrawn now.
+  virtual void ShowLoadingProgress(std::uint64_t position, std::uint64_t size) = 0;
   // The main window's caption becomes the log's title.
   virtual void SetMainCaption(const std::string& title) = 0;
   // Closes the loading window and shows message `textNumber` with caption `captionNumber`

@@ -3,7 +3,6 @@
 #include "log_reader_impl.h"
 #include "log_text.h"
 #include "message_ids.h"
-#include "run_state.h"
 
 namespace dellwyn {
 namespace {
@@ -12,14 +11,14 @@ const char kSectionHeader[] = "*** ";
 
 }  // namespace
 
-int ReadInstallLog(const std::string& logPath, std::string& appDir, InstallLog& log,
-                   LogMachine& machine, LogReaderUi& ui) {
-  LogReader reader(log, machine, ui);
+int ReadInstallLog(const std::string& logPath, std::string& appDir, InstallLog& log, LogMachine& machine,
+                   LogReaderUi& ui, const ReadingSettings& settings) {
+  LogReader reader(log, machine, ui, settings);
   return reader.Read(logPath, appDir);
 }
 
-LogReader::LogReader(InstallLog& log, LogMachine& machine, LogReaderUi& ui)
-    : log_(log), machine_(machine), ui_(ui) {}
+LogReader::LogReader(InstallLog& log, LogMachine& machine, LogReaderUi& ui, const ReadingSettings& settings)
+    : log_(log), machine_(machine), ui_(ui), settings_(settings) {}
 
 int LogReader::Read(const std::string& logPath, std::string& appDir) {
   Prepare(logPath, appDir);
@@ -28,8 +27,7 @@ int LogReader::Read(const std::string& logPath, std::string& appDir) {
     Failure(kCouldNotOpenLogText, kProgramNameText);
     return 1;
   }
-  Run().LoadingFileSize = file_->Size();
-  Run().LoadingPosition = 0;
+  loadingPosition_ = 0;
   lines_ = std::make_unique<LogLineReader>(*file_);
   const Step result = ReadHeader() == Step::Fail ? Step::Fail : MainLoop();
   // The file is closed whether reading succeeded or not.
@@ -126,14 +124,14 @@ void LogReader::SetTitle(const std::string& text) {
   if (title.size() > 13 && EndsWithNoCase(title, " INSTALLATION")) title.resize(title.size() - 13);
   if (title.size() > 8 && EndsWithNoCase(title, " INSTALL")) title.resize(title.size() - 8);
   log_.title = title;
-  if (!Run().WindowCaption) ui_.SetMainCaption(title);
+  if (!settings_.captionGiven) ui_.SetMainCaption(title);
 }
 
 void LogReader::UpdateLoadingProgress() {
   const std::uint64_t position = lines_->BytesTaken();
-  if (position == Run().LoadingPosition) return;
-  Run().LoadingPosition = position;
-  ui_.RedrawLoadingBar();
+  if (position == loadingPosition_) return;
+  loadingPosition_ = position;
+  ui_.ShowLoadingProgress(position, file_->Size());
 }
 
 Step LogReader::MainLoop() {
@@ -235,7 +233,7 @@ Step LogReader::Source() {
 }
 
 Step LogReader::AdminRights() {
-  if (Run().PlatformFamily != kNtFamily || adminChecked_) return Step::ReadNext;
+  if (settings_.platform.family != kNtFamily || adminChecked_) return Step::ReadNext;
   adminChecked_ = true;
   if (!machine_.CanOpenServiceManager()) return Failure(kAdminRightsText, kUninstallCaption);
   return Step::ReadNext;
@@ -243,7 +241,7 @@ Step LogReader::AdminRights() {
 
 Step LogReader::PerUser() {
   log_.perUserId = ValueAfter("Per-User ID: ");
-  if (!Run().NewShell) return Step::ReadNext;
+  if (!settings_.platform.newShell) return Step::ReadNext;
   // The users' profiles lie in the folder that holds this user's profile; a shortcut there,
   // outside the common profile, belongs to one user and is left alone.
   const std::optional<std::string> startMenu = machine_.UserStartMenu();
@@ -253,7 +251,7 @@ Step LogReader::PerUser() {
     // A folder with fewer than two backslashes names no profile folder: keep the default.
     if (secondLast != std::string::npos) log_.userProfilesPrefix = startMenu->substr(0, secondLast + 1);
   }
-  if (Run().PlatformFamily == kNtFamily) {
+  if (settings_.platform.family == kNtFamily) {
     const std::optional<std::string> common = machine_.CommonStartMenu();
     if (common && !common->empty()) {
       const std::size_t last = LastBackslash(*common);

@@ -3,7 +3,6 @@
 
 #include "log_reader_impl.h"
 #include "log_text.h"
-#include "run_state.h"
 
 namespace dellwyn {
 namespace {
@@ -69,7 +68,7 @@ Step LogReader::FileLine(const char* prefix) {
   }
   if (kind == kFileOverwrite) {
     // A file that was there before and has no shared-DLL counter belongs to someone else.
-    overwriteUnshared = !(Run().NewShell && machine_.HasSharedDllCounter(path));
+    overwriteUnshared = !(settings_.platform.newShell && machine_.HasSharedDllCounter(path));
   }
 
   // No system says whether a pattern exists: its folder does or does not. A repair has no one

@@ -12,6 +12,7 @@
 #include "install_log.h"
 #include "log_line_reader.h"
 #include "log_machine.h"
+#include "log_reader.h"
 #include "log_text.h"
 #include "directory_index.h"
 #include "record_index.h"
@@ -58,7 +59,7 @@ enum class Step {
 
 class LogReader {
  public:
-  LogReader(InstallLog& log, LogMachine& machine, LogReaderUi& ui);
+  LogReader(InstallLog& log, LogMachine& machine, LogReaderUi& ui, const ReadingSettings& settings);
   int Read(const std::string& logPath, std::string& appDir);
 
  private:
@@ -146,7 +147,9 @@ class LogReader {
   InstallLog& log_;
   LogMachine& machine_;
   LogReaderUi& ui_;
+  const ReadingSettings settings_;
   std::unique_ptr<ByteSource> file_;
+  std::uint64_t loadingPosition_ = 0;
   std::unique_ptr<LogLineReader> lines_;
   std::string line_;
 

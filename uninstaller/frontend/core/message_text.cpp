@@ -48,4 +48,22 @@ std::string CutToCapacity(std::string text, std::size_t capacity) {
   return text;
 }
 
+std::string FillMessage(const std::string& format, const std::vector<std::string>& values) {
+  std::string text;
+  std::size_t next = 0;
+  for (std::size_t at = 0; at < format.size(); ++at) {
+    if (format[at] == '%' && at + 1 < format.size() && format[at + 1] == 's') {
+      if (next < values.size()) text += values[next];
+      ++next;
+      ++at;
+    } else if (format[at] == '%' && at + 1 < format.size() && format[at + 1] == '%') {
+      text += '%';
+      ++at;
+    } else {
+      text += format[at];
+    }
+  }
+  return text;
+}
+
 }  // namespace dellwyn

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "character_scan.h"
 
@@ -33,6 +34,11 @@ bool IsNoTranslation(const std::string& settingsValue);
 // character may have the code of either. nullopt when the value is the no-translation mark.
 std::optional<std::string> TranslatedMessage(const std::string& settingsValue,
                                              const LeadBytes& leadBytes = LeadBytes());
+
+// A message with its "%s" filled: each "%s" takes the next of `values` (an empty text when
+// none is left) and "%%" gives "%". Any other "%" stays as it is, so a translated text can
+// never make the program read arguments that are not there.
+std::string FillMessage(const std::string& format, const std::vector<std::string>& values);
 
 // A message's text given what the settings file delivered for it: the translation, else the
 // built-in text, else (a number without text) an empty text.

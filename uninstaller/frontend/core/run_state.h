@@ -4,13 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "platform_facts.h"
+
 namespace dellwyn {
 
 class ActionJournal;
-
-// Values of RunState::PlatformFamily.
-constexpr int kNtFamily = 1;
-constexpr int kOtherWindows = 2;
 
 // Values of RunState::RemovalMethod: the ids of the wizard's method buttons.
 constexpr int kMethodNone = 0;
@@ -30,7 +28,7 @@ using ShellNotifyEntry = void (*)();
 // engine raises while it works. One thread reads and writes it.
 struct RunState {
   // Platform facts and paths (InitRunState).
-  int PlatformFamily = 0;
+  int PlatformFamily = 0;  // kNtFamily or kOtherWindows
   bool NewShell = false;
   ShellNotifyEntry ShellNotify = nullptr;  // none when SHELL32.DLL lacks it
   std::string SelfPath;                    // own program file, long form

@@ -46,9 +46,4 @@ struct PageRow {
 // The rows of list page `page` in list order; empty for the other pages.
 std::vector<PageRow> RowsOfPage(int page, InstallLog& log);
 
-// A message with its "%s" filled: each "%s" takes the next of `values` (an empty text when
-// none is left) and "%%" gives "%". Any other "%" stays as it is, so a translated text can
-// never make the program read arguments that are not there.
-std::string FillMessage(const std::string& format, const std::vector<std::string>& values);
-
 }  // namespace dellwyn

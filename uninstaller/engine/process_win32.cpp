@@ -1,0 +1,29 @@
+#include "process_win32.h"
+
+#include <windows.h>
+
+#include "canonical_path.h"
+#include "system_lead_bytes_win32.h"
+
+namespace dellwyn {
+
+void RunProgramAndWait(const std::string& program, const std::string& arguments) {
+  // The program is named as the application, so that the system starts that file and no
+  // other: a command line alone would let it search the folders of the path for the first
+  // word. The command line still begins with the quoted program, which the started program
+  // reads as its own name; the arguments follow as written.
+  std::string commandLine = "\"" + program + "\" " + arguments;
+  const std::string folder = FolderOfFile(program, SystemLeadBytes());
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+    return;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
+}  // namespace dellwyn
