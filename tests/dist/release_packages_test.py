@@ -28,7 +28,7 @@ PACKAGES = {
     f"Korvel-{VERSION}-win32.zip": ("Korvel", ["Korvel.exe", "chronelmanual.txt"],
                                     os.path.join(WINDOWS_TREE, "controller", "Korvel.exe")),
     f"Dellwyn-{VERSION}-win32.zip": ("Dellwyn", ["Dellwyn.exe", "README.txt"],
-                                     os.path.join(WINDOWS_TREE, "uninstaller", "frontend", "Dellwyn.exe")),
+                                     os.path.join(WINDOWS_TREE, "uninstaller", "wizard", "Dellwyn.exe")),
     f"korvelsend-{VERSION}-win32.zip": ("korvelsend", ["korvelsend.exe", "README.txt"],
                                         os.path.join(WINDOWS_TREE, "korvelsend", "korvelsend.exe")),
 }

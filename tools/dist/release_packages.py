@@ -33,7 +33,7 @@ def packages(windows, linux, source, version):
             ("chronelmanual.txt", os.path.join(source, "controller", "chronelmanual.txt")),
         ], "\r\n"),
         (f"Dellwyn-{version}-win32.zip", "zip", [
-            ("Dellwyn.exe", os.path.join(windows, "uninstaller", "frontend", "Dellwyn.exe")),
+            ("Dellwyn.exe", os.path.join(windows, "uninstaller", "wizard", "Dellwyn.exe")),
             ("README.txt", os.path.join(source, "uninstaller", "README.txt")),
         ], "\r\n"),
         (f"korvelsend-{version}-win32.zip", "zip", [

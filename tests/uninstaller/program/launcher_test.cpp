@@ -16,7 +16,7 @@ constexpr char kRequiredKey[] = "Software\\Dellwyn Tests\\Launcher";
 
 std::string MarkerApp() {
   std::string path = DellwynProgram();
-  path = path.substr(0, path.rfind('\\'));  // ...\uninstaller\frontend
+  path = path.substr(0, path.rfind('\\'));  // ...\uninstaller\wizard
   path = path.substr(0, path.rfind('\\'));
   path = path.substr(0, path.rfind('\\'));  // the build tree
   return path + "\\tests\\uninstaller\\program\\dellwyn_marker_app.exe";

@@ -20,7 +20,7 @@ controller's picture script (controller/resources/make_pictures.py).
 Pure standard-library Python; the output is the same byte for byte on every
 run, so the committed files can be checked with a plain rebuild and diff.
 
-    python3 uninstaller/frontend/resources/make_pictures.py [output-directory]
+    python3 uninstaller/wizard/resources/make_pictures.py [output-directory]
 """
 
 import importlib.util
