@@ -11,27 +11,36 @@
 namespace dellwyn {
 namespace {
 
-// The order of the phases. Programs run first, while everything they may need is still there;
-// files go before their directories; the log goes after the files so that an interrupted run
-// can be started again; the launcher key goes last, also after a cancel.
-using Phase = PhaseEnd (*)(UninstallPass&);
+// The phases in their order, each with its name in the action journal. Programs run first,
+// while everything they may need is still there; files go before their directories; the log
+// goes after the files so that an interrupted run can be started again; the launcher key goes
+// last, also after a cancel.
+struct Phase {
+  const char* name;
+  PhaseEnd (*run)(UninstallPass&);
+};
 constexpr Phase kPhases[] = {
-    ExecutePrograms,      RemoveServices,           RemoveSubSystem,       RemoveIniFiles,
-    RestoreIniEntries,    RestoreEditedFiles,       ReleaseSharedFiles,    ReleaseSharedSystemFiles,
-    RemoveFiles,          RemoveSystemFiles,        RegisterRestoredFiles, RemoveLogFile,
-    RemoveDirectories,    RollBackLogFile,          RestoreChangedValues,  RemoveCreatedValues,
-    RemoveRegistryTrees,  RemoveIcons,              CallPerUserManager,    RemoveLauncherKey,
+    {"run programs", ExecutePrograms},
+    {"remove services", RemoveServices},
+    {"remove device drivers", RemoveSubSystem},
+    {"remove INI files", RemoveIniFiles},
+    {"restore INI entries", RestoreIniEntries},
+    {"restore edited files", RestoreEditedFiles},
+    {"release shared files", ReleaseSharedFiles},
+    {"release shared system files", ReleaseSharedSystemFiles},
+    {"remove files", RemoveFiles},
+    {"remove system files", RemoveSystemFiles},
+    {"register restored files", RegisterRestoredFiles},
+    {"remove the log", RemoveLogFile},
+    {"remove directories", RemoveDirectories},
+    {"cut the log back", RollBackLogFile},
+    {"restore changed values", RestoreChangedValues},
+    {"remove created values", RemoveCreatedValues},
+    {"remove registry trees", RemoveRegistryTrees},
+    {"remove icons", RemoveIcons},
+    {"per-user manager", CallPerUserManager},
+    {"remove the launcher key", RemoveLauncherKey},
 };
-
-// The phases' names in the action journal, in the order of kPhases.
-constexpr const char* kPhaseNames[] = {
-    "run programs",          "remove services",          "remove device drivers",  "remove INI files",
-    "restore INI entries",   "restore edited files",     "release shared files",   "release shared system files",
-    "remove files",          "remove system files",      "register restored files", "remove the log",
-    "remove directories",    "cut the log back",         "restore changed values", "remove created values",
-    "remove registry trees", "remove icons",             "per-user manager",       "remove the launcher key",
-};
-static_assert(std::size(kPhaseNames) == std::size(kPhases));
 
 // The progress messages, fetched once on entry.
 constexpr int kProgressMessages[] = {
@@ -118,13 +127,13 @@ void RunUninstall(const InstallLog& log, const std::string& logPath, UninstallMa
   }
   constexpr std::size_t kLauncherKeyPhase = std::size(kPhases) - 1;
   for (std::size_t phase = first; phase < std::size(kPhases); ++phase) {
-    NotePhase(kPhaseNames[phase]);
-    const PhaseEnd end = kPhases[phase](pass);
+    NotePhase(kPhases[phase].name);
+    const PhaseEnd end = kPhases[phase].run(pass);
     if (end == PhaseEnd::kEndUninstall) break;
     if (end == PhaseEnd::kToLauncherKey) {
       if (phase < kLauncherKeyPhase) {
-        NotePhase(kPhaseNames[kLauncherKeyPhase]);
-        kPhases[kLauncherKeyPhase](pass);
+        NotePhase(kPhases[kLauncherKeyPhase].name);
+        kPhases[kLauncherKeyPhase].run(pass);
       }
       break;
     }

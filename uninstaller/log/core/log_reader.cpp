@@ -150,70 +150,84 @@ Step LogReader::MainLoop() {
   return Step::ReadNext;
 }
 
-// The kinds are tested in this order; the first that fits handles the line.
+const LogReader::ItemKind LogReader::kItemKinds[] = {
+    // A mark out of order has no effect.
+    {"Non-System File:", &LogReader::Ignore, true},
+    {"Shared DLL counter ignored:", &LogReader::Ignore, true},
+    {"File Copy: ", &LogReader::FileLine},
+    {"Shell Link: ", &LogReader::FileLine},
+    {"File Overwrite: ", &LogReader::FileLine},
+    {"RegDB Key: ", &LogReader::RegistryValue},
+    {"File Edit: ", &LogReader::FileEdit},
+    {"Create Service: ", &LogReader::CreateService},
+    {"Add Device: ", &LogReader::AddDevice},
+    {"Self-Register: ", &LogReader::SelfRegister},
+    {"INI New: ", &LogReader::IniNew},
+    {"INI File: ", &LogReader::IniEntry},
+    {"Execute Path: ", &LogReader::Execute},
+    {"Execute Program: ", &LogReader::Execute},
+    {"Icon Group: ", &LogReader::Icon},
+    {"SubSystem: B", &LogReader::SubSystem},
+    {"Made Dir: ", &LogReader::MadeDir},
+    {"File Tree: ", &LogReader::FileTree},
+    {"RegDB Tree: ", &LogReader::RegistryTree},
+    {kSectionHeader, &LogReader::Section},
+    {"Source: ", &LogReader::Source},
+    {"Uninstall MIF: ", &LogReader::KeepValue, false, &InstallLog::mifName},
+    {"Manufacturer: ", &LogReader::KeepValue, false, &InstallLog::manufacturer},
+    {"Product: ", &LogReader::KeepValue, false, &InstallLog::product},
+    {"Version Number: ", &LogReader::KeepValue, false, &InstallLog::version},
+    {"Serial Number: ", &LogReader::KeepValue, false, &InstallLog::serialNumber},
+    {"User Rights: Admin", &LogReader::AdminRights, true},
+    {"Per-User ID: ", &LogReader::PerUser},
+    {"Delete in-use files: ", &LogReader::DeleteInUse},
+    {"System Restore: Enabled", &LogReader::RestorePoint},
+    {"Title: ", &LogReader::Title},
+};
+
 Step LogReader::HandleItemLine() {
-  if (LineEquals("Non-System File:") || LineEquals("Shared DLL counter ignored:")) {
-    return Step::ReadNext;  // a mark out of order has no effect
-  }
-  for (const char* prefix : {"File Copy: ", "Shell Link: ", "File Overwrite: "}) {
-    if (LineIs(prefix)) return FileLine(prefix);
-  }
-  if (LineIs("RegDB Key: ")) return RegistryValue();
-  if (LineIs("File Edit: ")) return FileEdit();
-  if (LineIs("Create Service: ")) {
-    const std::string name = Ansi(ValueAfter("Create Service: "));
-    if (!NulFree(name, line_)) return Step::ReadNext;
-    const InstallNumber n = log_.installCount;
-    const auto [record, known] = FindOrAdd(
-        log_.services, serviceIndex_, RecordIndex::HashOf(name),
-        [&](const ServiceItem& service) { return EqualsNoCase(service.name, name); },
-        [&] { return ServiceItem{name, false, n}; });
-    log_.services[record].lastInstall = n;
-    return Step::ReadNext;
-  }
-  if (LineIs("Add Device: ")) return AddDevice();
-  if (LineIs("Self-Register: ")) return SelfRegister();
-  if (LineIs("INI New: ")) return IniNew();
-  if (LineIs("INI File: ")) return IniEntry();
-  for (const char* prefix : {"Execute Path: ", "Execute Program: "}) {
-    if (LineIs(prefix)) return Execute(prefix);
-  }
-  if (LineIs("Icon Group: ")) return Icon();
-  if (LineIs("SubSystem: B")) {
-    log_.subsystemName = ValueAfter("SubSystem: ");
-    log_.subsystemSelected = false;
-    return Step::ReadNext;
-  }
-  if (LineIs("Made Dir: ")) return MadeDir();
-  if (LineIs("File Tree: ")) return FileTree();
-  if (LineIs("RegDB Tree: ")) return RegistryTree();
-  if (LineIs(kSectionHeader)) return Section();
-  if (LineIs("Source: ")) return Source();
-  const std::pair<const char*, std::string*> reportFields[] = {
-      {"Uninstall MIF: ", &log_.mifName},       {"Manufacturer: ", &log_.manufacturer},
-      {"Product: ", &log_.product},             {"Version Number: ", &log_.version},
-      {"Serial Number: ", &log_.serialNumber}};
-  for (const auto& [prefix, field] : reportFields) {
-    if (LineIs(prefix)) {
-      *field = ValueAfter(prefix);
-      return Step::ReadNext;
-    }
-  }
-  if (LineEquals("User Rights: Admin")) return AdminRights();
-  if (LineIs("Per-User ID: ")) return PerUser();
-  if (LineIs("Delete in-use files: ")) return DeleteInUse();
-  if (LineIs("System Restore: Enabled")) {
-    log_.restorePointWanted = true;
-    return Step::ReadNext;
-  }
-  if (LineIs("Title: ")) {
-    SetTitle(ValueAfter("Title: "));
-    return Step::ReadNext;
+  for (const ItemKind& kind : kItemKinds) {
+    if (kind.wholeLine ? LineEquals(kind.prefix) : LineIs(kind.prefix)) return (this->*kind.handle)(kind);
   }
   return Step::ReadNext;  // a line of no known kind, or a stray group line
 }
 
-Step LogReader::Section() {
+Step LogReader::Ignore(const ItemKind&) { return Step::ReadNext; }
+
+Step LogReader::CreateService(const ItemKind& kind) {
+  const std::string name = Ansi(ValueAfter(kind.prefix));
+  if (!NulFree(name, line_)) return Step::ReadNext;
+  const InstallNumber n = log_.installCount;
+  const auto [record, known] = FindOrAdd(
+      log_.services, serviceIndex_, RecordIndex::HashOf(name),
+      [&](const ServiceItem& service) { return EqualsNoCase(service.name, name); },
+      [&] { return ServiceItem{name, false, n}; });
+  log_.services[record].lastInstall = n;
+  return Step::ReadNext;
+}
+
+Step LogReader::SubSystem(const ItemKind&) {
+  log_.subsystemName = ValueAfter("SubSystem: ");
+  log_.subsystemSelected = false;
+  return Step::ReadNext;
+}
+
+Step LogReader::KeepValue(const ItemKind& kind) {
+  log_.*kind.field = ValueAfter(kind.prefix);
+  return Step::ReadNext;
+}
+
+Step LogReader::RestorePoint(const ItemKind&) {
+  log_.restorePointWanted = true;
+  return Step::ReadNext;
+}
+
+Step LogReader::Title(const ItemKind& kind) {
+  SetTitle(ValueAfter(kind.prefix));
+  return Step::ReadNext;
+}
+
+Step LogReader::Section(const ItemKind&) {
   // Installation numbers are 16 bits wide and the log's own directory carries the number
   // above every real one: a log with more sections than that cannot be told apart.
   if (log_.installCount + 1 >= kLogDirectoryInstall) return Failure(kInvalidLogText, kProgramNameText);
@@ -226,20 +240,20 @@ Step LogReader::Section() {
   return Step::ReadNext;
 }
 
-Step LogReader::Source() {
+Step LogReader::Source(const ItemKind&) {
   log_.sources[log_.installCount] = ValueAfter("Source: ");
   if (line_.find('|') != std::string::npos) log_.repairPossible = true;
   return Step::ReadNext;
 }
 
-Step LogReader::AdminRights() {
+Step LogReader::AdminRights(const ItemKind&) {
   if (settings_.platform.family != kNtFamily || adminChecked_) return Step::ReadNext;
   adminChecked_ = true;
   if (!machine_.CanOpenServiceManager()) return Failure(kAdminRightsText, kUninstallCaption);
   return Step::ReadNext;
 }
 
-Step LogReader::PerUser() {
+Step LogReader::PerUser(const ItemKind&) {
   log_.perUserId = ValueAfter("Per-User ID: ");
   if (!settings_.platform.newShell) return Step::ReadNext;
   // The users' profiles lie in the folder that holds this user's profile; a shortcut there,
@@ -261,7 +275,7 @@ Step LogReader::PerUser() {
   return Step::ReadNext;
 }
 
-Step LogReader::DeleteInUse() {
+Step LogReader::DeleteInUse(const ItemKind&) {
   const std::string value = ValueAfter("Delete in-use files: ");
   if (StartsWithNoCase(value, "On")) log_.deleteInUse = true;
   else if (StartsWithNoCase(value, "Of")) log_.deleteInUse = false;

@@ -25,68 +25,94 @@ bool IsFilePattern(const std::string& path) { return path.find_first_of("*?") !=
 
 }  // namespace
 
-Step LogReader::FileLine(const char* prefix) {
-  const InstallNumber n = log_.installCount;
-  const std::string kind = prefix;
-  const std::string recordLine = line_;
-  std::string value = ValueAfter(prefix);
+Step LogReader::FileLine(const ItemKind& item) {
+  const FileGroup group = ReadFileGroup(item.prefix);
+  const FileDisposition disposition = DisposeOf(group);
+  switch (disposition.kind) {
+    case FileDisposition::kDropped:
+      break;
+    case FileDisposition::kUnremoved:
+      if (!group.pattern && !NothingToCheck(group.stamp, group.linkInfo)) {
+        RecordUnremovedFile(group.path, group.stamp, group.linkInfo, disposition.inSystemDirectory);
+      }
+      break;
+    case FileDisposition::kCheckOnly:
+      if (!group.pattern) RecordCheckFile(group.path, group.stamp, group.linkInfo);
+      break;
+    case FileDisposition::kRemovable:
+      MergeFileRecord(group, disposition);
+      break;
+  }
+  return group.after;
+}
 
-  // "path | stamp": the stamp is kept as written from the character after the first bar
-  // (found stepping over double-byte characters); the path ends before the bar, or before
-  // the one blank in front of it.
-  std::string stamp;
+// The file line and the lines of its group: "path | stamp", then perhaps "Link Info: " and
+// "Backup Copy: ". The stamp is kept as written from the character after the first bar
+// (found stepping over double-byte characters); the path ends before the bar, or before the
+// one blank in front of it.
+LogReader::FileGroup LogReader::ReadFileGroup(const char* prefix) {
+  FileGroup group;
+  group.kind = prefix;
+  group.recordLine = line_;
+  std::string value = ValueAfter(prefix);
   const std::size_t bar = FindCharacter(value, '|', leadBytes_);
   if (bar != std::string::npos) {
-    stamp = value.substr(bar + 1);
+    group.stamp = value.substr(bar + 1);
     value.resize(bar > 0 && value[bar - 1] == ' ' ? bar - 1 : bar);
   }
-  std::string path = Ansi(value);
-
-  std::optional<std::string> linkInfo;
-  std::optional<std::string> backup;
+  group.path = Ansi(value);
+  // No system says whether a pattern exists: its folder does or does not.
+  group.pattern = IsFilePattern(group.path);
   NextLine();
   if (LineIs("Link Info: ")) {
-    linkInfo = ValueAfter("Link Info: ");
+    group.linkInfo = ValueAfter("Link Info: ");
     NextLine();
   }
-  Step after = Step::HandleLine;
   if (LineIs("Backup Copy: ")) {
-    backup = Ansi(ValueAfter("Backup Copy: "));
-    after = Step::ReadNext;
+    group.backup = Ansi(ValueAfter("Backup Copy: "));
+    group.after = Step::ReadNext;
   }
-  // The whole group goes when the file or its backup is not named canonically.
-  if (!Canonical(path, PathKind::kFilePattern, recordLine)) return after;
-  // An empty backup line names no backup at all.
-  if (backup && !backup->empty() && !Canonical(*backup, PathKind::kFile, recordLine)) return after;
-  const std::string backupPath = backup.value_or(std::string());
-  if (backup) log_.anyBackup = true;
+  return group;
+}
 
-  bool overwriteUnshared = false;
-  if (kind == kShellLink && log_.perUserId && UnderProfilePrefix(path, log_.userProfilesPrefix) &&
-      !UnderProfilePrefix(path, log_.commonProfilePrefix)) {
-    return after;  // a shortcut in one user's own profile is that user's business
+// What becomes of a file group: left out, left in place (its stamp still serves the repair
+// check), only checked (the file is missing), or removable.
+LogReader::FileDisposition LogReader::DisposeOf(const FileGroup& group) {
+  FileDisposition disposition;
+  // The whole group goes when the file or its backup is not named canonically; an empty
+  // backup line names no backup at all.
+  if (!Canonical(group.path, PathKind::kFilePattern, group.recordLine)) return disposition;
+  if (group.backup && !group.backup->empty() && !Canonical(*group.backup, PathKind::kFile, group.recordLine)) {
+    return disposition;
   }
-  if (kind == kFileOverwrite) {
-    // A file that was there before and has no shared-DLL counter belongs to someone else.
-    overwriteUnshared = !(settings_.platform.newShell && machine_.HasSharedDllCounter(path));
+  if (group.backup) log_.anyBackup = true;
+  if (group.kind == kShellLink && log_.perUserId && UnderProfilePrefix(group.path, log_.userProfilesPrefix) &&
+      !UnderProfilePrefix(group.path, log_.commonProfilePrefix)) {
+    return disposition;  // a shortcut in one user's own profile is that user's business
   }
+  // A file that was there before and has no shared-DLL counter belongs to someone else.
+  disposition.overwriteUnshared = group.kind == kFileOverwrite &&
+                                  !(settings_.platform.newShell && machine_.HasSharedDllCounter(group.path));
+  disposition.inSystemDirectory = InSystemDirectory(group.path);
+  const bool noBackup = !group.backup || group.backup->empty();
+  if (OnRemovableDrive(group.path) || (disposition.overwriteUnshared && noBackup)) {
+    disposition.kind = FileDisposition::kUnremoved;
+  } else if (!machine_.FileExists(group.pattern ? DirectoryOf(group.path) : group.path)) {
+    // A repair has no one file to check a pattern against: a pattern is never a check record.
+    disposition.kind = FileDisposition::kCheckOnly;
+  } else {
+    disposition.kind = FileDisposition::kRemovable;
+  }
+  return disposition;
+}
 
-  // No system says whether a pattern exists: its folder does or does not. A repair has no one
-  // file to check a pattern against, so a pattern is never a check-only record.
-  const bool pattern = IsFilePattern(path);
-  const bool inSystemDirectory = InSystemDirectory(path);
-  if (OnRemovableDrive(path) || (overwriteUnshared && backupPath.empty())) {
-    if (!pattern && !NothingToCheck(stamp, linkInfo)) RecordUnremovedFile(path, stamp, linkInfo, inSystemDirectory);
-    return after;
-  }
-  if (!machine_.FileExists(pattern ? DirectoryOf(path) : path)) {
-    if (!pattern) RecordCheckFile(path, stamp, linkInfo);
-    return after;
-  }
-
-  std::vector<FileItem>& list = inSystemDirectory ? log_.systemFiles : log_.files;
-  RecordIndex& index = inSystemDirectory ? systemFileIndex_ : fileIndex_;
-  if (const std::optional<std::size_t> found = FindByPath(list, index, path)) {
+// A removable file joins its record of an earlier line or section, or gets one.
+void LogReader::MergeFileRecord(const FileGroup& group, const FileDisposition& disposition) {
+  const InstallNumber n = log_.installCount;
+  const std::string backupPath = group.backup.value_or(std::string());
+  std::vector<FileItem>& list = disposition.inSystemDirectory ? log_.systemFiles : log_.files;
+  RecordIndex& index = disposition.inSystemDirectory ? systemFileIndex_ : fileIndex_;
+  if (const std::optional<std::size_t> found = FindByPath(list, index, group.path)) {
     FileItem& file = list[*found];
     file.lastInstall = n;
     if (countMark_) {
@@ -97,21 +123,20 @@ Step LogReader::FileLine(const char* prefix) {
       file.backupPath = backupPath;
       file.backupInstall = n;
     }
-    file.stamp = stamp;
-    if (linkInfo) file.linkInfo = linkInfo;
-    return after;
+    file.stamp = group.stamp;
+    if (group.linkInfo) file.linkInfo = group.linkInfo;
+    return;
   }
-  FileItem& file = AddFileRecord(list, index, path);
+  FileItem& file = AddFileRecord(list, index, group.path);
   file.backupPath = backupPath;
-  file.stamp = stamp;
-  file.linkInfo = linkInfo;
-  file.selected = inSystemDirectory && nonSystemMark_;
-  file.removeOnly = !overwriteUnshared && backupPath.empty();
+  file.stamp = group.stamp;
+  file.linkInfo = group.linkInfo;
+  file.selected = disposition.inSystemDirectory && nonSystemMark_;
+  file.removeOnly = !disposition.overwriteUnshared && backupPath.empty();
   file.lastInstall = n;
   file.backupInstall = n;
   file.countedInstall = countMark_ ? n : 0;
   file.sharedCount = countMark_ ? 1 : 0;
-  return after;
 }
 
 FileItem& LogReader::AddFileRecord(std::vector<FileItem>& list, RecordIndex& index,
@@ -157,7 +182,7 @@ void LogReader::RecordCheckFile(const std::string& path, const std::string& stam
   check.lastInstall = log_.installCount;
 }
 
-Step LogReader::FileEdit() {
+Step LogReader::FileEdit(const ItemKind&) {
   const std::string recordLine = line_;
   const std::string path = Ansi(ValueAfter("File Edit: "));
   NextLine();
@@ -174,7 +199,7 @@ Step LogReader::FileEdit() {
   return Step::ReadNext;
 }
 
-Step LogReader::AddDevice() {
+Step LogReader::AddDevice(const ItemKind&) {
   const std::string path = Ansi(ValueAfter("Add Device: "));
   if (!Canonical(path, PathKind::kFile, line_)) return Step::ReadNext;
   if (const std::optional<std::size_t> found = FindByPath(log_.files, fileIndex_, path)) {
@@ -186,7 +211,7 @@ Step LogReader::AddDevice() {
   return Step::ReadNext;
 }
 
-Step LogReader::SelfRegister() {
+Step LogReader::SelfRegister(const ItemKind&) {
   const std::string path = Ansi(ValueAfter("Self-Register: "));
   if (!Canonical(path, PathKind::kFile, line_)) return Step::ReadNext;
   const std::string longPath = machine_.NormalizePath(path, true);

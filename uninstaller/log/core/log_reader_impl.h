@@ -85,24 +85,58 @@ class LogReader {
   void SetTitle(const std::string& text);
   Step Failure(int textNumber, int captionNumber);
 
-  // Item kinds.
-  Step FileLine(const char* prefix);
-  Step FileEdit();
-  Step AddDevice();
-  Step SelfRegister();
-  Step RegistryValue();
-  Step RegistryTree();
-  Step IniNew();
-  Step IniEntry();
-  Step Execute(const char* prefix);
-  Step Icon();
-  Step MadeDir();
-  Step FileTree();
-  Step Section();
-  Step Source();
-  Step AdminRights();
-  Step PerUser();
-  Step DeleteInUse();
+  // Item kinds: a line of a kind begins with its prefix (or, where the kind says so, is
+  // that text and no more) and is handled by its handler, which is given the kind.
+  struct ItemKind {
+    const char* prefix;
+    Step (LogReader::*handle)(const ItemKind& kind);
+    bool wholeLine = false;
+    std::string InstallLog::*field = nullptr;  // the model's field a KeepValue kind fills
+  };
+  // The kinds in the order they are tested; the first that fits handles the line.
+  static const ItemKind kItemKinds[];
+  Step FileLine(const ItemKind& kind);
+  // A file line with the lines of its group, as read.
+  struct FileGroup {
+    std::string kind;        // the line's prefix
+    std::string recordLine;  // the file line as written
+    std::string path;        // in the ANSI character set
+    bool pattern = false;    // the path names the files of its folder that match
+    std::string stamp;
+    std::optional<std::string> linkInfo;
+    std::optional<std::string> backup;   // an empty one names no backup
+    Step after = Step::HandleLine;       // the step after the group: its last line is read
+  };
+  struct FileDisposition {
+    enum Kind { kDropped, kUnremoved, kCheckOnly, kRemovable } kind = kDropped;
+    bool inSystemDirectory = false;
+    bool overwriteUnshared = false;  // an overwritten file without a shared counter
+  };
+  FileGroup ReadFileGroup(const char* prefix);
+  FileDisposition DisposeOf(const FileGroup& group);
+  void MergeFileRecord(const FileGroup& group, const FileDisposition& disposition);
+  Step FileEdit(const ItemKind& kind);
+  Step CreateService(const ItemKind& kind);
+  Step AddDevice(const ItemKind& kind);
+  Step SelfRegister(const ItemKind& kind);
+  Step RegistryValue(const ItemKind& kind);
+  Step RegistryTree(const ItemKind& kind);
+  Step IniNew(const ItemKind& kind);
+  Step IniEntry(const ItemKind& kind);
+  Step Execute(const ItemKind& kind);
+  Step Icon(const ItemKind& kind);
+  Step SubSystem(const ItemKind& kind);
+  Step MadeDir(const ItemKind& kind);
+  Step FileTree(const ItemKind& kind);
+  Step Section(const ItemKind& kind);
+  Step Source(const ItemKind& kind);
+  Step KeepValue(const ItemKind& kind);
+  Step AdminRights(const ItemKind& kind);
+  Step PerUser(const ItemKind& kind);
+  Step DeleteInUse(const ItemKind& kind);
+  Step RestorePoint(const ItemKind& kind);
+  Step Title(const ItemKind& kind);
+  Step Ignore(const ItemKind& kind);
 
   // Helpers of the item kinds.
   // The position of the last backslash of `text` before `end` (npos when there is none),

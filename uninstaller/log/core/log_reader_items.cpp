@@ -7,7 +7,7 @@
 
 namespace dellwyn {
 
-Step LogReader::IniNew() {
+Step LogReader::IniNew(const ItemKind&) {
   NextLine();
   if (!LineIs("INI File: ")) return Step::HandleLine;
   const std::string path = Ansi(ValueAfter("INI File: "));
@@ -37,7 +37,7 @@ bool LogReader::IniFileWorthRecording(const std::string& path) {
   return true;
 }
 
-Step LogReader::IniEntry() {
+Step LogReader::IniEntry(const ItemKind&) {
   const std::string recordLine = line_;
   const std::string file = Ansi(ValueAfter("INI File: "));
   NextLine();
@@ -75,7 +75,8 @@ Step LogReader::IniEntry() {
   return after;
 }
 
-Step LogReader::Execute(const char* prefix) {
+Step LogReader::Execute(const ItemKind& kind) {
+  const char* const prefix = kind.prefix;
   const std::string program = Ansi(ValueAfter(prefix));
   if (const char* fault = ProgramTextFault(program, leadBytes_)) {
     NoteDropped(line_, fault);
@@ -93,7 +94,7 @@ Step LogReader::Execute(const char* prefix) {
   return Step::ReadNext;
 }
 
-Step LogReader::Icon() {
+Step LogReader::Icon(const ItemKind&) {
   const std::string group = Ansi(ValueAfter("Icon Group: "));
   NextLine();
   if (!LineIs("Icon Name: ")) return Step::HandleLine;
@@ -124,7 +125,7 @@ DirectoryIndex& LogReader::Directories() {
   return dirIndex_;
 }
 
-Step LogReader::MadeDir() {
+Step LogReader::MadeDir(const ItemKind&) {
   const std::string value = Ansi(ValueAfter("Made Dir: "));
   // Dropped whole: a directory not named canonically does not move the application's either.
   // Its single trailing backslash (real logs have one) is its own business, as before.
@@ -148,7 +149,7 @@ Step LogReader::MadeDir() {
   return Step::ReadNext;
 }
 
-Step LogReader::FileTree() {
+Step LogReader::FileTree(const ItemKind&) {
   std::string dir = Ansi(ValueAfter("File Tree: "));
   // The value names the tree's directory (below a root) or, in its last component, the files
   // to take.

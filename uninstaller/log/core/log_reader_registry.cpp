@@ -20,7 +20,7 @@ LoggedNumber ParseLoggedNumber(const std::string& text) {
 
 }  // namespace
 
-Step LogReader::RegistryValue() {
+Step LogReader::RegistryValue(const ItemKind&) {
   const InstallNumber n = log_.installCount;
   const std::string recordLine = line_;
   const std::string key = Ansi(ValueAfter("RegDB Key: "));
@@ -91,7 +91,7 @@ Step LogReader::RegistryValue() {
   return Step::HandleLine;
 }
 
-Step LogReader::RegistryTree() {
+Step LogReader::RegistryTree(const ItemKind&) {
   const std::string recordLine = line_;
   const std::string key = Ansi(ValueAfter("RegDB Tree: "));
   std::uint32_t root = kClassesRoot;
