@@ -5,8 +5,9 @@
 
 namespace dellwyn {
 
-// Case-insensitive text comparisons of the log reader. Letters are folded in the ASCII
-// range only: the same rule in both builds and for every code page.
+// Case-insensitive text comparisons, the one copy the reader, the engine and the tests' made-up
+// machines share. Letters are folded in the ASCII range only: the same rule in both builds
+// and for every code page.
 inline char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string FoldedCopy(const std::string& text);
 bool EqualsNoCase(const std::string& a, const std::string& b);

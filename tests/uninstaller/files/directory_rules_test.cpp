@@ -1,6 +1,7 @@
 // How a path splits into the directories above it and from its pattern, and the WININIT.INI
 // lines that delete a file at the next start of Windows 9x.
 #include "directory_rules.h"
+#include "log_text.h"
 
 #include <gtest/gtest.h>
 
@@ -47,11 +48,11 @@ TEST(ShareRoot, OnlyTheServerAndShareThemselves) {
   EXPECT_FALSE(IsShareRoot("C:\\APP"));
 }
 
-TEST(EqualsIgnoringCase, FoldsOnlyAsciiLetters) {
-  EXPECT_TRUE(EqualsIgnoringCase("C:\\Program Files", "c:\\PROGRAM FILES"));
-  EXPECT_FALSE(EqualsIgnoringCase("C:\\A", "C:\\A\\"));
-  EXPECT_FALSE(EqualsIgnoringCase("@", "`"));
-  EXPECT_FALSE(EqualsIgnoringCase("\xC0", "\xE0"));
+TEST(EqualsNoCase, FoldsOnlyAsciiLetters) {
+  EXPECT_TRUE(EqualsNoCase("C:\\Program Files", "c:\\PROGRAM FILES"));
+  EXPECT_FALSE(EqualsNoCase("C:\\A", "C:\\A\\"));
+  EXPECT_FALSE(EqualsNoCase("@", "`"));
+  EXPECT_FALSE(EqualsNoCase("\xC0", "\xE0"));
 }
 
 TEST(DirectoryPattern, WildcardsSplitAtTheLastBackslash) {

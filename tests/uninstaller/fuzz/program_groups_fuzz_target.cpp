@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "directory_rules.h"
+#include "log_text.h"
 #include "program_group_text.h"
 #include "program_groups.h"
 #include "program_groups_fuzz_target.h"
@@ -96,7 +97,7 @@ std::pair<std::size_t, std::size_t> CheckCommandBlocks(const std::vector<std::st
     i += 3;
     if (i < commands.size() && commands[i].rfind("[DeleteGroup(", 0) == 0) {
       Require(commands[i] == "[DeleteGroup(" + group + ")]", "the group deleted is the item's");
-      Require(!EqualsIgnoringCase(group.substr(1, group.size() - 2), "STARTUP"), "the startup group is never deleted");
+      Require(!EqualsNoCase(group.substr(1, group.size() - 2), "STARTUP"), "the startup group is never deleted");
       ++groups;
       ++i;
     }

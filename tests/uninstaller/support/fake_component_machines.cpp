@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "log_text.h"
+
 namespace dellwyn {
 namespace {
 
@@ -71,12 +73,6 @@ class FakeServiceManager : public ServiceManager {
   std::vector<std::string>& journal_;
 };
 
-std::string Folded(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 bool IsAtOrBelow(const std::string& key, const std::string& top) {
   return key == top || (key.size() > top.size() && key.compare(0, top.size(), top) == 0 && key[top.size()] == '\\');
@@ -136,9 +132,9 @@ std::string FakeServiceMachine::ExpandVariables(const std::string& text) {
     const std::size_t open = text.find('%', at);
     const std::size_t close = open == std::string::npos ? open : text.find('%', open + 1);
     if (close == std::string::npos) return expanded + text.substr(at);
-    const std::string name = Folded(text.substr(open + 1, close - open - 1));
+    const std::string name = FoldedCopy(text.substr(open + 1, close - open - 1));
     const auto known = std::find_if(variables.begin(), variables.end(),
-                                    [&](const auto& variable) { return Folded(variable.first) == name; });
+                                    [&](const auto& variable) { return FoldedCopy(variable.first) == name; });
     expanded += text.substr(at, open - at);
     if (known == variables.end()) {
       // An unknown name stays as written, as the system leaves it.

@@ -1,15 +1,15 @@
 #include "fake_file_machine.h"
 
 #include "directory_rules.h"
+#include "log_text.h"
+#include "wildcard.h"
 
 namespace dellwyn {
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
+// The path in capitals without trailing backslashes (a drive's root keeps its own).
 std::string Folded(const std::string& path) {
-  std::string key;
-  for (const char c : path) key += Upper(c);
+  std::string key = FoldedCopy(path);
   while (key.size() > 3 && key.back() == '\\') key.pop_back();
   return key;
 }
@@ -34,19 +34,6 @@ std::string Joined(const std::string& target, const std::string& rest) {
 constexpr std::uint32_t kVolume = 0x1234ABCD;
 
 }  // namespace
-
-bool MatchesWildcard(const std::string& name, const std::string& pattern) {
-  if (pattern.empty()) return name.empty();
-  if (pattern[0] == '*') {
-    for (std::size_t skip = 0; skip <= name.size(); ++skip) {
-      if (MatchesWildcard(name.substr(skip), pattern.substr(1))) return true;
-    }
-    return false;
-  }
-  if (name.empty()) return false;
-  if (pattern[0] != '?' && Upper(pattern[0]) != Upper(name[0])) return false;
-  return MatchesWildcard(name.substr(1), pattern.substr(1));
-}
 
 std::string FakeFileMachine::Key(const std::string& path) const {
   std::string key = Folded(path);

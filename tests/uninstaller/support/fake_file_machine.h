@@ -105,7 +105,5 @@ class FakeFileMachine : public FileMachine {
   std::map<std::string, std::uint32_t> volumes_;  // key -> volume, for those not on the first
 };
 
-// "*" and "?" matching of one file name, letter case ignored.
-bool MatchesWildcard(const std::string& name, const std::string& pattern);
 
 }  // namespace dellwyn

@@ -1,6 +1,7 @@
 #include "fake_log_machine.h"
 
 #include "file_byte_source.h"
+#include "log_text.h"
 
 namespace dellwyn {
 namespace {
@@ -40,25 +41,14 @@ std::string FakeLogMachine::OemToAnsi(const std::string& text) {
   return converted;
 }
 
-namespace {
-
-std::string Capitals(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
-}  // namespace
-
 std::optional<std::string> FakeLogMachine::DirectoryIdentity(const std::string& path) {
-  const std::string folded = Capitals(path);
+  const std::string folded = FoldedCopy(path);
   const auto other = sameDirectories.find(folded);
   return other != sameDirectories.end() ? other->second : folded;
 }
 
 std::optional<std::string> FakeLogMachine::DirectoryNumber(const std::string& path) {
-  const auto twin = numberTwins.find(Capitals(path));
+  const auto twin = numberTwins.find(FoldedCopy(path));
   return twin != numberTwins.end() ? twin->second : DirectoryIdentity(path);
 }
 

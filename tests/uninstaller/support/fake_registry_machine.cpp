@@ -3,20 +3,12 @@
 #include <memory>
 #include <utility>
 
+#include "log_text.h"
+
 namespace dellwyn {
-namespace {
-
-std::string Folded(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-}  // namespace
 
 FakeRegistryMachine::KeyId FakeRegistryMachine::Id(std::uint32_t root, const std::string& key) {
-  return {root, Folded(key)};
+  return {root, FoldedCopy(key)};
 }
 
 void FakeRegistryMachine::AddKey(std::uint32_t root, const std::string& key) {
@@ -30,8 +22,8 @@ void FakeRegistryMachine::AddValue(std::uint32_t root, const std::string& key, c
                                    const RegistryValue& value) {
   AddKey(root, key);
   Key& stored = keys_.at(Id(root, key));
-  stored.names[Folded(name)] = name;
-  stored.values[Folded(name)] = value;
+  stored.names[FoldedCopy(name)] = name;
+  stored.values[FoldedCopy(name)] = value;
 }
 
 bool FakeRegistryMachine::HasKey(std::uint32_t root, const std::string& key) const {
@@ -42,7 +34,7 @@ std::optional<RegistryValue> FakeRegistryMachine::Value(std::uint32_t root, cons
                                                         const std::string& name) const {
   const auto found = keys_.find(Id(root, key));
   if (found == keys_.end()) return std::nullopt;
-  const auto value = found->second.values.find(Folded(name));
+  const auto value = found->second.values.find(FoldedCopy(name));
   if (value == found->second.values.end()) return std::nullopt;
   return value->second;
 }
@@ -123,7 +115,7 @@ std::unique_ptr<OpenedKey> FakeRegistryMachine::OpenForReading(std::uint32_t roo
 
 bool FakeRegistryMachine::DeleteValue(std::uint32_t root, const std::string& key, const std::string& name) {
   const auto found = keys_.find(Id(root, key));
-  const bool deleted = found != keys_.end() && found->second.values.erase(Folded(name)) > 0;
+  const bool deleted = found != keys_.end() && found->second.values.erase(FoldedCopy(name)) > 0;
   Record("delete value " + std::to_string(root) + " " + key + " " + name, deleted);
   return deleted;
 }

@@ -1,9 +1,9 @@
 #include "directory_rules.h"
 
+#include "log_text.h"
+
 namespace dellwyn {
 namespace {
-
-char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -22,14 +22,6 @@ std::size_t RootLength(const std::string& path) {
 }
 
 }  // namespace
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  }
-  return true;
-}
 
 bool IsShareRoot(const std::string& path) {
   if (path.compare(0, 2, "\\\\") != 0) return false;
@@ -85,7 +77,7 @@ std::string TempFileName(unsigned counter) {
 }
 
 std::vector<std::string> HelpFileCompanions(const std::string& path) {
-  if (path.size() <= 4 || !EqualsIgnoringCase(path.substr(path.size() - 4), ".HLP")) return {};
+  if (path.size() <= 4 || !EqualsNoCase(path.substr(path.size() - 4), ".HLP")) return {};
   const std::string stem = path.substr(0, path.size() - 4);
   return {stem + ".GID", stem + ".FTS"};
 }

@@ -13,8 +13,6 @@ namespace dellwyn {
 // path is refused rather than cut: a cut path could name another file.
 constexpr std::size_t kLongestPath = 259;
 
-// ASCII letters compared without regard to case; other bytes exactly.
-bool EqualsIgnoringCase(const std::string& a, const std::string& b);
 
 // True when the path is "\\server\share" or less: the root of a network drive.
 bool IsShareRoot(const std::string& path);

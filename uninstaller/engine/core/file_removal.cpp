@@ -4,6 +4,7 @@
 
 #include "action_journal.h"
 #include "directory_rules.h"
+#include "log_text.h"
 #include "run_state.h"
 
 namespace dellwyn {
@@ -59,8 +60,8 @@ bool FileRemoval::IsSelf(const std::string& path) {
   // a file, instead of every path the removal deletes.
   if (selfNames_.empty()) selfNames_ = {LastComponent(self), LastComponent(machine_.NormalizePath(self, false))};
   const std::string name = LastComponent(path);
-  if (!EqualsIgnoringCase(name, selfNames_[0]) && !EqualsIgnoringCase(name, selfNames_[1])) return false;
-  return EqualsIgnoringCase(machine_.NormalizePath(path, true), self);
+  if (!EqualsNoCase(name, selfNames_[0]) && !EqualsNoCase(name, selfNames_[1])) return false;
+  return EqualsNoCase(machine_.NormalizePath(path, true), self);
 }
 
 FileErasure FileRemoval::Erase(const std::string& path) {

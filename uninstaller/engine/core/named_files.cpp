@@ -1,6 +1,7 @@
 #include "named_files.h"
 
 #include "directory_rules.h"
+#include "log_text.h"
 
 namespace dellwyn {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 std::string HelpFileOfCompanion(const std::string& path) {
   if (path.size() <= 4) return std::string();
   const std::string extension = path.substr(path.size() - 4);
-  if (!EqualsIgnoringCase(extension, ".GID") && !EqualsIgnoringCase(extension, ".FTS")) return std::string();
+  if (!EqualsNoCase(extension, ".GID") && !EqualsNoCase(extension, ".FTS")) return std::string();
   return path.substr(0, path.size() - 4) + ".HLP";
 }
 
@@ -43,7 +44,7 @@ void NamedFiles::BuildIndex() {
 
 bool NamedFiles::Indexed(const std::string& path) const {
   return index_
-      .Find(RecordIndex::HashOf(path), [&](std::size_t record) { return EqualsIgnoringCase(*paths_[record], path); })
+      .Find(RecordIndex::HashOf(path), [&](std::size_t record) { return EqualsNoCase(*paths_[record], path); })
       .has_value();
 }
 

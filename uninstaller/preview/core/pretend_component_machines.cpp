@@ -1,6 +1,7 @@
 #include "pretend_component_machines.h"
 
 #include "install_log.h"
+#include "log_text.h"
 #include "pretend_text.h"
 
 namespace dellwyn {
@@ -82,7 +83,7 @@ std::unique_ptr<ServiceManager> PretendServiceMachine::ConnectToServiceManager()
 }
 
 bool PretendDatabaseEngineMachine::Gone(const std::string& key) const {
-  const std::string folded = FoldedText(key);
+  const std::string folded = FoldedCopy(key);
   for (const std::string& top : gone_) {
     if (IsAtOrBelow(folded, top)) return true;
   }
@@ -90,7 +91,7 @@ bool PretendDatabaseEngineMachine::Gone(const std::string& key) const {
 }
 
 bool PretendDatabaseEngineMachine::Touched(const std::string& key) const {
-  const std::string folded = FoldedText(key);
+  const std::string folded = FoldedCopy(key);
   for (const std::string& top : gone_) {
     if (IsAtOrBelow(top, folded)) return true;
   }
@@ -107,9 +108,9 @@ bool PretendDatabaseEngineMachine::Exists(const std::string& key) {
 std::optional<RegistryData> PretendDatabaseEngineMachine::ReadMachineValue(const std::string& key,
                                                                            const std::string& name) {
   if (Gone(key)) return std::nullopt;
-  const auto values = written_.find(FoldedText(key));
+  const auto values = written_.find(FoldedCopy(key));
   if (values != written_.end()) {
-    const auto value = values->second.find(FoldedText(name));
+    const auto value = values->second.find(FoldedCopy(name));
     // As stored: with its terminating zero.
     if (value != values->second.end()) return RegistryData{RegistryData::Type::kString, value->second + '\0'};
   }
@@ -126,7 +127,7 @@ void PretendDatabaseEngineMachine::WriteMachineString(const std::string& key, co
     failure_.Fail(kReasonAccessDenied);
     return;
   }
-  written_[FoldedText(key)][FoldedText(name)] = text;
+  written_[FoldedCopy(key)][FoldedCopy(name)] = text;
   failure_.Succeed();
 }
 
@@ -140,14 +141,14 @@ void PretendDatabaseEngineMachine::DeleteMachineTree(const std::string& key) {
     failure_.Fail(kReasonAccessDenied);
     return;
   }
-  gone_.insert(FoldedText(key));
+  gone_.insert(FoldedCopy(key));
   failure_.Succeed();
 }
 
 bool PretendDatabaseEngineMachine::MachineKeyIsEmpty(const std::string& key) {
   if (!Touched(key)) return looked_.MachineKeyIsEmpty(key);
   if (!Exists(key)) return false;
-  const auto values = written_.find(FoldedText(key));
+  const auto values = written_.find(FoldedCopy(key));
   if (values != written_.end() && !values->second.empty()) return false;
   if (!lister_.ValueNames(kLocalMachine, key).value_or(std::vector<std::string>()).empty()) return false;
   for (const std::string& name : lister_.SubKeyNames(kLocalMachine, key).value_or(std::vector<std::string>())) {
@@ -172,7 +173,7 @@ void PretendDatabaseEngineMachine::DeleteMachineKey(const std::string& key) {
     failure_.Fail(kReasonAccessDenied);
     return;
   }
-  gone_.insert(FoldedText(key));
+  gone_.insert(FoldedCopy(key));
   failure_.Succeed();
 }
 

@@ -3,7 +3,9 @@
 #include <functional>
 
 #include "directory_rules.h"
+#include "log_text.h"
 #include "pretend_text.h"
+#include "wildcard.h"
 
 namespace dellwyn {
 namespace {
@@ -14,7 +16,7 @@ constexpr std::uint32_t kOverlayVolume = 0xFFFFFFFF;
 }  // namespace
 
 std::string PretendFileMachine::KeyOf(const std::string& path) {
-  std::string key = FoldedText(looked_.NormalizePath(path, true));
+  std::string key = FoldedCopy(looked_.NormalizePath(path, true));
   while (key.size() > 3 && key.back() == '\\') key.pop_back();
   return key;
 }
@@ -69,7 +71,7 @@ std::vector<DirectoryEntry> PretendFileMachine::List(const std::string& pattern)
   std::vector<DirectoryEntry> entries;
   std::set<std::string> listed;
   for (DirectoryEntry& entry : looked_.List(pattern)) {
-    const std::string key = directoryKey + "\\" + FoldedText(entry.name);
+    const std::string key = directoryKey + "\\" + FoldedCopy(entry.name);
     if (entry.name != "." && entry.name != ".." && gone_.count(key) != 0) continue;
     listed.insert(key);
     entries.push_back(std::move(entry));
@@ -77,7 +79,7 @@ std::vector<DirectoryEntry> PretendFileMachine::List(const std::string& pattern)
   const std::string namePattern = LastPart(pattern);
   for (const auto& [key, file] : made_) {
     if (ParentPart(key) != directoryKey || listed.count(key) != 0) continue;
-    if (MatchesListPattern(LastPart(file.path), namePattern)) entries.push_back({LastPart(file.path), false, false});
+    if (MatchesWildcard(LastPart(file.path), namePattern)) entries.push_back({LastPart(file.path), false, false});
   }
   return entries;
 }

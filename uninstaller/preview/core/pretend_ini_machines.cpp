@@ -1,5 +1,6 @@
 #include "pretend_ini_machines.h"
 
+#include "log_text.h"
 #include "pretend_text.h"
 
 namespace dellwyn {
@@ -36,19 +37,19 @@ bool PretendIniMachine::WriteIniEntry(const std::string& file, const std::string
 }
 
 bool PretendSystemIniMachine::Exists(const std::string& path) {
-  const auto known = files_.find(FoldedText(path));
+  const auto known = files_.find(FoldedCopy(path));
   if (known != files_.end()) return known->second.has_value();
   return probe_.Probe(path).exists;
 }
 
 std::optional<std::string> PretendSystemIniMachine::ReadWholeFile(const std::string& path) {
-  const auto known = files_.find(FoldedText(path));
+  const auto known = files_.find(FoldedCopy(path));
   if (known != files_.end()) return known->second;
   return looked_.ReadWholeFile(path);
 }
 
 FileWrite PretendSystemIniMachine::WriteNewFile(const std::string& path, const std::string& text) {
-  const auto known = files_.find(FoldedText(path));
+  const auto known = files_.find(FoldedCopy(path));
   if (known == files_.end()) {
     // The file is made without sharing: any other opening of it stands in the way.
     const ProbedFile file = probe_.Probe(path);
@@ -59,21 +60,21 @@ FileWrite PretendSystemIniMachine::WriteNewFile(const std::string& path, const s
       return FileWrite::kNotCreated;
     }
   }
-  files_[FoldedText(path)] = text;
+  files_[FoldedCopy(path)] = text;
   failure_.Succeed();
   return FileWrite::kWhole;
 }
 
 bool PretendSystemIniMachine::ReplaceInOneStep(const std::string& source, const std::string& target) {
   if (!Exists(source)) return failure_.Fail(kReasonNoSuchFile);
-  if (files_.count(FoldedText(target)) == 0) {
+  if (files_.count(FoldedCopy(target)) == 0) {
     const ProbedFile file = probe_.Probe(target);
     if (file.exists && file.readOnly) return failure_.Fail(kReasonReadOnly);
     if (file.exists && file.deletion == FileHold::kInUse) return failure_.Fail(kReasonInUse);
     if (file.exists && file.deletion == FileHold::kDenied) return failure_.Fail(kReasonAccessDenied);
   }
-  files_[FoldedText(target)] = ReadWholeFile(source);
-  files_[FoldedText(source)] = std::nullopt;
+  files_[FoldedCopy(target)] = ReadWholeFile(source);
+  files_[FoldedCopy(source)] = std::nullopt;
   return failure_.Succeed();
 }
 
@@ -87,9 +88,9 @@ void PretendSystemIniMachine::RemoveFile(const std::string& path) {
   // Gone now, or at the next start when in use: either way the preview's look has it gone
   // only when it goes now.
   const ProbedFile real = probe_.Probe(path);
-  const bool onlyInOverlay = files_.count(FoldedText(path)) != 0 && !real.exists;
+  const bool onlyInOverlay = files_.count(FoldedCopy(path)) != 0 && !real.exists;
   if (onlyInOverlay || real.deletion == FileHold::kFree) {
-    files_[FoldedText(path)] = std::nullopt;
+    files_[FoldedCopy(path)] = std::nullopt;
     failure_.Succeed();
     return;
   }

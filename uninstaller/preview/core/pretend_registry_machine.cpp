@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "log_text.h"
 #include "pretend_text.h"
 
 namespace dellwyn {
@@ -13,7 +14,7 @@ constexpr std::uint32_t kLastRoot = 4;
 }  // namespace
 
 PretendRegistryMachine::KeyId PretendRegistryMachine::IdOf(std::uint32_t root, const std::string& key) {
-  return {root, FoldedText(key)};
+  return {root, FoldedCopy(key)};
 }
 
 PretendRegistryMachine::KeyId PretendRegistryMachine::ParentOf(const KeyId& id) {
@@ -32,7 +33,7 @@ std::optional<RegistryValue> PretendRegistryMachine::ReadValue(std::uint32_t roo
   const KeyId id = IdOf(root, key);
   if (!Touched(id)) return looked_.ReadValue(root, key, name);
   if (!KeyExists(root, key)) return std::nullopt;
-  const auto changed = values_.find(ValueId{id, FoldedText(name)});
+  const auto changed = values_.find(ValueId{id, FoldedCopy(name)});
   if (changed != values_.end()) return changed->second.value;
   if (Made(id)) return std::nullopt;
   return looked_.ReadValue(root, key, name);
@@ -45,9 +46,9 @@ std::vector<std::string> PretendRegistryMachine::ValueNames(std::uint32_t root, 
   std::vector<std::string> left;
   std::set<std::string> seen;
   for (const std::string& name : names) {
-    const auto changed = values_.find(ValueId{id, FoldedText(name)});
+    const auto changed = values_.find(ValueId{id, FoldedCopy(name)});
     if (changed != values_.end() && !changed->second.value) continue;
-    seen.insert(FoldedText(name));
+    seen.insert(FoldedCopy(name));
     left.push_back(name);
   }
   for (auto at = values_.lower_bound(ValueId{id, std::string()}); at != values_.end() && at->first.key == id; ++at) {
@@ -64,7 +65,7 @@ std::vector<std::string> PretendRegistryMachine::SubKeyNames(std::uint32_t root,
   std::vector<std::string> left;
   std::set<std::string> seen;
   for (const std::string& name : names) {
-    const KeyId child{root, prefix + FoldedText(name)};
+    const KeyId child{root, prefix + FoldedCopy(name)};
     if (gone_.count(child) != 0 && !Made(child)) continue;
     seen.insert(child.second);
     left.push_back(name);
@@ -127,7 +128,7 @@ bool PretendRegistryMachine::SetValue(std::uint32_t root, const std::string& key
   } else if (!Made(id) && !lister_.MayChange(root, key, KeyChange::kValues)) {
     return failure_.Fail(kReasonAccessDenied);
   }
-  values_[ValueId{id, FoldedText(name)}] = ValueChange{name, value};
+  values_[ValueId{id, FoldedCopy(name)}] = ValueChange{name, value};
   touched_.insert(id);
   return failure_.Succeed();
 }
@@ -137,7 +138,7 @@ bool PretendRegistryMachine::DeleteValue(std::uint32_t root, const std::string& 
   if (!ReadValue(root, key, name)) return failure_.Fail(kReasonNoSuchValue);
   const KeyId id = IdOf(root, key);
   if (!Made(id) && !lister_.MayChange(root, key, KeyChange::kValues)) return failure_.Fail(kReasonAccessDenied);
-  values_[ValueId{id, FoldedText(name)}] = ValueChange{name, std::nullopt};
+  values_[ValueId{id, FoldedCopy(name)}] = ValueChange{name, std::nullopt};
   touched_.insert(id);
   return failure_.Succeed();
 }
