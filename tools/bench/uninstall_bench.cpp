@@ -37,6 +37,7 @@
 
 #include "bench_figures.h"
 #include "bench_installation.h"
+#include "resource_ids.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ constexpr double kOneFileGoalSeconds = 0.1;
 constexpr DWORD kLongestRun = 300000;
 // How often the windows of an /A run are looked at for its progress page.
 constexpr DWORD kPageLookInterval = 50;
-constexpr int kProgressLineId = 1007;  // the progress page's line under its message
+constexpr int kProgressLineId = DW_WIZARD_PROGRESS_LINE;  // the progress page's line under its message
 
 // The ways in the order of the table; the figures are kept by this index.
 enum class Way { Silent, ProgressPage, Bare };

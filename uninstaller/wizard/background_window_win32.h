@@ -4,12 +4,13 @@
 
 #include <windows.h>
 
+#include "resource_ids.h"
 #include "window_drawing.h"
 
 namespace dellwyn {
 
 constexpr char kMainWindowClass[] = "QRVTUninstall";
-constexpr int kProgramIconId = 101;
+constexpr int kProgramIconId = DW_PROGRAM_ICON;
 
 // The background's look from the settings file's section "Settings".
 struct BackgroundSettings {

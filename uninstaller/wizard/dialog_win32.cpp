@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "dialog_fonts_win32.h"
-#include "run_state.h"
 
 namespace dellwyn {
 namespace {
@@ -58,8 +57,6 @@ void DeleteDialogFonts() {
   if (boldFont) DeleteObject(boldFont);
   lightFont = boldFont = nullptr;
 }
-
-void HandlerFailed() { Run().CancelRequested = true; }
 
 Dialog::~Dialog() { Destroy(); }
 
@@ -136,7 +133,7 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND window, UINT message, WPARAM wParam, LP
   try {
     return dialog->HandleMessage(message, wParam, lParam);
   } catch (...) {
-    HandlerFailed();
+    if (dialog->onHandlerFailure_) dialog->onHandlerFailure_();
     return FALSE;
   }
 }
@@ -146,7 +143,7 @@ INT_PTR Dialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG:
       return OnInit() ? TRUE : FALSE;
     case WM_COMMAND:
-      OnCommand(LOWORD(wParam));
+      OnCommand(HIWORD(wParam), LOWORD(wParam));
       return TRUE;
     case WM_TIMER:
       OnTimer(wParam);

@@ -25,11 +25,18 @@ class Dialog {
   HWND Window() const { return window_; }
 
  protected:
-  explicit Dialog(int templateId) : templateId_(templateId) {}
+  // `onHandlerFailure` (none: nothing) runs when a handler fails: what that means is the
+  // program's to say; the dialog goes on.
+  explicit Dialog(int templateId, void (*onHandlerFailure)() = nullptr)
+      : templateId_(templateId), onHandlerFailure_(onHandlerFailure) {}
 
   // Returns true to let the system focus the first control, false when it set the focus.
   virtual bool OnInit() { return true; }
-  virtual void OnCommand(int id) { (void)id; }
+  // A control sent notification `code` (BN_CLICKED for a button, also from the keyboard).
+  virtual void OnCommand(int code, int control) {
+    (void)code;
+    (void)control;
+  }
   virtual void OnTimer(UINT_PTR id) { (void)id; }
   // Paints over the dialog's background, inside BeginPaint/EndPaint.
   virtual void OnPaint(HDC dc) { (void)dc; }
@@ -57,6 +64,7 @@ class Dialog {
   INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   int templateId_;
+  void (*onHandlerFailure_)();
   HWND window_ = nullptr;
 };
 
@@ -69,9 +77,5 @@ void SetUpDialog(HWND dialog);
 HFONT LightDialogFont();
 HFONT BoldDialogFont();
 void DeleteDialogFonts();
-
-// What happens when a dialog's handler fails: the run is cancelled, so that nothing more is
-// changed on the machine, and the dialog goes on.
-void HandlerFailed();
 
 }  // namespace dellwyn

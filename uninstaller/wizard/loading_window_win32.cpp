@@ -10,7 +10,6 @@
 namespace dellwyn {
 namespace {
 
-constexpr int kLoadingTextId = 1002;
 constexpr char kProductName[] = "Marlet Uninstall";
 constexpr COLORREF kNavy = RGB(0, 0, 127);
 
@@ -19,16 +18,16 @@ constexpr COLORREF kNavy = RGB(0, 0, 127);
 bool ProgressDlg::OnInit() {
   SetUpDialog(Window());
   SetWindowTextA(Window(), MessageText(kUninstallCaption, 256).c_str());
-  SetItemText(IDCANCEL, MessageText(kCancelButton, 256));
-  SetItemText(kLoadingTextId, MessageText(kInitializingText, 256) + kProductName +
+  SetControlTexts(Window(), {{IDCANCEL, kCancelButton}});
+  SetItemText(DW_LOADING_TEXT, MessageText(kInitializingText, 256) + kProductName +
                                   MessageText(kWizardEllipsisText, 256));
   CentreOnScreen();
   return true;
 }
 
-void ProgressDlg::OnCommand(int) {
+void ProgressDlg::OnCommand(int code, int control) {
   // The window stays; the reader stops at its next look at the flag.
-  Run().CancelRequested = true;
+  if (code == BN_CLICKED && control == IDCANCEL) CancelRun();
 }
 
 void ProgressDlg::OnPaint(HDC dc) {

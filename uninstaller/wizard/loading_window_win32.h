@@ -2,18 +2,20 @@
 #pragma once
 
 #include "dialog_win32.h"
+#include "resource_ids.h"
+#include "run_state.h"
 
 namespace dellwyn {
 
-constexpr int kLoadingDialogId = 112;
+constexpr int kLoadingDialogId = DW_LOADING_DIALOG;
 
 class ProgressDlg : public Dialog {
  public:
-  ProgressDlg() : Dialog(kLoadingDialogId) {}
+  ProgressDlg() : Dialog(kLoadingDialogId, CancelRun) {}
 
  protected:
   bool OnInit() override;
-  void OnCommand(int id) override;
+  void OnCommand(int code, int control) override;
   void OnPaint(HDC dc) override;
 };
 

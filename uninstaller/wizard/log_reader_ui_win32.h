@@ -3,11 +3,12 @@
 #include <windows.h>
 
 #include "log_machine.h"
+#include "resource_ids.h"
 
 namespace dellwyn {
 
 // The id of the loading window's bar control.
-constexpr int kLoadingBarId = 3830;
+constexpr int kLoadingBarId = DW_LOADING_BAR;
 
 // The reader's surroundings on screen: the main window (owner of its message boxes, holder
 // of the title) and the loading window with its bar, which may not exist.

@@ -68,4 +68,8 @@ std::string MessageText(int number, std::size_t capacity, std::size_t* delivered
   return CutToCapacity(text, capacity);
 }
 
+void SetControlTexts(HWND dialog, std::initializer_list<ControlText> texts) {
+  for (const ControlText& text : texts) SetDlgItemTextA(dialog, text.control, MessageText(text.message, 256).c_str());
+}
+
 }  // namespace dellwyn

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <windows.h>
+
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 namespace dellwyn {
@@ -15,5 +18,14 @@ std::string ReadSettingsValue(const char* section, const char* key, const char* 
 // receives how many characters the settings file delivered into such a buffer, or 1 when the
 // built-in text was taken.
 std::string MessageText(int number, std::size_t capacity = 1024, std::size_t* deliveredLength = nullptr);
+
+// A control of a dialog and the message that is its text.
+struct ControlText {
+  int control;
+  int message;
+};
+
+// Gives each control of `dialog` its message (a button's caption: at most 255 characters).
+void SetControlTexts(HWND dialog, std::initializer_list<ControlText> texts);
 
 }  // namespace dellwyn

@@ -9,8 +9,6 @@
 namespace dellwyn {
 namespace {
 
-constexpr int kQuestionTextId = 1002;
-constexpr int kPathEditId = 1010;
 // The path a user may type: what the installation's own path buffer holds.
 constexpr int kLongestPath = 255;
 
@@ -18,19 +16,20 @@ constexpr int kLongestPath = 255;
 
 bool SharedDlg::OnInit() {
   SetUpDialog(Window());
-  SetItemText(kQuestionTextId, question_);
+  SetItemText(DW_SHARED_TEXT, question_);
   SetWindowTextA(Window(), MessageText(Run().RepairMode ? kNewerFileCaption : kSharedFileCaption, 256).c_str());
-  SetItemText(kSharedYes, MessageText(kYesButton, 256));
-  SetItemText(kSharedNo, MessageText(kNoButton, 256));
-  SetItemText(kSharedYesToAll, MessageText(kYesToAllButton, 256));
-  SetItemText(kSharedNoToAll, MessageText(kNoToAllButton, 256));
+  SetControlTexts(Window(), {{kSharedYes, kYesButton},
+                             {kSharedNo, kNoButton},
+                             {kSharedYesToAll, kYesToAllButton},
+                             {kSharedNoToAll, kNoToAllButton}});
   CentreOnScreen();
   return true;
 }
 
-void SharedDlg::OnCommand(int id) {
+void SharedDlg::OnCommand(int code, int control) {
+  if (code != BN_CLICKED) return;
   // Escape and the close box keep the file, as "No" does.
-  End(id == IDCANCEL ? kSharedNo : id);
+  End(control == IDCANCEL ? kSharedNo : control);
 }
 
 int AskSharedFileQuestion(HWND owner, const std::string& question) {
@@ -43,20 +42,20 @@ int AskSharedFileQuestion(HWND owner, const std::string& question) {
 bool PromptDlg::OnInit() {
   SetUpDialog(Window());
   SetWindowTextA(Window(), MessageText(kInstallPathCaption, 256).c_str());
-  SetItemText(kQuestionTextId, FillMessage(MessageText(kInstallPathText), {stampText_}));
-  SetItemText(IDOK, MessageText(kOkButton, 256));
-  SetItemText(IDCANCEL, MessageText(kCancelButton, 256));
-  SendMessageA(Item(kPathEditId), EM_LIMITTEXT, kLongestPath, 0);
-  SetItemText(kPathEditId, path_);
+  SetItemText(DW_PROMPT_TEXT, FillMessage(MessageText(kInstallPathText), {stampText_}));
+  SetControlTexts(Window(), {{IDOK, kOkButton}, {IDCANCEL, kCancelButton}});
+  SendMessageA(Item(DW_PROMPT_PATH), EM_LIMITTEXT, kLongestPath, 0);
+  SetItemText(DW_PROMPT_PATH, path_);
   CentreOnScreen();
   return true;
 }
 
-void PromptDlg::OnCommand(int id) {
-  if (id == IDOK) {
-    path_ = ItemText(kPathEditId).substr(0, kLongestPath);
+void PromptDlg::OnCommand(int code, int control) {
+  if (code != BN_CLICKED) return;
+  if (control == IDOK) {
+    path_ = ItemText(DW_PROMPT_PATH).substr(0, kLongestPath);
     End(IDOK);
-  } else if (id == IDCANCEL) {
+  } else if (control == IDCANCEL) {
     End(IDCANCEL);
   }
 }

@@ -5,29 +5,32 @@
 #include <string>
 
 #include "dialog_win32.h"
+#include "resource_ids.h"
+#include "run_state.h"
 
 namespace dellwyn {
 
-constexpr int kSharedDialogId = 104;
-constexpr int kPromptDialogId = 107;
+constexpr int kSharedDialogId = DW_SHARED_DIALOG;
+constexpr int kPromptDialogId = DW_PROMPT_DIALOG;
 
 // The answers of the shared-file question.
 enum SharedAnswer : int {
   kSharedNoToAll = 1,
-  kSharedYes = 1005,
-  kSharedNo = 1006,
-  kSharedYesToAll = 1007,
+  kSharedYes = DW_SHARED_YES,
+  kSharedNo = DW_SHARED_NO,
+  kSharedYesToAll = DW_SHARED_YES_TO_ALL,
 };
 
 // The shared-file question, showing `question` (composed by the caller); its caption says
 // whether a repair asks.
 class SharedDlg : public Dialog {
  public:
-  explicit SharedDlg(std::string question) : Dialog(kSharedDialogId), question_(std::move(question)) {}
+  explicit SharedDlg(std::string question)
+      : Dialog(kSharedDialogId, CancelRun), question_(std::move(question)) {}
 
  protected:
   bool OnInit() override;
-  void OnCommand(int id) override;
+  void OnCommand(int code, int control) override;
 
  private:
   std::string question_;
@@ -41,13 +44,13 @@ int AskSharedFileQuestion(HWND owner, const std::string& question);
 class PromptDlg : public Dialog {
  public:
   PromptDlg(std::string stampText, std::string path)
-      : Dialog(kPromptDialogId), stampText_(std::move(stampText)), path_(std::move(path)) {}
+      : Dialog(kPromptDialogId, CancelRun), stampText_(std::move(stampText)), path_(std::move(path)) {}
 
   const std::string& Path() const { return path_; }
 
  protected:
   bool OnInit() override;
-  void OnCommand(int id) override;
+  void OnCommand(int code, int control) override;
 
  private:
   std::string stampText_;

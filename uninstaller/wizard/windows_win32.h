@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "resource_ids.h"
+
 namespace dellwyn {
 
 struct UninstallerWindows {
@@ -14,9 +16,9 @@ struct UninstallerWindows {
 UninstallerWindows& Windows();
 
 // Ids of the progress page's controls and timers.
-constexpr int kProgressHeadingId = 1005;
-constexpr int kProgressLineId = 1007;
-constexpr int kProgressBarId = 3830;
+constexpr int kProgressHeadingId = DW_WIZARD_PROGRESS_HEADING;
+constexpr int kProgressLineId = DW_WIZARD_PROGRESS_LINE;
+constexpr int kProgressBarId = DW_WIZARD_BAR_AREA;
 constexpr UINT_PTR kWaitTimerId = 8298;
 
 }  // namespace dellwyn

@@ -23,7 +23,7 @@ bool IsChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == B
 }  // namespace
 
 ItemDlg::ItemDlg(InstallLog& log, const WizardResources& resources)
-    : Dialog(kWizardDialogId), log_(log), resources_(resources) {}
+    : Dialog(kWizardDialogId, CancelRun), log_(log), resources_(resources) {}
 
 ItemDlg::~ItemDlg() {
   for (HICON& icon : icons_) {
@@ -38,10 +38,10 @@ bool ItemDlg::OnInit() {
   if (const HFONT bold = BoldDialogFont()) {
     SendMessageA(Item(kPageTitleId), WM_SETFONT, reinterpret_cast<WPARAM>(bold), FALSE);
   }
-  SetItemText(kBackId, MessageText(kBackButton, 256));
-  SetItemText(kCancelId, MessageText(kCancelButton, 256));
-  SetItemText(kSelectAllId, MessageText(kSelectAllButton, 256));
-  SetItemText(kSelectNoneId, MessageText(kSelectNoneButton, 256));
+  SetControlTexts(dialog, {{kBackId, kBackButton},
+                           {kCancelId, kCancelButton},
+                           {kSelectAllId, kSelectAllButton},
+                           {kSelectNoneId, kSelectNoneButton}});
 
   char caption[1024] = "";
   if (Windows().main) GetWindowTextA(Windows().main, caption, sizeof caption);
@@ -68,9 +68,10 @@ bool ItemDlg::OnInit() {
   return false;  // ShowPage has put the focus on Next
 }
 
-void ItemDlg::OnCommand(int id) {
+void ItemDlg::OnCommand(int code, int control) {
+  if (code != BN_CLICKED) return;
   RunState& state = Run();
-  switch (id) {
+  switch (control) {
     case kNextId:
       if (state.WizardPage == kFinalPage) {
         state.WizardDone = true;
@@ -143,8 +144,7 @@ void ItemDlg::ShowChoicePage(int page) {
   const HWND dialog = Window();
   if (page == kRollbackPage) {
     ShowItem(kRepairChoiceId, false);
-    SetItemText(kFirstChoiceId, MessageText(kYesButton, 256));
-    SetItemText(kSecondChoiceId, MessageText(kNoButton, 256));
+    SetControlTexts(dialog, {{kFirstChoiceId, kYesButton}, {kSecondChoiceId, kNoButton}});
     const bool launcherRun = state.LaunchIconNumber != 0;
     CheckButton(dialog, kFirstChoiceId, state.RollbackRequested && !launcherRun);
     CheckButton(dialog, kSecondChoiceId, !state.RollbackRequested && !launcherRun);
@@ -153,12 +153,11 @@ void ItemDlg::ShowChoicePage(int page) {
     EnableItem(kBackId, true);
   } else {
     const int method = state.RemovalMethod;
-    SetItemText(kFirstChoiceId, MessageText(kAutomaticButton, 256));
-    SetItemText(kSecondChoiceId, MessageText(kCustomButton, 256));
+    SetControlTexts(dialog, {{kFirstChoiceId, kAutomaticButton}, {kSecondChoiceId, kCustomButton}});
     CheckButton(dialog, kFirstChoiceId, method == kMethodAutomatic || method == kMethodNone);
     CheckButton(dialog, kSecondChoiceId, method == kMethodCustom);
     CheckButton(dialog, kRepairChoiceId, method == kMethodRepair);
-    if (log_.repairPossible) SetItemText(kRepairChoiceId, MessageText(kRepairButton, 256));
+    if (log_.repairPossible) SetControlTexts(dialog, {{kRepairChoiceId, kRepairButton}});
     ShowItem(kRepairChoiceId, log_.repairPossible);
     SetItemText(kPageTextId, FillMessage(MessageText(texts.text), {log_.title}));
     EnableItem(kBackId, false);

@@ -7,34 +7,36 @@
 
 #include "dialog_win32.h"
 #include "install_log.h"
+#include "resource_ids.h"
+#include "run_state.h"
 
 namespace dellwyn {
 
-constexpr int kWizardDialogId = 106;
-constexpr int kBannerBitmapId = 106;
-constexpr int kFirstAnimationIconId = 107;  // the fixed picture; 108 to 130 are the frames
+constexpr int kWizardDialogId = DW_WIZARD_DIALOG;
+constexpr int kBannerBitmapId = DW_BANNER_BITMAP;
+constexpr int kFirstAnimationIconId = DW_FIRST_ANIMATION_ICON;
 // The progress page's animation timer, which stops while a question is open over the page.
 constexpr UINT_PTR kAnimationTimerId = 25;
 constexpr UINT kAnimationPeriod = 150;
 
 // Controls of the wizard.
 enum WizardControl : int {
-  kNextId = 1,
-  kCancelId = 2,
-  kSelectAllId = 3,
-  kSelectNoneId = 4,
-  kBackId = 5,
-  kFirstChoiceId = 1000,   // "&Automatic" or "&Yes"
-  kSecondChoiceId = 1001,  // "&Custom" or "&No"
-  kRepairChoiceId = 1009,
-  kPageTextId = 1002,
-  kListId = 1003,
-  kSecondTextId = 1004,
-  kAnimationAreaId = 1006,
-  kLowerLineId = 1008,
-  kBannerLineId = 1010,
-  kPageTitleId = 1011,
-  kBarAreaId = 3830,
+  kNextId = DW_WIZARD_NEXT,
+  kCancelId = DW_WIZARD_CANCEL,
+  kSelectAllId = DW_WIZARD_SELECT_ALL,
+  kSelectNoneId = DW_WIZARD_SELECT_NONE,
+  kBackId = DW_WIZARD_BACK,
+  kFirstChoiceId = DW_WIZARD_FIRST_CHOICE,
+  kSecondChoiceId = DW_WIZARD_SECOND_CHOICE,
+  kRepairChoiceId = DW_WIZARD_REPAIR_CHOICE,
+  kPageTextId = DW_WIZARD_PAGE_TEXT,
+  kListId = DW_WIZARD_LIST,
+  kSecondTextId = DW_WIZARD_SECOND_TEXT,
+  kAnimationAreaId = DW_WIZARD_ANIMATION_AREA,
+  kLowerLineId = DW_WIZARD_LOWER_LINE,
+  kBannerLineId = DW_WIZARD_BANNER_LINE,
+  kPageTitleId = DW_WIZARD_PAGE_TITLE,
+  kBarAreaId = DW_WIZARD_BAR_AREA,
 };
 
 // What the wizard needs from start-up: the log it shows, the banner, and the two texts
@@ -62,7 +64,7 @@ class ItemDlg : public Dialog {
 
  protected:
   bool OnInit() override;
-  void OnCommand(int id) override;
+  void OnCommand(int code, int control) override;
   void OnTimer(UINT_PTR id) override;
   void OnPaint(HDC dc) override;
   HBRUSH OnStaticColour(HDC dc, HWND control) override;

@@ -7,17 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "resource_ids.h"
+
 namespace dellwyn::testing {
 
 // The wizard's controls.
-constexpr int kNextButton = 1;
-constexpr int kSelectAllButton = 3;
-constexpr int kSelectNoneButton = 4;
-constexpr int kListControl = 1003;
-constexpr int kPageTitleControl = 1011;
-constexpr int kAutomaticRadio = 1000;
-constexpr int kCustomRadio = 1001;
-constexpr int kRepairRadio = 1009;
+constexpr int kNextButton = DW_WIZARD_NEXT;
+constexpr int kSelectAllButton = DW_WIZARD_SELECT_ALL;
+constexpr int kSelectNoneButton = DW_WIZARD_SELECT_NONE;
+constexpr int kListControl = DW_WIZARD_LIST;
+constexpr int kPageTitleControl = DW_WIZARD_PAGE_TITLE;
+constexpr int kAutomaticRadio = DW_WIZARD_FIRST_CHOICE;
+constexpr int kCustomRadio = DW_WIZARD_SECOND_CHOICE;
+constexpr int kRepairRadio = DW_WIZARD_REPAIR_CHOICE;
 
 // A row of a list page and whether the user leaves it selected.
 struct PageRow {

@@ -8,6 +8,7 @@
 
 #include "../../support/build_tree_file.h"
 #include "../../support/window_text.h"
+#include "resource_ids.h"
 
 namespace dellwyn::testing {
 namespace {
@@ -71,8 +72,7 @@ HWND DellwynProcess::WaitForWindow(const std::string& windowClass, DWORD millise
 }
 
 HWND DellwynProcess::WaitForWizard(DWORD milliseconds) const {
-  constexpr int kPageTitleId = 1011;
-  return WaitFor([](HWND window) { return WindowClassName(window) == "#32770" && GetDlgItem(window, kPageTitleId); },
+  return WaitFor([](HWND window) { return WindowClassName(window) == "#32770" && GetDlgItem(window, DW_WIZARD_PAGE_TITLE); },
                  milliseconds);
 }
 

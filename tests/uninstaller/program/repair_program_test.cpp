@@ -20,16 +20,17 @@
 #include "crc32.h"
 #include "dellwyn_process.h"
 #include "launcher_key.h"
+#include "resource_ids.h"
 
 namespace dellwyn::testing {
 namespace {
 
 constexpr char kRepairKey[] = "Software\\Dellwyn Tests\\Repair";
 constexpr char kPromptCaption[] = "Select Installation Pathname";
-constexpr int kNextId = 1;
-constexpr int kRepairChoiceId = 1009;
-constexpr int kPromptTextId = 1002;
-constexpr int kPromptPathId = 1010;
+constexpr int kNextId = DW_WIZARD_NEXT;
+constexpr int kRepairChoiceId = DW_WIZARD_REPAIR_CHOICE;
+constexpr int kPromptTextId = DW_PROMPT_TEXT;
+constexpr int kPromptPathId = DW_PROMPT_PATH;
 
 // A program of the build tree, beside Dellwyn.exe's tree.
 std::string BuiltProgram(const std::string& relative) {

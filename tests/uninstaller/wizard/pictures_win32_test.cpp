@@ -7,6 +7,7 @@
 #include "../../support/window_capture.h"
 #include "message_ids.h"
 #include "progress_win32.h"
+#include "resource_ids.h"
 #include "wizard_fixture.h"
 
 namespace dellwyn {
@@ -41,7 +42,7 @@ TEST_F(WizardPictures, FirstPageAndProgressPage) {
   dellwyn::Run().ProgressTotal = 14;
   dellwyn::Run().ProgressDone = 5;
   std::string line = "Removing File:\r\nC:\\Program Files\\Demo Writer\\Samples\\LETTER.DWD";
-  FitPathText(GetDlgItem(window_, 1007), line);
+  FitPathText(GetDlgItem(window_, DW_WIZARD_PROGRESS_LINE), line);
   ShowProgressText(line);
   FlushProgressText();
   // Let the animation move its page part of the way.

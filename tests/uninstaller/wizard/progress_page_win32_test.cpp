@@ -11,6 +11,7 @@
 #include "log_reader_ui_win32.h"
 #include "message_ids.h"
 #include "progress_win32.h"
+#include "resource_ids.h"
 #include "window_drawing.h"
 #include "wizard_fixture.h"
 
@@ -48,14 +49,14 @@ TEST_F(ProgressPageTest, BecomesTheProgressPageWithItsHeading) {
   Open(log);
   wizard_->ShowProgressPage(kPerformingUninstallText);
   EXPECT_TRUE(dellwyn::Run().RemovalStarted);
-  EXPECT_EQ(0u, Text(1005).find("Performing uninstall of Demo Writer...\n\nPress the Cancel button"));
-  EXPECT_TRUE(Shown(1005));
-  EXPECT_TRUE(Shown(1007));
-  EXPECT_FALSE(Shown(1002));
-  EXPECT_FALSE(Shown(1004));
-  EXPECT_FALSE(Enabled(1));
-  EXPECT_FALSE(Enabled(5));
-  EXPECT_TRUE(Enabled(2));
+  EXPECT_EQ(0u, Text(DW_WIZARD_PROGRESS_HEADING).find("Performing uninstall of Demo Writer...\n\nPress the Cancel button"));
+  EXPECT_TRUE(Shown(DW_WIZARD_PROGRESS_HEADING));
+  EXPECT_TRUE(Shown(DW_WIZARD_PROGRESS_LINE));
+  EXPECT_FALSE(Shown(DW_WIZARD_PAGE_TEXT));
+  EXPECT_FALSE(Shown(DW_WIZARD_SECOND_TEXT));
+  EXPECT_FALSE(Enabled(DW_WIZARD_NEXT));
+  EXPECT_FALSE(Enabled(DW_WIZARD_BACK));
+  EXPECT_TRUE(Enabled(DW_WIZARD_CANCEL));
 }
 
 TEST_F(ProgressPageTest, TheBarShowsTheDoneShareInNavySegments) {
@@ -68,7 +69,7 @@ TEST_F(ProgressPageTest, TheBarShowsTheDoneShareInNavySegments) {
   FlushProgressText();
   Settle();
 
-  RECT bar = ControlRect(window_, 3830);
+  RECT bar = ControlRect(window_, DW_WIZARD_BAR_AREA);
   InflateRect(&bar, -1, -1);
   const std::vector<Box> segments =
       ProgressSegments({bar.left, bar.top, bar.right, bar.bottom}, dellwyn::Run().ProgressDone, dellwyn::Run().ProgressTotal);
@@ -98,7 +99,7 @@ TEST_F(ProgressPageTest, ALineShownTwiceChangesTheTextOnce) {
   Open(log);
   wizard_->ShowProgressPage(kPerformingUninstallText);
   textChanges = 0;
-  const HWND line = GetDlgItem(window_, 1007);
+  const HWND line = GetDlgItem(window_, DW_WIZARD_PROGRESS_LINE);
   originalTextProc =
       reinterpret_cast<WNDPROC>(SetWindowLongPtrA(line, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountTextChanges)));
   ShowProgressText(std::string("Removing File:\r\nC:\\APP\\A.EXE"));
@@ -106,7 +107,7 @@ TEST_F(ProgressPageTest, ALineShownTwiceChangesTheTextOnce) {
   ShowProgressText(std::string("Removing File:\r\nC:\\APP\\A.EXE"));
   FlushProgressText();
   EXPECT_EQ(1, textChanges);
-  EXPECT_EQ("\r\n\r\nRemoving File:\r\nC:\\APP\\A.EXE", Text(1007));
+  EXPECT_EQ("\r\n\r\nRemoving File:\r\nC:\\APP\\A.EXE", Text(DW_WIZARD_PROGRESS_LINE));
   ShowProgressText(std::string("Removing File:\r\nC:\\APP\\B.EXE"));
   FlushProgressText();
   EXPECT_EQ(2, textChanges);
@@ -120,7 +121,7 @@ TEST_F(ProgressPageTest, ManyLinesAreShownByTimeAndTheLastOneAlways) {
   wizard_->ShowProgressPage(kPerformingUninstallText);
   for (int i = 0; i < 2000; ++i) ShowProgressText("Removing File:\r\nC:\\APP\\FILE" + std::to_string(i));
   FlushProgressText();
-  EXPECT_EQ("\r\n\r\nRemoving File:\r\nC:\\APP\\FILE1999", Text(1007));
+  EXPECT_EQ("\r\n\r\nRemoving File:\r\nC:\\APP\\FILE1999", Text(DW_WIZARD_PROGRESS_LINE));
 }
 
 // Lines to be fitted come one per file; the one drawn is fitted then, to the control's width.
@@ -136,13 +137,13 @@ TEST_F(ProgressPageTest, AFittedLineIsShortenedWhenItIsDrawn) {
   FlushProgressText();
   // The latest line, fitted as the control's width and font require.
   std::string latest = "Removing File:\r\n" + folder + "FILE499.DOC";
-  FitPathText(GetDlgItem(window_, 1007), latest);
+  FitPathText(GetDlgItem(window_, DW_WIZARD_PROGRESS_LINE), latest);
   ASSERT_EQ(0u, latest.find("Removing File:\r\nC:\\...\\")) << latest;
-  EXPECT_EQ("\r\n\r\n" + latest, Text(1007));
+  EXPECT_EQ("\r\n\r\n" + latest, Text(DW_WIZARD_PROGRESS_LINE));
   // A line shown whole stays whole.
   ShowProgressText("Removing File:\r\n" + folder + "WHOLE.DOC");
   FlushProgressText();
-  EXPECT_EQ("\r\n\r\nRemoving File:\r\n" + folder + "WHOLE.DOC", Text(1007));
+  EXPECT_EQ("\r\n\r\nRemoving File:\r\n" + folder + "WHOLE.DOC", Text(DW_WIZARD_PROGRESS_LINE));
 }
 
 TEST_F(ProgressPageTest, PathLinesAreFittedInTheControlsOwnFont) {
@@ -150,7 +151,7 @@ TEST_F(ProgressPageTest, PathLinesAreFittedInTheControlsOwnFont) {
   dellwyn::Run().WizardPage = kFinalPage;
   Open(log);
   wizard_->ShowProgressPage(kPerformingUninstallText);
-  const HWND control = GetDlgItem(window_, 1007);
+  const HWND control = GetDlgItem(window_, DW_WIZARD_PROGRESS_LINE);
   std::string text = "Removing File:\r\nC:\\Program Files\\Demo Writer\\Samples\\Letters\\" + std::string(120, 'x') +
                      "\\LETTER.DOC";
   FitPathText(control, text);
@@ -232,7 +233,7 @@ TEST(LoadingWindow, TheBarOfAnEmptyLogStaysEmpty) {
   ProgressDlg loading;
   const HWND window = loading.CreateModeless(nullptr);
   ASSERT_NE(nullptr, window);
-  RECT bar = ControlRect(window, 3830);
+  RECT bar = ControlRect(window, DW_LOADING_BAR);
   InflateRect(&bar, -1, -1);
   const int middle = (bar.top + bar.bottom) / 2;
 
@@ -251,7 +252,7 @@ TEST(LoadingWindow, TheBarOfAnEmptyLogStaysEmpty) {
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), ScreenPixel(window, bar.right - 2, middle));
 
   char text[128] = "";
-  GetDlgItemTextA(window, 1002, text, sizeof text);
+  GetDlgItemTextA(window, DW_LOADING_TEXT, text, sizeof text);
   EXPECT_STREQ("Initializing Marlet Uninstall Wizard...", text);
   GetWindowTextA(window, text, sizeof text);
   EXPECT_STREQ("Uninstall", text);
@@ -278,7 +279,7 @@ TEST(LoadingWindow, TheBarMovesAsTheReaderAdvancesWithoutAnyMessageDispatched) {
   const HWND window = loading.CreateModeless(nullptr);
   ASSERT_NE(nullptr, window);
   ShowWindow(window, SW_SHOW);
-  RECT bar = ControlRect(window, 3830);
+  RECT bar = ControlRect(window, DW_LOADING_BAR);
   InflateRect(&bar, -1, -1);
   const int middle = (bar.top + bar.bottom) / 2;
   const int quarter = bar.left + (bar.right - bar.left) / 4;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "install_log.h"
+#include "resource_ids.h"
 #include "run_state.h"
 #include "wizard_pages.h"
 #include "windows_win32.h"
@@ -80,7 +81,7 @@ class WizardWindowTest : public ::testing::Test {
     SendMessageA(window_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window_, id)));
   }
   void Choose(int radio) {
-    for (const int id : {1000, 1001, 1009}) CheckDlgButton(window_, id, id == radio ? BST_CHECKED : BST_UNCHECKED);
+    for (const int id : {DW_WIZARD_FIRST_CHOICE, DW_WIZARD_SECOND_CHOICE, DW_WIZARD_REPAIR_CHOICE}) CheckDlgButton(window_, id, id == radio ? BST_CHECKED : BST_UNCHECKED);
   }
 
   std::string Text(int id) const {
@@ -103,7 +104,7 @@ class WizardWindowTest : public ::testing::Test {
 
   std::vector<std::string> Rows() const {
     std::vector<std::string> rows;
-    const HWND list = GetDlgItem(window_, 1003);
+    const HWND list = GetDlgItem(window_, DW_WIZARD_LIST);
     const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
       std::string row(static_cast<std::size_t>(SendMessageA(list, LB_GETTEXTLEN, i, 0)) + 1, '\0');
@@ -114,13 +115,13 @@ class WizardWindowTest : public ::testing::Test {
   }
   std::vector<bool> Selected() const {
     std::vector<bool> selected;
-    const HWND list = GetDlgItem(window_, 1003);
+    const HWND list = GetDlgItem(window_, DW_WIZARD_LIST);
     const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) selected.push_back(SendMessageA(list, LB_GETSEL, i, 0) > 0);
     return selected;
   }
   void SelectRow(int index, bool selected) {
-    SendMessageA(GetDlgItem(window_, 1003), LB_SETSEL, selected ? TRUE : FALSE, index);
+    SendMessageA(GetDlgItem(window_, DW_WIZARD_LIST), LB_SETSEL, selected ? TRUE : FALSE, index);
   }
 
   WizardResources resources_{nullptr, nullptr, "Uninstall", "Are you sure you want to cancel the uninstall?"};

@@ -3,6 +3,7 @@
 
 #include "../../support/dialog_watcher.h"
 #include "message_ids.h"
+#include "resource_ids.h"
 #include "wizard_fixture.h"
 
 namespace dellwyn {
@@ -20,17 +21,17 @@ struct ListPage {
 TEST_F(WizardPagesTest, CustomGoesThroughEveryListPageWithItsRows) {
   InstallLog log = LogWithEveryKind();
   Open(log);
-  EXPECT_EQ("Select Uninstall Method", Text(1011));
-  EXPECT_EQ(0u, Text(1002).find("Welcome to the Demo Writer uninstall program."));
-  EXPECT_TRUE(Shown(1009));
-  EXPECT_EQ("&Repair", Text(1009));
-  EXPECT_TRUE(Checked(1000));  // no method chosen yet: automatic
-  EXPECT_FALSE(Enabled(5));
-  EXPECT_FALSE(Shown(1003));
-  EXPECT_EQ("&Next >", Text(1));
+  EXPECT_EQ("Select Uninstall Method", Text(DW_WIZARD_PAGE_TITLE));
+  EXPECT_EQ(0u, Text(DW_WIZARD_PAGE_TEXT).find("Welcome to the Demo Writer uninstall program."));
+  EXPECT_TRUE(Shown(DW_WIZARD_REPAIR_CHOICE));
+  EXPECT_EQ("&Repair", Text(DW_WIZARD_REPAIR_CHOICE));
+  EXPECT_TRUE(Checked(DW_WIZARD_FIRST_CHOICE));  // no method chosen yet: automatic
+  EXPECT_FALSE(Enabled(DW_WIZARD_BACK));
+  EXPECT_FALSE(Shown(DW_WIZARD_LIST));
+  EXPECT_EQ("&Next >", Text(DW_WIZARD_NEXT));
   EXPECT_EQ("Marlet Installation Wizard\xAE", TextStartingWith("Marlet"));
 
-  Choose(1001);
+  Choose(DW_WIZARD_SECOND_CHOICE);
   const std::vector<ListPage> pages = {
       {1, "Select Private Files to Remove",
        {"C:\\Program Files\\Demo Writer\\DW.EXE", "C:\\Program Files\\Demo Writer\\DW.HLP"}, {false, false}},
@@ -47,95 +48,95 @@ TEST_F(WizardPagesTest, CustomGoesThroughEveryListPageWithItsRows) {
       {10, "Select Sub-Systems to Remove", {"BDE", "Clean up", "DemoWriterSpooler"}, {false, false, false}},
   };
   for (const ListPage& expected : pages) {
-    Press(1);
+    Press(DW_WIZARD_NEXT);
     ASSERT_EQ(expected.page, dellwyn::Run().WizardPage);
-    EXPECT_EQ(expected.title, Text(1011)) << expected.page;
+    EXPECT_EQ(expected.title, Text(DW_WIZARD_PAGE_TITLE)) << expected.page;
     EXPECT_EQ(expected.rows, Rows()) << expected.page;
     EXPECT_EQ(expected.selected, Selected()) << expected.page;
-    EXPECT_TRUE(Shown(1003) && Shown(3) && Shown(4) && Enabled(5)) << expected.page;
-    EXPECT_FALSE(Shown(1000) || Shown(1001) || Shown(1009) || Shown(1004)) << expected.page;
+    EXPECT_TRUE(Shown(DW_WIZARD_LIST) && Shown(DW_WIZARD_SELECT_ALL) && Shown(DW_WIZARD_SELECT_NONE) && Enabled(DW_WIZARD_BACK)) << expected.page;
+    EXPECT_FALSE(Shown(DW_WIZARD_FIRST_CHOICE) || Shown(DW_WIZARD_SECOND_CHOICE) || Shown(DW_WIZARD_REPAIR_CHOICE) || Shown(DW_WIZARD_SECOND_TEXT)) << expected.page;
   }
-  Press(1);
+  Press(DW_WIZARD_NEXT);
   EXPECT_EQ(kFinalPage, dellwyn::Run().WizardPage);
-  EXPECT_EQ("Perform Uninstall", Text(1011));
-  EXPECT_EQ("You are now ready to uninstall the Demo Writer from your system.", Text(1002));
-  EXPECT_EQ("&Finish", Text(1));
-  EXPECT_TRUE(Enabled(5));
-  EXPECT_FALSE(Shown(1003));
+  EXPECT_EQ("Perform Uninstall", Text(DW_WIZARD_PAGE_TITLE));
+  EXPECT_EQ("You are now ready to uninstall the Demo Writer from your system.", Text(DW_WIZARD_PAGE_TEXT));
+  EXPECT_EQ("&Finish", Text(DW_WIZARD_NEXT));
+  EXPECT_TRUE(Enabled(DW_WIZARD_BACK));
+  EXPECT_FALSE(Shown(DW_WIZARD_LIST));
   EXPECT_FALSE(dellwyn::Run().WizardDone);
-  Press(1);
+  Press(DW_WIZARD_NEXT);
   EXPECT_TRUE(dellwyn::Run().WizardDone);
 }
 
 TEST_F(WizardPagesTest, ChoicesSurviveGoingBackAndForth) {
   InstallLog log = LogWithEveryKind();
   Open(log);
-  Choose(1001);
-  Press(1);
+  Choose(DW_WIZARD_SECOND_CHOICE);
+  Press(DW_WIZARD_NEXT);
   SelectRow(1, true);
-  Press(1);  // to the system files, where the marked file is already selected
+  Press(DW_WIZARD_NEXT);  // to the system files, where the marked file is already selected
   SelectRow(0, true);
   SelectRow(1, false);
-  Press(5);
+  Press(DW_WIZARD_BACK);
   EXPECT_EQ(1, dellwyn::Run().WizardPage);
   EXPECT_EQ((std::vector<bool>{false, true}), Selected());
-  Press(1);
+  Press(DW_WIZARD_NEXT);
   EXPECT_EQ((std::vector<bool>{true, false}), Selected());
   EXPECT_TRUE(log.files[1].selected);
   EXPECT_TRUE(log.systemFiles[0].selected);
   EXPECT_FALSE(log.systemFiles[1].selected);
 
   // Back on the first page, the method chosen is still checked.
-  Press(5);
-  Press(5);
+  Press(DW_WIZARD_BACK);
+  Press(DW_WIZARD_BACK);
   EXPECT_EQ(kMethodPage, dellwyn::Run().WizardPage);
-  EXPECT_TRUE(Checked(1001));
-  EXPECT_FALSE(Checked(1000));
+  EXPECT_TRUE(Checked(DW_WIZARD_SECOND_CHOICE));
+  EXPECT_FALSE(Checked(DW_WIZARD_FIRST_CHOICE));
 }
 
 TEST_F(WizardPagesTest, SelectAllAndSelectNoneTakeEveryRow) {
   InstallLog log = LogWithEveryKind();
   Open(log);
-  Choose(1001);
-  Press(1);
-  Press(1);
-  Press(1);
-  Press(1);
-  Press(1);
-  Press(1);  // registry keys: two rows
-  Press(3);
+  Choose(DW_WIZARD_SECOND_CHOICE);
+  Press(DW_WIZARD_NEXT);
+  Press(DW_WIZARD_NEXT);
+  Press(DW_WIZARD_NEXT);
+  Press(DW_WIZARD_NEXT);
+  Press(DW_WIZARD_NEXT);
+  Press(DW_WIZARD_NEXT);  // registry keys: two rows
+  Press(DW_WIZARD_SELECT_ALL);
   EXPECT_EQ((std::vector<bool>{true, true}), Selected());
-  Press(4);
+  Press(DW_WIZARD_SELECT_NONE);
   EXPECT_EQ((std::vector<bool>{false, false}), Selected());
-  Press(3);
-  Press(1);
+  Press(DW_WIZARD_SELECT_ALL);
+  Press(DW_WIZARD_NEXT);
   EXPECT_TRUE(log.regValues[0].selected && log.regValues[1].selected);
 }
 
 TEST_F(WizardPagesTest, AutomaticAsksAboutTheRollbackOfALogWithBackups) {
   InstallLog log = LogWithEveryKind();
   Open(log);
-  Press(1);
+  Press(DW_WIZARD_NEXT);
   EXPECT_EQ(kMethodAutomatic, dellwyn::Run().RemovalMethod);
   ASSERT_EQ(kRollbackPage, dellwyn::Run().WizardPage);
-  EXPECT_EQ("Perform Rollback", Text(1011));
-  EXPECT_EQ("&Yes", Text(1000));
-  EXPECT_EQ("&No", Text(1001));
-  EXPECT_TRUE(Checked(1001));
-  EXPECT_FALSE(Shown(1009));
-  EXPECT_TRUE(Enabled(5));
-  Choose(1000);
-  Press(1);
+  EXPECT_EQ("Perform Rollback", Text(DW_WIZARD_PAGE_TITLE));
+  EXPECT_EQ("&Yes", Text(DW_WIZARD_FIRST_CHOICE));
+  EXPECT_EQ("&No", Text(DW_WIZARD_SECOND_CHOICE));
+  EXPECT_TRUE(Checked(DW_WIZARD_SECOND_CHOICE));
+  EXPECT_FALSE(Shown(DW_WIZARD_REPAIR_CHOICE));
+  EXPECT_TRUE(Enabled(DW_WIZARD_BACK));
+  Choose(DW_WIZARD_FIRST_CHOICE);
+  Press(DW_WIZARD_NEXT);
   EXPECT_TRUE(dellwyn::Run().RollbackRequested);
   EXPECT_EQ(kFinalPage, dellwyn::Run().WizardPage);
-  Press(5);
+  Press(DW_WIZARD_BACK);
   EXPECT_EQ(kRollbackPage, dellwyn::Run().WizardPage);
-  EXPECT_TRUE(Checked(1000));
-  Press(5);
+  EXPECT_TRUE(Checked(DW_WIZARD_FIRST_CHOICE));
+  Press(DW_WIZARD_BACK);
   EXPECT_EQ(kMethodPage, dellwyn::Run().WizardPage);
 
   log.anyBackup = false;
-  Press(1);
+  Press(DW_WIZARD_NEXT);
   EXPECT_EQ(kFinalPage, dellwyn::Run().WizardPage);
 }
 
@@ -143,17 +144,17 @@ TEST_F(WizardPagesTest, RepairIsOfferedOnlyWhenTheLogAllowsIt) {
   InstallLog log = LogWithEveryKind();
   log.repairPossible = false;
   Open(log);
-  EXPECT_FALSE(Shown(1009));
+  EXPECT_FALSE(Shown(DW_WIZARD_REPAIR_CHOICE));
   wizard_.reset();
 
   log.repairPossible = true;
   Open(log);
-  Choose(1009);
-  Press(1);
+  Choose(DW_WIZARD_REPAIR_CHOICE);
+  Press(DW_WIZARD_NEXT);
   EXPECT_EQ(kMethodRepair, dellwyn::Run().RemovalMethod);
   EXPECT_EQ(kFinalPage, dellwyn::Run().WizardPage);
-  EXPECT_EQ("Perform Repair", Text(1011));
-  EXPECT_EQ("You are now ready to repair the Demo Writer.", Text(1002));
+  EXPECT_EQ("Perform Repair", Text(DW_WIZARD_PAGE_TITLE));
+  EXPECT_EQ("You are now ready to repair the Demo Writer.", Text(DW_WIZARD_PAGE_TEXT));
 }
 
 TEST_F(WizardPagesTest, AnAutomaticRunShowsTheFinalPageWithoutFinishOrBack) {
@@ -162,10 +163,10 @@ TEST_F(WizardPagesTest, AnAutomaticRunShowsTheFinalPageWithoutFinishOrBack) {
   dellwyn::Run().RemovalMethod = kMethodAutomatic;
   dellwyn::Run().WizardPage = kFinalPage;
   Open(log);
-  EXPECT_EQ("Perform Uninstall", Text(1011));
-  EXPECT_FALSE(Shown(1));
-  EXPECT_FALSE(Shown(5));
-  EXPECT_TRUE(Shown(2));
+  EXPECT_EQ("Perform Uninstall", Text(DW_WIZARD_PAGE_TITLE));
+  EXPECT_FALSE(Shown(DW_WIZARD_NEXT));
+  EXPECT_FALSE(Shown(DW_WIZARD_BACK));
+  EXPECT_TRUE(Shown(DW_WIZARD_CANCEL));
 }
 
 TEST_F(WizardPagesTest, ConfirmOnlyKeepsTheUserOnTheFinalPage) {
@@ -174,10 +175,10 @@ TEST_F(WizardPagesTest, ConfirmOnlyKeepsTheUserOnTheFinalPage) {
   dellwyn::Run().RemovalMethod = kMethodAutomatic;
   dellwyn::Run().WizardPage = kFinalPage;
   Open(log);
-  EXPECT_TRUE(Shown(1));
-  EXPECT_EQ("&Finish", Text(1));
-  EXPECT_TRUE(Shown(5));
-  EXPECT_FALSE(Enabled(5));
+  EXPECT_TRUE(Shown(DW_WIZARD_NEXT));
+  EXPECT_EQ("&Finish", Text(DW_WIZARD_NEXT));
+  EXPECT_TRUE(Shown(DW_WIZARD_BACK));
+  EXPECT_FALSE(Enabled(DW_WIZARD_BACK));
 }
 
 TEST_F(WizardPagesTest, CancelAsksFirstAndOnlyYesCancels) {
@@ -185,7 +186,7 @@ TEST_F(WizardPagesTest, CancelAsksFirstAndOnlyYesCancels) {
   Open(log);
   {
     testing_support::DialogWatcher watcher("&No", 0, "Uninstall", "want to cancel the uninstall");
-    Press(2);
+    Press(DW_WIZARD_CANCEL);
     ASSERT_EQ(1u, watcher.Seen().size());
     EXPECT_EQ((std::vector<std::string>{"Are you sure you want to cancel the uninstall?"}), watcher.Seen()[0].texts);
   }
@@ -193,7 +194,7 @@ TEST_F(WizardPagesTest, CancelAsksFirstAndOnlyYesCancels) {
   EXPECT_TRUE(IsWindowVisible(window_));
   {
     testing_support::DialogWatcher watcher("&Yes", 0, "Uninstall", "want to cancel the uninstall");
-    Press(2);
+    Press(DW_WIZARD_CANCEL);
   }
   EXPECT_TRUE(dellwyn::Run().CancelRequested);
   EXPECT_FALSE(IsWindowVisible(window_));

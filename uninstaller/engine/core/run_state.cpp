@@ -9,6 +9,8 @@ RunState& Run() {
 
 void ResetRunState() { Run() = RunState{}; }
 
+void CancelRun() { Run().CancelRequested = true; }
+
 std::string SettingsPathFor(const std::string& programPath) {
   if (programPath.size() < 3) return "INI";
   return programPath.substr(0, programPath.size() - 3) + "INI";

@@ -90,6 +90,9 @@ RunState& Run();
 // Puts every variable back to its value at start (for tests).
 void ResetRunState();
 
+// Asks the run to stop: what was done so far stays done.
+void CancelRun();
+
 // The settings file of a program file: its last three characters replaced by "INI".
 std::string SettingsPathFor(const std::string& programPath);
 
