@@ -44,7 +44,7 @@ void RunPlan(const InstallLog& log, const std::string& logPath, PlanKind kind, U
   // A silent automatic run: questions get a silent run's answers, and no window is shown.
   run.SilentMode = true;
   run.AutomaticRun = true;
-  run.RemovalMethod = kind == PlanKind::kRepair ? kMethodRepair : kMethodAutomatic;
+  run.RemovalMethod = kind == PlanKind::kRepair ? UninstallMethod::kRepair : UninstallMethod::kAutomatic;
   run.RollbackRequested = kind == PlanKind::kRollback;
   PrintedJournal journal(out);
   run.Journal = &journal;

@@ -86,8 +86,12 @@ void CarryOut(const InstallLog& log, const std::string& logPath, ItemDlg& wizard
 bool ChoiceAskedFor(const RunState& state) { return state.WizardDone || state.AutomaticRun || state.SilentMode; }
 
 std::string MethodText(const RunState& state, bool repair) {
-  std::string text = repair ? "repair" : state.RemovalMethod == kMethodCustom ? "custom" : "automatic";
-  if (!repair && state.RollbackRequested && state.RemovalMethod != kMethodCustom) text += ", rollback of the latest installation";
+  // A repair chosen from the launcher has no method of the wizard's; an uninstall without
+  // one is automatic.
+  std::string text = repair                                             ? NameOf(UninstallMethod::kRepair)
+                     : state.RemovalMethod == UninstallMethod::kCustom ? NameOf(UninstallMethod::kCustom)
+                                                                        : NameOf(UninstallMethod::kAutomatic);
+  if (!repair && state.RollbackRequested && state.RemovalMethod != UninstallMethod::kCustom) text += ", rollback of the latest installation";
   if (state.SilentMode) text += ", silent";
   if (state.LaunchIconNumber != 0) text += ", from the launcher";
   if (state.NoRestart) text += ", never restarting Windows";

@@ -79,12 +79,12 @@ std::string CurrentDirectoryPath(const std::string& name) {
 void ChooseMethod() {
   RunState& state = Run();
   if (state.AutomaticRun) {
-    state.RemovalMethod = kMethodAutomatic;
+    state.RemovalMethod = UninstallMethod::kAutomatic;
     state.WizardPage = kFinalPage;
   }
   if (state.ConfirmOnly) {
     state.WizardPage = kFinalPage;
-    state.RemovalMethod = state.LaunchIconNumber != 0 ? kMethodRepair : kMethodAutomatic;
+    state.RemovalMethod = state.LaunchIconNumber != 0 ? UninstallMethod::kRepair : UninstallMethod::kAutomatic;
   }
 }
 

@@ -152,11 +152,11 @@ void ItemDlg::ShowChoicePage(int page) {
     SetItemText(kPageTextId, MessageText(texts.text));
     EnableItem(kBackId, true);
   } else {
-    const int method = state.RemovalMethod;
+    const UninstallMethod method = state.RemovalMethod;
     SetControlTexts(dialog, {{kFirstChoiceId, kAutomaticButton}, {kSecondChoiceId, kCustomButton}});
-    CheckButton(dialog, kFirstChoiceId, method == kMethodAutomatic || method == kMethodNone);
-    CheckButton(dialog, kSecondChoiceId, method == kMethodCustom);
-    CheckButton(dialog, kRepairChoiceId, method == kMethodRepair);
+    CheckButton(dialog, kFirstChoiceId, method == UninstallMethod::kAutomatic || method == UninstallMethod::kNone);
+    CheckButton(dialog, kSecondChoiceId, method == UninstallMethod::kCustom);
+    CheckButton(dialog, kRepairChoiceId, method == UninstallMethod::kRepair);
     if (log_.repairPossible) SetControlTexts(dialog, {{kRepairChoiceId, kRepairButton}});
     ShowItem(kRepairChoiceId, log_.repairPossible);
     SetItemText(kPageTextId, FillMessage(MessageText(texts.text), {log_.title}));
@@ -230,11 +230,11 @@ void ItemDlg::ReadPageChoices() {
   const int page = state.WizardPage;
   if (page == kMethodPage) {
     if (IsChecked(dialog, kFirstChoiceId)) {
-      state.RemovalMethod = kMethodAutomatic;
+      state.RemovalMethod = UninstallMethod::kAutomatic;
     } else if (IsChecked(dialog, kRepairChoiceId)) {
-      state.RemovalMethod = kMethodRepair;
+      state.RemovalMethod = UninstallMethod::kRepair;
     } else {
-      state.RemovalMethod = kMethodCustom;
+      state.RemovalMethod = UninstallMethod::kCustom;
     }
   } else if (page == kRollbackPage) {
     state.RollbackRequested = IsChecked(dialog, kFirstChoiceId);

@@ -51,7 +51,7 @@ TEST_F(ExecuteProgramsTest, AnExistingProgramRunsWithTheRestOfTheTextAsItsArgume
                   Program("C:\\APP\\NOTES.EXE", 1)};
   files.AddFile("C:\\APP\\CLEANUP.EXE");
   files.AddFile("C:\\APP\\NOTES.EXE");
-  Uninstall(kMethodAutomatic);
+  Uninstall(UninstallMethod::kAutomatic);
 
   EXPECT_EQ(Runs(), (std::vector<std::string>{"C:\\APP\\CLEANUP.EXE | /purge \"C:\\APP\\My Data\"",
                                               "C:\\APP\\NOTES.EXE | Automatic"}));
@@ -82,7 +82,7 @@ TEST_F(ExecuteProgramsTest, ATextThatNamesNoExistingProgramRunsNothingAndIsNoted
     dellwyn::Run().RemovalStarted = false;
     log.executes = {Program(c.text, 1)};
     if (*c.planted) files.AddFile(c.planted);
-    Uninstall(kMethodAutomatic);
+    Uninstall(UninstallMethod::kAutomatic);
 
     EXPECT_TRUE(Runs().empty());
     ASSERT_EQ(noted.lines.size(), 1u);
@@ -94,12 +94,12 @@ TEST_F(ExecuteProgramsTest, ATextThatNamesNoExistingProgramRunsNothingAndIsNoted
 TEST_F(ExecuteProgramsTest, TheRunsOfOtherRecordsGoOnAfterOneThatStartsNothing) {
   log.executes = {Program("C:\\APP\\GONE.EXE", 1), Program("C:\\APP\\NOTES.EXE -q", 1)};
   files.AddFile("C:\\APP\\NOTES.EXE");
-  Uninstall(kMethodCustom);  // none chosen: nothing runs
+  Uninstall(UninstallMethod::kCustom);  // none chosen: nothing runs
   EXPECT_TRUE(Runs().empty());
 
   dellwyn::Run().RemovalStarted = false;
   log.executes[0].selected = log.executes[1].selected = true;
-  Uninstall(kMethodCustom);
+  Uninstall(UninstallMethod::kCustom);
   EXPECT_EQ(Runs(), (std::vector<std::string>{"C:\\APP\\NOTES.EXE | -q"}));
 }
 
@@ -115,7 +115,7 @@ TEST_F(IniFilesTest, OnlyAnInstallationsOwnIniFileIsDeleted) {
   for (const std::string& path : refused) log.iniFiles.push_back(IniFile(path, 1));
   for (const std::string& path : own) files.AddFile(path);
   for (const std::string& path : refused) files.AddFile(path);
-  Uninstall(kMethodAutomatic);
+  Uninstall(UninstallMethod::kAutomatic);
 
   for (const std::string& path : own) EXPECT_TRUE(Deleted(path)) << path;
   for (const std::string& path : refused) {

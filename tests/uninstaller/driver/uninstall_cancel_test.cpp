@@ -76,7 +76,7 @@ TEST_F(CancelTest, StopsWhereItIsSeenAndRunsWhatMustRunInFull) {
     host.onLine = [&](const std::string& line) {
       if (line == c.cancelAt) dellwyn::Run().CancelRequested = true;
     };
-    Uninstall(kMethodAutomatic);
+    Uninstall(UninstallMethod::kAutomatic);
 
     SCOPED_TRACE(c.cancelAt);
     // The record whose line was showing is finished; the next is not begun.
@@ -133,7 +133,7 @@ TEST_F(CancelTest, ACancelBeforeTheSharedCountsLeavesSharedFilesAndTheirRegistra
     host.onLine = [&](const std::string& line) {
       if (line == cancelAt) dellwyn::Run().CancelRequested = true;
     };
-    Uninstall(kMethodAutomatic);
+    Uninstall(UninstallMethod::kAutomatic);
 
     SCOPED_TRACE(cancelAt);
     EXPECT_TRUE(sharedQuestion.asked.empty());
@@ -174,7 +174,7 @@ TEST_F(CancelTest, ACancelledRollbackLeavesTheLogAsItIs) {
     host.onLine = [](const std::string& line) {
       if (line == "Removing File:\r\nC:\\APP\\ONE.DLL") dellwyn::Run().CancelRequested = true;
     };
-    Uninstall(kMethodAutomatic, true);
+    Uninstall(UninstallMethod::kAutomatic, true);
 
     SCOPED_TRACE(l.what);
     ASSERT_TRUE(files.HasFile(kLogPath));

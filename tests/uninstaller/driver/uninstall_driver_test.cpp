@@ -74,7 +74,7 @@ class EveryKindTest : public UninstallTest {
 };
 
 TEST_F(EveryKindTest, AutomaticRemovesWhatTheInstallationMadeAndNothingElse) {
-  Uninstall(kMethodAutomatic);
+  Uninstall(UninstallMethod::kAutomatic);
 
   EXPECT_TRUE(ProgramRan("C:\\APP\\CLEANUP.EXE", "/quiet"));
   EXPECT_TRUE(ProgramRan("C:\\APP\\NOTES.EXE", "Automatic"));
@@ -119,7 +119,7 @@ TEST_F(EveryKindTest, AutomaticRemovesWhatTheInstallationMadeAndNothingElse) {
 }
 
 TEST_F(EveryKindTest, ProgressLinesFollowThePhaseOrder) {
-  Uninstall(kMethodAutomatic);
+  Uninstall(UninstallMethod::kAutomatic);
 
   std::vector<int> order;
   for (const std::string& line : host.Lines()) {
@@ -152,7 +152,7 @@ TEST_F(EveryKindTest, CustomRemovesOnlyTheChosenRecordsAndKeepsTheLog) {
   log.regValues[0].selected = true;
   log.regTrees[0].selected = true;
   log.icons[0].selected = true;
-  Uninstall(kMethodCustom);
+  Uninstall(UninstallMethod::kCustom);
 
   EXPECT_FALSE(ProgramRan("C:\\APP\\CLEANUP.EXE", "/quiet"));
   EXPECT_TRUE(ProgramRan("C:\\APP\\NOTES.EXE", "Custom"));
@@ -193,7 +193,7 @@ TEST_F(UninstallTest, CustomWithRollbackChosenIsAPlainCustomUninstallOfEveryInst
   log.files[0].selected = true;
   files.AddFile("C:\\APP\\FIRST.DLL");
   files.AddFile("C:\\APP\\BACKUP\\FIRST.DLL");
-  Uninstall(kMethodCustom, true);
+  Uninstall(UninstallMethod::kCustom, true);
 
   EXPECT_FALSE(dellwyn::Run().RollbackRequested);
   EXPECT_TRUE(Deleted("C:\\APP\\FIRST.DLL"));
@@ -203,7 +203,7 @@ TEST_F(UninstallTest, CustomWithRollbackChosenIsAPlainCustomUninstallOfEveryInst
 }
 
 TEST_F(UninstallTest, AnEmptyLogStillRemovesTheLogAndTheLauncherKey) {
-  Uninstall(kMethodAutomatic);
+  Uninstall(UninstallMethod::kAutomatic);
 
   EXPECT_EQ(dellwyn::Run().ProgressTotal, 1);
   EXPECT_EQ(dellwyn::Run().ProgressDone, 0);
@@ -218,7 +218,7 @@ TEST_F(UninstallTest, ASecondRunLeavesThePageAndTheProgramsAlone) {
   files.AddFile("C:\\APP\\CLEANUP.EXE");
   files.AddFile("C:\\APP\\DEMO.EXE");
   dellwyn::Run().RemovalStarted = true;
-  Uninstall(kMethodAutomatic);
+  Uninstall(UninstallMethod::kAutomatic);
 
   EXPECT_FALSE(Contains(host.journal, "page 45"));
   EXPECT_FALSE(ProgramRan("C:\\APP\\CLEANUP.EXE", "Automatic"));
@@ -275,7 +275,7 @@ TEST_F(UninstallTest, AProgramIsRunByItsShortPath) {
   log.executes = {Program("C:\\Program Files\\Demo App\\Remove Data.exe /all", 1)};
   files.AddFile("C:\\PROGRA~1\\DEMOAP~1\\REMOVE~1.EXE");
   files.shortNames["C:\\Program Files\\Demo App\\Remove Data.exe /all"] = "C:\\PROGRA~1\\DEMOAP~1\\REMOVE~1.EXE /all";
-  Uninstall(kMethodAutomatic);
+  Uninstall(UninstallMethod::kAutomatic);
 
   EXPECT_TRUE(ProgramRan("C:\\PROGRA~1\\DEMOAP~1\\REMOVE~1.EXE", "/all"));
   EXPECT_EQ(host.Lines().front(), "Executing External Program:\r\nC:\\PROGRA~1\\DEMOAP~1\\REMOVE~1.EXE /all");
@@ -298,7 +298,7 @@ TEST_F(UninstallTest, ARegistryLineShowsTheFirstFortyFiveCharactersOfALongKey) {
   const std::string key(60, 'K');
   log.regValues = {CreatedValue(key, "v", 1)};
   registry.AddValue(kCurrentUser, key, "v", Text("x"));
-  Uninstall(kMethodAutomatic);
+  Uninstall(UninstallMethod::kAutomatic);
 
   EXPECT_EQ(host.Lines().back(), "Removing Registration Database Key:\r\n" + std::string(45, 'K') + "...");
 }
@@ -309,7 +309,7 @@ TEST_F(UninstallTest, ALongTranslatedMessageIsCutToSixtyThreeCharacters) {
     std::string MessageText(int) override { return std::string(70, 'm'); }
   } longHost(files);
   log.services = {Service("DemoService", 1)};
-  dellwyn::Run().RemovalMethod = kMethodAutomatic;
+  dellwyn::Run().RemovalMethod = UninstallMethod::kAutomatic;
   UninstallMachines machines = Machines(longHost);
   RunUninstall(log, kLogPath, machines);
 
@@ -344,7 +344,7 @@ TEST_F(UninstallTest, SharedFilesGoOnlyWhenNothingElseUsesThem) {
     files.AddFile("C:\\APP\\SHARED.EXE");
     registry.AddValue(kLocalMachine, kSharedDllsKey, "C:\\APP\\SHARED.EXE", Count(c.countInRegistry));
     sharedQuestion.answers.assign(c.answers.begin(), c.answers.end());
-    Uninstall(kMethodAutomatic);
+    Uninstall(UninstallMethod::kAutomatic);
 
     EXPECT_EQ(Deleted("C:\\APP\\SHARED.EXE"), c.deleted) << c.what;
     const bool unregistered = std::any_of(selfRegistration.journal.begin(), selfRegistration.journal.end(),
@@ -370,7 +370,7 @@ TEST_F(UninstallTest, AnUnusedSharedSystemFileGoesWhenTheUserLetsItGo) {
   }
   // From the last record to the first: KEPT.DLL is asked about first.
   sharedQuestion.answers = {SharedFileAnswer::kKeep, SharedFileAnswer::kRemove};
-  Uninstall(kMethodAutomatic);
+  Uninstall(UninstallMethod::kAutomatic);
 
   EXPECT_TRUE(Deleted("C:\\WINDOWS\\SYSTEM32\\SHARED.DLL"));
   EXPECT_TRUE(files.HasFile("C:\\WINDOWS\\SYSTEM32\\KEPT.DLL"));
@@ -390,7 +390,7 @@ TEST_F(UninstallTest, TheSharedCountsOfAPhaseAreReadThroughOneOpeningOfTheirKey)
   registry.AddValue(kLocalMachine, kSharedDllsKey, "C:\\APP\\FILE1.DLL", Count(3));
   registry.AddValue(kLocalMachine, kSharedDllsKey, "C:\\APP\\FILE3.DLL", Count(1));
   registry.AddValue(kLocalMachine, kSharedDllsKey, "C:\\WINDOWS\\SYSTEM32\\TWO.DLL", Count(2));
-  Uninstall(kMethodAutomatic);
+  Uninstall(UninstallMethod::kAutomatic);
 
   // Files, then system files: one opening each.
   EXPECT_EQ(2, registry.readOpenings["2 " + std::string(kSharedDllsKey)]);
@@ -408,7 +408,7 @@ TEST_F(UninstallTest, ADriverIsUnregisteredAndItsDeviceLineCommentedOut) {
   log.files = {NewFile("C:\\APP\\DEMO.386", 1)};
   log.files[0].deviceInstall = 1;
   files.AddFile("C:\\APP\\DEMO.386");
-  Uninstall(kMethodAutomatic);
+  Uninstall(UninstallMethod::kAutomatic);
 
   ASSERT_EQ(systemIni.files.count("C:\\WINDOWS\\SYSTEM.INI"), 1u);
   EXPECT_EQ(systemIni.files["C:\\WINDOWS\\SYSTEM.INI"],
@@ -432,7 +432,7 @@ TEST_F(UninstallTest, AbortAtTheDatabaseEngineQuestionLeavesEverythingAfterIt) {
   databaseEngine.values[kDatabaseEngineKey][kUseCountValue] = {RegistryData::Type::kString, std::string("1") + '\0'};
   databaseEngine.serverWindow = {true};
   engineQuestion = ScriptedDatabaseEngineQuestion({ServerAnswer::kAbort});
-  Uninstall(kMethodAutomatic);
+  Uninstall(UninstallMethod::kAutomatic);
 
   EXPECT_EQ(engineQuestion.asked, 1);
   EXPECT_TRUE(Contains(services.journal, "delete DemoService"));  // before the question
@@ -447,12 +447,12 @@ TEST_F(UninstallTest, AbortAtTheDatabaseEngineQuestionLeavesEverythingAfterIt) {
 
 TEST_F(UninstallTest, TheDatabaseEngineIsReleasedWhenChosen) {
   struct Case {
-    int method;
+    UninstallMethod method;
     bool subsystemSelected;
     bool released;
   };
-  for (const Case c : {Case{kMethodAutomatic, false, true}, Case{kMethodCustom, true, true},
-                       Case{kMethodCustom, false, false}}) {
+  for (const Case c : {Case{UninstallMethod::kAutomatic, false, true}, Case{UninstallMethod::kCustom, true, true},
+                       Case{UninstallMethod::kCustom, false, false}}) {
     databaseEngine = FakeDatabaseEngineMachine();
     databaseEngine.keys = {kDatabaseEngineKey};
     databaseEngine.values[kDatabaseEngineKey][kUseCountValue] = {RegistryData::Type::kString, std::string("3") + '\0'};
@@ -462,14 +462,14 @@ TEST_F(UninstallTest, TheDatabaseEngineIsReleasedWhenChosen) {
     Uninstall(c.method);
     EXPECT_EQ(Contains(databaseEngine.journal, std::string("write ") + kDatabaseEngineKey + " UseCount = 2"),
               c.released)
-        << c.method << " " << c.subsystemSelected;
+        << NameOf(c.method) << " " << c.subsystemSelected;
   }
 }
 
 TEST_F(UninstallTest, APerUserIdentifierThatCouldEndItsQuotesIsNotPassedOn) {
   log.perUserId = "x\" /delete-everything \"";
   registry.AddValue(kLocalMachine, kPerUserManagerKey, kPerUserManagerValue, Text("C:\\TOOLS\\TOVUSER.EXE"));
-  Uninstall(kMethodAutomatic);
+  Uninstall(UninstallMethod::kAutomatic);
 
   for (const std::string& entry : host.journal) EXPECT_NE(entry.compare(0, 6, "start "), 0) << entry;
   EXPECT_EQ(PerUserManagerCommand("C:\\TOOLS\\TOVUSER.EXE", "u1"), "C:\\TOOLS\\TOVUSER.EXE /U \"u1\"");
@@ -478,7 +478,7 @@ TEST_F(UninstallTest, APerUserIdentifierThatCouldEndItsQuotesIsNotPassedOn) {
 
 TEST_F(UninstallTest, NoPerUserManagerMeansNoCall) {
   log.perUserId = "user-7";
-  Uninstall(kMethodAutomatic);
+  Uninstall(UninstallMethod::kAutomatic);
 
   for (const std::string& entry : host.journal) EXPECT_NE(entry.compare(0, 6, "start "), 0) << entry;
   EXPECT_TRUE(LauncherKeyDeleted());

@@ -149,7 +149,7 @@ class UninstallTest : public ::testing::Test, protected MadeUpMachines {
         "\"Canary\",\"C:\\OTHER.EXE\",,C:\\OTHER.EXE,0,0,0\r\n";
   }
 
-  void Uninstall(int method, bool rollback = false) {
+  void Uninstall(UninstallMethod method, bool rollback = false) {
     dellwyn::Run().RemovalMethod = method;
     dellwyn::Run().RollbackRequested = rollback;
     UninstallMachines machines = Machines();

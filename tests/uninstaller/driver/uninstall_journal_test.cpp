@@ -50,7 +50,7 @@ class UninstallJournalTest : public UninstallTest {
 
   // The automatic uninstall with every change recorded in `journal`.
   void UninstallWithJournal() {
-    dellwyn::Run().RemovalMethod = kMethodAutomatic;
+    dellwyn::Run().RemovalMethod = UninstallMethod::kAutomatic;
     dellwyn::Run().Journal = &journal;
     UninstallMachines inner = Machines();
     JournalingMachines journaling(inner, nullptr, journal, [] { return std::string("the fake's reason"); });
@@ -99,7 +99,7 @@ TEST_F(UninstallJournalTest, WrappingTheMachinesChangesNothingTheRunDoes) {
   plain.files.AddFile(kLogPath, files.Content(kLogPath));
   plain.registry.AddKey(kLocalMachine, kLauncherKey);
   plain.dde.replies = dde.replies;
-  dellwyn::Run().RemovalMethod = kMethodAutomatic;
+  dellwyn::Run().RemovalMethod = UninstallMethod::kAutomatic;
   UninstallMachines plainMachines = plain.Machines();
   RunUninstall(log, kLogPath, plainMachines);
 
@@ -121,7 +121,7 @@ TEST_F(UninstallJournalTest, WrappingTheMachinesChangesNothingTheRunDoes) {
 TEST_F(UninstallJournalTest, WithoutAJournalNothingIsRecorded) {
   // Decisions noted by the driver go nowhere when the run keeps no journal.
   dellwyn::Run().Journal = nullptr;
-  Uninstall(kMethodAutomatic);
+  Uninstall(UninstallMethod::kAutomatic);
   EXPECT_TRUE(journal.lines.empty());
 }
 

@@ -31,7 +31,7 @@ class UninstallOutcomeTest : public UninstallTest, public ::testing::WithParamIn
   // The automatic uninstall as the program runs it: through the journaling machines, with no
   // action log to write to.
   void UninstallAsTheProgramDoes() {
-    dellwyn::Run().RemovalMethod = kMethodAutomatic;
+    dellwyn::Run().RemovalMethod = UninstallMethod::kAutomatic;
     UninstallMachines inner = Machines();
     NoJournal nowhere;
     JournalingMachines journaling(inner, nullptr, nowhere, [] { return std::string("the fake's reason"); });
@@ -97,7 +97,7 @@ TEST_F(UninstallTest, ARollbackWhoseBackupIsGoneFails) {
   log.files = {ReplacedFile(kFile, "C:\\APP\\TOOL.BAK", 1)};
   files.AddDirectory("C:\\APP");
   files.AddFile(kFile, "new");
-  Uninstall(kMethodAutomatic, true);
+  Uninstall(UninstallMethod::kAutomatic, true);
   EXPECT_TRUE(dellwyn::Run().RunFailed);
   EXPECT_EQ(files.Content(kFile), "new");
 }

@@ -61,7 +61,7 @@ class RollbackTest : public UninstallTest {
 };
 
 TEST_F(RollbackTest, UndoesTheLatestInstallationAndLeavesTheEarlierOne) {
-  Uninstall(kMethodAutomatic, true);
+  Uninstall(UninstallMethod::kAutomatic, true);
 
   // The earlier installation's file and value stay; the patch's new file goes.
   EXPECT_EQ(files.Content("C:\\APP\\DEMO.EXE"), "demo 1");
@@ -100,7 +100,7 @@ TEST_F(RollbackTest, AListValueGetsBackEveryStringTheLatestInstallationFound) {
   log.regOldValues.push_back(list);
   registry.AddValue(kCurrentUser, "Software\\Demo", "Paths",
                     {kValueMultiString, std::string("C:\\NEW") + '\0' + '\0'});
-  Uninstall(kMethodAutomatic, true);
+  Uninstall(UninstallMethod::kAutomatic, true);
 
   const std::string strings = std::string("C:\\ONE") + '\0' + "C:\\TWO" + '\0' + "C:\\THREE" + '\0' + '\0';
   const RegistryValue expected{kValueMultiString, strings};
@@ -111,7 +111,7 @@ TEST_F(RollbackTest, AListValueGetsBackEveryStringTheLatestInstallationFound) {
 // back the first installation's value; an entry only the first installation wrote stays.
 TEST_F(RollbackTest, AnEntryAnUpgradeChangedGetsBackTheValueBeforeTheUpgrade) {
   log.iniEntries.push_back(IniEntry("C:\\APP\\DEMO.INI", "Mode", "", "first", 2));
-  Uninstall(kMethodAutomatic, true);
+  Uninstall(UninstallMethod::kAutomatic, true);
 
   EXPECT_EQ(ini.writes,
             (std::vector<std::string>{"C:\\APP\\DEMO.INI [Main] Level=1", "C:\\APP\\DEMO.INI [Main] Mode=first"}));
@@ -120,7 +120,7 @@ TEST_F(RollbackTest, AnEntryAnUpgradeChangedGetsBackTheValueBeforeTheUpgrade) {
 TEST_F(RollbackTest, ALogChangedSinceItWasReadIsNotCut) {
   const std::string changed = kFirstSection + "Title: Demo (edited)\r\n" + kSecondSection;
   files.AddFile(kLogPath, changed);
-  Uninstall(kMethodAutomatic, true);
+  Uninstall(UninstallMethod::kAutomatic, true);
 
   EXPECT_EQ(files.Content(kLogPath), changed);
   EXPECT_FALSE(Contains(host.journal, "cut " + std::string(kLogPath) + " " + std::to_string(kFirstSection.size())));
@@ -128,7 +128,7 @@ TEST_F(RollbackTest, ALogChangedSinceItWasReadIsNotCut) {
 
 TEST_F(RollbackTest, ALogThatCannotBeCutStaysAsItWas) {
   host.cutFails = true;
-  Uninstall(kMethodAutomatic, true);
+  Uninstall(UninstallMethod::kAutomatic, true);
 
   EXPECT_EQ(files.Content(kLogPath), kFirstSection + kSecondSection);
 }
@@ -139,7 +139,7 @@ TEST_F(RollbackTest, TheOnlyInstallationTakesTheLogAndTheLauncherKeyAlong) {
   for (FileItem& file : log.files) file.lastInstall = file.backupInstall = 1;
   log.files[3].selfRegInstall = 1;
   log.dirs = {MadeDirectory("C:\\APP\\", 1)};  // not made as a whole tree: it keeps what is left in it
-  Uninstall(kMethodAutomatic, true);
+  Uninstall(UninstallMethod::kAutomatic, true);
 
   EXPECT_TRUE(Deleted(kLogPath));
   EXPECT_TRUE(LauncherKeyDeleted());
@@ -153,7 +153,7 @@ TEST_F(RollbackTest, ASharedFileKeptByTheUserIsStillPutBackFromItsBackup) {
   log.files[2].sharedCount = 1;
   registry.AddValue(kLocalMachine, kSharedDllsKey, "C:\\APP\\CORE.DLL", {kValueDword, std::string{1, 0, 0, 0}});
   sharedQuestion.answers = {SharedFileAnswer::kKeep};
-  Uninstall(kMethodAutomatic, true);
+  Uninstall(UninstallMethod::kAutomatic, true);
 
   EXPECT_EQ(files.Content("C:\\APP\\CORE.DLL"), "core 1");
 }
@@ -173,7 +173,7 @@ class OnlyInstallationRollbackTest : public UninstallTest {
 };
 
 TEST_F(OnlyInstallationRollbackTest, TheEmptiedFolderOfTheLogGoesWithTheLog) {
-  Uninstall(kMethodAutomatic, true);
+  Uninstall(UninstallMethod::kAutomatic, true);
 
   EXPECT_TRUE(Deleted(kLogPath));
   EXPECT_FALSE(files.HasDirectory("C:\\APP"));
@@ -181,7 +181,7 @@ TEST_F(OnlyInstallationRollbackTest, TheEmptiedFolderOfTheLogGoesWithTheLog) {
 
 TEST_F(OnlyInstallationRollbackTest, AFolderOfTheLogThatHoldsMoreStays) {
   files.AddFile("C:\\APP\\USER.DOC", "canary");
-  Uninstall(kMethodAutomatic, true);
+  Uninstall(UninstallMethod::kAutomatic, true);
 
   EXPECT_TRUE(Deleted(kLogPath));
   EXPECT_EQ(files.Content("C:\\APP\\USER.DOC"), "canary");

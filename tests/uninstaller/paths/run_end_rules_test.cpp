@@ -9,7 +9,7 @@ namespace {
 // The run-time state at the end of a run of one kind.
 struct RunKind {
   const char* name;
-  int method = kMethodNone;
+  UninstallMethod method = UninstallMethod::kNone;
   bool removalStarted = false;
   bool repairDriverRan = false;
   bool cancelled = false;
@@ -32,16 +32,16 @@ TEST(StatusReportTest, OnlyARunThatSetOutToUninstallReportsToTheManagementSystem
     RunKind kind;
     bool reported;
   } cases[] = {
-      {{"automatic uninstall", kMethodAutomatic, true}, true},
-      {{"custom uninstall", kMethodCustom, true}, true},
+      {{"automatic uninstall", UninstallMethod::kAutomatic, true}, true},
+      {{"custom uninstall", UninstallMethod::kCustom, true}, true},
       // A cancelled uninstall reports its cancel.
-      {{"uninstall cancelled on the way", kMethodAutomatic, true, false, true}, true},
-      {{"uninstall cancelled in the wizard", kMethodAutomatic, false, false, true}, true},
-      {{"repair", kMethodRepair, true, true}, false},
-      {{"repair cancelled during the checks", kMethodRepair, true, true, true}, false},
-      {{"repair cancelled in the wizard", kMethodRepair, false, false, true}, false},
-      {{"launcher run that repairs", kMethodNone, true, true, false, 2, true}, false},
-      {{"launcher run cancelled before its repair", kMethodNone, false, false, true, 2, true}, false},
+      {{"uninstall cancelled on the way", UninstallMethod::kAutomatic, true, false, true}, true},
+      {{"uninstall cancelled in the wizard", UninstallMethod::kAutomatic, false, false, true}, true},
+      {{"repair", UninstallMethod::kRepair, true, true}, false},
+      {{"repair cancelled during the checks", UninstallMethod::kRepair, true, true, true}, false},
+      {{"repair cancelled in the wizard", UninstallMethod::kRepair, false, false, true}, false},
+      {{"launcher run that repairs", UninstallMethod::kNone, true, true, false, 2, true}, false},
+      {{"launcher run cancelled before its repair", UninstallMethod::kNone, false, false, true, 2, true}, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StatusReportDue(StateOf(c.kind), c.kind.repairPossible), c.reported) << c.kind.name;
@@ -54,15 +54,15 @@ TEST(SettingsFileTest, ARunInPlaceDeletesItOnlyAfterAnUninstallRanToItsEnd) {
     bool tempCopyMade;
     bool deleted;
   } cases[] = {
-      {{"automatic uninstall", kMethodAutomatic, true}, false, true},
-      {{"custom uninstall", kMethodCustom, true}, false, true},
-      {{"uninstall cancelled on the way", kMethodAutomatic, true, false, true}, false, false},
-      {{"cancelled in the wizard", kMethodAutomatic, false, false, true}, false, false},
-      {{"repair", kMethodRepair, true, true}, false, false},
-      {{"launcher run that repairs", kMethodNone, true, true, false, 2, true}, false, false},
-      {{"no log read", kMethodNone}, false, false},
+      {{"automatic uninstall", UninstallMethod::kAutomatic, true}, false, true},
+      {{"custom uninstall", UninstallMethod::kCustom, true}, false, true},
+      {{"uninstall cancelled on the way", UninstallMethod::kAutomatic, true, false, true}, false, false},
+      {{"cancelled in the wizard", UninstallMethod::kAutomatic, false, false, true}, false, false},
+      {{"repair", UninstallMethod::kRepair, true, true}, false, false},
+      {{"launcher run that repairs", UninstallMethod::kNone, true, true, false, 2, true}, false, false},
+      {{"no log read", UninstallMethod::kNone}, false, false},
       // With a temporary copy the uninstaller's folder is the copy's to clean up.
-      {{"uninstall with a temporary copy", kMethodAutomatic, true}, true, false},
+      {{"uninstall with a temporary copy", UninstallMethod::kAutomatic, true}, true, false},
   };
   for (const auto& c : cases) {
     RunState state = StateOf(c.kind);
@@ -76,12 +76,12 @@ TEST(RepairChosenTest, TheWizardsChoiceOrALauncherRunOverALogThatAllowsARepair) 
     RunKind kind;
     bool repair;
   } cases[] = {
-      {{"automatic", kMethodAutomatic}, false},
-      {{"custom", kMethodCustom}, false},
-      {{"repair", kMethodRepair}, true},
-      {{"launcher run, repair allowed", kMethodNone, false, false, false, 1, true}, true},
-      {{"launcher run, no repair allowed", kMethodNone, false, false, false, 1, false}, false},
-      {{"not a launcher run, repair allowed", kMethodAutomatic, false, false, false, 0, true}, false},
+      {{"automatic", UninstallMethod::kAutomatic}, false},
+      {{"custom", UninstallMethod::kCustom}, false},
+      {{"repair", UninstallMethod::kRepair}, true},
+      {{"launcher run, repair allowed", UninstallMethod::kNone, false, false, false, 1, true}, true},
+      {{"launcher run, no repair allowed", UninstallMethod::kNone, false, false, false, 1, false}, false},
+      {{"not a launcher run, repair allowed", UninstallMethod::kAutomatic, false, false, false, 0, true}, false},
   };
   for (const auto& c : cases) EXPECT_EQ(RepairChosen(StateOf(c.kind), c.kind.repairPossible), c.repair) << c.kind.name;
 }

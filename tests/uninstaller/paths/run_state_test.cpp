@@ -55,14 +55,14 @@ TEST(RunStateTest, ResetPutsTheStartValuesBack) {
   state.PlatformFamily = kOtherWindows;
   state.SelfPath = "C:\\X\\UNINST.EXE";
   state.ProgramFilesParent = "C:";
-  state.RemovalMethod = kMethodRepair;
+  state.RemovalMethod = UninstallMethod::kRepair;
   state.RebootNeeded = true;
   state.WindowCaption = "Caption";
   ResetRunState();
   EXPECT_EQ(dellwyn::Run().PlatformFamily, 0);
   EXPECT_EQ(dellwyn::Run().SelfPath, "");
   EXPECT_EQ(dellwyn::Run().ProgramFilesParent, "");
-  EXPECT_EQ(dellwyn::Run().RemovalMethod, kMethodNone);
+  EXPECT_EQ(dellwyn::Run().RemovalMethod, UninstallMethod::kNone);
   EXPECT_FALSE(dellwyn::Run().RebootNeeded);
   EXPECT_FALSE(dellwyn::Run().WindowCaption.has_value());
   EXPECT_EQ(&dellwyn::Run(), &state) << "one instance for the whole process";

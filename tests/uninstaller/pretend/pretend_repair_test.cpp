@@ -49,7 +49,7 @@ void LayOut(PretendWorld& m, InstallLog& log) {
 void SetUpRun() {
   ResetRunState();
   dellwyn::Run().PlatformFamily = kNtFamily;
-  dellwyn::Run().RemovalMethod = kMethodRepair;
+  dellwyn::Run().RemovalMethod = UninstallMethod::kRepair;
 }
 
 TEST(PretendRepairTest, ThePreviewChangesNothingAndDecidesAsTheRealRepair) {

@@ -82,7 +82,7 @@ void LayOut(MadeUpMachines& m, InstallLog& log) {
   m.registry.AddValue(kCurrentUser, "Software\\Demo Tree Canary", "v", Text("x"));
 }
 
-void SetUpRun(int method, bool rollback) {
+void SetUpRun(UninstallMethod method, bool rollback) {
   ResetRunState();
   dellwyn::Run().PlatformFamily = kNtFamily;
   dellwyn::Run().NewShell = true;
@@ -115,7 +115,7 @@ TEST_P(PretendUninstallTest, ThePreviewChangesNothingAndDecidesAsTheRealUninstal
   InstallLog realLog;
   MadeUpMachines real;
   LayOut(real, realLog);
-  SetUpRun(kMethodAutomatic, rollback);
+  SetUpRun(UninstallMethod::kAutomatic, rollback);
   UninstallMachines realMachines = real.Machines();
   RunUninstall(realLog, kLogPath, realMachines);
   const RunOutcome realOutcome{dellwyn::Run().RebootNeeded, dellwyn::Run().ProgressDone};
@@ -124,7 +124,7 @@ TEST_P(PretendUninstallTest, ThePreviewChangesNothingAndDecidesAsTheRealUninstal
   PretendWorld world;
   LayOut(world, log);
   const MadeUpMachines untouched = world;
-  SetUpRun(kMethodAutomatic, rollback);
+  SetUpRun(UninstallMethod::kAutomatic, rollback);
   NotedPretendMachines noted(world.pretend);
   UninstallMachines machines = noted.Machines();
   PretendMachines& p = world.pretend;

@@ -204,7 +204,7 @@ TEST(PretendUninstallWin32Test, APreviewOfAWholeUninstallChangesNoFileAndNoKey) 
   ResetRunState();
   dellwyn::Run().PlatformFamily = kNtFamily;
   dellwyn::Run().NewShell = true;
-  dellwyn::Run().RemovalMethod = kMethodAutomatic;
+  dellwyn::Run().RemovalMethod = UninstallMethod::kAutomatic;
 
   const std::string app = scratch / "App";
   MakeDirectory(app);

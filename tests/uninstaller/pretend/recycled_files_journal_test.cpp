@@ -36,7 +36,7 @@ std::vector<std::string> Journal(UninstallMachines& machines, const InstallLog& 
   ResetRunState();
   dellwyn::Run().PlatformFamily = kNtFamily;
   dellwyn::Run().SilentMode = true;
-  dellwyn::Run().RemovalMethod = kMethodAutomatic;
+  dellwyn::Run().RemovalMethod = UninstallMethod::kAutomatic;
   CollectedJournal journal;
   dellwyn::Run().Journal = &journal;
   JournalingMachines journaling(machines, nullptr, journal, [] { return std::string("the fake's reason"); });

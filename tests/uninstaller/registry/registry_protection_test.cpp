@@ -107,7 +107,7 @@ class HostileRegistryTest : public UninstallTest {
 
   void UninstallWithJournal() {
     dellwyn::Run().Journal = &journal;
-    Uninstall(kMethodAutomatic);
+    Uninstall(UninstallMethod::kAutomatic);
     dellwyn::Run().Journal = nullptr;
   }
 

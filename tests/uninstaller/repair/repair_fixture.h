@@ -66,7 +66,7 @@ class RepairTest : public ::testing::Test, protected MadeUpMachines {
   void SetUp() override {
     ResetRunState();
     dellwyn::Run().PlatformFamily = kNtFamily;
-    dellwyn::Run().RemovalMethod = kMethodRepair;
+    dellwyn::Run().RemovalMethod = UninstallMethod::kRepair;
     log.title = "Demo";
     log.installCount = 1;
     log.sources = {std::nullopt, std::string(kSetupPath) + " | " + kSetupSignature};

@@ -45,7 +45,7 @@ using ProgressPageTest = WizardWindowTest;
 TEST_F(ProgressPageTest, BecomesTheProgressPageWithItsHeading) {
   InstallLog log = LogWithEveryKind();
   dellwyn::Run().WizardPage = kFinalPage;
-  dellwyn::Run().RemovalMethod = kMethodAutomatic;
+  dellwyn::Run().RemovalMethod = UninstallMethod::kAutomatic;
   Open(log);
   wizard_->ShowProgressPage(kPerformingUninstallText);
   EXPECT_TRUE(dellwyn::Run().RemovalStarted);

@@ -20,7 +20,7 @@ InstallLog OnlyPrivateFiles() {
 }
 
 // Walks the wizard from one end to the other and returns the pages met, both ends included.
-std::vector<int> PagesWalked(StepDirection direction, int method, const InstallLog& log) {
+std::vector<int> PagesWalked(StepDirection direction, UninstallMethod method, const InstallLog& log) {
   const bool forward = direction == kForward;
   std::vector<int> pages{forward ? kMethodPage : kFinalPage};
   const int end = forward ? kFinalPage : kMethodPage;
@@ -28,19 +28,19 @@ std::vector<int> PagesWalked(StepDirection direction, int method, const InstallL
   return pages;
 }
 
-std::vector<int> PagesForward(int method, const InstallLog& log) { return PagesWalked(kForward, method, log); }
-std::vector<int> PagesBackward(int method, const InstallLog& log) { return PagesWalked(kBackward, method, log); }
+std::vector<int> PagesForward(UninstallMethod method, const InstallLog& log) { return PagesWalked(kForward, method, log); }
+std::vector<int> PagesBackward(UninstallMethod method, const InstallLog& log) { return PagesWalked(kBackward, method, log); }
 
 TEST(StepPage, CustomWithOnlyPrivateFiles) {
   const InstallLog log = OnlyPrivateFiles();
-  EXPECT_EQ((std::vector<int>{0, 1, 11}), PagesForward(kMethodCustom, log));
-  EXPECT_EQ((std::vector<int>{11, 1, 0}), PagesBackward(kMethodCustom, log));
+  EXPECT_EQ((std::vector<int>{0, 1, 11}), PagesForward(UninstallMethod::kCustom, log));
+  EXPECT_EQ((std::vector<int>{11, 1, 0}), PagesBackward(UninstallMethod::kCustom, log));
 }
 
 TEST(StepPage, CustomWithEveryListEmptyGoesStraightToTheEnd) {
   const InstallLog log;
-  EXPECT_EQ((std::vector<int>{0, 11}), PagesForward(kMethodCustom, log));
-  EXPECT_EQ((std::vector<int>{11, 0}), PagesBackward(kMethodCustom, log));
+  EXPECT_EQ((std::vector<int>{0, 11}), PagesForward(UninstallMethod::kCustom, log));
+  EXPECT_EQ((std::vector<int>{11, 0}), PagesBackward(UninstallMethod::kCustom, log));
 }
 
 TEST(StepPage, CustomShowsEveryPageWithRowsInOrderAndNeverTheRollbackQuestion) {
@@ -48,8 +48,8 @@ TEST(StepPage, CustomShowsEveryPageWithRowsInOrderAndNeverTheRollbackQuestion) {
   log.anyBackup = true;
   log.dirs.push_back({});
   log.regTrees.push_back({});
-  EXPECT_EQ((std::vector<int>{0, 1, 3, 7, 11}), PagesForward(kMethodCustom, log));
-  EXPECT_EQ((std::vector<int>{11, 7, 3, 1, 0}), PagesBackward(kMethodCustom, log));
+  EXPECT_EQ((std::vector<int>{0, 1, 3, 7, 11}), PagesForward(UninstallMethod::kCustom, log));
+  EXPECT_EQ((std::vector<int>{11, 7, 3, 1, 0}), PagesBackward(UninstallMethod::kCustom, log));
 }
 
 TEST(StepPage, TheSubSystemPageCountsSubSystemProgramsAndServices) {
@@ -58,45 +58,45 @@ TEST(StepPage, TheSubSystemPageCountsSubSystemProgramsAndServices) {
     if (kind == 0) log.subsystemName = "BDE";
     if (kind == 1) log.executes.push_back({});
     if (kind == 2) log.services.push_back({});
-    EXPECT_EQ((std::vector<int>{0, 10, 11}), PagesForward(kMethodCustom, log)) << kind;
+    EXPECT_EQ((std::vector<int>{0, 10, 11}), PagesForward(UninstallMethod::kCustom, log)) << kind;
   }
 }
 
 TEST(StepPage, AutomaticAsksAboutRollbackOnlyWhenTheLogHasBackups) {
   InstallLog log = OnlyPrivateFiles();
-  EXPECT_EQ((std::vector<int>{0, 11}), PagesForward(kMethodAutomatic, log));
-  EXPECT_EQ((std::vector<int>{11, 0}), PagesBackward(kMethodAutomatic, log));
+  EXPECT_EQ((std::vector<int>{0, 11}), PagesForward(UninstallMethod::kAutomatic, log));
+  EXPECT_EQ((std::vector<int>{11, 0}), PagesBackward(UninstallMethod::kAutomatic, log));
   log.anyBackup = true;
-  EXPECT_EQ((std::vector<int>{0, 12, 11}), PagesForward(kMethodAutomatic, log));
-  EXPECT_EQ((std::vector<int>{11, 12, 0}), PagesBackward(kMethodAutomatic, log));
+  EXPECT_EQ((std::vector<int>{0, 12, 11}), PagesForward(UninstallMethod::kAutomatic, log));
+  EXPECT_EQ((std::vector<int>{11, 12, 0}), PagesBackward(UninstallMethod::kAutomatic, log));
 }
 
 TEST(StepPage, RepairNeverShowsListsOrTheRollbackQuestion) {
   InstallLog log = OnlyPrivateFiles();
   log.anyBackup = true;
-  EXPECT_EQ((std::vector<int>{0, 11}), PagesForward(kMethodRepair, log));
-  EXPECT_EQ((std::vector<int>{11, 0}), PagesBackward(kMethodRepair, log));
+  EXPECT_EQ((std::vector<int>{0, 11}), PagesForward(UninstallMethod::kRepair, log));
+  EXPECT_EQ((std::vector<int>{11, 0}), PagesBackward(UninstallMethod::kRepair, log));
 }
 
 TEST(StepPage, TheEndsStayWhereTheyAre) {
   const InstallLog log = OnlyPrivateFiles();
-  for (const int method : {kMethodAutomatic, kMethodCustom, kMethodRepair}) {
-    EXPECT_EQ(kFinalPage, StepPage(kFinalPage, kForward, method, log)) << method;
-    EXPECT_EQ(kMethodPage, StepPage(kMethodPage, kBackward, method, log)) << method;
+  for (const UninstallMethod method : {UninstallMethod::kAutomatic, UninstallMethod::kCustom, UninstallMethod::kRepair}) {
+    EXPECT_EQ(kFinalPage, StepPage(kFinalPage, kForward, method, log)) << NameOf(method);
+    EXPECT_EQ(kMethodPage, StepPage(kMethodPage, kBackward, method, log)) << NameOf(method);
   }
 }
 
 TEST(PageTexts, FinalPageFollowsTheMethod) {
-  const PageTexts uninstall = TextsOfPage(kFinalPage, kMethodAutomatic);
+  const PageTexts uninstall = TextsOfPage(kFinalPage, UninstallMethod::kAutomatic);
   EXPECT_EQ(kPerformUninstallTitle, uninstall.title);
   EXPECT_EQ(kReadyToUninstallText, uninstall.text);
   EXPECT_EQ(kFinishUninstallText, uninstall.secondText);
-  const PageTexts repair = TextsOfPage(kFinalPage, kMethodRepair);
+  const PageTexts repair = TextsOfPage(kFinalPage, UninstallMethod::kRepair);
   EXPECT_EQ(kPerformRepairTitle, repair.title);
   EXPECT_EQ(kReadyToRepairText, repair.text);
   EXPECT_EQ(kFinishRepairText, repair.secondText);
-  EXPECT_EQ(kRegistryTreesTitle, TextsOfPage(7, kMethodCustom).title);
-  EXPECT_EQ(0, TextsOfPage(7, kMethodCustom).secondText);
+  EXPECT_EQ(kRegistryTreesTitle, TextsOfPage(7, UninstallMethod::kCustom).title);
+  EXPECT_EQ(0, TextsOfPage(7, UninstallMethod::kCustom).secondText);
 }
 
 std::vector<std::string> RowTexts(int page, InstallLog& log) {

@@ -117,7 +117,7 @@ TEST_F(WizardPagesTest, AutomaticAsksAboutTheRollbackOfALogWithBackups) {
   InstallLog log = LogWithEveryKind();
   Open(log);
   Press(DW_WIZARD_NEXT);
-  EXPECT_EQ(kMethodAutomatic, dellwyn::Run().RemovalMethod);
+  EXPECT_EQ(UninstallMethod::kAutomatic, dellwyn::Run().RemovalMethod);
   ASSERT_EQ(kRollbackPage, dellwyn::Run().WizardPage);
   EXPECT_EQ("Perform Rollback", Text(DW_WIZARD_PAGE_TITLE));
   EXPECT_EQ("&Yes", Text(DW_WIZARD_FIRST_CHOICE));
@@ -151,7 +151,7 @@ TEST_F(WizardPagesTest, RepairIsOfferedOnlyWhenTheLogAllowsIt) {
   Open(log);
   Choose(DW_WIZARD_REPAIR_CHOICE);
   Press(DW_WIZARD_NEXT);
-  EXPECT_EQ(kMethodRepair, dellwyn::Run().RemovalMethod);
+  EXPECT_EQ(UninstallMethod::kRepair, dellwyn::Run().RemovalMethod);
   EXPECT_EQ(kFinalPage, dellwyn::Run().WizardPage);
   EXPECT_EQ("Perform Repair", Text(DW_WIZARD_PAGE_TITLE));
   EXPECT_EQ("You are now ready to repair the Demo Writer.", Text(DW_WIZARD_PAGE_TEXT));
@@ -160,7 +160,7 @@ TEST_F(WizardPagesTest, RepairIsOfferedOnlyWhenTheLogAllowsIt) {
 TEST_F(WizardPagesTest, AnAutomaticRunShowsTheFinalPageWithoutFinishOrBack) {
   InstallLog log = LogWithEveryKind();
   dellwyn::Run().AutomaticRun = true;
-  dellwyn::Run().RemovalMethod = kMethodAutomatic;
+  dellwyn::Run().RemovalMethod = UninstallMethod::kAutomatic;
   dellwyn::Run().WizardPage = kFinalPage;
   Open(log);
   EXPECT_EQ("Perform Uninstall", Text(DW_WIZARD_PAGE_TITLE));
@@ -172,7 +172,7 @@ TEST_F(WizardPagesTest, AnAutomaticRunShowsTheFinalPageWithoutFinishOrBack) {
 TEST_F(WizardPagesTest, ConfirmOnlyKeepsTheUserOnTheFinalPage) {
   InstallLog log = LogWithEveryKind();
   dellwyn::Run().ConfirmOnly = true;
-  dellwyn::Run().RemovalMethod = kMethodAutomatic;
+  dellwyn::Run().RemovalMethod = UninstallMethod::kAutomatic;
   dellwyn::Run().WizardPage = kFinalPage;
   Open(log);
   EXPECT_TRUE(Shown(DW_WIZARD_NEXT));

@@ -23,4 +23,14 @@ std::string ProgramFilesParentOf(const std::optional<std::string>& programFilesD
   return programFilesDir->substr(0, lastBackslash);
 }
 
+const char* NameOf(UninstallMethod method) {
+  switch (method) {
+    case UninstallMethod::kNone: return "none";
+    case UninstallMethod::kAutomatic: return "automatic";
+    case UninstallMethod::kCustom: return "custom";
+    case UninstallMethod::kRepair: return "repair";
+  }
+  return "";
+}
+
 }  // namespace dellwyn

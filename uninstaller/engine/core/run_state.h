@@ -10,11 +10,11 @@ namespace dellwyn {
 
 class ActionJournal;
 
-// Values of RunState::RemovalMethod: the ids of the wizard's method buttons.
-constexpr int kMethodNone = 0;
-constexpr int kMethodAutomatic = 1000;
-constexpr int kMethodCustom = 1001;
-constexpr int kMethodRepair = 1009;
+// How the user chose to undo the installation (none yet: the wizard offers the automatic one).
+enum class UninstallMethod { kNone, kAutomatic, kCustom, kRepair };
+
+// "none", "automatic", "custom" or "repair": the method as the action log names it.
+const char* NameOf(UninstallMethod method);
 
 // The wizard's last page.
 constexpr int kFinalWizardPage = 11;
@@ -50,7 +50,7 @@ struct RunState {
   bool TempCopyMade = false;
 
   // Wizard.
-  int RemovalMethod = kMethodNone;
+  UninstallMethod RemovalMethod = UninstallMethod::kNone;
   int WizardPage = 0;
   bool WizardDone = false;
   bool CancelRequested = false;

@@ -61,7 +61,7 @@ InstallNumber ThresholdOf(const InstallLog& log, bool rollback) { return rollbac
 
 // The custom method never rolls back: a rollback undoes the latest installation as a whole.
 bool TakeRollbackChoice(RunState& run) {
-  if (run.RemovalMethod == kMethodCustom) run.RollbackRequested = false;
+  if (run.RemovalMethod == UninstallMethod::kCustom) run.RollbackRequested = false;
   return run.RollbackRequested;
 }
 
@@ -74,7 +74,7 @@ UninstallPass::UninstallPass(const InstallLog& log, const std::string& logPath, 
       run(Run()),
       namedFiles(log, logPath),
       removal(machines.files, log.deleteInUse, machines.leadBytes),
-      automatic(Run().RemovalMethod == kMethodAutomatic),
+      automatic(Run().RemovalMethod == UninstallMethod::kAutomatic),
       rollback(TakeRollbackChoice(Run())),
       threshold(ThresholdOf(log, rollback)),
       fileKept(log.files.size(), false),

@@ -3,7 +3,7 @@
 namespace dellwyn {
 
 bool RepairChosen(const RunState& state, bool repairPossible) {
-  return state.RepairMode || state.RemovalMethod == kMethodRepair || (state.LaunchIconNumber != 0 && repairPossible);
+  return state.RepairMode || state.RemovalMethod == UninstallMethod::kRepair || (state.LaunchIconNumber != 0 && repairPossible);
 }
 
 bool StatusReportDue(const RunState& state, bool repairPossible) {

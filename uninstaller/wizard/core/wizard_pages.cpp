@@ -9,11 +9,11 @@ namespace {
 // The longest part of a changed registry value's old data a row shows.
 constexpr std::size_t kShownOldDataLength = 255;
 
-bool HasRollbackQuestion(int method, const InstallLog& log) {
-  return method == kMethodAutomatic && log.anyBackup;
+bool HasRollbackQuestion(UninstallMethod method, const InstallLog& log) {
+  return method == UninstallMethod::kAutomatic && log.anyBackup;
 }
 
-int StepWithoutListPages(int page, StepDirection direction, int method, const InstallLog& log) {
+int StepWithoutListPages(int page, StepDirection direction, UninstallMethod method, const InstallLog& log) {
   if (direction == StepDirection::Forward) {
     if (page == kMethodPage && HasRollbackQuestion(method, log)) return kRollbackPage;
     return kFinalPage;
@@ -66,8 +66,8 @@ void AddRows(std::vector<Record>& records, Text text, std::vector<PageRow>& rows
 
 }  // namespace
 
-int StepPage(int page, StepDirection direction, int method, const InstallLog& log) {
-  if (method == kMethodCustom) return StepThroughListPages(page, direction, log);
+int StepPage(int page, StepDirection direction, UninstallMethod method, const InstallLog& log) {
+  if (method == UninstallMethod::kCustom) return StepThroughListPages(page, direction, log);
   return StepWithoutListPages(page, direction, method, log);
 }
 
@@ -87,7 +87,7 @@ bool PageHasRows(int page, const InstallLog& log) {
   }
 }
 
-PageTexts TextsOfPage(int page, int method) {
+PageTexts TextsOfPage(int page, UninstallMethod method) {
   switch (page) {
     case kMethodPage: return {kMethodTitle, kWelcomeText, kMethodChoiceText};
     case 1: return {kPrivateFilesTitle, kPrivateFilesText, 0};
@@ -101,7 +101,7 @@ PageTexts TextsOfPage(int page, int method) {
     case 9: return {kIconsTitle, kIconsText, 0};
     case 10: return {kSubSystemsTitle, kSubSystemsText, 0};
     case kFinalPage:
-      if (method == kMethodRepair) return {kPerformRepairTitle, kReadyToRepairText, kFinishRepairText};
+      if (method == UninstallMethod::kRepair) return {kPerformRepairTitle, kReadyToRepairText, kFinishRepairText};
       return {kPerformUninstallTitle, kReadyToUninstallText, kFinishUninstallText};
     case kRollbackPage: return {kRollbackTitle, kRollbackText, kRollbackQuestionText};
     default: return {};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "install_log.h"
+#include "run_state.h"
 
 namespace dellwyn {
 
@@ -23,7 +24,7 @@ enum class StepDirection { Forward, Backward };
 // The page after (or before) `page` for the chosen method. The automatic and the repair
 // method never show the list pages; the custom method shows only the list pages with rows
 // and never the rollback question.
-int StepPage(int page, StepDirection direction, int method, const InstallLog& log);
+int StepPage(int page, StepDirection direction, UninstallMethod method, const InstallLog& log);
 
 // True when list page `page` (1 to 10) has at least one row.
 bool PageHasRows(int page, const InstallLog& log);
@@ -35,7 +36,7 @@ struct PageTexts {
   int text = 0;
   int secondText = 0;
 };
-PageTexts TextsOfPage(int page, int method);
+PageTexts TextsOfPage(int page, UninstallMethod method);
 
 // One row of a list page: its text and the record field that holds its choice.
 struct PageRow {
