@@ -66,30 +66,21 @@ class NotedFileMachine : public ForwardingFileMachine {
 };
 
 // The same for the registry, in the fake registry's words (failures included).
-class NotedRegistryMachine : public RegistryMachine {
+class NotedRegistryMachine : public ForwardingRegistryMachine {
  public:
-  explicit NotedRegistryMachine(RegistryMachine& inner) : inner_(inner) {}
+  explicit NotedRegistryMachine(RegistryMachine& inner) : ForwardingRegistryMachine(inner) {}
   std::vector<std::string> changes;
 
   bool SetValue(std::uint32_t root, const std::string& key, const std::string& name, const RegistryValue& value,
                 bool createKey) override {
-    return Note(inner_.SetValue(root, key, name, value, createKey), "set " + std::to_string(root) + " " + key + " " + name);
-  }
-  std::optional<RegistryValue> ReadValue(std::uint32_t root, const std::string& key, const std::string& name) override {
-    return inner_.ReadValue(root, key, name);
+    return Note(inner().SetValue(root, key, name, value, createKey),
+                "set " + std::to_string(root) + " " + key + " " + name);
   }
   bool DeleteValue(std::uint32_t root, const std::string& key, const std::string& name) override {
-    return Note(inner_.DeleteValue(root, key, name), "delete value " + std::to_string(root) + " " + key + " " + name);
-  }
-  bool KeyExists(std::uint32_t root, const std::string& key) override { return inner_.KeyExists(root, key); }
-  std::optional<KeyContents> Contents(std::uint32_t root, const std::string& key) override {
-    return inner_.Contents(root, key);
-  }
-  std::optional<std::string> FirstSubKey(std::uint32_t root, const std::string& key) override {
-    return inner_.FirstSubKey(root, key);
+    return Note(inner().DeleteValue(root, key, name), "delete value " + std::to_string(root) + " " + key + " " + name);
   }
   bool DeleteKey(std::uint32_t root, const std::string& key) override {
-    return Note(inner_.DeleteKey(root, key), "delete key " + std::to_string(root) + " " + key);
+    return Note(inner().DeleteKey(root, key), "delete key " + std::to_string(root) + " " + key);
   }
 
  private:
@@ -97,7 +88,6 @@ class NotedRegistryMachine : public RegistryMachine {
     changes.push_back(done ? change : change + " (failed)");
     return done;
   }
-  RegistryMachine& inner_;
 };
 
 // The same for INI entries and for the host, in the words of their fakes.

@@ -92,4 +92,40 @@ inline std::unique_ptr<OpenedKey> RegistryMachine::OpenForReading(std::uint32_t 
   return std::make_unique<KeyReadThroughMachine>(*this, root, key);
 }
 
+// Hands every call to another machine: the base of wrappers that change what some calls do
+// (record, journal) and leave the others as they are.
+class ForwardingRegistryMachine : public RegistryMachine {
+ public:
+  explicit ForwardingRegistryMachine(RegistryMachine& inner) : inner_(inner) {}
+
+  bool SetValue(std::uint32_t root, const std::string& key, const std::string& name, const RegistryValue& value,
+                bool createKey) override {
+    return inner_.SetValue(root, key, name, value, createKey);
+  }
+  std::optional<RegistryValue> ReadValue(std::uint32_t root, const std::string& key,
+                                         const std::string& name) override {
+    return inner_.ReadValue(root, key, name);
+  }
+  bool DeleteValue(std::uint32_t root, const std::string& key, const std::string& name) override {
+    return inner_.DeleteValue(root, key, name);
+  }
+  bool KeyExists(std::uint32_t root, const std::string& key) override { return inner_.KeyExists(root, key); }
+  std::optional<KeyContents> Contents(std::uint32_t root, const std::string& key) override {
+    return inner_.Contents(root, key);
+  }
+  std::optional<std::string> FirstSubKey(std::uint32_t root, const std::string& key) override {
+    return inner_.FirstSubKey(root, key);
+  }
+  bool DeleteKey(std::uint32_t root, const std::string& key) override { return inner_.DeleteKey(root, key); }
+  std::unique_ptr<OpenedKey> OpenForReading(std::uint32_t root, const std::string& key) override {
+    return inner_.OpenForReading(root, key);
+  }
+
+ protected:
+  RegistryMachine& inner() { return inner_; }
+
+ private:
+  RegistryMachine& inner_;
+};
+
 }  // namespace dellwyn

@@ -125,41 +125,28 @@ std::string ValuePath(std::uint32_t root, const std::string& key, const std::str
   return RegistryRootName(root) + "\\" + key + "\\" + (name.empty() ? "(default)" : name);
 }
 
-class JournalingRegistryMachine : public RegistryMachine {
+class JournalingRegistryMachine : public ForwardingRegistryMachine {
  public:
-  JournalingRegistryMachine(RegistryMachine& wrapped, Recorder& recorder) : wrapped_(wrapped), recorder_(recorder) {}
+  JournalingRegistryMachine(RegistryMachine& wrapped, Recorder& recorder)
+      : ForwardingRegistryMachine(wrapped), recorder_(recorder) {}
 
   bool SetValue(std::uint32_t root, const std::string& key, const std::string& name, const RegistryValue& value,
                 bool createKey) override {
-    return recorder_.Changed(wrapped_.SetValue(root, key, name, value, createKey), "write value",
+    return recorder_.Changed(inner().SetValue(root, key, name, value, createKey), "write value",
                              ValuePath(root, key, name));
   }
-  std::optional<RegistryValue> ReadValue(std::uint32_t root, const std::string& key,
-                                         const std::string& name) override {
-    return wrapped_.ReadValue(root, key, name);
-  }
   bool DeleteValue(std::uint32_t root, const std::string& key, const std::string& name) override {
-    const bool there = wrapped_.ReadValue(root, key, name).has_value();
-    const bool done = wrapped_.DeleteValue(root, key, name);
+    const bool there = inner().ReadValue(root, key, name).has_value();
+    const bool done = inner().DeleteValue(root, key, name);
     if (!done && !there) {
       recorder_.Absent("delete value", ValuePath(root, key, name));
       return false;
     }
     return recorder_.Changed(done, "delete value", ValuePath(root, key, name));
   }
-  bool KeyExists(std::uint32_t root, const std::string& key) override { return wrapped_.KeyExists(root, key); }
-  std::optional<KeyContents> Contents(std::uint32_t root, const std::string& key) override {
-    return wrapped_.Contents(root, key);
-  }
-  std::optional<std::string> FirstSubKey(std::uint32_t root, const std::string& key) override {
-    return wrapped_.FirstSubKey(root, key);
-  }
-  std::unique_ptr<OpenedKey> OpenForReading(std::uint32_t root, const std::string& key) override {
-    return wrapped_.OpenForReading(root, key);
-  }
   bool DeleteKey(std::uint32_t root, const std::string& key) override {
-    const bool there = wrapped_.KeyExists(root, key);
-    const bool done = wrapped_.DeleteKey(root, key);
+    const bool there = inner().KeyExists(root, key);
+    const bool done = inner().DeleteKey(root, key);
     if (!done && !there) {
       recorder_.Absent("delete key", RegistryRootName(root) + "\\" + key);
       return false;
@@ -168,7 +155,6 @@ class JournalingRegistryMachine : public RegistryMachine {
   }
 
  private:
-  RegistryMachine& wrapped_;
   Recorder& recorder_;
 };
 
