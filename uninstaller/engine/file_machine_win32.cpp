@@ -186,7 +186,9 @@ std::optional<FileIdentity> Win32FileMachine::IdentifyWithoutVolume(const std::s
   if (!number) return Identify(path);
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-  return FileIdentity{0, *number, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0, ShownAsLink(attributes, path)};
+  // These are the path's own attributes, which show a link on Windows and under Wine alike.
+  return FileIdentity{0, *number, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0};
 }
 
 std::vector<DirectoryEntry> Win32FileMachine::List(const std::string& pattern) {

@@ -101,7 +101,7 @@ std::optional<ULONGLONG> BinCapacity(const std::string& root) {
 // The shell has a bin for the drive and can say what it holds.
 bool ShellKnowsBin(const std::string& root) {
   using QueryBin = HRESULT(WINAPI*)(LPCSTR, SHQUERYRBINFO*);
-  const auto query = SystemEntry<QueryBin>("SHELL32.DLL", "SHQueryRecycleBinA");
+  static const auto query = SystemEntry<QueryBin>("SHELL32.DLL", "SHQueryRecycleBinA");
   if (!query) return false;
   SHQUERYRBINFO information;
   std::memset(&information, 0, sizeof information);
@@ -138,7 +138,7 @@ bool RecycleBinTakesFrom(const std::string& directory) {
 std::vector<bool> MoveToRecycleBin(const std::string& directory, const std::vector<std::string>& names) {
   std::vector<bool> recycled(names.size(), false);
   using FileOperation = int(WINAPI*)(SHFILEOPSTRUCTA*);
-  const auto operate = SystemEntry<FileOperation>("SHELL32.DLL", "SHFileOperationA");
+  static const auto operate = SystemEntry<FileOperation>("SHELL32.DLL", "SHFileOperationA");
   if (!operate || !RecycleBinTakesFrom(directory)) return recycled;
   const std::optional<ULONGLONG> capacity = BinCapacity(directory.substr(0, 3));
   // The paths one after another, each ended by a zero, the list by a second zero.

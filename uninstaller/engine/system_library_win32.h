@@ -43,10 +43,11 @@ Function LibraryEntry(HMODULE library, const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
 }
 
-// The entry point `name` of the system library `library`, loaded at the first need and kept
-// for the rest of the run. Libraries that only some runs need (the file-open dialog's, the
-// shell's) are taken this way rather than imported: every imported library is loaded and set
-// up when the program starts, which a silent run would pay for without using it.
+// The entry point `name` of the system library `library`, loaded now (or found again when it
+// is loaded already) and never unloaded: a caller that needs the entry often keeps it.
+// Libraries that only some runs need (the file-open dialog's, the shell's) are taken this way
+// rather than imported: every imported library is loaded and set up when the program starts,
+// which a silent run would pay for without using it.
 template <typename Function>
 Function SystemEntry(const std::string& library, const char* name) {
   return LibraryEntry<Function>(LoadSystemLibrary(library), name);
