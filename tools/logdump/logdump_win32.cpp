@@ -8,6 +8,7 @@
 #include "messages_win32.h"
 #include "path_helpers_win32.h"
 #include "pretend_machines_win32.h"
+#include "run_state.h"
 #include "run_state_win32.h"
 
 namespace {

@@ -40,22 +40,18 @@ void RunPlan(const InstallLog& log, const std::string& logPath, PlanKind kind, U
   out << "plan: " << KindText(kind) << " of \"" << log.title << "\" (" << log.installCount
       << (log.installCount == 1 ? " installation" : " installations") << ") from " << logPath
       << ", as a silent run would take it\n";
-  RunState& run = Run();
-  // A silent automatic run: questions get a silent run's answers, and no window is shown.
-  run.SilentMode = true;
-  run.AutomaticRun = true;
-  run.RemovalMethod = kind == PlanKind::kRepair ? UninstallMethod::kRepair : UninstallMethod::kAutomatic;
-  run.RollbackRequested = kind == PlanKind::kRollback;
+  // The facts of this machine, and a silent automatic run: questions get a silent run's
+  // answers, and no window is shown.
+  RunSettings settings = SettingsOf(Run());
+  settings.choices.method = kind == PlanKind::kRepair ? UninstallMethod::kRepair : UninstallMethod::kAutomatic;
+  settings.choices.rollback = kind == PlanKind::kRollback;
+  settings.choices.silent = true;
   PrintedJournal journal(out);
-  run.Journal = &journal;
   JournalingMachines journaling(pretend, &pretendRepair, journal, reason);
-  if (kind == PlanKind::kRepair) {
-    RunRepair(log, journaling.Machines(), journaling.Repair());
-  } else {
-    RunUninstall(log, logPath, journaling.Machines());
-  }
-  run.Journal = nullptr;
-  out << "restart: " << (run.RebootNeeded ? "needed" : "not needed") << "\n";
+  const WorkOutcome outcome = kind == PlanKind::kRepair
+                                 ? RunRepair(log, journaling.Machines(), journaling.Repair(), settings)
+                                 : RunUninstall(log, logPath, journaling.Machines(), settings);
+  out << "restart: " << (outcome.rebootNeeded ? "needed" : "not needed") << "\n";
 }
 
 }  // namespace dellwyn

@@ -1,19 +1,34 @@
 #include "files_win32.h"
 
+#include <windows.h>
+
 #include "file_machine_win32.h"
 #include "file_removal.h"
 #include "system_lead_bytes_win32.h"
 
 namespace dellwyn {
 
-void DeleteAtRestart(const std::string& path) {
-  Win32FileMachine machine;
-  FileRemoval(machine, true, SystemLeadBytes()).ScheduleDeletion(path);
+PlatformFacts ThisPlatform() {
+  // Should the call ever fail, the zeroed identifier counts as "not NT".
+  OSVERSIONINFOA version{};
+  version.dwOSVersionInfoSize = sizeof(version);
+  GetVersionExA(&version);
+  return PlatformFacts{version.dwPlatformId == VER_PLATFORM_WIN32_NT ? kNtFamily : kOtherWindows,
+                       version.dwMajorVersion > 3};
 }
 
-void RemoveEmptyDirTree(const std::string& path) {
+void DeleteAtRestart(const std::string& path) {
   Win32FileMachine machine;
-  FileRemoval(machine, false, SystemLeadBytes()).RemoveDirTree(path, false);
+  // What this removal brings about is no part of any run's outcome: failures are passed over.
+  WorkOutcome passedOver;
+  FileRemoval(machine, SystemFacts{ThisPlatform(), std::string(), std::string()}, passedOver, true, SystemLeadBytes())
+      .ScheduleDeletion(path);
+}
+
+void RemoveEmptyDirTree(const std::string& path, const SystemFacts& facts) {
+  Win32FileMachine machine;
+  WorkOutcome passedOver;
+  FileRemoval(machine, facts, passedOver, false, SystemLeadBytes()).RemoveDirTree(path, false);
 }
 
 }  // namespace dellwyn

@@ -3,7 +3,12 @@
 
 #include <string>
 
+#include "run_settings.h"
+
 namespace dellwyn {
+
+// The family and shell of the running system.
+PlatformFacts ThisPlatform();
 
 // Asks the system to delete `path` at the next start of Windows: through the pending
 // renames on the NT family, through a "NUL=" line in WININIT.INI on Windows 9x. Failures
@@ -11,7 +16,7 @@ namespace dellwyn {
 void DeleteAtRestart(const std::string& path);
 
 // Removes the empty directories of a tree, the deepest first, and the tree's top when it has
-// become empty; files are never touched, protected folders never removed.
-void RemoveEmptyDirTree(const std::string& path);
+// become empty; files are never touched, protected folders (as `facts` make them) never removed.
+void RemoveEmptyDirTree(const std::string& path, const SystemFacts& facts);
 
 }  // namespace dellwyn

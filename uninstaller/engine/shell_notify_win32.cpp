@@ -2,15 +2,25 @@
 
 #include <windows.h>
 
-#include "run_state.h"
+#include "system_library_win32.h"
 
 namespace dellwyn {
+namespace {
+
+using ShellNotifyEntry = void(WINAPI*)(LONG event, UINT flags, LPCVOID first, LPCVOID second);
+
+// Looked up once; SHELL32.DLL, once loaded here, stays loaded for the rest of the process.
+ShellNotifyEntry ShellNotify() {
+  static const ShellNotifyEntry entry = SystemEntry<ShellNotifyEntry>("SHELL32.DLL", "SHChangeNotify");
+  return entry;
+}
+
+}  // namespace
+
+bool ShellTakesNotices() { return ShellNotify() != nullptr; }
 
 void NotifyShell(long event, unsigned flags, const std::string& path) {
-  using ShellNotify = void(WINAPI*)(long event, unsigned flags, const void* first, const void* second);
-  if (const ShellNotifyEntry notify = Run().ShellNotify) {
-    reinterpret_cast<ShellNotify>(notify)(event, flags, path.c_str(), nullptr);
-  }
+  if (const ShellNotifyEntry notify = ShellNotify()) notify(event, flags, path.c_str(), nullptr);
 }
 
 }  // namespace dellwyn

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "files_win32.h"
-#include "run_state.h"
 #include "system_directories_win32.h"
 
 namespace dellwyn {

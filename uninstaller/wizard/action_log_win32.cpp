@@ -61,7 +61,6 @@ bool StartActionLog(const std::string& path) {
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   TheLog() = std::make_unique<ActionLogFile>(file);
-  Run().Journal = TheLog().get();
   return true;
 }
 
@@ -76,6 +75,20 @@ bool ActionLogKept() { return TheLog() != nullptr; }
 void NoteRun(const std::string& text) {
   if (TheLog()) TheLog()->Line(text);
 }
+
+ActionJournal& RunJournal() {
+  static NoJournal nowhere;
+  if (TheLog()) return *TheLog();
+  return nowhere;
+}
+
+void NoteAction(const std::string& action, const std::string& object, ActionOutcome outcome,
+                const std::string& reason) {
+  if (outcome == ActionOutcome::kFailed) Run().RunFailed = true;
+  RunJournal().Action(action, object, outcome, reason);
+}
+
+void NotePhase(const std::string& name) { RunJournal().BeginPhase(name); }
 
 std::string LastFailureReason() {
   const DWORD error = GetLastError();
@@ -94,7 +107,6 @@ std::string LastFailureReason() {
 void EndActionLog() {
   if (!TheLog()) return;
   TheLog()->Line("end");
-  Run().Journal = nullptr;
   TheLog().reset();
 }
 

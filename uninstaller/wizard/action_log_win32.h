@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "action_journal.h"
+
 namespace dellwyn {
 
 // Opens the log (creating it when missing) and makes it the run's action journal. False when
@@ -21,6 +23,15 @@ bool ActionLogKept();
 
 // A line about the run as a whole ("log: ...", "method: ..."), time-stamped.
 void NoteRun(const std::string& text);
+
+// The run's journal: the action log, or one that keeps nothing.
+ActionJournal& RunJournal();
+
+// An action or the start of a phase, in the action log when there is one. A failure noted
+// makes the run fail.
+void NoteAction(const std::string& action, const std::string& object, ActionOutcome outcome,
+                const std::string& reason = std::string());
+void NotePhase(const std::string& name);
 
 // The system's reason for the last failed call, as text with its number.
 std::string LastFailureReason();

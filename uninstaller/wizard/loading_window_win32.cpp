@@ -13,6 +13,16 @@ namespace {
 constexpr char kProductName[] = "Marlet Uninstall";
 constexpr COLORREF kNavy = RGB(0, 0, 127);
 
+struct LoadingPosition {
+  unsigned long long position = 0;
+  unsigned long long size = 0;
+};
+
+LoadingPosition& Loading() {
+  static LoadingPosition loading;
+  return loading;
+}
+
 }  // namespace
 
 bool ProgressDlg::OnInit() {
@@ -33,7 +43,11 @@ void ProgressDlg::OnCommand(int code, int control) {
 void ProgressDlg::OnPaint(HDC dc) {
   RECT bar = ItemRect(kLoadingBarId);
   InflateRect(&bar, -1, -1);
-  PaintLoadingBar(dc, bar, Run().LoadingPosition, Run().LoadingFileSize);
+  PaintLoadingBar(dc, bar, Loading().position, Loading().size);
+}
+
+void SetLoadingPosition(unsigned long long position, unsigned long long size) {
+  Loading() = LoadingPosition{position, size};
 }
 
 void PaintLoadingBar(HDC dc, const RECT& bar, unsigned long long position, unsigned long long size) {

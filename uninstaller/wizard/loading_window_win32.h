@@ -19,6 +19,9 @@ class ProgressDlg : public Dialog {
   void OnPaint(HDC dc) override;
 };
 
+// Where the reader stands in the log file, which the loading window paints as its bar.
+void SetLoadingPosition(unsigned long long position, unsigned long long size);
+
 // Paints the loading bar into `bar` for the reader's position in the file.
 void PaintLoadingBar(HDC dc, const RECT& bar, unsigned long long position, unsigned long long size);
 

@@ -2,15 +2,14 @@
 
 #include "action_journal.h"
 #include "action_log_win32.h"
+#include "loading_window_win32.h"
 #include "messages_win32.h"
 #include "run_state.h"
 
 namespace dellwyn {
 
 void WindowReaderUi::ShowLoadingProgress(std::uint64_t position, std::uint64_t size) {
-  // The loading window paints its bar from these.
-  Run().LoadingPosition = position;
-  Run().LoadingFileSize = size;
+  SetLoadingPosition(position, size);
   if (!loading_ || !IsWindow(loading_)) return;
   // The bar control is hidden and only marks the place: the loading window paints the bar
   // itself, so that part of the window is what must be redrawn. The reader pumps no

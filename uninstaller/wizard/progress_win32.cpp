@@ -33,6 +33,11 @@ ProgressLine& Line() {
   return line;
 }
 
+ProgressCount& Bar() {
+  static ProgressCount bar;
+  return bar;
+}
+
 // The controls of the progress page, looked up once per page.
 struct PageControls {
   HWND page = nullptr;
@@ -99,6 +104,12 @@ void FlushProgressText() {
   line.shownOnce = true;
   line.lastShownAt = GetTickCount();
 }
+
+void StartProgressBar(long total) { Bar() = ProgressCount{0, total}; }
+
+void AdvanceProgressBar() { ++Bar().done; }
+
+const ProgressCount& ProgressBarCount() { return Bar(); }
 
 void ShowProgressText(const std::optional<std::string>& text, ProgressLineFit fit) {
   ProgressLine& line = Line();

@@ -8,11 +8,18 @@
 #include <string>
 
 #include "progress_view.h"
+#include "uninstall_host.h"
 
 namespace dellwyn {
 
 // Whether the path line of a progress line is shortened to the width of its control.
 enum ProgressLineFit { kWholeLine, kFitPathLine };
+
+// The bar of the progress page: it starts over with `total` steps, moves one step, and is
+// painted from ProgressBarCount.
+void StartProgressBar(long total);
+void AdvanceProgressBar();
+const ProgressCount& ProgressBarCount();
 
 // Puts a progress line ("\r\n\r\n" and the text) on the progress page when one is given and
 // has the bar redrawn, then lets waiting messages run. Lines come faster than anyone reads

@@ -68,7 +68,7 @@ void CloseWindowsAndDrainMessages() {
 }
 
 void AnnounceWindowsDirectory() {
-  if (!Run().ShellNotify) return;
+  if (!ShellTakesNotices()) return;
   NotifyShell(kShellDirectoryUpdated, kShellPathAnsi | kShellFlushNoWait, WindowsDirectory());
 }
 

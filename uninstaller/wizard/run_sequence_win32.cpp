@@ -65,18 +65,22 @@ void CarryOut(const InstallLog& log, const std::string& logPath, ItemDlg& wizard
                              sharedFileQuestion,
                              databaseEngineQuestion,
                              host,
-                             SystemLeadBytes()};
+                             SystemLeadBytes(),
+                             RunJournal()};
   Win32RepairMachine repairMachine;
   // Every change goes through machines that record it: in the action log when there is one,
   // and always in the run's outcome, which a change that failed outright makes a failure.
-  NoJournal noJournal;
-  ActionJournal& journal = Run().Journal ? *Run().Journal : noJournal;
-  JournalingMachines journaling(machines, &repairMachine, journal, LastFailureReason);
+  JournalingMachines journaling(machines, &repairMachine, RunJournal(), LastFailureReason);
+  RunState& state = Run();
+  const RunSettings settings = SettingsOf(state);
   if (repair) {
-    RunRepair(log, journaling.Machines(), journaling.Repair());
+    state.RepairMode = true;  // the shared-file question asks about newer files from now on
+    TakeOutcome(state, RunRepair(log, journaling.Machines(), journaling.Repair(), settings));
   } else {
-    RunUninstall(log, logPath, journaling.Machines());
+    TakeOutcome(state, RunUninstall(log, logPath, journaling.Machines(), settings));
+    state.RollbackRequested = RollbackTaken(settings.choices);
   }
+  state.RunFailed = state.RunFailed || journaling.Failed();
 }
 
 // Someone asked for the removal: the user finished the wizard, or the command line asked for

@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "files_win32.h"
 #include "path_helpers_win32.h"
 #include "registry_text_win32.h"
 #include "run_state.h"
+#include "shell_notify_win32.h"
 #include "system_library_win32.h"
 #include "system_text_win32.h"
 
@@ -23,16 +25,9 @@ std::string OwnProgramFile() {
 }
 
 void ReadPlatformVersion(RunState& state) {
-  // Should the call ever fail, the zeroed identifier counts as "not NT".
-  OSVERSIONINFOA version{};
-  version.dwOSVersionInfoSize = sizeof(version);
-  GetVersionExA(&version);
-  state.PlatformFamily = version.dwPlatformId == VER_PLATFORM_WIN32_NT ? kNtFamily : kOtherWindows;
-  state.NewShell = version.dwMajorVersion > 3;
-}
-
-ShellNotifyEntry FindShellNotify() {
-  return SystemEntry<ShellNotifyEntry>("SHELL32.DLL", "SHChangeNotify");
+  const PlatformFacts platform = ThisPlatform();
+  state.PlatformFamily = platform.family;
+  state.NewShell = platform.newShell;
 }
 
 }  // namespace
@@ -40,7 +35,7 @@ ShellNotifyEntry FindShellNotify() {
 void InitRunState() {
   RunState& state = Run();
   ReadPlatformVersion(state);
-  state.ShellNotify = FindShellNotify();
+  ShellTakesNotices();  // looks the shell's notification up while nothing else runs yet
   SetOwnPaths(OwnProgramFile());
 }
 

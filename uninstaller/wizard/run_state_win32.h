@@ -6,7 +6,7 @@
 
 namespace dellwyn {
 
-// Fills in PlatformFamily, NewShell, the shell's change notification, SelfPath (the program
+// Fills in PlatformFamily, NewShell, looks up the shell's change notification, fills in SelfPath (the program
 // file in long form) and SettingsPath (the program file with "INI" for its last three
 // characters). SHELL32.DLL, once loaded here, stays loaded for the rest of the process.
 void InitRunState();

@@ -220,9 +220,9 @@ void RunTempCopy(const std::string& arguments) {
   if (!uninstaller.empty()) {
     if (uninstaller.back() != '\\') DeleteFileA(uninstaller.c_str());
     const std::size_t lastBackslash = uninstaller.rfind('\\');
-    if (lastBackslash != std::string::npos) RemoveEmptyDirTree(uninstaller.substr(0, lastBackslash));
+    if (lastBackslash != std::string::npos) RemoveEmptyDirTree(uninstaller.substr(0, lastBackslash), FactsOf(Run()));
   }
-  if (!appDir.empty()) RemoveEmptyDirTree(WithoutTrailingBackslash(appDir));
+  if (!appDir.empty()) RemoveEmptyDirTree(WithoutTrailingBackslash(appDir), FactsOf(Run()));
 }
 
 }  // namespace dellwyn

@@ -5,6 +5,7 @@
 #include "message_ids.h"
 #include "messages_win32.h"
 #include "progress_win32.h"
+#include "run_state.h"
 #include "windows_win32.h"
 
 namespace dellwyn {
@@ -38,9 +39,17 @@ class OpenFile {
 
 std::string Win32UninstallHost::MessageText(int number) { return dellwyn::MessageText(number); }
 
-void Win32UninstallHost::ShowProgressPage(int headingMessage) {
+bool Win32UninstallHost::ShowProgressPage(int headingMessage) {
+  RunState& state = Run();
+  if (state.RemovalStarted) return false;
   if (Windows().wizard) wizard_.ShowProgressPage(headingMessage);
+  state.RemovalStarted = true;
+  return true;
 }
+
+void Win32UninstallHost::StartProgress(long total) { StartProgressBar(total); }
+
+void Win32UninstallHost::AdvanceProgress() { AdvanceProgressBar(); }
 
 void Win32UninstallHost::ShowProgressText(const std::optional<std::string>& text) { dellwyn::ShowProgressText(text); }
 

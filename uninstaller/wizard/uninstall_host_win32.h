@@ -13,7 +13,9 @@ class Win32UninstallHost : public UninstallHost {
   explicit Win32UninstallHost(ItemDlg& wizard) : wizard_(wizard) {}
 
   std::string MessageText(int number) override;
-  void ShowProgressPage(int headingMessage) override;
+  bool ShowProgressPage(int headingMessage) override;
+  void StartProgress(long total) override;
+  void AdvanceProgress() override;
   void ShowProgressText(const std::optional<std::string>& text) override;
   void ShowFittedProgressText(const std::string& text) override;
   void FlushProgress() override;

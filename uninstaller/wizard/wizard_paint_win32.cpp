@@ -1,5 +1,6 @@
 // What the wizard draws itself: the banner, the etched lines, and on the progress page the
 // animation and the segmented bar.
+#include "progress_win32.h"
 #include "run_state.h"
 #include "window_drawing.h"
 #include "wizard_win32.h"
@@ -68,10 +69,10 @@ void ItemDlg::PaintAnimation(HDC dc) {
 }
 
 void ItemDlg::PaintProgressBar(HDC dc) {
-  const RunState& state = Run();
+  const ProgressCount& count = ProgressBarCount();
   const Box bar{bar_.left, bar_.top, bar_.right, bar_.bottom};
   const HBRUSH navy = CreateSolidBrush(kNavy);
-  for (const Box& segment : ProgressSegments(bar, state.ProgressDone, state.ProgressTotal)) {
+  for (const Box& segment : ProgressSegments(bar, count.done, count.total)) {
     const RECT area{segment.left, segment.top, segment.right, segment.bottom};
     FillRect(dc, &area, navy);
   }

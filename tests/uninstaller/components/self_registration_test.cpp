@@ -9,8 +9,9 @@
 
 #include "action_journal.h"
 #include "fake_component_machines.h"
-#include "run_state.h"
 #include "self_registration.h"
+
+#include "collected_journal.h"
 
 namespace dellwyn {
 namespace {
@@ -222,21 +223,6 @@ TEST_F(SelfRegisterTest, TheWorkingDirectoryComesFromThePathsLastBackslash) {
   }
 }
 
-// The action journal of the run, while a test lives.
-class NotedActions : public ActionJournal {
- public:
-  NotedActions() { Run().Journal = this; }
-  ~NotedActions() override { Run().Journal = nullptr; }
-  NotedActions(const NotedActions&) = delete;
-  NotedActions& operator=(const NotedActions&) = delete;
-
-  void BeginPhase(const std::string&) override {}
-  void Action(const std::string& action, const std::string& object, ActionOutcome outcome,
-              const std::string& reason) override {
-    lines.push_back(ActionLine("", action, object, outcome, reason));
-  }
-  std::vector<std::string> lines;
-};
 
 // Every spelling that does not name one file in full: each names a loadable library (or a
 // program) that would register, yet nothing is loaded, run or entered; only the progress line
@@ -273,7 +259,8 @@ TEST_F(SelfRegisterTest, APathNotInCanonicalFormIsRefusedBeforeAnythingIsLoadedO
     FakeSelfRegistrationMachine m;
     m.files[path] = ImageBytes(0x80);
     m.libraries[path].entries = {{"DllRegisterServer", 0}, {"DllUnregisterServer", 0}};
-    NotedActions noted;
+    testing::CollectedJournal noted;
+    m.notes = &noted;
     SelfRegister(m, kText, path, kUnregister);
     EXPECT_EQ((std::vector<std::string>{std::string("progress ") + kText + path}), m.journal) << path;
     ASSERT_EQ(noted.lines.size(), 1u) << path;
@@ -298,7 +285,8 @@ TEST_F(SelfRegisterTest, EveryCanonicalSpellingIsRegistered) {
     FakeSelfRegistrationMachine m;
     m.files[path] = ImageBytes(0x80);
     m.libraries[path].entries = {{"DllRegisterServer", 0}};
-    NotedActions noted;
+    testing::CollectedJournal noted;
+    m.notes = &noted;
     SelfRegister(m, kText, path, kRegister);
     EXPECT_NE(std::find(m.journal.begin(), m.journal.end(), "call " + std::string(path) + "!DllRegisterServer"),
               m.journal.end())

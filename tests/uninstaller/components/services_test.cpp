@@ -10,7 +10,6 @@
 #include "action_journal.h"
 #include "fake_component_machines.h"
 #include "fake_file_machine.h"
-#include "run_state.h"
 #include "service_ownership.h"
 #include "services.h"
 #include "collected_journal.h"
@@ -40,8 +39,8 @@ DirItem LoggedDirectory(const std::string& path, InstallNumber made = 1) {
 class ServiceOwnership : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRunState();
-    dellwyn::Run().Journal = &journal;
+    files.notes = &journal;
+    services.notes = &journal;
     files.protectedDirectories = {"C:\\Program Files", "C:\\Program Files\\Common Files", "C:\\Users"};
     files.shortNames = {{"C:\\Program Files", "C:\\PROGRA~1"},
                         {"C:\\Program Files\\Vendor\\Sign Spooler.exe", "C:\\PROGRA~1\\VENDOR\\SIGNSP~1.EXE"},
@@ -63,7 +62,6 @@ class ServiceOwnership : public ::testing::Test {
     files.shortNames["C:\\Program Files\\Common Files"] = "C:\\PROGRA~1\\COMMON~1";
     files.AddFile("C:\\APP\\Long Name Service.exe");
   }
-  void TearDown() override { dellwyn::Run().Journal = nullptr; }
 
   InstallLog log;
   FakeFileMachine files;
@@ -164,6 +162,7 @@ TEST_F(ServiceOwnership, RemoveServiceStopsAndDeletesOnlyTheInstallationsOwnAndN
   };
   for (const Case& c : cases) {
     FakeServiceMachine machine;
+    machine.notes = &journal;
     machine.managerOpens = c.managerOpens;
     if (c.commandLine) {
       machine.installed["Sign Spooler"] = c.readable ? c.commandLine : std::nullopt;

@@ -13,26 +13,8 @@
 namespace dellwyn::testing {
 namespace {
 
-class NotedActions : public ActionJournal {
- public:
-  void BeginPhase(const std::string& name) override { phase_ = name; }
-  void Action(const std::string& action, const std::string& object, ActionOutcome outcome,
-              const std::string& reason) override {
-    lines.push_back(ActionLine(phase_, action, object, outcome, reason));
-  }
-  std::vector<std::string> lines;
-
- private:
-  std::string phase_;
-};
-
 class ExecuteProgramsTest : public UninstallTest {
  protected:
-  void SetUp() override {
-    UninstallTest::SetUp();
-    dellwyn::Run().Journal = &noted;
-  }
-  void TearDown() override { dellwyn::Run().Journal = nullptr; }
 
   // The programs run, as "PROGRAM | ARGUMENTS".
   std::vector<std::string> Runs() const {
@@ -42,8 +24,6 @@ class ExecuteProgramsTest : public UninstallTest {
     }
     return runs;
   }
-
-  NotedActions noted;
 };
 
 TEST_F(ExecuteProgramsTest, AnExistingProgramRunsWithTheRestOfTheTextAsItsArguments) {
@@ -55,7 +35,7 @@ TEST_F(ExecuteProgramsTest, AnExistingProgramRunsWithTheRestOfTheTextAsItsArgume
 
   EXPECT_EQ(Runs(), (std::vector<std::string>{"C:\\APP\\CLEANUP.EXE | /purge \"C:\\APP\\My Data\"",
                                               "C:\\APP\\NOTES.EXE | Automatic"}));
-  EXPECT_TRUE(noted.lines.empty());
+  EXPECT_TRUE(journal.lines.empty());
 }
 
 TEST_F(ExecuteProgramsTest, ATextThatNamesNoExistingProgramRunsNothingAndIsNoted) {
@@ -78,15 +58,15 @@ TEST_F(ExecuteProgramsTest, ATextThatNamesNoExistingProgramRunsNothingAndIsNoted
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     host.journal.clear();
-    noted.lines.clear();
-    dellwyn::Run().RemovalStarted = false;
+    journal.lines.clear();
+    host.pageUp = false;
     log.executes = {Program(c.text, 1)};
     if (*c.planted) files.AddFile(c.planted);
     Uninstall(UninstallMethod::kAutomatic);
 
     EXPECT_TRUE(Runs().empty());
-    ASSERT_EQ(noted.lines.size(), 1u);
-    EXPECT_EQ(noted.lines[0], std::string("run programs | run program | ") + c.text +
+    ASSERT_EQ(journal.lines.size(), 1u);
+    EXPECT_EQ(journal.lines[0], std::string("run programs | run program | ") + c.text +
                                   " | not there: not run: names no existing program file");
   }
 }
@@ -97,7 +77,7 @@ TEST_F(ExecuteProgramsTest, TheRunsOfOtherRecordsGoOnAfterOneThatStartsNothing) 
   Uninstall(UninstallMethod::kCustom);  // none chosen: nothing runs
   EXPECT_TRUE(Runs().empty());
 
-  dellwyn::Run().RemovalStarted = false;
+  host.pageUp = false;
   log.executes[0].selected = log.executes[1].selected = true;
   Uninstall(UninstallMethod::kCustom);
   EXPECT_EQ(Runs(), (std::vector<std::string>{"C:\\APP\\NOTES.EXE | -q"}));
@@ -122,9 +102,9 @@ TEST_F(IniFilesTest, OnlyAnInstallationsOwnIniFileIsDeleted) {
     EXPECT_FALSE(Deleted(path)) << path;
     EXPECT_TRUE(files.HasFile(path)) << path;
   }
-  EXPECT_TRUE(Contains(noted.lines, "remove INI files | delete INI file | C:\\WINDOWS\\WIN.INI | refused as protected: "
+  EXPECT_TRUE(Contains(journal.lines, "remove INI files | delete INI file | C:\\WINDOWS\\WIN.INI | refused as protected: "
                                     "an INI file of the system's own"));
-  EXPECT_TRUE(Contains(noted.lines,
+  EXPECT_TRUE(Contains(journal.lines,
                        "remove INI files | delete INI file | C:\\APP\\DEMO.EXE | refused as protected: not an INI file"));
 }
 

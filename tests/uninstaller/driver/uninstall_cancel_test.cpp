@@ -25,6 +25,8 @@ class CancelTest : public UninstallTest {
     sharedQuestion = FakeSharedFileQuestion();
     systemIni = FakeSystemIniMachine();
     host.journal.clear();
+    host.pageUp = false;
+    cancelRequested = false;
     SetUp();
   }
 
@@ -74,7 +76,7 @@ TEST_F(CancelTest, StopsWhereItIsSeenAndRunsWhatMustRunInFull) {
   for (const Case& c : cases) {
     StartAfresh();
     host.onLine = [&](const std::string& line) {
-      if (line == c.cancelAt) dellwyn::Run().CancelRequested = true;
+      if (line == c.cancelAt) cancelRequested = true;
     };
     Uninstall(UninstallMethod::kAutomatic);
 
@@ -131,7 +133,7 @@ TEST_F(CancelTest, ACancelBeforeTheSharedCountsLeavesSharedFilesAndTheirRegistra
                       {kValueDword, std::string{1, 0, 0, 0}});
     sharedQuestion.answers = {SharedFileAnswer::kRemove, SharedFileAnswer::kRemove, SharedFileAnswer::kRemove};
     host.onLine = [&](const std::string& line) {
-      if (line == cancelAt) dellwyn::Run().CancelRequested = true;
+      if (line == cancelAt) cancelRequested = true;
     };
     Uninstall(UninstallMethod::kAutomatic);
 
@@ -171,8 +173,8 @@ TEST_F(CancelTest, ACancelledRollbackLeavesTheLogAsItIs) {
     log.latestInstallOffset = l.latestOffset;
     log.latestInstallHeader = header;
     for (FileItem& file : log.files) file.lastInstall = file.backupInstall = file.countedInstall = l.installCount;
-    host.onLine = [](const std::string& line) {
-      if (line == "Removing File:\r\nC:\\APP\\ONE.DLL") dellwyn::Run().CancelRequested = true;
+    host.onLine = [this](const std::string& line) {
+      if (line == "Removing File:\r\nC:\\APP\\ONE.DLL") cancelRequested = true;
     };
     Uninstall(UninstallMethod::kAutomatic, true);
 

@@ -111,11 +111,11 @@ TEST_F(EveryKindTest, AutomaticRemovesWhatTheInstallationMadeAndNothingElse) {
   EXPECT_EQ(dde.calls.back(), "Uninitialize");
   EXPECT_TRUE(Contains(host.journal, "start C:\\TOOLS\\TOVUSER.EXE /U \"user-7\""));
   EXPECT_TRUE(LauncherKeyDeleted());
-  EXPECT_EQ(dellwyn::Run().ProgressDone, dellwyn::Run().ProgressTotal);
-  EXPECT_EQ(dellwyn::Run().ProgressTotal, 20);
+  EXPECT_EQ(host.progress.done, host.progress.total);
+  EXPECT_EQ(host.progress.total, 20);
   EXPECT_EQ(host.journal.front(), "page 45");
   EXPECT_EQ(host.journal.back(), "flush");
-  EXPECT_TRUE(dellwyn::Run().RemovalStarted);
+  EXPECT_TRUE(host.pageUp);
 }
 
 TEST_F(EveryKindTest, ProgressLinesFollowThePhaseOrder) {
@@ -183,7 +183,7 @@ TEST_F(EveryKindTest, CustomRemovesOnlyTheChosenRecordsAndKeepsTheLog) {
   EXPECT_TRUE(files.HasFile(kLogPath));
   EXPECT_FALSE(Contains(host.journal, "start C:\\TOOLS\\TOVUSER.EXE /U \"user-7\""));
   EXPECT_FALSE(LauncherKeyDeleted());
-  EXPECT_EQ(dellwyn::Run().ProgressDone, dellwyn::Run().ProgressTotal);
+  EXPECT_EQ(host.progress.done, host.progress.total);
 }
 
 TEST_F(UninstallTest, CustomWithRollbackChosenIsAPlainCustomUninstallOfEveryInstallation) {
@@ -195,7 +195,6 @@ TEST_F(UninstallTest, CustomWithRollbackChosenIsAPlainCustomUninstallOfEveryInst
   files.AddFile("C:\\APP\\BACKUP\\FIRST.DLL");
   Uninstall(UninstallMethod::kCustom, true);
 
-  EXPECT_FALSE(dellwyn::Run().RollbackRequested);
   EXPECT_TRUE(Deleted("C:\\APP\\FIRST.DLL"));
   EXPECT_TRUE(files.HasFile("C:\\APP\\BACKUP\\FIRST.DLL"));
   EXPECT_TRUE(files.HasFile(kLogPath));
@@ -205,8 +204,8 @@ TEST_F(UninstallTest, CustomWithRollbackChosenIsAPlainCustomUninstallOfEveryInst
 TEST_F(UninstallTest, AnEmptyLogStillRemovesTheLogAndTheLauncherKey) {
   Uninstall(UninstallMethod::kAutomatic);
 
-  EXPECT_EQ(dellwyn::Run().ProgressTotal, 1);
-  EXPECT_EQ(dellwyn::Run().ProgressDone, 0);
+  EXPECT_EQ(host.progress.total, 1);
+  EXPECT_EQ(host.progress.done, 0);
   EXPECT_TRUE(Deleted(kLogPath));
   EXPECT_TRUE(LauncherKeyDeleted());
   EXPECT_TRUE(dde.calls.empty());  // no icon: the program manager is not asked
@@ -217,7 +216,7 @@ TEST_F(UninstallTest, ASecondRunLeavesThePageAndTheProgramsAlone) {
   log.files = {NewFile("C:\\APP\\DEMO.EXE", 1)};
   files.AddFile("C:\\APP\\CLEANUP.EXE");
   files.AddFile("C:\\APP\\DEMO.EXE");
-  dellwyn::Run().RemovalStarted = true;
+  host.pageUp = true;
   Uninstall(UninstallMethod::kAutomatic);
 
   EXPECT_FALSE(Contains(host.journal, "page 45"));
@@ -309,9 +308,9 @@ TEST_F(UninstallTest, ALongTranslatedMessageIsCutToSixtyThreeCharacters) {
     std::string MessageText(int) override { return std::string(70, 'm'); }
   } longHost(files);
   log.services = {Service("DemoService", 1)};
-  dellwyn::Run().RemovalMethod = UninstallMethod::kAutomatic;
+  choices.method = UninstallMethod::kAutomatic;
   UninstallMachines machines = Machines(longHost);
-  RunUninstall(log, kLogPath, machines);
+  RunUninstall(log, kLogPath, machines, Settings());
 
   EXPECT_EQ(longHost.Lines().front(), std::string(63, 'm') + "DemoService");
 }
@@ -361,7 +360,7 @@ TEST_F(UninstallTest, SharedFilesGoOnlyWhenNothingElseUsesThem) {
 }
 
 TEST_F(UninstallTest, AnUnusedSharedSystemFileGoesWhenTheUserLetsItGo) {
-  dellwyn::Run().NewShell = true;
+  facts.platform.newShell = true;
   log.systemFiles = {SharedFile("C:\\WINDOWS\\SYSTEM32\\SHARED.DLL", 1, 1),
                      SharedFile("C:\\WINDOWS\\SYSTEM32\\KEPT.DLL", 1, 1)};
   for (const FileItem& file : log.systemFiles) {
@@ -378,7 +377,7 @@ TEST_F(UninstallTest, AnUnusedSharedSystemFileGoesWhenTheUserLetsItGo) {
 
 // A phase over many files reads all their counts through one opening of the key.
 TEST_F(UninstallTest, TheSharedCountsOfAPhaseAreReadThroughOneOpeningOfTheirKey) {
-  dellwyn::Run().NewShell = true;
+  facts.platform.newShell = true;
   for (int i = 0; i < 5; ++i) {
     const std::string name = "C:\\APP\\FILE" + std::to_string(i) + ".DLL";
     log.files.push_back(SharedFile(name, 1, 1));
@@ -458,7 +457,7 @@ TEST_F(UninstallTest, TheDatabaseEngineIsReleasedWhenChosen) {
     databaseEngine.values[kDatabaseEngineKey][kUseCountValue] = {RegistryData::Type::kString, std::string("3") + '\0'};
     log.subsystemName = "Borland Database Engine";
     log.subsystemSelected = c.subsystemSelected;
-    dellwyn::Run().RemovalStarted = false;
+    host.pageUp = false;
     Uninstall(c.method);
     EXPECT_EQ(Contains(databaseEngine.journal, std::string("write ") + kDatabaseEngineKey + " UseCount = 2"),
               c.released)

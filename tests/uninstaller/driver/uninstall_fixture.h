@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "made_up_machines.h"
-#include "run_state.h"
 #include "uninstall_driver.h"
 
 namespace dellwyn::testing {
@@ -133,9 +132,6 @@ class UninstallTest : public ::testing::Test, protected MadeUpMachines {
   static constexpr char kLauncherKey[] = "Software\\Marlet Solutions\\Marlet Installation System\\Repair\\C:/APP/INSTALL.LOG";
 
   void SetUp() override {
-    ResetRunState();
-    dellwyn::Run().PlatformFamily = kNtFamily;
-    dellwyn::Run().NewShell = true;
     log.title = "Demo";
     log.installCount = 1;
     files.AddFile(kLogPath, "*** Installation Started\r\n");
@@ -150,10 +146,10 @@ class UninstallTest : public ::testing::Test, protected MadeUpMachines {
   }
 
   void Uninstall(UninstallMethod method, bool rollback = false) {
-    dellwyn::Run().RemovalMethod = method;
-    dellwyn::Run().RollbackRequested = rollback;
+    choices.method = method;
+    choices.rollback = rollback;
     UninstallMachines machines = Machines();
-    RunUninstall(log, kLogPath, machines);
+    outcome = RunUninstall(log, kLogPath, machines, Settings());
   }
 
   // True when the file machine was asked to delete the path (now or at the next start).
@@ -167,6 +163,7 @@ class UninstallTest : public ::testing::Test, protected MadeUpMachines {
   bool LauncherKeyDeleted() const { return !registry.HasKey(kLocalMachine, kLauncherKey); }
 
   InstallLog log;
+  WorkOutcome outcome;  // of the last Uninstall
 };
 
 }  // namespace dellwyn::testing

@@ -50,15 +50,11 @@ class UninstallJournalTest : public UninstallTest {
 
   // The automatic uninstall with every change recorded in `journal`.
   void UninstallWithJournal() {
-    dellwyn::Run().RemovalMethod = UninstallMethod::kAutomatic;
-    dellwyn::Run().Journal = &journal;
+    choices.method = UninstallMethod::kAutomatic;
     UninstallMachines inner = Machines();
     JournalingMachines journaling(inner, nullptr, journal, [] { return std::string("the fake's reason"); });
-    RunUninstall(log, kLogPath, journaling.Machines());
-    dellwyn::Run().Journal = nullptr;
+    outcome = RunUninstall(log, kLogPath, journaling.Machines(), Settings());
   }
-
-  CollectedJournal journal;
 };
 
 TEST_F(UninstallJournalTest, RecordsEachChangeWithItsPhaseAndOutcome) {
@@ -99,13 +95,10 @@ TEST_F(UninstallJournalTest, WrappingTheMachinesChangesNothingTheRunDoes) {
   plain.files.AddFile(kLogPath, files.Content(kLogPath));
   plain.registry.AddKey(kLocalMachine, kLauncherKey);
   plain.dde.replies = dde.replies;
-  dellwyn::Run().RemovalMethod = UninstallMethod::kAutomatic;
+  plain.choices.method = UninstallMethod::kAutomatic;
   UninstallMachines plainMachines = plain.Machines();
-  RunUninstall(log, kLogPath, plainMachines);
+  const WorkOutcome plainOutcome = RunUninstall(log, kLogPath, plainMachines, plain.Settings());
 
-  ResetRunState();
-  dellwyn::Run().PlatformFamily = kNtFamily;
-  dellwyn::Run().NewShell = true;
   UninstallWithJournal();
 
   ASSERT_FALSE(journal.lines.empty());
@@ -116,13 +109,8 @@ TEST_F(UninstallJournalTest, WrappingTheMachinesChangesNothingTheRunDoes) {
             plain.registry.Value(kCurrentUser, "Software\\Other", "Setting"));
   EXPECT_EQ(registry.Value(kLocalMachine, kSharedDllsKey, "C:\\APP\\SHARED.DLL"),
             plain.registry.Value(kLocalMachine, kSharedDllsKey, "C:\\APP\\SHARED.DLL"));
-}
-
-TEST_F(UninstallJournalTest, WithoutAJournalNothingIsRecorded) {
-  // Decisions noted by the driver go nowhere when the run keeps no journal.
-  dellwyn::Run().Journal = nullptr;
-  Uninstall(UninstallMethod::kAutomatic);
-  EXPECT_TRUE(journal.lines.empty());
+  EXPECT_EQ(outcome.workAwaitsRestart, plainOutcome.workAwaitsRestart);
+  EXPECT_EQ(outcome.rebootNeeded, plainOutcome.rebootNeeded);
 }
 
 }  // namespace

@@ -31,11 +31,13 @@ class UninstallOutcomeTest : public UninstallTest, public ::testing::WithParamIn
   // The automatic uninstall as the program runs it: through the journaling machines, with no
   // action log to write to.
   void UninstallAsTheProgramDoes() {
-    dellwyn::Run().RemovalMethod = UninstallMethod::kAutomatic;
+    choices.method = UninstallMethod::kAutomatic;
     UninstallMachines inner = Machines();
     NoJournal nowhere;
     JournalingMachines journaling(inner, nullptr, nowhere, [] { return std::string("the fake's reason"); });
-    RunUninstall(log, kLogPath, journaling.Machines());
+    outcome = RunUninstall(log, kLogPath, journaling.Machines(), Settings());
+    // A change that failed outright fails the run, as the program takes it.
+    outcome.failed = outcome.failed || journaling.Failed();
   }
 };
 
@@ -49,8 +51,8 @@ TEST_P(UninstallOutcomeTest, TellsWhetherTheRemovalFailedOrWaitsForARestart) {
 
   UninstallAsTheProgramDoes();
 
-  EXPECT_EQ(dellwyn::Run().RunFailed, c.failed);
-  EXPECT_EQ(dellwyn::Run().WorkAwaitsRestart, c.workAwaitsRestart);
+  EXPECT_EQ(outcome.failed, c.failed);
+  EXPECT_EQ(outcome.workAwaitsRestart, c.workAwaitsRestart);
   EXPECT_EQ(files.HasFile(kFile), c.fileStays);
 }
 
@@ -98,7 +100,7 @@ TEST_F(UninstallTest, ARollbackWhoseBackupIsGoneFails) {
   files.AddDirectory("C:\\APP");
   files.AddFile(kFile, "new");
   Uninstall(UninstallMethod::kAutomatic, true);
-  EXPECT_TRUE(dellwyn::Run().RunFailed);
+  EXPECT_TRUE(outcome.failed);
   EXPECT_EQ(files.Content(kFile), "new");
 }
 

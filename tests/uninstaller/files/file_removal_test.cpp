@@ -12,7 +12,6 @@
 
 #include "collected_journal.h"
 #include "fake_file_machine.h"
-#include "run_state.h"
 
 namespace dellwyn {
 namespace {
@@ -20,16 +19,14 @@ namespace {
 class FileRemovalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRunState();
-    dellwyn::Run().PlatformFamily = kNtFamily;
-    dellwyn::Run().NewShell = true;
-    dellwyn::Run().SelfPath = "C:\\APP\\UNINST.EXE";
+    facts.selfPath = "C:\\APP\\UNINST.EXE";
     machine.AddDirectory("C:\\");
     machine.AddDirectory("C:\\WINDOWS");
     machine.AddDirectory("C:\\WINDOWS\\SYSTEM32");
     machine.AddDirectory("C:\\APP");
   }
-  void TearDown() override { ResetRunState(); }
+  // A removal over `on` with the fixture's facts, into its outcome.
+  FileRemoval Removal(FileMachine& on, bool deleteInUse) { return FileRemoval(on, facts, outcome, deleteInUse); }
 
   // What the shell was told, in order.
   std::vector<std::string> Announcements() const {
@@ -41,16 +38,18 @@ class FileRemovalTest : public ::testing::Test {
   }
 
   FakeFileMachine machine;
+  SystemFacts facts{PlatformFacts{kNtFamily, true}, std::string(), std::string()};
+  WorkOutcome outcome;
 };
 
 TEST_F(FileRemovalTest, AFileNotInUseIsDeletedAndItsDirectoryAnnounced) {
   machine.AddFile("C:\\APP\\A.EXE");
-  EXPECT_EQ(0, FileRemoval(machine, false).DeleteOrSchedule("C:\\APP\\A.EXE"));
+  EXPECT_EQ(0, Removal(machine, false).DeleteOrSchedule("C:\\APP\\A.EXE"));
   EXPECT_EQ((std::vector<std::string>{"delete C:\\APP\\A.EXE", "announce changed C:\\APP"}), machine.changes);
-  dellwyn::Run().NewShell = false;
+  facts.platform.newShell = false;
   machine.AddFile("C:\\APP\\B.EXE");
   machine.changes.clear();
-  EXPECT_EQ(0, FileRemoval(machine, false).DeleteOrSchedule("C:\\APP\\B.EXE"));
+  EXPECT_EQ(0, Removal(machine, false).DeleteOrSchedule("C:\\APP\\B.EXE"));
   EXPECT_EQ((std::vector<std::string>{"delete C:\\APP\\B.EXE"}), machine.changes);
 }
 
@@ -65,7 +64,7 @@ TEST_F(FileRemovalTest, TheShellIsToldOnceOfEachDirectoryWhoseFilesWent) {
   }
   machine.AddFile("C:\\APP\\HELD.DLL", "x", true);
   {
-    FileRemoval removal(machine, false);
+    FileRemoval removal(machine, facts, outcome, false);
     for (const char* file : {"C:\\APP\\A.EXE", "C:\\APP\\SUB\\C.DAT", "C:\\APP\\GONE\\E.DAT", "C:\\APP\\B.DLL",
                              "C:\\APP\\SUB\\D.DAT", "C:\\APP\\SUB\\MISSING.DAT", "C:\\APP\\HELD.DLL"}) {
       removal.DeleteWithHelpFiles(file);
@@ -83,30 +82,30 @@ TEST_F(FileRemovalTest, TheShellIsToldOnceOfEachDirectoryWhoseFilesWent) {
 
   // A file missing or kept changes nothing to announce; without the new shell nothing is told.
   machine.AddFile("C:\\APP\\SUB\\F.DAT");
-  dellwyn::Run().NewShell = false;
-  FileRemoval(machine, false).DeleteWithHelpFiles("C:\\APP\\SUB\\F.DAT");
-  FileRemoval(machine, false).DeleteWithHelpFiles("C:\\APP\\HELD.DLL");
-  dellwyn::Run().NewShell = true;
-  FileRemoval(machine, false).DeleteWithHelpFiles("C:\\APP\\SUB\\MISSING.DAT");
-  FileRemoval(machine, false).DeleteWithHelpFiles("C:\\APP\\HELD.DLL");
+  facts.platform.newShell = false;
+  Removal(machine, false).DeleteWithHelpFiles("C:\\APP\\SUB\\F.DAT");
+  Removal(machine, false).DeleteWithHelpFiles("C:\\APP\\HELD.DLL");
+  facts.platform.newShell = true;
+  Removal(machine, false).DeleteWithHelpFiles("C:\\APP\\SUB\\MISSING.DAT");
+  Removal(machine, false).DeleteWithHelpFiles("C:\\APP\\HELD.DLL");
   EXPECT_EQ(std::vector<std::string>{}, Announcements());
 }
 
 TEST_F(FileRemovalTest, AFileInUseIsScheduledOnlyWhenTheLogAllowsIt) {
   machine.AddFile("C:\\APP\\A.DLL", "x", true);
-  EXPECT_EQ(1, FileRemoval(machine, false).DeleteOrSchedule("C:\\APP\\A.DLL"));
+  EXPECT_EQ(1, Removal(machine, false).DeleteOrSchedule("C:\\APP\\A.DLL"));
   EXPECT_TRUE(machine.changes.empty());
-  EXPECT_EQ(1, FileRemoval(machine, true).DeleteOrSchedule("C:\\APP\\A.DLL"));
+  EXPECT_EQ(1, Removal(machine, true).DeleteOrSchedule("C:\\APP\\A.DLL"));
   EXPECT_EQ((std::vector<std::string>{"schedule C:\\APP\\A.DLL -> "}), machine.changes);
-  EXPECT_FALSE(dellwyn::Run().RebootNeeded);
+  EXPECT_FALSE(outcome.rebootNeeded);
 }
 
 TEST_F(FileRemovalTest, OnWindows9xTheDeletionIsALineOfWininitInShortForm) {
-  dellwyn::Run().PlatformFamily = kOtherWindows;
+  facts.platform.family = kOtherWindows;
   machine.shortNames["C:\\APP\\Long Name.DLL"] = "C:\\APP\\LONGNA~1.DLL";
   machine.AddFile("C:\\APP\\Long Name.DLL", "x", true);
   machine.AddFile("C:\\APP\\B.DLL", "x", true);
-  FileRemoval removal(machine, true);
+  FileRemoval removal(machine, facts, outcome, true);
   removal.DeleteOrSchedule("C:\\APP\\Long Name.DLL");
   EXPECT_EQ("[rename]\r\nNUL=C:\\APP\\LONGNA~1.DLL\r\n", machine.Content("C:\\WINDOWS\\WININIT.INI"));
   removal.DeleteOrSchedule("C:\\APP\\B.DLL");
@@ -120,7 +119,7 @@ TEST_F(FileRemovalTest, AReadOnlyFileGoesOnceItsAttributesAreClearedAndIsSchedul
   machine.MakeReadOnly("C:\\APP\\LOCKED.DLL");
   machine.AddFile("C:\\APP\\HELD.DLL", "x", true);
   machine.MakeReadOnly("C:\\APP\\HELD.DLL");
-  FileRemoval removal(machine, true);
+  FileRemoval removal(machine, facts, outcome, true);
   removal.DeleteWithHelpFiles("C:\\APP\\PLAIN.DLL");
   removal.DeleteWithHelpFiles("C:\\APP\\LOCKED.DLL");
   removal.DeleteWithHelpFiles("C:\\APP\\HELD.DLL");
@@ -132,15 +131,15 @@ TEST_F(FileRemovalTest, AReadOnlyFileGoesOnceItsAttributesAreClearedAndIsSchedul
 
 TEST_F(FileRemovalTest, TheUninstallersOwnFileIsNoticedAndNeverScheduled) {
   machine.AddFile("C:\\APP\\UNINST.EXE", "x", true);
-  EXPECT_EQ(1, FileRemoval(machine, true).DeleteOrSchedule("c:\\app\\uninst.exe"));
-  EXPECT_TRUE(dellwyn::Run().OwnFileDeleted);
+  EXPECT_EQ(1, Removal(machine, true).DeleteOrSchedule("c:\\app\\uninst.exe"));
+  EXPECT_TRUE(outcome.ownFileDeleted);
   EXPECT_TRUE(machine.changes.empty());
 }
 
 TEST_F(FileRemovalTest, APathTooLongForTheSystemIsNotCutButRefused) {
   const std::string longPath = "C:\\APP\\" + std::string(260, 'x');
   machine.AddFile("C:\\APP\\" + std::string(252, 'x'));
-  EXPECT_EQ(1, FileRemoval(machine, true).DeleteOrSchedule(longPath));
+  EXPECT_EQ(1, Removal(machine, true).DeleteOrSchedule(longPath));
   EXPECT_TRUE(machine.changes.empty());
 }
 
@@ -163,7 +162,7 @@ TEST_P(SingleFiles, OnlyAFileInUseIsLeftForTheNextStart) {
   machine.AddFile("C:\\APP\\CANARY.DLL");
   c.layOut(machine);
   const bool directory = machine.HasDirectory(path);
-  EXPECT_EQ(1, FileRemoval(machine, true).RemoveLoggedFile(path, "", false)) << c.name;
+  EXPECT_EQ(1, Removal(machine, true).RemoveLoggedFile(path, "", false)) << c.name;
   EXPECT_EQ(c.gone, !machine.FileExists(path)) << c.name;
   const bool scheduled =
       std::find(machine.changes.begin(), machine.changes.end(), "schedule " + path + " -> ") != machine.changes.end();
@@ -198,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FileRemovalTest, ADirectoryNamedAsAFileKeepsItsAttributesAndContents) {
   machine.AddDirectory("C:\\APP\\DATA");
   machine.AddFile("C:\\APP\\DATA\\KEEP.DAT");
-  FileRemoval removal(machine, true);
+  FileRemoval removal(machine, facts, outcome, true);
   EXPECT_EQ(1, removal.DeleteOrSchedule("C:\\APP\\DATA"));
   removal.DeleteWithHelpFiles("C:\\APP\\DATA\\");
   EXPECT_TRUE(machine.HasFile("C:\\APP\\DATA\\KEEP.DAT"));
@@ -216,7 +215,7 @@ TEST_P(HelpFiles, TheViewersCompanionsGoWithAHelpFile) {
   const std::string path = GetParam().path;
   const std::string stem = path.size() > 4 ? path.substr(0, path.size() - 4) : path;
   for (const std::string& file : {path, stem + ".GID", stem + ".FTS", stem + ".TXT"}) machine.AddFile(file);
-  FileRemoval(machine, false).DeleteWithHelpFiles(path);
+  Removal(machine, false).DeleteWithHelpFiles(path);
   std::vector<std::string> deleted;
   for (const std::string& change : machine.changes) {
     if (change.rfind("delete ", 0) == 0) deleted.push_back(change.substr(7));
@@ -238,7 +237,7 @@ TEST_F(FileRemovalTest, AWildcardRecordOfAnApplicationDirectoryTakesItsFilesOnly
   machine.AddFile("C:\\APP\\B.DLL");
   machine.AddDirectory("C:\\APP\\DATA");
   machine.AddFile("C:\\APP\\DATA\\KEEP.DAT");
-  EXPECT_EQ(1, FileRemoval(machine, false).RemoveLoggedFile("C:\\APP\\*.*", "C:\\BACKUP\\X", true));
+  EXPECT_EQ(1, Removal(machine, false).RemoveLoggedFile("C:\\APP\\*.*", "C:\\BACKUP\\X", true));
   EXPECT_FALSE(machine.HasFile("C:\\APP\\A.EXE"));
   EXPECT_FALSE(machine.HasFile("C:\\APP\\B.DLL"));
   EXPECT_TRUE(machine.HasFile("C:\\APP\\DATA\\KEEP.DAT"));
@@ -255,7 +254,7 @@ TEST_F(FileRemovalTest, WildcardRecordsOfProtectedFoldersAreRefused) {
     machine.AddDirectory(folder);
     machine.AddFile(std::string(folder) + "\\CANARY.DLL");
     for (const char* pattern : {"\\*.*", "\\*.DLL", "\\CANARY.?LL"}) {
-      EXPECT_EQ(0, FileRemoval(machine, true).RemoveLoggedFile(folder + std::string(pattern), "", false))
+      EXPECT_EQ(0, Removal(machine, true).RemoveLoggedFile(folder + std::string(pattern), "", false))
           << folder << pattern;
     }
     EXPECT_TRUE(machine.HasFile(std::string(folder) + "\\CANARY.DLL")) << folder;
@@ -267,11 +266,11 @@ TEST_F(FileRemovalTest, ARecordWithABackupPutsItBack) {
   machine.AddFile("C:\\APP\\SHARED.DLL", "installed");
   machine.AddFile("C:\\APP\\BACKUP\\SHARED.DLL", "before");
   machine.AddDirectory("C:\\APP\\BACKUP");
-  EXPECT_EQ(1, FileRemoval(machine, false)
+  EXPECT_EQ(1, Removal(machine, false)
                    .RemoveLoggedFile("C:\\APP\\SHARED.DLL", "C:\\APP\\BACKUP\\SHARED.DLL", true));
   EXPECT_EQ("before", machine.Content("C:\\APP\\SHARED.DLL"));
   EXPECT_FALSE(machine.HasFile("C:\\APP\\BACKUP\\SHARED.DLL"));
-  EXPECT_FALSE(dellwyn::Run().RebootNeeded);
+  EXPECT_FALSE(outcome.rebootNeeded);
   // Written over, never deleted first.
   EXPECT_EQ((std::vector<std::string>{"copy C:\\APP\\BACKUP\\SHARED.DLL -> C:\\APP\\SHARED.DLL",
                                       "delete C:\\APP\\BACKUP\\SHARED.DLL", "announce changed C:\\APP\\BACKUP"}),
@@ -282,16 +281,16 @@ TEST_F(FileRemovalTest, AReadOnlyInstalledFileIsWrittenOverOnceItsAttributesAreC
   machine.AddFile("C:\\APP\\SHARED.DLL", "installed");
   machine.MakeReadOnly("C:\\APP\\SHARED.DLL");
   machine.AddFile("C:\\APP\\SHARED.BAK", "before");
-  EXPECT_TRUE(FileRemoval(machine, false).RestoreBackup("C:\\APP\\SHARED.BAK", "C:\\APP\\SHARED.DLL"));
+  EXPECT_TRUE(Removal(machine, false).RestoreBackup("C:\\APP\\SHARED.BAK", "C:\\APP\\SHARED.DLL"));
   EXPECT_EQ("before", machine.Content("C:\\APP\\SHARED.DLL"));
   EXPECT_FALSE(machine.HasFile("C:\\APP\\SHARED.BAK"));
-  EXPECT_FALSE(dellwyn::Run().RebootNeeded);
+  EXPECT_FALSE(outcome.rebootNeeded);
 }
 
 TEST_F(FileRemovalTest, ARestoredHelpFileLosesTheViewersCompanionsOfTheReplacedOne) {
   for (const char* file : {"C:\\APP\\GUIDE.HLP", "C:\\APP\\GUIDE.GID", "C:\\APP\\GUIDE.FTS"}) machine.AddFile(file);
   machine.AddFile("C:\\APP\\GUIDE.BAK", "before");
-  FileRemoval(machine, false).RemoveLoggedFile("C:\\APP\\GUIDE.HLP", "C:\\APP\\GUIDE.BAK", true);
+  Removal(machine, false).RemoveLoggedFile("C:\\APP\\GUIDE.HLP", "C:\\APP\\GUIDE.BAK", true);
   EXPECT_EQ("before", machine.Content("C:\\APP\\GUIDE.HLP"));
   EXPECT_FALSE(machine.HasFile("C:\\APP\\GUIDE.GID"));
   EXPECT_FALSE(machine.HasFile("C:\\APP\\GUIDE.FTS"));
@@ -323,14 +322,14 @@ class RefusedBackups : public FileRemovalTest, public ::testing::WithParamInterf
     machine.AddFile("C:\\OWN.BAK", "root");
     machine.AddFile("C:\\APP\\GOOD.BAK", "before");
     machine.SameAs("C:\\APP\\..", "C:\\");
-    dellwyn::Run().Journal = &journal;
+    machine.notes = &journal;
   }
   testing::CollectedJournal journal{"files"};
 };
 
 TEST_P(RefusedBackups, TheInstalledFileStaysAndNothingIsDeleted) {
   const RefusedBackupCase& c = GetParam();
-  EXPECT_FALSE(FileRemoval(machine, true).RestoreBackup(c.backup, c.installed)) << c.name;
+  EXPECT_FALSE(Removal(machine, true).RestoreBackup(c.backup, c.installed)) << c.name;
   EXPECT_EQ("installed", machine.Content("C:\\APP\\SHARED.DLL")) << c.name;
   EXPECT_TRUE(machine.HasDirectory("C:\\APP\\BACKUP.DIR")) << c.name;
   EXPECT_TRUE(machine.HasDirectory("C:\\APP\\PLUGINS")) << c.name;
@@ -342,7 +341,7 @@ TEST_P(RefusedBackups, TheInstalledFileStaysAndNothingIsDeleted) {
   EXPECT_EQ("root", machine.Content("C:\\OWN.BAK")) << c.name;
   EXPECT_EQ("before", machine.Content("C:\\APP\\GOOD.BAK")) << c.name;
   EXPECT_TRUE(machine.changes.empty()) << c.name << ": " << machine.changes.front();
-  EXPECT_FALSE(dellwyn::Run().RebootNeeded) << c.name;
+  EXPECT_FALSE(outcome.rebootNeeded) << c.name;
   ASSERT_EQ(1u, journal.lines.size()) << c.name;
   EXPECT_EQ(0u, journal.lines[0].find(std::string("files | restore from backup | ") + c.backup + " -> ")) << c.name;
   EXPECT_NE(std::string::npos, journal.lines[0].find(std::string(" | ") + c.noted + ": ")) << journal.lines[0];
@@ -371,8 +370,8 @@ TEST_F(FileRemovalTest, ABackupOverAFileInUseReplacesItAtTheNextStartAndGoesOnly
   machine.AddFile("C:\\APP\\~QRU0000.TMP", "someone else's");
   machine.AddFile("C:\\APP\\BACKUP\\SHARED.DLL", "before");
   machine.AddDirectory("C:\\APP\\BACKUP");
-  EXPECT_TRUE(FileRemoval(machine, false).RestoreBackup("C:\\APP\\BACKUP\\SHARED.DLL", "C:\\APP\\SHARED.DLL"));
-  EXPECT_TRUE(dellwyn::Run().RebootNeeded);
+  EXPECT_TRUE(Removal(machine, false).RestoreBackup("C:\\APP\\BACKUP\\SHARED.DLL", "C:\\APP\\SHARED.DLL"));
+  EXPECT_TRUE(outcome.rebootNeeded);
   EXPECT_EQ("installed", machine.Content("C:\\APP\\SHARED.DLL"));
   EXPECT_EQ("before", machine.Content("C:\\APP\\~QRU0001.TMP"));
   EXPECT_EQ("someone else's", machine.Content("C:\\APP\\~QRU0000.TMP"));
@@ -391,11 +390,10 @@ TEST_F(FileRemovalTest, ABackupStaysWhenEitherMoveAtTheNextStartCannotBeSchedule
     fresh.AddFile("C:\\APP\\SHARED.DLL", "installed", true);
     fresh.AddFile("C:\\APP\\SHARED.BAK", "before");
     fresh.unschedulable.insert(refused);
-    dellwyn::Run().TempNameCounter = 0;
-    EXPECT_FALSE(FileRemoval(fresh, true).RestoreBackup("C:\\APP\\SHARED.BAK", "C:\\APP\\SHARED.DLL")) << refused;
+    EXPECT_FALSE(Removal(fresh, true).RestoreBackup("C:\\APP\\SHARED.BAK", "C:\\APP\\SHARED.DLL")) << refused;
     EXPECT_EQ("before", fresh.Content("C:\\APP\\SHARED.BAK")) << refused;
     EXPECT_EQ("installed", fresh.Content("C:\\APP\\SHARED.DLL")) << refused;
-    EXPECT_FALSE(dellwyn::Run().RebootNeeded) << refused;
+    EXPECT_FALSE(outcome.rebootNeeded) << refused;
     for (const std::string& change : fresh.changes) EXPECT_NE("delete C:\\APP\\SHARED.BAK", change) << refused;
   }
   // With nothing scheduled the temporary copy is of no use and goes again.
@@ -404,8 +402,7 @@ TEST_F(FileRemovalTest, ABackupStaysWhenEitherMoveAtTheNextStartCannotBeSchedule
   first.AddFile("C:\\APP\\SHARED.DLL", "installed", true);
   first.AddFile("C:\\APP\\SHARED.BAK", "before");
   first.unschedulable.insert("C:\\APP\\SHARED.DLL");
-  dellwyn::Run().TempNameCounter = 0;
-  FileRemoval(first, true).RestoreBackup("C:\\APP\\SHARED.BAK", "C:\\APP\\SHARED.DLL");
+  Removal(first, true).RestoreBackup("C:\\APP\\SHARED.BAK", "C:\\APP\\SHARED.DLL");
   EXPECT_FALSE(first.HasFile("C:\\APP\\~QRU0000.TMP"));
 }
 
@@ -428,19 +425,19 @@ TEST_F(FileRemovalTest, ATemporaryNameTakenMeanwhileIsNeverWrittenOver) {
   raced.AddDirectory("C:\\APP");
   raced.AddFile("C:\\APP\\SHARED.DLL", "installed", true);
   raced.AddFile("C:\\APP\\SHARED.BAK", "before");
-  EXPECT_TRUE(FileRemoval(raced, false).RestoreBackup("C:\\APP\\SHARED.BAK", "C:\\APP\\SHARED.DLL"));
+  EXPECT_TRUE(Removal(raced, false).RestoreBackup("C:\\APP\\SHARED.BAK", "C:\\APP\\SHARED.DLL"));
   EXPECT_EQ("made meanwhile", raced.Content("C:\\APP\\~QRU0000.TMP"));
   EXPECT_EQ("before", raced.Content("C:\\APP\\~QRU0001.TMP"));
   EXPECT_EQ("schedule C:\\APP\\~QRU0001.TMP -> C:\\APP\\SHARED.DLL", raced.changes.at(2));
 }
 
 TEST_F(FileRemovalTest, OnWindows9xTheReplacementIsARenameEntry) {
-  dellwyn::Run().PlatformFamily = kOtherWindows;
+  facts.platform.family = kOtherWindows;
   machine.shortNames["C:\\APP\\Shared Lib.DLL"] = "C:\\APP\\SHARED~1.DLL";
   machine.AddFile("C:\\APP\\Shared Lib.DLL", "installed", true);
   machine.AddFile("C:\\APP\\BACKUP\\SHARED.DLL", "before");
   machine.AddDirectory("C:\\APP\\BACKUP");
-  FileRemoval(machine, false).RestoreBackup("C:\\APP\\BACKUP\\SHARED.DLL", "C:\\APP\\Shared Lib.DLL");
+  Removal(machine, false).RestoreBackup("C:\\APP\\BACKUP\\SHARED.DLL", "C:\\APP\\Shared Lib.DLL");
   ASSERT_GE(machine.changes.size(), 2u);
   EXPECT_EQ("profile C:\\WINDOWS\\WININIT.INI [rename] C:\\APP\\SHARED~1.DLL=C:\\APP\\~QRU0000.TMP",
             machine.changes[1]);
@@ -449,11 +446,11 @@ TEST_F(FileRemovalTest, OnWindows9xTheReplacementIsARenameEntry) {
 
 TEST_F(FileRemovalTest, ARollbackWhoseBackupIsMissingKeepsTheInstalledFile) {
   machine.AddFile("C:\\APP\\SHARED.DLL", "installed");
-  EXPECT_EQ(1, FileRemoval(machine, true)
+  EXPECT_EQ(1, Removal(machine, true)
                    .RemoveLoggedFile("C:\\APP\\SHARED.DLL", "C:\\APP\\BACKUP\\MISSING.DLL", true));
   EXPECT_EQ("installed", machine.Content("C:\\APP\\SHARED.DLL"));
   EXPECT_TRUE(machine.changes.empty());
-  EXPECT_FALSE(dellwyn::Run().RebootNeeded);
+  EXPECT_FALSE(outcome.rebootNeeded);
 }
 
 // A machine on which no copy to a new name can be made (the disk is full, say).
@@ -467,20 +464,21 @@ TEST_F(FileRemovalTest, ABackupThatCannotBeCopiedAtAllStaysAndSoDoesTheInstalled
   full.AddDirectory("C:\\APP");
   full.AddFile("C:\\APP\\SHARED.DLL", "installed", true);
   full.AddFile("C:\\APP\\SHARED.BAK", "before");
-  EXPECT_FALSE(FileRemoval(full, true).RestoreBackup("C:\\APP\\SHARED.BAK", "C:\\APP\\SHARED.DLL"));
+  EXPECT_FALSE(Removal(full, true).RestoreBackup("C:\\APP\\SHARED.BAK", "C:\\APP\\SHARED.DLL"));
   EXPECT_EQ("installed", full.Content("C:\\APP\\SHARED.DLL"));
   EXPECT_EQ("before", full.Content("C:\\APP\\SHARED.BAK"));
   EXPECT_TRUE(full.changes.empty());
-  EXPECT_FALSE(dellwyn::Run().RebootNeeded);
+  EXPECT_FALSE(outcome.rebootNeeded);
 }
 
-TEST_F(FileRemovalTest, TemporaryNamesCountUpAcrossTheProcess) {
-  FileRemoval removal(machine, false);
+TEST_F(FileRemovalTest, TemporaryNamesCountUpThroughTheRemovalAndWrap) {
+  FileRemoval removal(machine, facts, outcome, false);
   EXPECT_EQ("C:\\APP\\~QRU0000.TMP", removal.MakeTempName("C:\\APP\\A.DLL"));
   machine.AddFile("C:\\APP\\~QRU0002.TMP");
   EXPECT_EQ("C:\\APP\\~QRU0001.TMP", removal.MakeTempName("C:\\APP\\A.DLL"));
-  EXPECT_EQ("C:\\APP\\~QRU0003.TMP", FileRemoval(machine, false).MakeTempName("C:\\APP\\B.DLL"));
-  dellwyn::Run().TempNameCounter = 0xFFFF;
+  EXPECT_EQ("C:\\APP\\~QRU0003.TMP", removal.MakeTempName("C:\\APP\\B.DLL"));
+  // Up to the last number, then round to the first again.
+  for (int i = 4; i < 0xFFFF; ++i) removal.MakeTempName("C:\\APP\\A.DLL");
   EXPECT_EQ("C:\\APP\\~QRUffff.TMP", removal.MakeTempName("C:\\APP\\A.DLL"));
   EXPECT_EQ("C:\\APP\\~QRU0000.TMP", removal.MakeTempName("C:\\APP\\A.DLL"));
 }
@@ -503,7 +501,7 @@ class DirTreeTest : public FileRemovalTest {
 };
 
 TEST_F(DirTreeTest, AWildcardForOneExtensionGoesDownTheTree) {
-  FileRemoval(machine, false).RemoveDirTree("C:\\APP\\HELP\\*.HLP", true);
+  Removal(machine, false).RemoveDirTree("C:\\APP\\HELP\\*.HLP", true);
   EXPECT_FALSE(machine.HasFile("C:\\APP\\HELP\\A.HLP"));
   EXPECT_FALSE(machine.HasFile("C:\\APP\\HELP\\DE\\B.HLP"));
   EXPECT_FALSE(machine.HasDirectory("C:\\APP\\HELP\\DE"));
@@ -515,7 +513,7 @@ TEST_F(DirTreeTest, AWildcardForOneExtensionGoesDownTheTree) {
 
 TEST_F(DirTreeTest, ALinkInsideATreeIsNeitherEnteredNorRemoved) {
   for (const char* tree : {"C:\\APP\\HELP", "C:\\APP\\HELP\\*.DOC"}) {
-    FileRemoval(machine, false).RemoveDirTree(tree, true);
+    Removal(machine, false).RemoveDirTree(tree, true);
     EXPECT_TRUE(machine.IsLink("C:\\APP\\HELP\\LINKED")) << tree;
     EXPECT_TRUE(machine.HasFile("C:\\USERDATA\\LETTER.DOC")) << tree;
     EXPECT_TRUE(machine.HasDirectory("C:\\USERDATA")) << tree;
@@ -530,7 +528,7 @@ TEST_F(DirTreeTest, ALinkInsideATreeIsNeitherEnteredNorRemoved) {
 }
 
 TEST_F(DirTreeTest, ALinkTheLogNamesGoesAsAnEntryButNothingIsReachedThroughIt) {
-  FileRemoval removal(machine, false);
+  FileRemoval removal(machine, facts, outcome, false);
   removal.RemoveDirTree("C:\\APP\\HELP\\LINKED\\*.DOC", true);
   EXPECT_EQ(0, removal.RemoveLoggedFile("C:\\APP\\HELP\\LINKED\\*.*", "", false));
   EXPECT_TRUE(machine.changes.empty());
@@ -548,7 +546,7 @@ TEST_F(DirTreeTest, TheLinksOfTheSystemsOwnFoldersStayEvenWhenNamed) {
   machine.AddDirectory("C:\\USERS\\ANN");
   machine.AddLink("C:\\USERS\\ANN\\Application Data", "C:\\USERDATA");
   machine.AddLink("C:\\USERS\\All Users", "C:\\USERDATA");
-  FileRemoval removal(machine, false);
+  FileRemoval removal(machine, facts, outcome, false);
   removal.RemoveDirTree("C:\\USERS\\ANN\\Application Data", true);
   removal.RemoveDirTree("C:\\USERS\\All Users", false);
   EXPECT_TRUE(machine.IsLink("C:\\USERS\\ANN\\Application Data"));
@@ -557,7 +555,7 @@ TEST_F(DirTreeTest, TheLinksOfTheSystemsOwnFoldersStayEvenWhenNamed) {
 }
 
 TEST_F(DirTreeTest, WithoutFilesOnlyEmptyDirectoriesGo) {
-  FileRemoval(machine, false).RemoveDirTree("C:\\APP", false);
+  Removal(machine, false).RemoveDirTree("C:\\APP", false);
   EXPECT_FALSE(machine.HasDirectory("C:\\APP\\EMPTY"));
   EXPECT_TRUE(machine.HasFile("C:\\APP\\HELP\\A.HLP"));
   EXPECT_TRUE(machine.HasDirectory("C:\\APP"));
@@ -567,7 +565,7 @@ TEST_F(DirTreeTest, WithoutFilesOnlyEmptyDirectoriesGo) {
 TEST_F(DirTreeTest, ProtectedFoldersAreNeverEmptied) {
   machine.protectedDirectories = {"C:\\USERDATA"};
   FileRemovalTest::machine.AddDirectory("C:\\WINDOWS\\EMPTY");
-  FileRemoval removal(machine, true);
+  FileRemoval removal(machine, facts, outcome, true);
   for (const char* path : {"C:\\USERDATA", "c:\\userdata\\", "C:\\USERDATA\\*.DOC", "C:\\WINDOWS", "C:\\",
                            "C:\\WINDOWS\\SYSTEM32\\"}) {
     removal.RemoveDirTree(path, true);
@@ -575,8 +573,8 @@ TEST_F(DirTreeTest, ProtectedFoldersAreNeverEmptied) {
   EXPECT_TRUE(machine.HasFile("C:\\USERDATA\\LETTER.DOC"));
   EXPECT_TRUE(machine.HasDirectory("C:\\WINDOWS\\EMPTY"));
   EXPECT_TRUE(machine.changes.empty());
-  dellwyn::Run().ProgramFilesParent = "C:\\APP";
-  FileRemoval(machine, true).RemoveDirTree("C:\\APP", true);
+  facts.programFilesParent = "C:\\APP";
+  Removal(machine, true).RemoveDirTree("C:\\APP", true);
   EXPECT_TRUE(machine.changes.empty());
 }
 

@@ -12,10 +12,9 @@
 
 #include "../paths/scratch_directory_win32.h"
 #include "file_machine_win32.h"
-#include "file_removal.h"
+#include "test_file_removal.h"
 #include "files_win32.h"
 #include "recording_file_machine.h"
-#include "run_state.h"
 
 namespace dellwyn {
 namespace {
@@ -29,9 +28,8 @@ using testing::TreeEntries;
 
 class EmptyDirTree : public ::testing::Test {
  protected:
-  void SetUp() override { ResetRunState(); }
-  void TearDown() override { ResetRunState(); }
   ScratchDirectory scratch;
+  SystemFacts facts = NtFacts();
 };
 
 TEST_F(EmptyDirTree, RemovesEmptyDirectoriesAndKeepsEveryFile) {
@@ -41,11 +39,11 @@ TEST_F(EmptyDirTree, RemovesEmptyDirectoriesAndKeepsEveryFile) {
   MakeDirectory(top + "\\Empty\\Deeper");
   MakeDirectory(top + "\\Data");
   MakeFile(top + "\\Data\\notes.txt");
-  RemoveEmptyDirTree(top);
+  RemoveEmptyDirTree(top, facts);
   EXPECT_EQ((std::vector<std::string>{"Data", "Data\\notes.txt"}), TreeEntries(top));
 
   DeleteFileA((top + "\\Data\\notes.txt").c_str());
-  RemoveEmptyDirTree(top);
+  RemoveEmptyDirTree(top, facts);
   EXPECT_FALSE(IsDirectory(top));
 }
 
@@ -53,14 +51,14 @@ TEST_F(EmptyDirTree, LeavesTheDirectoryAboveProgramFilesAlone) {
   const std::string parent = scratch / "Parent";
   MakeDirectory(parent);
   MakeDirectory(parent + "\\Empty");
-  dellwyn::Run().ProgramFilesParent = parent;
-  RemoveEmptyDirTree(parent);
+  facts.programFilesParent = parent;
+  RemoveEmptyDirTree(parent, facts);
   EXPECT_TRUE(IsDirectory(parent + "\\Empty"));
   // In another letter case, or in short form, it is still the same directory.
   std::string upper = parent;
   for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  RemoveEmptyDirTree(upper);
-  RemoveEmptyDirTree(SystemShortPath(parent) + "\\");
+  RemoveEmptyDirTree(upper, facts);
+  RemoveEmptyDirTree(SystemShortPath(parent) + "\\", facts);
   EXPECT_TRUE(IsDirectory(parent + "\\Empty"));
 }
 
@@ -69,7 +67,7 @@ TEST_F(EmptyDirTree, ARemovedDirectoryMayHaveBeenReadOnly) {
   MakeDirectory(top);
   SetFileAttributesA(top.c_str(), FILE_ATTRIBUTE_READONLY);
   Win32FileMachine machine;
-  FileRemoval removal(machine, false);
+  TestFileRemoval removal(machine, false, facts);
   EXPECT_EQ(0, removal.RemoveEmptyDir(top));
   EXPECT_FALSE(IsDirectory(top));
   EXPECT_EQ(1, removal.RemoveEmptyDir(top));
@@ -135,8 +133,6 @@ class PendingRenamesKept {
 
 TEST(DeleteAtRestart, OnTheNtFamilyTheSystemDeletesTheFileAtItsNextStart) {
   PendingRenamesKept kept;
-  ResetRunState();
-  dellwyn::Run().PlatformFamily = kNtFamily;
   ScratchDirectory scratch;
   const std::string file = scratch / "QRV1A2B.EXE";
   MakeFile(file);
@@ -151,7 +147,6 @@ TEST(DeleteAtRestart, OnTheNtFamilyTheSystemDeletesTheFileAtItsNextStart) {
     }
   }
   EXPECT_TRUE(found);
-  ResetRunState();
 }
 
 // A file held open by the test for reading only: the system refuses to delete or overwrite it.
@@ -206,16 +201,14 @@ bool IsPending(const std::string& from, const std::string& to) {
 class InUseFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRunState();
-    dellwyn::Run().PlatformFamily = kNtFamily;
     windows = scratch / "Windows";
     MakeDirectory(windows);
   }
-  void TearDown() override { ResetRunState(); }
 
   PendingRenamesKept kept;
   ScratchDirectory scratch;
   std::string windows;
+  SystemFacts facts = NtFacts();
 };
 
 TEST_F(InUseFiles, OnTheNtFamilyAFileInUseIsScheduledOnlyWhenTheLogAllowsIt) {
@@ -224,12 +217,16 @@ TEST_F(InUseFiles, OnTheNtFamilyAFileInUseIsScheduledOnlyWhenTheLogAllowsIt) {
   HeldOpen held(file);
   ASSERT_TRUE(held.held());
   Win32FileMachine machine;
-  EXPECT_EQ(1, FileRemoval(machine, false).DeleteOrSchedule(file));
+  TestFileRemoval keepsFilesInUse(machine, false, facts);
+  EXPECT_EQ(1, keepsFilesInUse.DeleteOrSchedule(file));
   EXPECT_FALSE(IsPending(testing::LastComponent(file), ""));
-  EXPECT_EQ(1, FileRemoval(machine, true).DeleteOrSchedule(file));
+  TestFileRemoval deletesFilesInUse(machine, true, facts);
+  EXPECT_EQ(1, deletesFilesInUse.DeleteOrSchedule(file));
   EXPECT_TRUE(IsPending(testing::LastComponent(file), ""));
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(file.c_str()));
-  EXPECT_FALSE(dellwyn::Run().RebootNeeded);
+  // A deletion at the next start does not make that start necessary.
+  EXPECT_FALSE(deletesFilesInUse.outcome.rebootNeeded);
+  EXPECT_TRUE(deletesFilesInUse.outcome.workAwaitsRestart);
 }
 
 // Of the attributes only read-only stands in the way of a deletion. Files go whatever their
@@ -245,7 +242,7 @@ TEST_F(InUseFiles, FilesGoWhateverTheirAttributesAndOneInUseIsScheduledOnce) {
   const std::string canary = scratch / "CANARY.DLL";
   MakeFile(canary);
   Win32FileMachine machine;
-  FileRemoval removal(machine, true);
+  TestFileRemoval removal(machine, true, facts);
   for (const auto& kind : kinds) {
     const std::string file = scratch / kind.name;
     MakeFile(file);
@@ -275,7 +272,7 @@ TEST_F(InUseFiles, FilesGoWhateverTheirAttributesAndOneInUseIsScheduledOnce) {
 }
 
 TEST_F(InUseFiles, OnWindows9xWininitIsCreatedWithItsSectionThenAppended) {
-  dellwyn::Run().PlatformFamily = kOtherWindows;
+  facts.platform.family = kOtherWindows;
   const std::string first = scratch / "First Library.DLL";
   const std::string second = scratch / "SECOND.DLL";
   MakeFile(first);
@@ -283,7 +280,7 @@ TEST_F(InUseFiles, OnWindows9xWininitIsCreatedWithItsSectionThenAppended) {
   HeldOpen heldFirst(first);
   HeldOpen heldSecond(second);
   ScratchWindowsMachine machine(windows);
-  FileRemoval removal(machine, true);
+  TestFileRemoval removal(machine, true, facts);
   removal.DeleteOrSchedule(first);
   EXPECT_EQ("[rename]\r\nNUL=" + SystemShortPath(first) + "\r\n", FileText(windows + "\\WININIT.INI"));
   removal.DeleteOrSchedule(second);
@@ -299,8 +296,9 @@ TEST_F(InUseFiles, ABackupOverAFileInUseReplacesItAtTheNextStart) {
   MakeFile(scratch / "~QRU0000.TMP");
   HeldOpen held(installed);
   Win32FileMachine machine;
-  FileRemoval(machine, false).RestoreBackup(backup, installed);
-  EXPECT_TRUE(dellwyn::Run().RebootNeeded);
+  TestFileRemoval removal(machine, false, facts);
+  removal.RestoreBackup(backup, installed);
+  EXPECT_TRUE(removal.outcome.rebootNeeded);
   EXPECT_EQ("before", FileText(scratch / "~QRU0001.TMP"));
   EXPECT_EQ("", FileText(scratch / "~QRU0000.TMP"));
   EXPECT_EQ("installed", FileText(installed));
@@ -310,14 +308,14 @@ TEST_F(InUseFiles, ABackupOverAFileInUseReplacesItAtTheNextStart) {
 }
 
 TEST_F(InUseFiles, OnWindows9xTheReplacementIsWrittenToWininit) {
-  dellwyn::Run().PlatformFamily = kOtherWindows;
+  facts.platform.family = kOtherWindows;
   const std::string installed = scratch / "SHARED.DLL";
   const std::string backup = scratch / "SHARED.BAK";
   WriteText(installed, "installed");
   WriteText(backup, "before");
   HeldOpen held(installed);
   ScratchWindowsMachine machine(windows);
-  FileRemoval(machine, false).RestoreBackup(backup, installed);
+  TestFileRemoval(machine, false, facts).RestoreBackup(backup, installed);
   char value[MAX_PATH] = "";
   GetPrivateProfileStringA("rename", SystemShortPath(installed).c_str(), "", value, sizeof value,
                            (windows + "\\WININIT.INI").c_str());
@@ -331,11 +329,11 @@ TEST_F(InUseFiles, TheUninstallersOwnFileIsNeverScheduled) {
     MakeFile(self);
     HeldOpen held(self);
     for (const std::string& spelled : {SystemShortPath(self), self}) {
-      dellwyn::Run().SelfPath = self;
-      dellwyn::Run().OwnFileDeleted = false;
+      facts.selfPath = self;
       Win32FileMachine machine;
-      EXPECT_EQ(1, FileRemoval(machine, true).DeleteOrSchedule(spelled)) << spelled;
-      EXPECT_TRUE(dellwyn::Run().OwnFileDeleted) << spelled;
+      TestFileRemoval removal(machine, true, facts);
+      EXPECT_EQ(1, removal.DeleteOrSchedule(spelled)) << spelled;
+      EXPECT_TRUE(removal.outcome.ownFileDeleted) << spelled;
       const std::string shortPath = SystemShortPath(self);
       EXPECT_FALSE(IsPending(name, "") || IsPending(shortPath.substr(shortPath.rfind('\\') + 1), "")) << spelled;
     }
@@ -352,7 +350,7 @@ TEST_F(InUseFiles, WildcardRecordsTakeTheFilesOfAnApplicationButNothingOfTheWind
   MakeFile(app + "\\Sub\\KEEP.DAT");
   MakeFile(windows + "\\CANARY.DLL");
   ScratchWindowsMachine machine(windows);
-  FileRemoval removal(machine, false);
+  TestFileRemoval removal(machine, false, facts);
   EXPECT_EQ(0, removal.RemoveLoggedFile(windows + "\\*.*", "", false));
   EXPECT_EQ(0, removal.RemoveLoggedFile(SystemShortPath(windows) + "\\*.DLL", "", false));
   EXPECT_EQ((std::vector<std::string>{"CANARY.DLL"}), TreeEntries(windows));
@@ -365,25 +363,23 @@ TEST_F(InUseFiles, ADirectoryTreeWithAPatternTakesThatExtensionAllTheWayDown) {
   for (const char* directory : {"", "\\De", "\\.cache"}) MakeDirectory(help + directory);
   for (const char* file : {"\\A.HLP", "\\A.TXT", "\\De\\B.HLP", "\\.cache\\C.HLP"}) MakeFile(help + file);
   Win32FileMachine machine;
-  FileRemoval(machine, false).RemoveDirTree(help + "\\*.HLP", true);
+  TestFileRemoval(machine, false, facts).RemoveDirTree(help + "\\*.HLP", true);
   EXPECT_EQ((std::vector<std::string>{".cache", ".cache\\C.HLP", "A.TXT"}), TreeEntries(help));
 }
 
 TEST(ProtectedFolders, NoneOfTheMachinesOwnFoldersIsEverTouched) {
-  ResetRunState();
   Win32FileMachine real;
   const std::vector<std::string> folders = real.ProtectedDirectories();
   ASSERT_FALSE(folders.empty());
   for (std::string folder : folders) {
     // Only what the removal would do is written down: nothing on the machine changes.
     RecordingFileMachine recording(real);
-    FileRemoval removal(recording, true);
+    TestFileRemoval removal(recording, true);
     removal.RemoveDirTree(folder, true);
     removal.RemoveDirTree(folder + "\\", true);
     EXPECT_EQ(0, removal.RemoveLoggedFile(folder + (folder.back() == '\\' ? "" : "\\") + "*.*", "", false)) << folder;
     EXPECT_TRUE(recording.Changes().empty()) << folder << ": " << recording.Changes().front();
   }
-  ResetRunState();
 }
 
 // Two spellings name the same directory exactly when the system opens the same directory
@@ -471,14 +467,14 @@ TEST_F(InUseFiles, ARollbackWhoseBackupIsMissingOrADirectoryKeepsTheInstalledFil
   MakeDirectory(scratch / "BACKUP.DIR");
   MakeFile(scratch / "BACKUP.DIR\\CANARY.TXT");
   Win32FileMachine machine;
-  FileRemoval removal(machine, true);
+  TestFileRemoval removal(machine, true, facts);
   for (const std::string& backup : {scratch / "MISSING.BAK", scratch / "BACKUP.DIR"}) {
     EXPECT_EQ(1, removal.RemoveLoggedFile(installed, backup, true)) << backup;
     EXPECT_EQ("installed", FileText(installed)) << backup;
   }
   EXPECT_EQ((std::vector<std::string>{"CANARY.TXT"}), TreeEntries(scratch / "BACKUP.DIR"));
   EXPECT_FALSE(IsPending("SHARED.DLL", ""));
-  EXPECT_FALSE(dellwyn::Run().RebootNeeded);
+  EXPECT_FALSE(removal.outcome.rebootNeeded);
 }
 
 // A scratch folder standing in for Windows, with a folder below it, and an application
@@ -486,7 +482,6 @@ TEST_F(InUseFiles, ARollbackWhoseBackupIsMissingOrADirectoryKeepsTheInstalledFil
 class HostileSpellings : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRunState();
     windows = scratch / "Windows";
     MakeDirectory(windows);
     MakeDirectory(windows + "\\Fonts");
@@ -496,10 +491,9 @@ class HostileSpellings : public ::testing::Test {
       MakeDirectory(folder + "\\CANARY");
     }
   }
-  void TearDown() override { ResetRunState(); }
-
   ScratchDirectory scratch;
   std::string windows;
+  SystemFacts facts = NtFacts();
 };
 
 TEST_F(HostileSpellings, TheWindowsDirectoryAndWhatIsBelowItStayUnderEverySpelling) {
@@ -511,7 +505,7 @@ TEST_F(HostileSpellings, TheWindowsDirectoryAndWhatIsBelowItStayUnderEverySpelli
                                    windows + "\\Fonts\\..",     slashes,
                                    "\\\\?\\" + windows + "\\Fonts", scratch / "App\\..\\Windows\\Fonts"};
   ScratchWindowsMachine machine(windows);
-  FileRemoval removal(machine, true);
+  TestFileRemoval removal(machine, true, facts);
   for (const std::string& spelling : spellings) {
     removal.RemoveDirTree(spelling, true);
     removal.RemoveDirTree(spelling + "\\*.TXT", true);
@@ -527,7 +521,6 @@ TEST_F(HostileSpellings, TheWindowsDirectoryAndWhatIsBelowItStayUnderEverySpelli
 
 // Spellings of the running system's own folders: only written down, never done.
 TEST(ProtectedFolders, NoSpellingOfTheSystemsFoldersIsTouched) {
-  ResetRunState();
   Win32FileMachine real;
   const std::string windows = real.WindowsDirectory();
   const std::string system = real.SystemDirectory();
@@ -545,13 +538,12 @@ TEST(ProtectedFolders, NoSpellingOfTheSystemsFoldersIsTouched) {
                                    SystemShortPath(system)};
   for (const std::string& spelling : spellings) {
     RecordingFileMachine recording(real);
-    FileRemoval removal(recording, true);
+    TestFileRemoval removal(recording, true);
     removal.RemoveDirTree(spelling, true);
     removal.RemoveDirTree(spelling + "\\*.DLL", true);
     EXPECT_EQ(0, removal.RemoveLoggedFile(spelling + "\\*.*", "", false)) << spelling;
     EXPECT_TRUE(recording.Changes().empty()) << spelling << ": " << recording.Changes().front();
   }
-  ResetRunState();
 }
 
 // A directory tree holding a link to a folder outside it (laid out by with-link-fixture inside
@@ -561,7 +553,6 @@ class LinkFixture : public ::testing::Test {
   void SetUp() override {
     const char* fixture = std::getenv("DELLWYN_LINK_FIXTURE");
     if (!fixture) GTEST_SKIP() << "DELLWYN_LINK_FIXTURE names no link fixture";
-    ResetRunState();
     tree = std::string(fixture) + "\\tree";
     outside = std::string(fixture) + "\\outside";
     bool linkSeen = false;
@@ -570,8 +561,6 @@ class LinkFixture : public ::testing::Test {
     }
     ASSERT_TRUE(linkSeen) << "Wine no longer lists the link as a reparse point";
   }
-  void TearDown() override { ResetRunState(); }
-
   void ExpectOutsideKept() {
     EXPECT_EQ((std::vector<std::string>{"inner", "inner\\deep.txt", "keep.txt"}), TreeEntries(outside));
   }
@@ -597,7 +586,7 @@ TEST_F(LinkFixture, TheLinkIsKnownAsALinkAndWhatIsBelowItAsWhatItLeadsTo) {
 }
 
 TEST_F(LinkFixture, NothingIsRemovedThroughALink) {
-  FileRemoval removal(machine, false);
+  TestFileRemoval removal(machine, false);
   removal.RemoveDirTree(tree + "\\link\\inner", true);
   removal.RemoveDirTree(tree + "\\link\\*.txt", true);
   EXPECT_EQ(0, removal.RemoveLoggedFile(tree + "\\link\\*.*", "", false));
@@ -607,7 +596,7 @@ TEST_F(LinkFixture, NothingIsRemovedThroughALink) {
 }
 
 TEST_F(LinkFixture, ALinkInATreeIsNeitherEnteredNorRemoved) {
-  FileRemoval(machine, false).RemoveDirTree(tree, true);
+  TestFileRemoval(machine, false).RemoveDirTree(tree, true);
   ExpectOutsideKept();
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((tree + "\\file.txt").c_str()));
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((tree + "\\sub").c_str()));
@@ -619,8 +608,8 @@ TEST_F(LinkFixture, ALinkInATreeIsNeitherEnteredNorRemoved) {
 // Windows removes a link the log names as an entry; Wine cannot remove a Unix link with the
 // call for directories and leaves it. Either way nothing it leads to is touched.
 TEST_F(LinkFixture, ALinkTheLogNamesIsNeverEntered) {
-  FileRemoval(machine, false).RemoveDirTree(tree + "\\link", true);
-  FileRemoval(machine, false).RemoveDirTree(tree + "\\link", false);
+  TestFileRemoval(machine, false).RemoveDirTree(tree + "\\link", true);
+  TestFileRemoval(machine, false).RemoveDirTree(tree + "\\link", false);
   ExpectOutsideKept();
 }
 

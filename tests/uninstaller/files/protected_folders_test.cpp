@@ -9,8 +9,7 @@
 
 #include "collected_journal.h"
 #include "fake_file_machine.h"
-#include "file_removal.h"
-#include "run_state.h"
+#include "test_file_removal.h"
 
 namespace dellwyn {
 namespace {
@@ -37,9 +36,7 @@ const char* const kCanaryFolders[] = {
 class ProtectedFoldersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRunState();
-    dellwyn::Run().PlatformFamily = kNtFamily;
-    dellwyn::Run().Journal = &journal;
+    machine.notes = &journal;
     machine.protectedDirectories = {"C:\\Program Files", "C:\\Program Files\\Common Files", "C:\\Users\\Ann",
                                     "C:\\Users\\Ann\\Desktop\\", "C:\\Users"};
     for (const std::string folder : kCanaryFolders) {
@@ -67,7 +64,6 @@ class ProtectedFoldersTest : public ::testing::Test {
     machine.AddLink("C:\\APP\\DATA", "C:\\DATA");
     machine.AddLink("C:\\Users\\All Users", "C:\\DATA");
   }
-  void TearDown() override { ResetRunState(); }
 
   static std::string Inside(const std::string& folder, const std::string& name) {
     return folder.back() == '\\' ? folder + name : folder + "\\" + name;
@@ -93,7 +89,7 @@ class HostileDirectory : public ProtectedFoldersTest, public ::testing::WithPara
 TEST_P(HostileDirectory, EveryRemovalIsRefusedAndNoted) {
   const std::string directory = GetParam();
   const std::string inside = !directory.empty() && directory.back() == '\\' ? directory : directory + "\\";
-  FileRemoval removal(machine, true);
+  TestFileRemoval removal(machine, true);
   removal.RemoveDirTree(directory, true);
   removal.RemoveDirTree(inside + "*.TXT", true);
   removal.RemoveDirTree(directory, false);
@@ -128,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProtectedFoldersTest, TheInstallationsOwnFolderStillGoesBesideThem) {
   machine.AddDirectory("C:\\APP\\HELP");
   machine.AddFile("C:\\APP\\HELP\\GUIDE.HLP");
-  FileRemoval removal(machine, true);
+  TestFileRemoval removal(machine, true);
   EXPECT_EQ(1, removal.RemoveLoggedFile("C:\\APP\\*.*", "", false));
   removal.RemoveDirTree("C:\\APP\\HELP", true);
   EXPECT_FALSE(machine.HasFile("C:\\APP\\OWN.TXT"));
@@ -143,14 +139,14 @@ TEST_F(ProtectedFoldersTest, AFolderOfAnotherVolumeWithAProtectedFoldersNumberSt
     const std::string twin = std::string("D:\\APP") + (twinOf[3] ? twinOf + 2 : "");
     machine.PutOnVolume(twin, 0xD0D0, machine.Identify(twinOf)->file);
     machine.AddFile(twin + "\\OWN.TXT");
-    FileRemoval(machine, true).RemoveDirTree(twin, true);
+    TestFileRemoval(machine, true).RemoveDirTree(twin, true);
     EXPECT_FALSE(machine.HasDirectory(twin)) << twin << " stands beside " << twinOf;
   }
   ExpectEveryCanaryKept("D:\\APP");
 }
 
 TEST_F(ProtectedFoldersTest, EachRefusalSaysWhy) {
-  FileRemoval removal(machine, true);
+  TestFileRemoval removal(machine, true);
   removal.RemoveDirTree("C:\\WINDOWS.", true);
   removal.RemoveDirTree("C:\\APP\\DATA\\CANARY", true);
   removal.RemoveLoggedFile("C:\\APP\\DATA\\*.*", "", false);
@@ -173,21 +169,19 @@ class UnknowableFileMachine : public FakeFileMachine {
 };
 
 TEST(UnknownDirectories, ADirectoryThatCannotBeIdentifiedIsLeftAlone) {
-  ResetRunState();
   UnknowableFileMachine machine;
   machine.AddDirectory("C:\\APP");
   machine.AddDirectory("C:\\APP\\MYSTERY");
   machine.AddFile("C:\\APP\\MYSTERY\\CANARY.TXT");
   machine.AddDirectory("C:\\APP\\MYSTERY\\BELOW");
   machine.AddFile("C:\\APP\\MYSTERY\\BELOW\\CANARY.TXT");
-  FileRemoval removal(machine, true);
+  TestFileRemoval removal(machine, true);
   removal.RemoveDirTree("C:\\APP\\MYSTERY", true);
   removal.RemoveDirTree("C:\\APP\\MYSTERY\\BELOW", true);
   EXPECT_EQ(0, removal.RemoveLoggedFile("C:\\APP\\MYSTERY\\*.*", "", false));
   EXPECT_TRUE(machine.HasFile("C:\\APP\\MYSTERY\\CANARY.TXT"));
   EXPECT_TRUE(machine.HasFile("C:\\APP\\MYSTERY\\BELOW\\CANARY.TXT"));
   EXPECT_TRUE(machine.changes.empty());
-  ResetRunState();
 }
 
 }  // namespace

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "fake_file_machine.h"
-#include "file_removal.h"
+#include "test_file_removal.h"
 #include "named_files.h"
-#include "run_state.h"
 
 namespace dellwyn {
 namespace {
@@ -86,9 +85,6 @@ TEST_F(NamedFilesTest, ManyRecordsAreAllFound) {
 class UnnamedFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetRunState();
-    dellwyn::Run().PlatformFamily = kNtFamily;
-    dellwyn::Run().NewShell = true;
     log.files = {Logged("C:\\APP\\TREE\\PROG.EXE"), Logged("C:\\APP\\TREE\\README.TXT"),
                  Logged("C:\\APP\\TREE\\SUB\\DATA.DAT"), Logged("C:\\APP\\TREE\\KEEP\\PART.DAT")};
     for (const char* directory : {"C:\\", "C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM32", "C:\\APP", "C:\\APP\\TREE",
@@ -103,11 +99,10 @@ class UnnamedFilesTest : public ::testing::Test {
     }
     machine.unrecyclable = {"C:\\APP\\TREE\\KEEP"};
   }
-  void TearDown() override { ResetRunState(); }
 
   void RemoveTree(const std::string& path) {
     NamedFiles named(log, "C:\\APP\\INSTALL.LOG");
-    FileRemoval removal(machine, true);
+    TestFileRemoval removal(machine, true);
     removal.RecycleUnnamedFiles(named);
     removal.RemoveDirTree(path, true);
   }
@@ -211,7 +206,7 @@ TEST_F(UnnamedFilesTest, AFileTheLogNamesInItsOtherFormIsNamed) {
 
 TEST_F(UnnamedFilesTest, AWildcardRecordRecyclesTheFilesNoRecordNames) {
   NamedFiles named(log, "C:\\APP\\INSTALL.LOG");
-  FileRemoval removal(machine, true);
+  TestFileRemoval removal(machine, true);
   removal.RecycleUnnamedFiles(named);
   EXPECT_EQ(1, removal.RemoveLoggedFile("C:\\APP\\TREE\\*.*", "", false));
   EXPECT_FALSE(machine.HasFile("C:\\APP\\TREE\\PROG.EXE"));

@@ -43,13 +43,13 @@ void CheckReplacement(FakeSystemIniMachine& machine, const std::string& name, co
                         : failures % 3 == 1 ? dellwyn::FileWrite::kCut : dellwyn::FileWrite::kNotCreated;
   machine.replaceFails = (failures & 4) != 0;
   machine.scheduleFails = (failures & 8) != 0;
-  dellwyn::RunState run;
+  dellwyn::WorkOutcome run;
   dellwyn::RemoveSystemIniDevice(machine, run, machine.systemDirectory + "\\" + name);
   const std::string& now = machine.files[systemIni];
   Require(now == text || now == rewrite.text, "SYSTEM.INI is the old or the new text, never another", text);
   const bool temporaryLeft = machine.files.count(machine.windowsDirectory + "\\~QRVT383.TMP") > 0;
   Require(temporaryLeft == !machine.scheduled.empty(), "the temporary file stays only when it is scheduled", text);
-  Require(run.RebootNeeded == !machine.scheduled.empty(), "a scheduled replacement needs a restart", text);
+  Require(run.rebootNeeded == !machine.scheduled.empty(), "a scheduled replacement needs a restart", text);
 }
 
 }  // namespace

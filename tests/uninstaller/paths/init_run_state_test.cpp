@@ -12,6 +12,7 @@
 #include "run_state.h"
 #include "run_state_win32.h"
 #include "scratch_directory_win32.h"
+#include "shell_notify_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -45,13 +46,10 @@ TEST_F(InitRunStateTest, PlatformFacts) {
   EXPECT_TRUE(dellwyn::Run().NewShell);
 }
 
-TEST_F(InitRunStateTest, ShellNotificationComesFromShell32) {
+TEST_F(InitRunStateTest, ShellNotificationIsLookedUpInShell32AtStart) {
   InitRunState();
-  ASSERT_NE(dellwyn::Run().ShellNotify, nullptr);
-  const HMODULE shell = GetModuleHandleA("SHELL32.DLL");
-  ASSERT_NE(shell, nullptr) << "the library stays loaded";
-  EXPECT_EQ(reinterpret_cast<void*>(dellwyn::Run().ShellNotify),
-            reinterpret_cast<void*>(GetProcAddress(shell, "SHChangeNotify")));
+  EXPECT_TRUE(ShellTakesNotices());
+  EXPECT_NE(GetModuleHandleA("SHELL32.DLL"), nullptr) << "the library stays loaded";
 }
 
 TEST_F(InitRunStateTest, OwnPathsComeFromTheModuleFileName) {

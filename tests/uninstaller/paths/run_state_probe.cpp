@@ -7,6 +7,7 @@
 #include <string>
 
 #include "run_state.h"
+#include "shell_notify_win32.h"
 #include "run_state_win32.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   report << "ModuleFile=" << moduleFile << "\n"
          << "PlatformFamily=" << state.PlatformFamily << "\n"
          << "NewShell=" << state.NewShell << "\n"
-         << "ShellNotify=" << (state.ShellNotify != nullptr) << "\n"
+         << "ShellNotify=" << dellwyn::ShellTakesNotices() << "\n"
          << "SelfPath=" << state.SelfPath << "\n"
          << "SettingsPath=" << state.SettingsPath << "\n"
          << "ProgramFilesParent=" << state.ProgramFilesParent << "\n";

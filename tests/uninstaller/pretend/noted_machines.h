@@ -106,13 +106,16 @@ class NotedIniMachine : public IniMachine {
   IniMachine& inner_;
 };
 
-class NotedHost : public UninstallHost {
+class NotedHost : public ForwardingUninstallHost {
  public:
-  explicit NotedHost(UninstallHost& inner) : inner_(inner) {}
+  explicit NotedHost(UninstallHost& inner) : ForwardingUninstallHost(inner), inner_(inner) {}
   std::vector<std::string> journal;
 
-  std::string MessageText(int number) override { return inner_.MessageText(number); }
-  void ShowProgressPage(int heading) override { journal.push_back("page " + std::to_string(heading)); }
+  bool ShowProgressPage(int heading) override {
+    const bool shown = inner_.ShowProgressPage(heading);
+    if (shown) journal.push_back("page " + std::to_string(heading));
+    return shown;
+  }
   void ShowProgressText(const std::optional<std::string>& text) override {
     if (text) journal.push_back("line " + *text);
   }
@@ -129,9 +132,6 @@ class NotedHost : public UninstallHost {
   void StartCommand(const std::string& commandLine) override {
     journal.push_back("start " + commandLine);
     inner_.StartCommand(commandLine);
-  }
-  std::optional<std::string> ReadFileAt(const std::string& path, std::uint64_t offset, std::size_t count) override {
-    return inner_.ReadFileAt(path, offset, count);
   }
   bool CutFile(const std::string& path, std::uint64_t size) override {
     journal.push_back("cut " + path + " " + std::to_string(size));
@@ -152,7 +152,7 @@ struct NotedPretendMachines {
     PretendMachines& p = pretend;
     return UninstallMachines{files,  registry, ini,   p.systemIni,          p.selfRegistration,     p.services,
                              p.databaseEngine, p.dde, p.sharedFileQuestion, p.databaseEngineQuestion, host,
-                             p.leadBytes};
+                             p.leadBytes,            p.noJournal};
   }
 
   PretendMachines& pretend;

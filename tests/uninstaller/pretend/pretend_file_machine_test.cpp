@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "file_removal.h"
+#include "test_file_removal.h"
 #include "pretend_world.h"
-#include "run_state.h"
 
 namespace dellwyn::testing {
 namespace {
@@ -16,8 +15,6 @@ namespace {
 class PretendFileTest : public ::testing::Test, protected PretendWorld {
  protected:
   void SetUp() override {
-    ResetRunState();
-    dellwyn::Run().PlatformFamily = kNtFamily;
     for (const char* dir : {"C:\\WINDOWS", "C:\\APP", "C:\\APP\\FULL", "C:\\APP\\EMPTY", "C:\\APP\\LEFT"}) files.AddDirectory(dir);
     files.AddFile("C:\\APP\\FREE.DLL", "free");
     files.AddFile("C:\\APP\\BUSY.DLL", "busy", true);
@@ -100,7 +97,7 @@ TEST_F(PretendFileTest, ADeletedFileIsGoneForEveryLaterLookButStaysOnDisk) {
 }
 
 TEST_F(PretendFileTest, ADirectoryWhoseEntriesAllWentCanBeRemovedOneWithEntriesLeftCannot) {
-  FileRemoval removal(pretend.files, false);
+  TestFileRemoval removal(pretend.files, false);
   removal.RemoveDirTree("C:\\APP\\FULL", true);
   removal.RemoveDirTree("C:\\APP\\LEFT", true);
 
@@ -155,8 +152,7 @@ TEST_F(PretendFileTest, SchedulingAtTheNextStartDependsOnTheRightToDoSo) {
 }
 
 TEST_F(PretendFileTest, AFileInUseIsScheduledAsTheRemovalWouldAndTheWininitLinesGoToTheOverlay) {
-  dellwyn::Run().PlatformFamily = kOtherWindows;
-  FileRemoval removal(pretend.files, true);
+  TestFileRemoval removal(pretend.files, true, OtherWindowsFacts());
   EXPECT_EQ(removal.DeleteOrSchedule("C:\\APP\\BUSY.DLL"), 1);
   EXPECT_EQ(removal.DeleteOrSchedule("C:\\APP\\FREE.DLL"), 0);
 

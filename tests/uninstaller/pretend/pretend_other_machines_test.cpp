@@ -10,7 +10,7 @@
 #include "ini_entries.h"
 #include "pretend_world.h"
 #include "program_groups.h"
-#include "run_state.h"
+#include "run_settings.h"
 #include "self_registration.h"
 #include "service_ownership.h"
 #include "services.h"
@@ -22,11 +22,11 @@ namespace {
 class PretendMachinesTest : public ::testing::Test, protected PretendWorld {
  protected:
   void SetUp() override {
-    ResetRunState();
-    dellwyn::Run().PlatformFamily = kNtFamily;
     files.AddDirectory("C:\\APP");
     files.AddDirectory("C:\\TEMP");
   }
+
+  WorkOutcome outcome;
 };
 
 // A Windows image as IsPeImage reads it: "MZ", the offset 64 at 60, "PE" there.
@@ -67,11 +67,11 @@ TEST_F(PretendMachinesTest, TheSystemIniRewriteIsSeenOnlyInTheOverlay) {
   systemIni.files["C:\\WINDOWS\\SYSTEM.INI"] = before;
   files.AddDirectory("C:\\WINDOWS");
   files.AddFile("C:\\WINDOWS\\SYSTEM.INI", before);
-  RemoveSystemIniDevice(pretend.systemIni, dellwyn::Run(), "C:\\WINDOWS\\SYSTEM\\DEMO.386");
+  RemoveSystemIniDevice(pretend.systemIni, outcome, "C:\\WINDOWS\\SYSTEM\\DEMO.386");
 
   EXPECT_EQ(pretend.systemIni.ReadWholeFile("C:\\WINDOWS\\SYSTEM.INI"),
             std::optional<std::string>("[386Enh]\r\n;device=DEMO.386\r\ndevice=OTHER.386\r\n"));
-  EXPECT_FALSE(dellwyn::Run().RebootNeeded);
+  EXPECT_FALSE(outcome.rebootNeeded);
   EXPECT_EQ(systemIni.files.at("C:\\WINDOWS\\SYSTEM.INI"), before);
   EXPECT_EQ(systemIni.files.size(), 1u);
   ExpectNothingChanged();
@@ -82,14 +82,14 @@ TEST_F(PretendMachinesTest, SystemIniInUseIsReplacedAtTheNextStartWhenThatIsAllo
   systemIni.files["C:\\WINDOWS\\SYSTEM.INI"] = before;
   files.AddDirectory("C:\\WINDOWS");
   files.AddFile("C:\\WINDOWS\\SYSTEM.INI", before, true);
-  RemoveSystemIniDevice(pretend.systemIni, dellwyn::Run(), "C:\\WINDOWS\\SYSTEM\\DEMO.386");
-  EXPECT_TRUE(dellwyn::Run().RebootNeeded);
+  RemoveSystemIniDevice(pretend.systemIni, outcome, "C:\\WINDOWS\\SYSTEM\\DEMO.386");
+  EXPECT_TRUE(outcome.rebootNeeded);
   EXPECT_EQ(pretend.systemIni.ReadWholeFile("C:\\WINDOWS\\SYSTEM.INI"), std::optional<std::string>(before));
 
-  dellwyn::Run().RebootNeeded = false;
+  outcome.rebootNeeded = false;
   probe.schedulingAllowed = false;
-  RemoveSystemIniDevice(pretend.systemIni, dellwyn::Run(), "C:\\WINDOWS\\SYSTEM\\DEMO.386");
-  EXPECT_FALSE(dellwyn::Run().RebootNeeded);
+  RemoveSystemIniDevice(pretend.systemIni, outcome, "C:\\WINDOWS\\SYSTEM\\DEMO.386");
+  EXPECT_FALSE(outcome.rebootNeeded);
   ExpectNothingChanged();
 }
 

@@ -10,6 +10,7 @@
 #include "../repair/repair_fixture.h"
 #include "noted_machines.h"
 #include "pretend_world.h"
+#include "test_run_settings.h"
 
 namespace dellwyn::testing {
 namespace {
@@ -46,28 +47,22 @@ void LayOut(PretendWorld& m, InstallLog& log) {
   m.registry.AddKey(kCurrentUser, "Software");
 }
 
-void SetUpRun() {
-  ResetRunState();
-  dellwyn::Run().PlatformFamily = kNtFamily;
-  dellwyn::Run().RemovalMethod = UninstallMethod::kRepair;
-}
+RunSettings Repair() { return UncancelledRun(RunChoices{UninstallMethod::kRepair, false, false}, NtFacts(false)); }
 
 TEST(PretendRepairTest, ThePreviewChangesNothingAndDecidesAsTheRealRepair) {
   InstallLog realLog;
   PretendWorld real;
   LayOut(real, realLog);
-  SetUpRun();
   UninstallMachines realMachines = real.Machines();
-  RunRepair(realLog, realMachines, real.repairMachine);
+  RunRepair(realLog, realMachines, real.repairMachine, Repair());
 
   InstallLog log;
   PretendWorld world;
   LayOut(world, log);
-  SetUpRun();
   NotedPretendMachines noted(world.pretend);
   UninstallMachines machines = noted.Machines();
   PretendMachines& p = world.pretend;
-  RunRepair(log, machines, p.repair);
+  RunRepair(log, machines, p.repair, Repair());
 
   world.ExpectNothingChanged();
   EXPECT_FALSE(world.files.HasFile("C:\\TEMP\\QRC1.TMP"));

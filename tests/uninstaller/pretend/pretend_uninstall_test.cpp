@@ -8,7 +8,7 @@
 
 #include "noted_machines.h"
 #include "pretend_world.h"
-#include "run_state.h"
+#include "test_run_settings.h"
 #include "uninstall_driver.h"
 #include "../driver/uninstall_fixture.h"
 
@@ -82,19 +82,13 @@ void LayOut(MadeUpMachines& m, InstallLog& log) {
   m.registry.AddValue(kCurrentUser, "Software\\Demo Tree Canary", "v", Text("x"));
 }
 
-void SetUpRun(UninstallMethod method, bool rollback) {
-  ResetRunState();
-  dellwyn::Run().PlatformFamily = kNtFamily;
-  dellwyn::Run().NewShell = true;
-  dellwyn::Run().SilentMode = true;
-  dellwyn::Run().RemovalMethod = method;
-  dellwyn::Run().RollbackRequested = rollback;
-}
+// A silent run on the NT family with the new shell.
+RunSettings SilentRun(UninstallMethod method, bool rollback) { return UncancelledRun(RunChoices{method, rollback, true}); }
 
-struct RunOutcome {
+struct Result {
   bool rebootNeeded;
   long progressDone;
-  bool operator==(const RunOutcome& other) const {
+  bool operator==(const Result& other) const {
     return rebootNeeded == other.rebootNeeded && progressDone == other.progressDone;
   }
 };
@@ -115,21 +109,19 @@ TEST_P(PretendUninstallTest, ThePreviewChangesNothingAndDecidesAsTheRealUninstal
   InstallLog realLog;
   MadeUpMachines real;
   LayOut(real, realLog);
-  SetUpRun(UninstallMethod::kAutomatic, rollback);
   UninstallMachines realMachines = real.Machines();
-  RunUninstall(realLog, kLogPath, realMachines);
-  const RunOutcome realOutcome{dellwyn::Run().RebootNeeded, dellwyn::Run().ProgressDone};
+  const WorkOutcome realRun = RunUninstall(realLog, kLogPath, realMachines, SilentRun(UninstallMethod::kAutomatic, rollback));
+  const Result realOutcome{realRun.rebootNeeded, real.host.progress.done};
 
   InstallLog log;
   PretendWorld world;
   LayOut(world, log);
   const MadeUpMachines untouched = world;
-  SetUpRun(UninstallMethod::kAutomatic, rollback);
   NotedPretendMachines noted(world.pretend);
   UninstallMachines machines = noted.Machines();
   PretendMachines& p = world.pretend;
-  RunUninstall(log, kLogPath, machines);
-  const RunOutcome pretendOutcome{dellwyn::Run().RebootNeeded, dellwyn::Run().ProgressDone};
+  const WorkOutcome pretendRun = RunUninstall(log, kLogPath, machines, SilentRun(UninstallMethod::kAutomatic, rollback));
+  const Result pretendOutcome{pretendRun.rebootNeeded, p.host.Progress().done};
 
   // Nothing reached the made-up machines.
   world.ExpectNothingChanged();

@@ -15,7 +15,7 @@
 #include "pretend_machines_win32.h"
 #include "pretend_probe_win32.h"
 #include "pretend_registry_lister_win32.h"
-#include "run_state.h"
+#include "test_run_settings.h"
 #include "uninstall_driver.h"
 
 namespace dellwyn {
@@ -201,10 +201,6 @@ TEST(PretendProbeTest, TheRegistryListerNamesWhatAKeyHoldsInTheRegistrysOrder) {
 TEST(PretendUninstallWin32Test, APreviewOfAWholeUninstallChangesNoFileAndNoKey) {
   ScratchDirectory scratch;
   ScratchKey key;
-  ResetRunState();
-  dellwyn::Run().PlatformFamily = kNtFamily;
-  dellwyn::Run().NewShell = true;
-  dellwyn::Run().RemovalMethod = UninstallMethod::kAutomatic;
 
   const std::string app = scratch / "App";
   MakeDirectory(app);
@@ -245,7 +241,7 @@ TEST(PretendUninstallWin32Test, APreviewOfAWholeUninstallChangesNoFileAndNoKey) 
 
   Win32PretendMachines preview;
   UninstallMachines machines = preview.Machines();
-  RunUninstall(log, logPath, machines);
+  RunUninstall(log, logPath, machines, UncancelledRun(RunChoices{UninstallMethod::kAutomatic, false, false}));
 
   EXPECT_EQ(FileSnapshot(scratch.path()), filesBefore);
   EXPECT_EQ(RegistrySnapshot(HKEY_CURRENT_USER, key.path()), keysBefore);

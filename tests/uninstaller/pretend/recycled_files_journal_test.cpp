@@ -9,7 +9,7 @@
 #include "collected_journal.h"
 #include "journaling_machines.h"
 #include "pretend_world.h"
-#include "run_state.h"
+#include "test_run_settings.h"
 #include "uninstall_driver.h"
 #include "../driver/uninstall_fixture.h"
 
@@ -33,15 +33,10 @@ void LayOut(MadeUpMachines& m, InstallLog& log) {
 }
 
 std::vector<std::string> Journal(UninstallMachines& machines, const InstallLog& log) {
-  ResetRunState();
-  dellwyn::Run().PlatformFamily = kNtFamily;
-  dellwyn::Run().SilentMode = true;
-  dellwyn::Run().RemovalMethod = UninstallMethod::kAutomatic;
   CollectedJournal journal;
-  dellwyn::Run().Journal = &journal;
   JournalingMachines journaling(machines, nullptr, journal, [] { return std::string("the fake's reason"); });
-  RunUninstall(log, kLogPath, journaling.Machines());
-  dellwyn::Run().Journal = nullptr;
+  RunUninstall(log, kLogPath, journaling.Machines(),
+               UncancelledRun(RunChoices{UninstallMethod::kAutomatic, false, true}, NtFacts(false)));
   return journal.lines;
 }
 
@@ -71,7 +66,6 @@ TEST(RecycledFilesJournalTest, TheActionLogSaysWhereEachUnnamedFileWent) {
   EXPECT_TRUE(real.files.HasDirectory("C:\\APP\\TREE\\KEEP"));
   EXPECT_TRUE(real.files.HasDirectory("C:\\APP\\TREE"));
   EXPECT_TRUE(real.files.HasFile("C:\\APP\\CANARY.TXT"));
-  ResetRunState();
 }
 
 TEST(RecycledFilesJournalTest, ThePreviewSaysTheSameAndMovesNothing) {
@@ -91,7 +85,6 @@ TEST(RecycledFilesJournalTest, ThePreviewSaysTheSameAndMovesNothing) {
   world.ExpectNothingChanged();
   EXPECT_TRUE(world.files.recycleBin.empty());
   EXPECT_TRUE(world.files.HasFile("C:\\APP\\TREE\\NOTES.TXT"));
-  ResetRunState();
 }
 
 }  // namespace

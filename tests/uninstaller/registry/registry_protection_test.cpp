@@ -106,14 +106,11 @@ class HostileRegistryTest : public UninstallTest {
   }
 
   void UninstallWithJournal() {
-    dellwyn::Run().Journal = &journal;
     Uninstall(UninstallMethod::kAutomatic);
-    dellwyn::Run().Journal = nullptr;
   }
 
   static constexpr char kOwnServiceKey[] = "SYSTEM\\CurrentControlSet\\Services\\DemoSvc";
   static constexpr char kOwnServiceKeyInSet1[] = "SYSTEM\\ControlSet001\\Services\\DemoSvc";
-  CollectedJournal journal;
 };
 
 TEST_F(HostileRegistryTest, EveryKeyOfTheSystemIsRefusedAndNotedWithItsCanariesIntact) {

@@ -9,7 +9,6 @@
 #include "fake_shared_file_question.h"
 #include "registry_data.h"
 #include "registry_operations.h"
-#include "run_state.h"
 #include "scratch_registry_win32.h"
 #include "shared_files.h"
 #include "system_lead_bytes_win32.h"
@@ -94,8 +93,8 @@ TEST_F(RealRegistry, DeleteRegTreeRefusesTheSharedKeys) {
 }
 
 TEST_F(RealRegistry, SharedCountsAreReadFromTextNumberAndFourBinaryBytes) {
-  RunState run;
-  run.NewShell = true;
+  SharedFileRules rules;
+  StandingAnswers answers;
   FakeSharedFileQuestion question;
   struct Case {
     DWORD type;
@@ -116,7 +115,7 @@ TEST_F(RealRegistry, SharedCountsAreReadFromTextNumberAndFourBinaryBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE("type " + std::to_string(c.type) + " size " + std::to_string(c.data.size()));
     MakeRealValue(HKEY_CURRENT_USER, machine.SharedDllsKey(), file, c.type, c.data);
-    EXPECT_EQ(c.result, ReleaseSharedFile(machine, question, run, file, c.counts));
+    EXPECT_EQ(c.result, ReleaseSharedFile(machine, question, rules, answers, file, c.counts));
     EXPECT_EQ(c.after, ReadRealValue(HKEY_CURRENT_USER, machine.SharedDllsKey(), file));
   }
   // Only the count that fell to zero asked, and the answer "keep" kept the file.

@@ -28,7 +28,6 @@ class SharedFileQuestionOverThePage : public ::testing::Test {
  protected:
   SharedFileQuestionOverThePage() {
     ResetRunState();
-    dellwyn::Run().NewShell = true;
     page_ = CreateWindowExA(0, "STATIC", "progress page", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
                             GetModuleHandleA(nullptr), nullptr);
     Windows().wizard = page_;
@@ -42,7 +41,7 @@ class SharedFileQuestionOverThePage : public ::testing::Test {
   void SetCount(DWORD count) {
     MakeRealValue(HKEY_CURRENT_USER, machine.SharedDllsKey(), kFile, REG_DWORD, DwordValue(count).data);
   }
-  int Release() { return ReleaseSharedFile(machine, question, dellwyn::Run(), kFile, 1); }
+  int Release() { return ReleaseSharedFile(machine, question, rules, answers, kFile, 1); }
   bool CountGone() { return ReadRealValue(HKEY_CURRENT_USER, machine.SharedDllsKey(), kFile).type == 0; }
   // True when the page's animation timer fires within two seconds.
   bool AnimationTicks() {
@@ -61,6 +60,8 @@ class SharedFileQuestionOverThePage : public ::testing::Test {
   testing::ScratchKey scratch;
   testing::ScratchRegistryMachine machine{scratch};
   WizardSharedFileQuestion question;
+  SharedFileRules rules;
+  StandingAnswers answers;
 };
 
 TEST_F(SharedFileQuestionOverThePage, NoKeepsTheFileAndDeletesItsCount) {
@@ -72,7 +73,7 @@ TEST_F(SharedFileQuestionOverThePage, NoKeepsTheFileAndDeletesItsCount) {
   ASSERT_EQ(1u, seen.size());
   EXPECT_EQ("Remove Shared Component", seen[0].caption);
   ASSERT_EQ(1u, seen[0].texts.size());
-  EXPECT_EQ(dellwyn::Run().ProgressText, seen[0].texts[0]);
+  EXPECT_EQ(0u, seen[0].texts[0].find("The system indicates that the following shared file is no longer used"));
   EXPECT_NE(std::string::npos, seen[0].texts[0].find("\n\n"s + kFile + "\n\n"));
   EXPECT_NE(std::string::npos, seen[0].texts[0].find("Do you want to remove the shared file?"));
 }
@@ -81,20 +82,19 @@ TEST_F(SharedFileQuestionOverThePage, AnAnswerForAllIsAskedOnceAndRemembered) {
   struct Case {
     const char* button;
     int result;
-    bool RunState::*remembered;
+    bool StandingAnswers::*remembered;
   };
-  for (const Case& c : {Case{"Yes &to All", kRemoveSharedFile, &RunState::YesToAll},
-                        Case{"No to &All", kKeepSharedFile, &RunState::NoToAll}}) {
+  for (const Case& c : {Case{"Yes &to All", kRemoveSharedFile, &StandingAnswers::yesToAll},
+                        Case{"No to &All", kKeepSharedFile, &StandingAnswers::noToAll}}) {
     SCOPED_TRACE(c.button);
-    ResetRunState();
-    dellwyn::Run().NewShell = true;
+    answers = StandingAnswers();
     testing_support::DialogWatcher watcher(c.button);
     for (int file = 0; file < 2; ++file) {
       SetCount(1);
       EXPECT_EQ(c.result, Release());
       EXPECT_TRUE(CountGone());
     }
-    EXPECT_TRUE(dellwyn::Run().*c.remembered);
+    EXPECT_TRUE(answers.*c.remembered);
     EXPECT_EQ(1u, watcher.Seen().size());
   }
 }
@@ -111,7 +111,7 @@ TEST_F(SharedFileQuestionOverThePage, TheAnimationRunsAgainAfterTheQuestionOnceR
 }
 
 TEST_F(SharedFileQuestionOverThePage, ASilentRunShowsNoDialog) {
-  dellwyn::Run().SilentMode = true;
+  rules.silent = true;
   SetCount(1);
   testing_support::DialogWatcher watcher("&No");
   EXPECT_EQ(kKeepSharedFile, Release());

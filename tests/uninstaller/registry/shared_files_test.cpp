@@ -19,14 +19,14 @@ const char kFile[] = "C:\\WINDOWS\\SYSTEM\\SHARED.DLL";
 
 class SharedFiles : public ::testing::Test {
  protected:
-  SharedFiles() { run.NewShell = true; }
   void SetCount(const RegistryValue& value) { registry.AddValue(kLocalMachine, kSharedDllsKey, kFile, value); }
-  int Release(std::uint32_t counts) { return ReleaseSharedFile(registry, question, run, kFile, counts); }
+  int Release(std::uint32_t counts) { return ReleaseSharedFile(registry, question, rules, answers, kFile, counts); }
   std::optional<RegistryValue> Count() const { return registry.Value(kLocalMachine, kSharedDllsKey, kFile); }
 
   FakeRegistryMachine registry;
   FakeSharedFileQuestion question;
-  RunState run;
+  SharedFileRules rules;  // the new shell, no rollback, not silent
+  StandingAnswers answers;
 };
 
 TEST_F(SharedFiles, ACountStillAboveZeroIsWrittenBackAsANumber) {
@@ -46,7 +46,7 @@ TEST_F(SharedFiles, ACountStillAboveZeroIsWrittenBackAsANumber) {
   for (const Case& c : cases) {
     SCOPED_TRACE("type " + std::to_string(c.count.type) + " counts " + std::to_string(c.counts));
     SetCount(c.count);
-    run.RollbackRequested = c.rollback;
+    rules.rollback = c.rollback;
     EXPECT_EQ(kKeepSharedFile, Release(c.counts));
     EXPECT_EQ(DwordValue(c.left), Count());
   }
@@ -70,7 +70,7 @@ TEST_F(SharedFiles, AValueThatIsNoCountMakesTheFileUnshared) {
 
 TEST_F(SharedFiles, WithoutTheNewShellNothingIsCounted) {
   SetCount({kValueString, "1\0"s});
-  run.NewShell = false;
+  rules.newShell = false;
   EXPECT_EQ(kNotShared, Release(1));
   EXPECT_TRUE(Count());
 }
@@ -87,11 +87,10 @@ TEST_F(SharedFiles, ACountFallingToZeroAsksAndDeletesTheValueWhateverTheAnswer) 
     EXPECT_FALSE(Count());
   }
   ASSERT_EQ(2u, question.asked.size());
-  EXPECT_EQ(run.ProgressText, question.asked[1]);
   EXPECT_EQ(0u, question.asked[1].find("The system indicates that the following shared file is no longer used"));
   EXPECT_NE(std::string::npos, question.asked[1].find("\n\n"s + kFile + "\n\nIf any programs are still using"));
   EXPECT_NE(std::string::npos, question.asked[1].find("Do you want to remove the shared file?"));
-  EXPECT_FALSE(run.YesToAll || run.NoToAll);
+  EXPECT_FALSE(answers.yesToAll || answers.noToAll);
 }
 
 TEST_F(SharedFiles, ACountBelowTheCountsRemovedFallsToZero) {
@@ -102,8 +101,8 @@ TEST_F(SharedFiles, ACountBelowTheCountsRemovedFallsToZero) {
 }
 
 TEST_F(SharedFiles, ASilentRunNeverAsksAndKeeps) {
-  run.SilentMode = true;
-  run.YesToAll = true;
+  rules.silent = true;
+  answers.yesToAll = true;
   SetCount({kValueString, "1\0"s});
   question.answers = {SharedFileAnswer::kRemove};
   EXPECT_EQ(kKeepSharedFile, Release(1));
@@ -115,12 +114,11 @@ TEST_F(SharedFiles, AnAnswerForEveryFileIsRemembered) {
   struct Case {
     SharedFileAnswer answer;
     int result;
-    bool RunState::*remembered;
+    bool StandingAnswers::*remembered;
   };
-  for (const Case& c : {Case{SharedFileAnswer::kRemoveAll, kRemoveSharedFile, &RunState::YesToAll},
-                        Case{SharedFileAnswer::kKeepAll, kKeepSharedFile, &RunState::NoToAll}}) {
-    run = RunState();
-    run.NewShell = true;
+  for (const Case& c : {Case{SharedFileAnswer::kRemoveAll, kRemoveSharedFile, &StandingAnswers::yesToAll},
+                        Case{SharedFileAnswer::kKeepAll, kKeepSharedFile, &StandingAnswers::noToAll}}) {
+    answers = StandingAnswers();
     question.asked.clear();
     question.answers = {c.answer, SharedFileAnswer::kKeep, SharedFileAnswer::kRemove};
     for (int file = 0; file < 3; ++file) {
@@ -128,7 +126,7 @@ TEST_F(SharedFiles, AnAnswerForEveryFileIsRemembered) {
       EXPECT_EQ(c.result, Release(1)) << file;
       EXPECT_FALSE(Count());
     }
-    EXPECT_TRUE(run.*c.remembered);
+    EXPECT_TRUE(answers.*c.remembered);
     EXPECT_EQ(1u, question.asked.size());
   }
 }

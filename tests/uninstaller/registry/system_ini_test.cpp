@@ -91,7 +91,7 @@ class SystemIniReplacement : public ::testing::Test {
   static constexpr const char* kBefore = "[boot]\r\nshell=Explorer.exe\r\n[386Enh]\r\n  device=QRVXD.386\r\nlast=1";
   static constexpr const char* kAfter = "[boot]\r\nshell=Explorer.exe\r\n[386Enh]\r\n;  device=QRVXD.386\r\nlast=1";
   FakeSystemIniMachine machine;
-  RunState run;
+  WorkOutcome run;
 };
 
 TEST_F(SystemIniReplacement, ReplacesTheFileInOneStep) {
@@ -99,7 +99,7 @@ TEST_F(SystemIniReplacement, ReplacesTheFileInOneStep) {
   EXPECT_EQ(kAfter, machine.files[kSystemIni]);
   EXPECT_EQ((Calls{"write " + std::string(kTemporary), "replace " + std::string(kTemporary) + " " + kSystemIni}),
             machine.calls);
-  EXPECT_FALSE(run.RebootNeeded);
+  EXPECT_FALSE(run.rebootNeeded);
 }
 
 TEST_F(SystemIniReplacement, AFileThatCannotBeReplacedNowIsReplacedAtTheNextStart) {
@@ -108,7 +108,7 @@ TEST_F(SystemIniReplacement, AFileThatCannotBeReplacedNowIsReplacedAtTheNextStar
   EXPECT_EQ(kBefore, machine.files[kSystemIni]);
   EXPECT_EQ(kAfter, machine.files[kTemporary]);
   EXPECT_EQ(kSystemIni, machine.scheduled[kTemporary]);
-  EXPECT_TRUE(run.RebootNeeded);
+  EXPECT_TRUE(run.rebootNeeded);
 }
 
 TEST_F(SystemIniReplacement, OnAnyFailureTheFileStaysAsItWasAndTheTemporaryFileGoes) {
@@ -131,7 +131,7 @@ TEST_F(SystemIniReplacement, OnAnyFailureTheFileStaysAsItWasAndTheTemporaryFileG
     Remove();
     EXPECT_EQ((std::map<std::string, std::string>{{kSystemIni, kBefore}}), machine.files);
     EXPECT_TRUE(machine.scheduled.empty());
-    EXPECT_FALSE(run.RebootNeeded);
+    EXPECT_FALSE(run.rebootNeeded);
   }
 }
 

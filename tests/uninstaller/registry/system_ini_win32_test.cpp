@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../paths/scratch_directory_win32.h"
-#include "run_state.h"
+#include "run_settings.h"
 #include "system_ini.h"
 #include "system_ini_machine_win32.h"
 
@@ -87,7 +87,7 @@ class RealSystemIni : public ::testing::Test {
   const std::string system = scratch / "SYSTEM";
   const std::string systemIni = scratch / "SYSTEM.INI";
   ScratchSystemIniMachine machine{scratch.path(), system};
-  RunState run;
+  WorkOutcome run;
 };
 
 TEST_F(RealSystemIni, CommentsOutTheDriverByBareNameAndByFullPathAndKeepsTheRest) {
@@ -97,7 +97,7 @@ TEST_F(RealSystemIni, CommentsOutTheDriverByBareNameAndByFullPathAndKeepsTheRest
                  "[drivers]\r\nwave=mmsystem.dll\r\n"
                  "[386Enh]\r\n;\tdevice=%s\r\nlast=line without CR"),
             ReadFile(systemIni));
-  EXPECT_FALSE(run.RebootNeeded);
+  EXPECT_FALSE(run.rebootNeeded);
   EXPECT_TRUE(machine.scheduled.empty());
   ExpectCanaryAndNoTemporaryFile();
 }
@@ -117,7 +117,7 @@ TEST_F(RealSystemIni, AFileThatCannotBeReplacedStaysByteIdentical) {
   }
   EXPECT_EQ(Text(kBefore), ReadFile(systemIni));
   EXPECT_EQ((std::vector<std::string>{scratch / "~QRVT383.TMP -> " + systemIni}), machine.scheduled);
-  EXPECT_FALSE(run.RebootNeeded);
+  EXPECT_FALSE(run.rebootNeeded);
   ExpectCanaryAndNoTemporaryFile();
 }
 
@@ -129,7 +129,7 @@ TEST_F(RealSystemIni, AReplacementForTheNextStartKeepsTheNewTextAndAsksForAResta
   }
   EXPECT_EQ(Text(kBefore), ReadFile(systemIni));
   EXPECT_NE(std::string::npos, ReadFile(scratch / "~QRVT383.TMP").find(";  device=QRVXD.386"));
-  EXPECT_TRUE(run.RebootNeeded);
+  EXPECT_TRUE(run.rebootNeeded);
 }
 
 TEST_F(RealSystemIni, NoSystemIniNoChange) {

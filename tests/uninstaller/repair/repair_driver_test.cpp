@@ -29,10 +29,9 @@ TEST_F(RepairTest, ChecksEveryFileFromLastToFirstOnTheRepairPage) {
   EXPECT_EQ(host.Lines(), expectedLines);
   for (const std::string& line : expectedLines) EXPECT_TRUE(Contains(host.journal, "fit " + line)) << line;
   // Files, system files, services and created values: the check files are looked at but not counted in.
-  EXPECT_EQ(dellwyn::Run().ProgressTotal, 9);
-  EXPECT_EQ(dellwyn::Run().ProgressDone, 5);
-  EXPECT_TRUE(dellwyn::Run().RepairMode);
-  EXPECT_TRUE(dellwyn::Run().RemovalStarted);
+  EXPECT_EQ(host.progress.total, 9);
+  EXPECT_EQ(host.progress.done, 5);
+  EXPECT_TRUE(host.pageUp);
   EXPECT_TRUE(Runs().empty());
   EXPECT_EQ(host.journal.back(), "flush");
   // The checksum is computed in pieces of 16 KB.
@@ -51,10 +50,10 @@ TEST_F(RepairTest, LargeFileIsReadInPiecesOf16KB) {
 }
 
 TEST_F(RepairTest, PageAlreadyUpIsNotSetUpAgain) {
-  dellwyn::Run().RemovalStarted = true;
+  host.pageUp = true;
   Repair();
   EXPECT_FALSE(Contains(host.journal, "page 82"));
-  EXPECT_EQ(dellwyn::Run().ProgressTotal, 1);
+  EXPECT_EQ(host.progress.total, 1);
 }
 
 TEST_F(RepairTest, StampInstallationDecidesTheListElseTheLastInstallation) {
@@ -203,7 +202,7 @@ TEST_F(RepairTest, ShortcutRecordMakesTheShortcutInsteadOfACheck) {
   EXPECT_EQ(link.arguments, "-x ");
   // The link is missing as a file, yet it is not listed: it was made again.
   EXPECT_TRUE(Runs().empty());
-  EXPECT_EQ(dellwyn::Run().ProgressDone, 1);
+  EXPECT_EQ(host.progress.done, 1);
 }
 
 // No system opens a pattern, so checking one would list it as missing at every repair.
@@ -214,7 +213,7 @@ TEST_F(RepairTest, APatternRecordIsNotChecked) {
 
   EXPECT_TRUE(Runs().empty());
   EXPECT_TRUE(repair.openings.empty());
-  EXPECT_EQ(dellwyn::Run().ProgressDone, 2);
+  EXPECT_EQ(host.progress.done, 2);
 }
 
 TEST_F(RepairTest, RegistryValuesAreWrittenAgainWithTheirKeys) {
@@ -303,7 +302,7 @@ TEST_F(RepairTest, CancelSkipsRegistryRegistrationAndTheHandOverButNotTheChecks)
   entry.valueText = "x";
   entry.valueLines = {"x"};
   log.regLog = {entry};
-  host.onLine = [](const std::string&) { dellwyn::Run().CancelRequested = true; };
+  host.onLine = [this](const std::string&) { cancelRequested = true; };
 
   Repair();
 
@@ -325,7 +324,7 @@ TEST_F(RepairTest, CancelDuringOneInstallationProgramStartsNoOther) {
   log.sources.push_back(std::string(kOtherSetup) + " | " + kSetupSignature);
   repair.programs[kOtherSetup] = SetupSignature();
   log.files = {LoggedFile("C:\\APP\\ONE.DLL", GoodStamp(), 1), LoggedFile("C:\\APP\\TWO.DLL", GoodStamp(), 2)};
-  host.onRun = [](const std::string&, const std::string&) { dellwyn::Run().CancelRequested = true; };
+  host.onRun = [this](const std::string&, const std::string&) { cancelRequested = true; };
 
   Repair();
 

@@ -14,7 +14,6 @@
 #include "fake_repair_machine.h"
 #include "made_up_machines.h"
 #include "repair_driver.h"
-#include "run_state.h"
 
 namespace dellwyn::testing {
 
@@ -64,9 +63,7 @@ bool Contains(const List& list, const Item& item) {
 class RepairTest : public ::testing::Test, protected MadeUpMachines {
  protected:
   void SetUp() override {
-    ResetRunState();
-    dellwyn::Run().PlatformFamily = kNtFamily;
-    dellwyn::Run().RemovalMethod = UninstallMethod::kRepair;
+    choices.method = UninstallMethod::kRepair;
     log.title = "Demo";
     log.installCount = 1;
     log.sources = {std::nullopt, std::string(kSetupPath) + " | " + kSetupSignature};
@@ -81,7 +78,7 @@ class RepairTest : public ::testing::Test, protected MadeUpMachines {
 
   void Repair() {
     UninstallMachines machines = Machines();
-    RunRepair(log, machines, repair);
+    outcome = RunRepair(log, machines, repair, Settings());
   }
 
   // The runs of installation programs, as "PROGRAM | ARGUMENTS".
@@ -105,6 +102,7 @@ class RepairTest : public ::testing::Test, protected MadeUpMachines {
   }
 
   InstallLog log;
+  WorkOutcome outcome;  // of the last Repair
   FakeRepairMachine repair{files};
   std::vector<std::string> handedLists;
   std::vector<int> filesOpenAtRuns;  // installed files held open while each program ran

@@ -147,7 +147,6 @@ TEST_F(RepairTest, NewerFileQuestionShowsBothDatesAndPath) {
   const std::string expected =
       FillMessage(BuiltInMessage(kNewerFileText), {kPath, " 01-12-2026  10:00:01 ", " 01-12-2026  10:00:02 "});
   EXPECT_EQ(sharedQuestion.asked[0], expected);
-  EXPECT_TRUE(dellwyn::Run().RepairMode);
 }
 
 struct AllAnswerCase {
@@ -172,7 +171,7 @@ TEST_F(RepairTest, AnswersForAllHoldForLaterNewerFiles) {
     handedLists.clear();
     sharedQuestion.asked.clear();
     sharedQuestion.answers.assign(c.answers.begin(), c.answers.end());
-    dellwyn::Run().SilentMode = c.silent;
+    choices.silent = c.silent;
     const std::string stamp = Stamp(kLoggedDate, kLoggedTime, kSize, HexChecksum(kContents));
     log.files.clear();
     for (const char* path : {"C:\\APP\\A.DLL", "C:\\APP\\B.DLL", "C:\\APP\\C.DLL"}) {

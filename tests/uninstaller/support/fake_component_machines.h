@@ -22,6 +22,12 @@ struct FakeLibrary {
 
 class FakeSelfRegistrationMachine : public SelfRegistrationMachine {
  public:
+  // Where the notes the removal leaves with this machine go (none: nowhere).
+  ActionJournal* notes = nullptr;
+  void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+            const std::string& reason) override {
+    if (notes) notes->Action(action, object, outcome, reason);
+  }
   std::string currentDirectory = "C:\\WORK";
   std::map<std::string, std::string> shortPaths;   // whole paths; others stay as given
   std::map<std::string, std::string> files;        // path -> contents
@@ -47,6 +53,12 @@ class FakeSelfRegistrationMachine : public SelfRegistrationMachine {
 
 class FakeServiceMachine : public ServiceMachine {
  public:
+  // Where the notes the removal leaves with this machine go (none: nowhere).
+  ActionJournal* notes = nullptr;
+  void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+            const std::string& reason) override {
+    if (notes) notes->Action(action, object, outcome, reason);
+  }
   bool managerOpens = true;
   // The services that open, by name, with the command line each is started with (none: its
   // configuration cannot be read).

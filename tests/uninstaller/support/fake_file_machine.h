@@ -22,6 +22,12 @@ namespace dellwyn {
 // was added is identified as a directory; it is not listed.
 class FakeFileMachine : public FileMachine {
  public:
+  // Where the notes the removal leaves with this machine go (none: nowhere).
+  ActionJournal* notes = nullptr;
+  void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+            const std::string& reason) override {
+    if (notes) notes->Action(action, object, outcome, reason);
+  }
   std::string windowsDirectory = "C:\\WINDOWS";
   std::string systemDirectory = "C:\\WINDOWS\\SYSTEM32";
   std::vector<std::string> protectedDirectories;

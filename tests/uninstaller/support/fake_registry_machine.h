@@ -18,6 +18,12 @@ namespace dellwyn {
 // as the registry's do. Every key's parents exist with it.
 class FakeRegistryMachine : public RegistryMachine {
  public:
+  // Where the notes the removal leaves with this machine go (none: nowhere).
+  ActionJournal* notes = nullptr;
+  void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+            const std::string& reason) override {
+    if (notes) notes->Action(action, object, outcome, reason);
+  }
   // What was changed, one line per call: "set 2 Key\Path name", "delete value 2 Key name",
   // "delete key 2 Key\Path"; failed calls are recorded too, with " (failed)".
   std::vector<std::string> changes;

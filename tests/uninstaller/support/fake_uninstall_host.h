@@ -25,6 +25,9 @@ class RecordingUninstallHost : public UninstallHost {
   // Called with every program run and its arguments (a test looks at what it was handed).
   std::function<void(const std::string&, const std::string&)> onRun;
   bool cutFails = false;
+  // The progress page is up (a second run in one process finds it so).
+  bool pageUp = false;
+  ProgressCount progress;
 
   // The progress lines shown, in order.
   std::vector<std::string> Lines() const {
@@ -39,7 +42,14 @@ class RecordingUninstallHost : public UninstallHost {
     const char* text = BuiltInMessage(number);
     return text ? text : "";
   }
-  void ShowProgressPage(int headingMessage) override { journal.push_back("page " + std::to_string(headingMessage)); }
+  bool ShowProgressPage(int headingMessage) override {
+    if (pageUp) return false;
+    journal.push_back("page " + std::to_string(headingMessage));
+    pageUp = true;
+    return true;
+  }
+  void StartProgress(long total) override { progress = ProgressCount{0, total}; }
+  void AdvanceProgress() override { ++progress.done; }
   void ShowProgressText(const std::optional<std::string>& text) override {
     if (!text) return;
     journal.push_back("line " + *text);

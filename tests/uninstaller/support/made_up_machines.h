@@ -2,6 +2,7 @@
 // the drivers. Test fixtures take them as members of their own.
 #pragma once
 
+#include "collected_journal.h"
 #include "fake_component_machines.h"
 #include "fake_dde_client.h"
 #include "fake_file_machine.h"
@@ -10,6 +11,7 @@
 #include "fake_shared_file_question.h"
 #include "fake_system_ini_machine.h"
 #include "fake_uninstall_host.h"
+#include "run_settings.h"
 #include "uninstall_driver.h"
 
 namespace dellwyn {
@@ -18,9 +20,13 @@ struct MadeUpMachines {
   // The machines as the drivers take them, around `otherHost` when one is given.
   UninstallMachines Machines() { return Machines(host); }
   UninstallMachines Machines(UninstallHost& otherHost) {
+    // What the removal notes with a machine goes into the one journal, as in the program.
+    files.notes = registry.notes = selfRegistration.notes = services.notes = &journal;
     return UninstallMachines{files, registry, ini, systemIni, selfRegistration, services, databaseEngine,
-                             dde, sharedQuestion, engineQuestion, otherHost, leadBytes};
+                             dde, sharedQuestion, engineQuestion, otherHost, leadBytes, journal};
   }
+  // What the drivers are started with: `facts`, `choices` and the Cancel flag.
+  RunSettings Settings() const { return RunSettings{facts, choices, cancelRequested}; }
 
   FakeFileMachine files;
   FakeRegistryMachine registry;
@@ -34,6 +40,13 @@ struct MadeUpMachines {
   ScriptedDatabaseEngineQuestion engineQuestion{{ServerAnswer::kIgnore}};
   RecordingUninstallHost host{files};
   LeadBytes leadBytes;
+  testing::CollectedJournal journal;
+
+  // A Windows NT family system with the new shell; the uninstaller's own file is nowhere in
+  // the machines unless a test puts it there.
+  SystemFacts facts{PlatformFacts{kNtFamily, true}, std::string(), std::string()};
+  RunChoices choices;
+  bool cancelRequested = false;
 };
 
 }  // namespace dellwyn

@@ -39,8 +39,8 @@ TEST_F(WizardPictures, FirstPageAndProgressPage) {
   dellwyn::Run().WizardPage = kFinalPage;
   wizard_->ShowPage();
   wizard_->ShowProgressPage(kPerformingUninstallText);
-  dellwyn::Run().ProgressTotal = 14;
-  dellwyn::Run().ProgressDone = 5;
+  StartProgressBar(14);
+  for (int step = 0; step < 5; ++step) AdvanceProgressBar();
   std::string line = "Removing File:\r\nC:\\Program Files\\Demo Writer\\Samples\\LETTER.DWD";
   FitPathText(GetDlgItem(window_, DW_WIZARD_PROGRESS_LINE), line);
   ShowProgressText(line);

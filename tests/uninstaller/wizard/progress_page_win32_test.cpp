@@ -64,15 +64,15 @@ TEST_F(ProgressPageTest, TheBarShowsTheDoneShareInNavySegments) {
   dellwyn::Run().WizardPage = kFinalPage;
   Open(log);
   wizard_->ShowProgressPage(kPerformingUninstallText);
-  dellwyn::Run().ProgressTotal = 4;
-  dellwyn::Run().ProgressDone = 1;
+  StartProgressBar(4);
+  AdvanceProgressBar();
   FlushProgressText();
   Settle();
 
   RECT bar = ControlRect(window_, DW_WIZARD_BAR_AREA);
   InflateRect(&bar, -1, -1);
   const std::vector<Box> segments =
-      ProgressSegments({bar.left, bar.top, bar.right, bar.bottom}, dellwyn::Run().ProgressDone, dellwyn::Run().ProgressTotal);
+      ProgressSegments({bar.left, bar.top, bar.right, bar.bottom}, 1, 4);
   ASSERT_GE(segments.size(), 2u);
   const int middle = (bar.top + bar.bottom) / 2;
   EXPECT_EQ(kNavy, ScreenPixel(window_, segments[0].left, middle));
@@ -84,7 +84,7 @@ TEST_F(ProgressPageTest, TheBarShowsTheDoneShareInNavySegments) {
   EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), ScreenPixel(window_, bar.left - 1, middle));
   EXPECT_EQ(GetSysColor(COLOR_WINDOW), ScreenPixel(window_, bar.right, middle));
 
-  dellwyn::Run().ProgressDone = 4;
+  for (int step = 1; step < 4; ++step) AdvanceProgressBar();
   FlushProgressText();
   Settle();
   const std::vector<Box> full = ProgressSegments({bar.left, bar.top, bar.right, bar.bottom}, 4, 4);
@@ -237,15 +237,13 @@ TEST(LoadingWindow, TheBarOfAnEmptyLogStaysEmpty) {
   InflateRect(&bar, -1, -1);
   const int middle = (bar.top + bar.bottom) / 2;
 
-  dellwyn::Run().LoadingFileSize = 0;
-  dellwyn::Run().LoadingPosition = 0;
+  SetLoadingPosition(0, 0);
   InvalidateRect(window, nullptr, TRUE);
   Settle();
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), ScreenPixel(window, bar.left + 2, middle));
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), ScreenPixel(window, bar.right - 2, middle));
 
-  dellwyn::Run().LoadingFileSize = 1000;
-  dellwyn::Run().LoadingPosition = 500;
+  SetLoadingPosition(500, 1000);
   InvalidateRect(window, nullptr, TRUE);
   Settle();
   EXPECT_EQ(kNavy, ScreenPixel(window, bar.left + 2, middle));
@@ -283,8 +281,7 @@ TEST(LoadingWindow, TheBarMovesAsTheReaderAdvancesWithoutAnyMessageDispatched) {
   InflateRect(&bar, -1, -1);
   const int middle = (bar.top + bar.bottom) / 2;
   const int quarter = bar.left + (bar.right - bar.left) / 4;
-  dellwyn::Run().LoadingFileSize = 4 * 16384;
-  dellwyn::Run().LoadingPosition = 0;
+  SetLoadingPosition(0, 4 * 16384);
   InvalidateRect(window, nullptr, TRUE);
   Settle();
   ASSERT_EQ(GetSysColor(COLOR_BTNFACE), WindowPixel(window, quarter, middle));

@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "run_state.h"
 
 namespace dellwyn {
 
@@ -26,17 +25,6 @@ const char* OutcomeText(ActionOutcome outcome) {
       return "kept";
   }
   return "failed";
-}
-
-void NoteAction(const std::string& action, const std::string& object, ActionOutcome outcome,
-                const std::string& reason) {
-  // The removal notes a failure itself only when it has no other way left: the run failed.
-  if (outcome == ActionOutcome::kFailed) Run().RunFailed = true;
-  if (ActionJournal* journal = Run().Journal) journal->Action(action, object, outcome, reason);
-}
-
-void NotePhase(const std::string& name) {
-  if (ActionJournal* journal = Run().Journal) journal->BeginPhase(name);
 }
 
 std::string RegistryRootName(std::uint32_t root) {

@@ -41,10 +41,17 @@ class NoJournal : public ActionJournal {
   void Action(const std::string&, const std::string&, ActionOutcome, const std::string&) override {}
 };
 
-// The run's journal: nothing is recorded unless one was set (see RunState::Journal).
-void NoteAction(const std::string& action, const std::string& object, ActionOutcome outcome,
-                const std::string& reason = std::string());
-void NotePhase(const std::string& name);
+// What a machine is told about the calls the removal decided not to make, or made and saw
+// fail for a reason of its own: the journaling machines record it beside the calls they
+// record; the others let it go.
+class NoteTaker {
+ public:
+  virtual ~NoteTaker() = default;
+  virtual void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+                    const std::string& reason) {
+    (void)action, (void)object, (void)outcome, (void)reason;
+  }
+};
 
 // A registry root number of the log (0 HKEY_CLASSES_ROOT to 4 HKEY_CURRENT_CONFIG) by name.
 std::string RegistryRootName(std::uint32_t root);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "action_journal.h"
+
 namespace dellwyn {
 
 struct DirectoryEntry {
@@ -46,7 +48,7 @@ enum class NewFileCopy {
   kFailed,
 };
 
-class FileMachine {
+class FileMachine : public NoteTaker {
  public:
   virtual ~FileMachine() = default;
 
@@ -149,6 +151,10 @@ class ForwardingFileMachine : public FileMachine {
   }
   void AnnounceChangedDirectory(const std::string& path) override { inner_.AnnounceChangedDirectory(path); }
   void AnnounceRemovedDirectory(const std::string& path) override { inner_.AnnounceRemovedDirectory(path); }
+  void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+            const std::string& reason) override {
+    inner_.Note(action, object, outcome, reason);
+  }
 
  protected:
   FileMachine& inner() { return inner_; }

@@ -5,7 +5,6 @@
 #include "action_journal.h"
 #include "directory_rules.h"
 #include "log_text.h"
-#include "run_state.h"
 
 namespace dellwyn {
 namespace {
@@ -23,13 +22,26 @@ std::string ParentOf(const std::string& path, const LeadBytes& leadBytes) {
 
 }  // namespace
 
-FileRemoval::FileRemoval(FileMachine& machine, bool deleteInUse, const LeadBytes& leadBytes)
-    : machine_(machine), deleteInUse_(deleteInUse), leadBytes_(leadBytes), folders_(machine, Run().ProgramFilesParent) {}
+FileRemoval::FileRemoval(FileMachine& machine, const SystemFacts& facts, WorkOutcome& outcome, bool deleteInUse,
+                         const LeadBytes& leadBytes)
+    : machine_(machine),
+      facts_(facts),
+      outcome_(outcome),
+      deleteInUse_(deleteInUse),
+      leadBytes_(leadBytes),
+      folders_(machine, facts.programFilesParent) {}
+
+void FileRemoval::Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+                       const std::string& reason) {
+  // The removal notes a failure itself only when it has no other way left: the run failed.
+  if (outcome == ActionOutcome::kFailed) outcome_.failed = true;
+  machine_.Note(action, object, outcome, reason);
+}
 
 FileRemoval::~FileRemoval() { AnnounceChangedDirectories(); }
 
 void FileRemoval::NoteChangedDirectory(const std::string& path) {
-  if (!Run().NewShell) return;
+  if (!facts_.platform.newShell) return;
   std::string directory = ParentOf(path, leadBytes_);
   // Files go directory after directory: most deletions are in the directory of the one before.
   if (directory.empty() || (!changedDirectories_.empty() && changedDirectories_.back() == directory)) return;
@@ -53,7 +65,7 @@ std::string FileRemoval::LastComponent(const std::string& path) const {
 }
 
 bool FileRemoval::IsSelf(const std::string& path) {
-  const std::string& self = Run().SelfPath;
+  const std::string& self = facts_.selfPath;
   if (self.empty()) return false;
   // A file's name is its long name or its short one: only a path ending in one of the
   // uninstaller's own names is asked for its long form, which costs about as much as deleting
@@ -65,23 +77,23 @@ bool FileRemoval::IsSelf(const std::string& path) {
 }
 
 FileErasure FileRemoval::Erase(const std::string& path) {
-  if (IsSelf(path)) Run().OwnFileDeleted = true;
+  if (IsSelf(path)) outcome_.ownFileDeleted = true;
   const FileErasure erasure = machine_.EraseFile(path);
   if (erasure == FileErasure::kErased) NoteChangedDirectory(path);
   return erasure;
 }
 
 void FileRemoval::ScheduleIfInUse(const std::string& path, FileErasure erasure) {
-  // The uninstaller's own file goes once this run has ended (see RunState::OwnFileDeleted).
+  // The uninstaller's own file goes once this run has ended (see WorkOutcome::ownFileDeleted).
   if (IsSelf(path)) return;
   // A file the system refused to delete stays where no later start of Windows takes it: the
   // removal failed. One the installation chose to keep while in use is no failure.
-  if (erasure == FileErasure::kDenied || erasure == FileErasure::kFailed) Run().RunFailed = true;
+  if (erasure == FileErasure::kDenied || erasure == FileErasure::kFailed) outcome_.failed = true;
   // Only a file another program holds open can go at the next start: a missing file leaves
   // nothing to delete, and one refused now (or a directory) must stay.
   if (erasure != FileErasure::kInUse || !deleteInUse_) return;
   // The removal is complete only after that start, which the exit code tells a script.
-  if (ScheduleDeletion(path)) Run().WorkAwaitsRestart = true;
+  if (ScheduleDeletion(path)) outcome_.workAwaitsRestart = true;
 }
 
 int FileRemoval::DeleteOrSchedule(const std::string& path) {
@@ -110,7 +122,7 @@ void FileRemoval::DeleteWithNormalAttributes(const std::string& path) {
 
 bool FileRemoval::ScheduleDeletion(const std::string& path) {
   bool scheduled = false;
-  if (Run().PlatformFamily == kNtFamily) {
+  if (facts_.platform.family == kNtFamily) {
     scheduled = machine_.MoveAtNextStart(path, "");
   } else {
     const std::string wininit = WininitPath();
@@ -148,7 +160,7 @@ int FileRemoval::RemoveLoggedFile(const std::string& path, const std::string& ba
   const DirectoryVerdict verdict = Judge(ParentOf(path, leadBytes_));
   if (verdict == DirectoryVerdict::kMissing) return 1;
   if (verdict != DirectoryVerdict::kRemovable) {
-    NoteAction("delete files", path, ActionOutcome::kRefusedProtected, RefusalReason(verdict));
+    Note("delete files", path, ActionOutcome::kRefusedProtected, RefusalReason(verdict));
     return 0;
   }
   RemoveListedFiles(ParentOf(path, leadBytes_), machine_.List(path), true);
@@ -176,11 +188,11 @@ bool FileRemoval::RestoreBackup(const std::string& backupPath, const std::string
   const std::string action = "restore from backup";
   const std::string object = backupPath + " -> " + installedPath;
   if (!machine_.FileExists(backupPath)) {
-    NoteAction(action, object, ActionOutcome::kFailed, "there is no backup to put back; the installed file stays");
+    Note(action, object, ActionOutcome::kFailed, "there is no backup to put back; the installed file stays");
     return false;
   }
   if (const std::optional<std::string> refusal = BackupRefusal(backupPath, installedPath)) {
-    NoteAction(action, object, ActionOutcome::kRefusedProtected, *refusal + "; the installed file stays");
+    Note(action, object, ActionOutcome::kRefusedProtected, *refusal + "; the installed file stays");
     return false;
   }
   // The installed file is written over, never deleted first: when the backup cannot come
@@ -213,13 +225,13 @@ bool FileRemoval::ReplaceAtNextStart(const std::string& backupPath, const std::s
   const std::string object = backupPath + " -> " + installedPath;
   const std::optional<std::string> temporary = CopyToTemporaryName(backupPath, installedPath);
   if (!temporary) {
-    NoteAction("restore from backup", object, ActionOutcome::kFailed,
+    Note("restore from backup", object, ActionOutcome::kFailed,
                "no copy of the backup could be made beside the installed file; both stay");
     return false;
   }
   const std::string shortTemporary = machine_.NormalizePath(*temporary, false);
   bool scheduled = false;
-  if (Run().PlatformFamily == kNtFamily) {
+  if (facts_.platform.family == kNtFamily) {
     // Both moves or the backup stays: the first alone would delete the file and put nothing
     // in its place.
     if (!machine_.MoveAtNextStart(installedPath, "")) {
@@ -233,22 +245,21 @@ bool FileRemoval::ReplaceAtNextStart(const std::string& backupPath, const std::s
     if (!scheduled) machine_.EraseFile(*temporary);
   }
   if (!scheduled) {
-    NoteAction("restore from backup", object, ActionOutcome::kFailed,
+    Note("restore from backup", object, ActionOutcome::kFailed,
                "the replacement at the next start could not be scheduled; the backup stays");
     return false;
   }
-  Run().RebootNeeded = true;
+  outcome_.rebootNeeded = true;
   return true;
 }
 
 std::string FileRemoval::MakeTempName(const std::string& installedPath) {
   // The counter is raised after every try; after 65,536 names every one of them is taken and
   // the last one tried is used, as there is no free name to give.
-  RunState& state = Run();
   std::string candidate;
   for (unsigned tries = 0; tries <= 0xFFFF; ++tries) {
-    candidate = WithFileName(installedPath, TempFileName(state.TempNameCounter));
-    state.TempNameCounter = static_cast<std::uint16_t>(state.TempNameCounter + 1);
+    candidate = WithFileName(installedPath, TempFileName(tempNameCounter_));
+    tempNameCounter_ = static_cast<std::uint16_t>(tempNameCounter_ + 1);
     if (!machine_.FileExists(candidate)) break;
   }
   return candidate;
@@ -265,13 +276,13 @@ void FileRemoval::RemoveDirTree(const std::string& path, bool withFiles) {
     return;
   }
   if (verdict == DirectoryVerdict::kMissing) {
-    NoteAction("remove directory tree", path, ActionOutcome::kAbsent);
+    Note("remove directory tree", path, ActionOutcome::kAbsent);
     return;
   }
   if (verdict != DirectoryVerdict::kRemovable) {
     // The outcome says it all for a protected folder; the other refusals give their reason.
     const std::string reason = verdict == DirectoryVerdict::kProtected ? std::string() : RefusalReason(verdict);
-    NoteAction("remove directory tree", path, ActionOutcome::kRefusedProtected, reason);
+    Note("remove directory tree", path, ActionOutcome::kRefusedProtected, reason);
     return;
   }
   RemoveTree(split.directory, split.pattern, withFiles);
@@ -283,7 +294,7 @@ void FileRemoval::RemoveDirTree(const std::string& path, bool withFiles) {
 void FileRemoval::RemoveNamedLink(const std::string& path) {
   const DirectoryVerdict holder = Judge(ParentOf(path, leadBytes_));
   if (holder != DirectoryVerdict::kRemovable) {
-    NoteAction("remove link", path, ActionOutcome::kRefusedProtected,
+    Note("remove link", path, ActionOutcome::kRefusedProtected,
                std::string("it lies in a folder no removal may touch: ") + RefusalReason(holder));
     return;
   }
@@ -292,7 +303,7 @@ void FileRemoval::RemoveNamedLink(const std::string& path) {
 }
 
 void FileRemoval::KeepLink(const std::string& path) {
-  NoteAction("remove link", path, ActionOutcome::kRefusedProtected,
+  Note("remove link", path, ActionOutcome::kRefusedProtected,
              "a link met inside the tree is neither entered nor removed");
 }
 
@@ -356,7 +367,7 @@ int FileRemoval::RemoveEmptyDir(const std::string& path) {
 void FileRemoval::AnnounceRemovedDirectory(const std::string& path) {
   // The removal says all about the directory: its earlier changes need no announcement.
   ForgetChangedDirectory(path);
-  if (Run().NewShell) machine_.AnnounceRemovedDirectory(path);
+  if (facts_.platform.newShell) machine_.AnnounceRemovedDirectory(path);
 }
 
 int FileRemoval::SetNormalAttributes(const std::string& path) { return machine_.SetNormalAttributes(path) ? 0 : 1; }

@@ -3,6 +3,7 @@
 // to the system or to the user.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,16 +13,21 @@
 #include "file_machine.h"
 #include "named_files.h"
 #include "protected_folders.h"
+#include "run_settings.h"
 
 namespace dellwyn {
 
 class FileRemoval {
  public:
+  // `facts`: the system's family and shell, the uninstaller's own file and the directory above
+  // the program files directory.
+  // `outcome`: what the removal brings about (a restart needed, its own file gone, a failure).
   // `deleteInUse`: a file that cannot be deleted now because it is in use is deleted at the
   // next start of Windows.
   // `leadBytes`: of the code page the paths are written in, so that a path is split at whole
   // backslash characters only.
-  FileRemoval(FileMachine& machine, bool deleteInUse, const LeadBytes& leadBytes = LeadBytes());
+  FileRemoval(FileMachine& machine, const SystemFacts& facts, WorkOutcome& outcome, bool deleteInUse,
+              const LeadBytes& leadBytes = LeadBytes());
   // Announces what is still to be announced (AnnounceChangedDirectories).
   ~FileRemoval();
   FileRemoval(const FileRemoval&) = delete;
@@ -34,7 +40,7 @@ class FileRemoval {
   void RecycleUnnamedFiles(NamedFiles& named) { named_ = &named; }
 
   // Deletes the file: 0 when it is gone now, 1 when not (it may have been scheduled). Only a
-  // file in use is scheduled; the uninstaller's own file sets OwnFileDeleted and never is.
+  // file in use is scheduled; the uninstaller's own file sets ownFileDeleted and never is.
   int DeleteOrSchedule(const std::string& path);
   // Deletes the file and, for a help file (".HLP"), its ".GID" and ".FTS" companions.
   void DeleteWithHelpFiles(const std::string& path);
@@ -43,12 +49,13 @@ class FileRemoval {
   // nothing was done.
   int RemoveLoggedFile(const std::string& path, const std::string& backupPath, bool restore);
   // Copies the backup over the installed file; when that file is in use, the copy goes to a
-  // temporary name that replaces it at the next start of Windows (RebootNeeded). Only a
+  // temporary name that replaces it at the next start of Windows (rebootNeeded). Only a
   // regular file outside the protected folders serves as a backup, and it is deleted only once
   // the installed file was replaced or its replacement scheduled. True when that happened;
   // when not, the installed file stays as it is.
   bool RestoreBackup(const std::string& backupPath, const std::string& installedPath);
-  // A name "~QRUnnnn.TMP" beside the installed file that no file has yet.
+  // A name "~QRUnnnn.TMP" beside the installed file that no file has yet; the number goes on
+  // from the last name this removal tried (wrapping at 65,536).
   std::string MakeTempName(const std::string& installedPath);
   // Removes a directory tree (the path may end in a wildcard component, which then applies in
   // every sub-directory): with files, the matching files go first; then every directory that
@@ -74,6 +81,9 @@ class FileRemoval {
   void AnnounceChangedDirectories();
 
  private:
+  // Records what the removal decided with the machine; a failure makes the run fail.
+  void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+            const std::string& reason = std::string());
   std::string WininitPath();
   bool IsSelf(const std::string& path);
   std::string LastComponent(const std::string& path) const;
@@ -95,7 +105,10 @@ class FileRemoval {
   void ForgetChangedDirectory(const std::string& directory);
 
   FileMachine& machine_;
+  const SystemFacts facts_;
+  WorkOutcome& outcome_;
   bool deleteInUse_;
+  std::uint16_t tempNameCounter_ = 0;
   // Directories whose contents changed, not yet announced: in the order first met, and as a
   // set for the look-up per deleted file.
   std::vector<std::string> changedDirectories_;

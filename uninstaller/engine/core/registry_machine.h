@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "action_journal.h"
+
 namespace dellwyn {
 
 // Value types as the registry numbers them.
@@ -46,7 +48,7 @@ class OpenedKey {
   virtual std::optional<RegistryValue> ReadValue(const std::string& name) = 0;
 };
 
-class RegistryMachine {
+class RegistryMachine : public NoteTaker {
  public:
   virtual ~RegistryMachine() = default;
 
@@ -119,6 +121,10 @@ class ForwardingRegistryMachine : public RegistryMachine {
   bool DeleteKey(std::uint32_t root, const std::string& key) override { return inner_.DeleteKey(root, key); }
   std::unique_ptr<OpenedKey> OpenForReading(std::uint32_t root, const std::string& key) override {
     return inner_.OpenForReading(root, key);
+  }
+  void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+            const std::string& reason) override {
+    inner_.Note(action, object, outcome, reason);
   }
 
  protected:

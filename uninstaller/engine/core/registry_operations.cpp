@@ -33,7 +33,7 @@ void RemoveCreatedRegValue(RegistryMachine& machine, const RegValueItem& item, c
   std::string key = item.key;
   if (!machine.KeyExists(item.root, key)) return;
   if (HoldsProtectedValues(item.root, key, leadBytes, ownServices)) {
-    NoteAction("delete value", ValueName(item.root, key, item.valueName), ActionOutcome::kRefusedProtected);
+    machine.Note("delete value", ValueName(item.root, key, item.valueName), ActionOutcome::kRefusedProtected, {});
   } else {
     machine.DeleteValue(item.root, key, item.valueName);
   }
@@ -42,7 +42,7 @@ void RemoveCreatedRegValue(RegistryMachine& machine, const RegValueItem& item, c
     if (!contents || contents->values || contents->subKeys) return;
     // Only an emptied key is asked to go, so only then is keeping a protected one a refusal.
     if (IsProtectedKey(item.root, key, leadBytes, ownServices)) {
-      NoteAction("delete key", KeyName(item.root, key), ActionOutcome::kRefusedProtected);
+      machine.Note("delete key", KeyName(item.root, key), ActionOutcome::kRefusedProtected, {});
       return;
     }
     machine.DeleteKey(item.root, key);
@@ -55,7 +55,7 @@ void DeleteRegTree(RegistryMachine& machine, const std::string& key, std::uint32
                    const OwnServices& ownServices) {
   if (key.size() > kLongestKeyPath) return;
   if (IsProtectedKey(root, key, leadBytes, ownServices)) {
-    NoteAction("delete key tree", KeyName(root, key), ActionOutcome::kRefusedProtected);
+    machine.Note("delete key tree", KeyName(root, key), ActionOutcome::kRefusedProtected, {});
     return;
   }
   std::optional<std::string> previous;

@@ -9,7 +9,7 @@
 #include "directory_rules.h"
 #include "message_ids.h"
 #include "registry_operations.h"
-#include "run_state.h"
+#include "shared_files.h"
 #include "self_registration.h"
 #include "text_case.h"
 #include "message_text.h"
@@ -20,19 +20,25 @@ namespace {
 // One repair as it runs: the lists made so far and the installation programs' source texts.
 class RepairPass {
  public:
-  RepairPass(const InstallLog& log, UninstallMachines& machines, RepairMachine& repair)
-      : log(log), machines(machines), repair(repair), run(Run()) {
+  RepairPass(const InstallLog& log, UninstallMachines& machines, RepairMachine& repair, const RunSettings& settings)
+      : log(log), machines(machines), repair(repair), settings(settings) {
     for (const std::optional<std::string>& source : log.sources) sources_.push_back(source.value_or(std::string()));
   }
 
   const InstallLog& log;
   UninstallMachines& machines;
   RepairMachine& repair;
-  RunState& run;
+  const RunSettings settings;
+  WorkOutcome outcome;
+  // The answers to the newer-file question that hold for the rest of the repair.
+  StandingAnswers answers;
 
-  void ShowCheckingLine(const std::string& path) {
-    run.ProgressText = kCheckingText + path;
-    machines.host.ShowFittedProgressText(run.ProgressText);
+  bool Cancelled() const { return settings.cancelRequested; }
+  void ShowCheckingLine(const std::string& path) { machines.host.ShowFittedProgressText(kCheckingText + path); }
+  // Records what the repair decided about `object`.
+  void Note(const std::string& action, const std::string& object, ActionOutcome result) {
+    if (result == ActionOutcome::kFailed) outcome.failed = true;
+    machines.journal.Action(action, object, result, std::string());
   }
 
   // The file passes.
@@ -73,7 +79,7 @@ void RepairPass::CheckFiles(const std::vector<FileItem>& records, bool checkList
       const InstallNumber install = checkList || file.stampInstall == 0 ? file.lastInstall : file.stampInstall;
       CheckInstalledFile(file.path, file.stamp, install);
     }
-    ++run.ProgressDone;
+    machines.host.AdvanceProgress();
   }
 }
 
@@ -90,12 +96,13 @@ void RepairPass::CheckInstalledFile(const std::string& path, const std::string& 
   }
   if (verdict == StampVerdict::kUnchanged) return;
   if (verdict == StampVerdict::kNewer && !AgreesToReplaceNewer(path, stampText, *facts)) {
-    NoteAction("keep newer file", path, ActionOutcome::kDone);
+    Note("keep newer file", path, ActionOutcome::kDone);
     return;
   }
-  NoteAction(!facts ? "reinstall missing file" : verdict == StampVerdict::kNewer ? "reinstall newer file"
-                                                                                  : "reinstall damaged file",
-             path, ActionOutcome::kDone);
+  Note(!facts                           ? "reinstall missing file"
+       : verdict == StampVerdict::kNewer ? "reinstall newer file"
+                                         : "reinstall damaged file",
+       path, ActionOutcome::kDone);
   QueueFile(install, RepairListLine(path, stampText, *stamp));
 }
 
@@ -109,24 +116,11 @@ std::optional<std::uint32_t> RepairPass::ChecksumOf(OpenInstalledFile& file) {
 
 bool RepairPass::AgreesToReplaceNewer(const std::string& path, const std::string& stampText,
                                       const InstalledFileFacts& facts) {
-  run.ProgressText = FillMessage(machines.host.MessageText(kNewerFileText),
-                                 {path, LoggedDateTimeText(stampText), PrintedDosDateTime(facts.dosDate, facts.dosTime)});
-  if (run.SilentMode || run.NoToAll) return false;
-  if (run.YesToAll) return true;
-  // The shared-file dialog asks; while RepairMode is set it carries the newer-file title.
-  switch (machines.sharedFileQuestion.AskSharedFileQuestion(run.ProgressText)) {
-    case SharedFileAnswer::kRemove:
-      return true;
-    case SharedFileAnswer::kRemoveAll:
-      run.YesToAll = true;
-      return true;
-    case SharedFileAnswer::kKeepAll:
-      run.NoToAll = true;
-      return false;
-    case SharedFileAnswer::kKeep:
-      break;
-  }
-  return false;
+  const std::string question =
+      FillMessage(machines.host.MessageText(kNewerFileText),
+                  {path, LoggedDateTimeText(stampText), PrintedDosDateTime(facts.dosDate, facts.dosTime)});
+  // The shared-file dialog asks; during a repair it carries the newer-file title.
+  return AgreesTo(machines.sharedFileQuestion, question, settings.choices.silent, answers);
 }
 
 void RepairPass::QueueFile(InstallNumber install, const std::string& line) {
@@ -154,7 +148,7 @@ void RepairPass::HandOverLists() {
   for (std::size_t install = lists_.size(); install-- > 0;) {
     // A cancel, also one while an installation program ran, hands nothing more over: no
     // prompt for the media, no program started. The caller deletes the lists left.
-    if (run.CancelRequested) return;
+    if (Cancelled()) return;
     const std::string list = lists_[install];
     if (list.empty() || SourceOf(install).empty()) continue;
     // A list shared with a later installation went to the same program already.
@@ -201,7 +195,7 @@ void RepairPass::DeleteRemainingLists() {
 void WriteRegistryAgain(RepairPass& pass) {
   const InstallLog& log = pass.log;
   for (const RegLogEntry& entry : log.regLog) {
-    if (pass.run.CancelRequested) return;
+    if (pass.Cancelled()) return;
     const std::vector<std::string> data =
         entry.valueLines.empty() ? std::vector<std::string>{entry.valueText} : entry.valueLines;
     if (entry.changed) {
@@ -219,7 +213,7 @@ void WriteRegistryAgain(RepairPass& pass) {
 void RegisterComponentsAgain(RepairPass& pass) {
   for (const std::vector<FileItem>* records : {&pass.log.files, &pass.log.systemFiles}) {
     for (const FileItem& file : *records) {
-      if (pass.run.CancelRequested) return;
+      if (pass.Cancelled()) return;
       if (file.path.empty() || file.selfRegInstall == 0) continue;
       SelfRegister(pass.machines.selfRegistration, kCheckingText, file.path, kRegister);
     }
@@ -228,35 +222,30 @@ void RegisterComponentsAgain(RepairPass& pass) {
 
 }  // namespace
 
-void RunRepair(const InstallLog& log, UninstallMachines& machines, RepairMachine& repair) {
-  RepairPass pass(log, machines, repair);
-  RunState& run = pass.run;
-  run.RepairMode = true;
-  if (!run.RemovalStarted) {
-    machines.host.ShowProgressPage(kPerformingRepairText);
-    machines.host.ShowProgressText(std::nullopt);
-    run.RemovalStarted = true;
-  }
-  run.ProgressDone = 0;
-  run.ProgressTotal = RepairProgressTotalOf(log);
+WorkOutcome RunRepair(const InstallLog& log, UninstallMachines& machines, RepairMachine& repair,
+                     const RunSettings& settings) {
+  RepairPass pass(log, machines, repair, settings);
+  if (machines.host.ShowProgressPage(kPerformingRepairText)) machines.host.ShowProgressText(std::nullopt);
+  machines.host.StartProgress(RepairProgressTotalOf(log));
 
   // Every file is looked at, whatever the Cancel button says; after a cancel the lists made
   // are deleted unused.
-  NotePhase("check system files");
+  machines.journal.BeginPhase("check system files");
   pass.CheckFiles(log.systemFiles, false);
-  NotePhase("check files");
+  machines.journal.BeginPhase("check files");
   pass.CheckFiles(log.files, false);
   pass.CheckFiles(log.checkFiles, true);
-  NotePhase("write registry values again");
+  machines.journal.BeginPhase("write registry values again");
   WriteRegistryAgain(pass);
-  NotePhase("register components again");
+  machines.journal.BeginPhase("register components again");
   RegisterComponentsAgain(pass);
-  NotePhase("reinstall");
+  machines.journal.BeginPhase("reinstall");
   pass.HandOverLists();
   // Lists of installations whose log names no installation program have no one to go to, and
   // after a cancel none goes anywhere.
   pass.DeleteRemainingLists();
   machines.host.FlushProgress();
+  return pass.outcome;
 }
 
 long RepairProgressTotalOf(const InstallLog& log) {

@@ -16,10 +16,11 @@ namespace dellwyn {
 // The progress line's first line while the repair runs.
 constexpr char kCheckingText[] = "Checking:\r\n";
 
-// Repairs the installation of `log` with the flags of the run's state (Run()): sets
-// RepairMode, sets up the progress page unless it is up already, and keeps ProgressDone and
-// ProgressTotal. The log model is not changed.
-void RunRepair(const InstallLog& log, UninstallMachines& machines, RepairMachine& repair);
+// Repairs the installation of `log` with the facts, choices and Cancel flag of `settings`:
+// sets up the progress page unless it is up already and moves its bar. The log model is not
+// changed. Returns what the repair brought about.
+WorkOutcome RunRepair(const InstallLog& log, UninstallMachines& machines, RepairMachine& repair,
+                     const RunSettings& settings);
 
 // The sum of the record counts the repair's bar goes through; 1 for a log without them.
 long RepairProgressTotalOf(const InstallLog& log);

@@ -78,8 +78,8 @@ void SelfRegister(SelfRegistrationMachine& machine, const std::string& progressT
   // What is loaded or run here runs with the uninstaller's rights: only a file named in full,
   // in the one spelling that cannot lead the search elsewhere.
   if (const char* fault = PathFormFault(path, PathKind::kFile, leadBytes)) {
-    NoteAction(registerRequest ? "self-register" : "self-unregister", path, ActionOutcome::kFailed,
-               std::string("refused: not a full path in canonical form: ") + fault);
+    machine.Note(registerRequest ? "self-register" : "self-unregister", path, ActionOutcome::kFailed,
+                 std::string("refused: not a full path in canonical form: ") + fault);
     return;
   }
   const std::string previousDirectory = machine.CurrentDirectory();

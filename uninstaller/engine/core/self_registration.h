@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "action_journal.h"
 #include "character_scan.h"
 
 namespace dellwyn {
@@ -34,7 +35,7 @@ class LoadedLibrary {
 };
 
 // What self-registration asks of the machine.
-class SelfRegistrationMachine {
+class SelfRegistrationMachine : public NoteTaker {
  public:
   virtual ~SelfRegistrationMachine() = default;
 

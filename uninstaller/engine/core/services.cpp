@@ -6,8 +6,8 @@
 namespace dellwyn {
 namespace {
 
-void NoteLeft(const std::string& name, const char* reason) {
-  NoteAction("delete service", name, ActionOutcome::kRefusedProtected, reason);
+void NoteLeft(ServiceMachine& machine, const std::string& name, const char* reason) {
+  machine.Note("delete service", name, ActionOutcome::kRefusedProtected, reason);
 }
 
 }  // namespace
@@ -19,11 +19,11 @@ bool RemoveService(ServiceMachine& machine, const std::string& name, Installatio
   if (!service) return false;
   const std::optional<std::string> commandLine = service->CommandLine();
   if (!commandLine) {
-    NoteLeft(name, "left: its configuration cannot be read");
+    NoteLeft(machine, name, "left: its configuration cannot be read");
     return false;
   }
   if (!programs.Runs(machine.ExpandVariables(*commandLine))) {
-    NoteLeft(name, "left: its program is not this installation's");
+    NoteLeft(machine, name, "left: its program is not this installation's");
     return false;
   }
   service->Stop();

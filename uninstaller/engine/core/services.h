@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "action_journal.h"
+
 namespace dellwyn {
 
 class InstallationPrograms;
@@ -34,7 +36,7 @@ class ServiceManager {
 };
 
 // What service removal asks of the machine.
-class ServiceMachine {
+class ServiceMachine : public NoteTaker {
  public:
   virtual ~ServiceMachine() = default;
   // Nullptr when the manager cannot be reached.

@@ -17,35 +17,35 @@ std::int64_t CountAfterRelease(std::int32_t count, std::uint32_t counts, bool ro
   return left < 0 ? 0 : left;
 }
 
-bool RemoveUnusedFile(SharedFileQuestion& question, RunState& run) {
-  if (run.SilentMode || run.NoToAll) return false;
-  if (run.YesToAll) return true;
-  switch (question.AskSharedFileQuestion(run.ProgressText)) {
+}  // namespace
+
+bool AgreesTo(SharedFileQuestion& asker, const std::string& question, bool silent, StandingAnswers& answers) {
+  if (silent || answers.noToAll) return false;
+  if (answers.yesToAll) return true;
+  switch (asker.AskSharedFileQuestion(question)) {
     case SharedFileAnswer::kRemove:
       return true;
     case SharedFileAnswer::kRemoveAll:
-      run.YesToAll = true;
+      answers.yesToAll = true;
       return true;
     case SharedFileAnswer::kKeepAll:
-      run.NoToAll = true;
+      answers.noToAll = true;
       return false;
-    default:
-      return false;
+    case SharedFileAnswer::kKeep:
+      break;
   }
+  return false;
 }
 
-}  // namespace
-
-int ReleaseSharedFile(RegistryMachine& machine, SharedFileQuestion& question, RunState& run, const std::string& path,
-                      std::uint32_t counts) {
-  return SharedFileCounts(machine, question, run).Release(path, counts);
+int ReleaseSharedFile(RegistryMachine& machine, SharedFileQuestion& question, const SharedFileRules& rules,
+                      StandingAnswers& answers, const std::string& path, std::uint32_t counts) {
+  return SharedFileCounts(machine, question, rules, answers).Release(path, counts);
 }
 
 int SharedFileCounts::Release(const std::string& path, std::uint32_t counts) {
   RegistryMachine& machine = machine_;
   SharedFileQuestion& question = question_;
-  RunState& run = run_;
-  if (!run.NewShell) return kNotShared;
+  if (!rules_.newShell) return kNotShared;
   if (!opened_) {
     key_ = machine.OpenForReading(kLocalMachine, kSharedDllsKey);
     opened_ = true;
@@ -54,15 +54,15 @@ int SharedFileCounts::Release(const std::string& path, std::uint32_t counts) {
   const std::optional<std::int32_t> count = value ? SharedCount(*value) : std::nullopt;
   if (!count || *count <= 0) return kNotShared;
 
-  const std::int64_t left = CountAfterRelease(*count, counts, run.RollbackRequested);
+  const std::int64_t left = CountAfterRelease(*count, counts, rules_.rollback);
   if (left > 0) {
     machine.SetValue(kLocalMachine, kSharedDllsKey, path, DwordValue(static_cast<std::uint32_t>(left)),
                      kExistingKeyOnly);
     return kKeepSharedFile;
   }
-  run.ProgressText = FillMessage(question.MessageText(kSharedFileText), {path}) +
-                     question.MessageText(kSharedFileQuestionText);
-  const bool remove = RemoveUnusedFile(question, run);
+  const std::string text =
+      FillMessage(question.MessageText(kSharedFileText), {path}) + question.MessageText(kSharedFileQuestionText);
+  const bool remove = AgreesTo(question, text, rules_.silent, answers_);
   machine.DeleteValue(kLocalMachine, kSharedDllsKey, path);
   return remove ? kRemoveSharedFile : kKeepSharedFile;
 }

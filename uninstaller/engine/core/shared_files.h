@@ -7,7 +7,6 @@
 #include <string>
 
 #include "registry_machine.h"
-#include "run_state.h"
 
 namespace dellwyn {
 
@@ -29,6 +28,23 @@ class SharedFileQuestion {
   virtual SharedFileAnswer AskSharedFileQuestion(const std::string& question) = 0;
 };
 
+// The answers that hold for every later question of the run ("Yes to All", "No to All").
+struct StandingAnswers {
+  bool yesToAll = false;
+  bool noToAll = false;
+};
+
+// Whether the person agrees to `question`: never in a silent run, as a standing answer says
+// when there is one, else as the person answers (and an answer for all stands from then on).
+bool AgreesTo(SharedFileQuestion& asker, const std::string& question, bool silent, StandingAnswers& answers);
+
+// What the release of shared files goes by.
+struct SharedFileRules {
+  bool newShell = true;   // only the new shell keeps counts
+  bool rollback = false;  // a rollback releases one count, whatever the log counted
+  bool silent = false;    // no one is asked: the file stays
+};
+
 // Results of ReleaseSharedFile.
 enum SharedFileRelease : int {
   kNotShared = 0,         // no count for the file: it is treated as any other file
@@ -39,16 +55,17 @@ enum SharedFileRelease : int {
 // Lowers the count of `path` by `counts` (by one in a rollback); a count that falls to zero
 // is deleted and the question asked, unless the run is silent or an earlier answer holds for
 // every file.
-int ReleaseSharedFile(RegistryMachine& machine, SharedFileQuestion& question, RunState& run, const std::string& path,
-                      std::uint32_t counts);
+int ReleaseSharedFile(RegistryMachine& machine, SharedFileQuestion& question, const SharedFileRules& rules,
+                      StandingAnswers& answers, const std::string& path, std::uint32_t counts);
 
 // The counts of one pass over many files: the SharedDLLs key is opened when the first file
 // asks and read through that one opening until the object goes, where ReleaseSharedFile
 // opens it for every file.
 class SharedFileCounts {
  public:
-  SharedFileCounts(RegistryMachine& machine, SharedFileQuestion& question, RunState& run)
-      : machine_(machine), question_(question), run_(run) {}
+  SharedFileCounts(RegistryMachine& machine, SharedFileQuestion& question, const SharedFileRules& rules,
+                   StandingAnswers& answers)
+      : machine_(machine), question_(question), rules_(rules), answers_(answers) {}
 
   // As ReleaseSharedFile.
   int Release(const std::string& path, std::uint32_t counts);
@@ -56,7 +73,8 @@ class SharedFileCounts {
  private:
   RegistryMachine& machine_;
   SharedFileQuestion& question_;
-  RunState& run_;
+  const SharedFileRules rules_;
+  StandingAnswers& answers_;
   bool opened_ = false;
   std::unique_ptr<OpenedKey> key_;  // none when the key cannot be opened
 };

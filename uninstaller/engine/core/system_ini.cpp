@@ -60,7 +60,7 @@ SystemIniRewrite CommentOutDevice(const std::string& text, const std::string& sh
   return rewrite;
 }
 
-void RemoveSystemIniDevice(SystemIniMachine& machine, RunState& run, const std::string& driverPath) {
+void RemoveSystemIniDevice(SystemIniMachine& machine, WorkOutcome& outcome, const std::string& driverPath) {
   const std::string windowsDirectory = machine.WindowsDirectory();
   if (driverPath.empty() || driverPath.size() > kLongestDriverPath || windowsDirectory.empty()) return;
   const LeadBytes leadBytes([&machine](unsigned char byte) { return machine.IsLeadByte(byte); });
@@ -84,7 +84,7 @@ void RemoveSystemIniDevice(SystemIniMachine& machine, RunState& run, const std::
   }
   if (machine.ReplaceInOneStep(temporary, systemIni)) return;
   if (machine.ScheduleReplace(temporary, systemIni)) {
-    run.RebootNeeded = true;
+    outcome.rebootNeeded = true;
     return;
   }
   machine.RemoveFile(temporary);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "character_scan.h"
-#include "run_state.h"
+#include "run_settings.h"
 
 namespace dellwyn {
 
@@ -57,6 +57,6 @@ class SystemIniMachine {
 // Comments out the device lines of `driverPath` in SYSTEM.INI through a temporary file that
 // replaces it in one step, or at the next start of Windows (which then needs a restart) when
 // it cannot be replaced now. Whatever fails, SYSTEM.INI stays as it was.
-void RemoveSystemIniDevice(SystemIniMachine& machine, RunState& run, const std::string& driverPath);
+void RemoveSystemIniDevice(SystemIniMachine& machine, WorkOutcome& outcome, const std::string& driverPath);
 
 }  // namespace dellwyn

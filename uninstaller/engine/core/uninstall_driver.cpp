@@ -59,23 +59,22 @@ constexpr std::size_t kShownNameStart = 45;
 
 InstallNumber ThresholdOf(const InstallLog& log, bool rollback) { return rollback ? log.installCount : 1; }
 
-// The custom method never rolls back: a rollback undoes the latest installation as a whole.
-bool TakeRollbackChoice(RunState& run) {
-  if (run.RemovalMethod == UninstallMethod::kCustom) run.RollbackRequested = false;
-  return run.RollbackRequested;
-}
-
 }  // namespace
 
-UninstallPass::UninstallPass(const InstallLog& log, const std::string& logPath, UninstallMachines& machines)
+bool RollbackTaken(const RunChoices& choices) {
+  return choices.rollback && choices.method != UninstallMethod::kCustom;
+}
+
+UninstallPass::UninstallPass(const InstallLog& log, const std::string& logPath, UninstallMachines& machines,
+                             const RunSettings& settings)
     : log(log),
       logPath(logPath),
       machines(machines),
-      run(Run()),
+      settings(settings),
       namedFiles(log, logPath),
-      removal(machines.files, log.deleteInUse, machines.leadBytes),
-      automatic(Run().RemovalMethod == UninstallMethod::kAutomatic),
-      rollback(TakeRollbackChoice(Run())),
+      removal(machines.files, settings.facts, outcome, log.deleteInUse, machines.leadBytes),
+      automatic(settings.choices.method == UninstallMethod::kAutomatic),
+      rollback(RollbackTaken(settings.choices)),
       threshold(ThresholdOf(log, rollback)),
       fileKept(log.files.size(), false),
       systemFileKept(log.systemFiles.size(), false),
@@ -91,13 +90,17 @@ UninstallPass::UninstallPass(const InstallLog& log, const std::string& logPath, 
 const std::string& UninstallPass::Message(int number) const { return messages_.at(number); }
 
 void UninstallPass::ShowLine(int number, const std::string& name) {
-  run.ProgressText = Message(number) + name;
-  machines.host.ShowProgressText(run.ProgressText);
+  machines.host.ShowProgressText(Message(number) + name);
 }
 
 void UninstallPass::ShowFittedLine(int number, const std::string& name) {
-  run.ProgressText = Message(number) + name;
-  machines.host.ShowFittedProgressText(run.ProgressText);
+  machines.host.ShowFittedProgressText(Message(number) + name);
+}
+
+void UninstallPass::Note(const std::string& action, const std::string& object, ActionOutcome result,
+                         const std::string& reason) {
+  if (result == ActionOutcome::kFailed) outcome.failed = true;
+  machines.journal.Action(action, object, result, reason);
 }
 
 void UninstallPass::ShowCutLine(int number, const std::string& name) {
@@ -108,37 +111,35 @@ void UninstallPass::UndoRegistrations(const FileItem& file) {
   if (file.selfRegInstall >= threshold) {
     SelfRegister(machines.selfRegistration, Message(kSelfUnregisteringText), file.path, kUnregister);
   }
-  if (file.deviceInstall >= threshold) RemoveSystemIniDevice(machines.systemIni, run, file.path);
+  if (file.deviceInstall >= threshold) RemoveSystemIniDevice(machines.systemIni, outcome, file.path);
 }
 
-void RunUninstall(const InstallLog& log, const std::string& logPath, UninstallMachines& machines) {
-  UninstallPass pass(log, logPath, machines);
-  RunState& run = pass.run;
-  run.ProgressDone = 0;
-  run.ProgressTotal = ProgressTotalOf(log);
+WorkOutcome RunUninstall(const InstallLog& log, const std::string& logPath, UninstallMachines& machines,
+                        const RunSettings& settings) {
+  UninstallPass pass(log, logPath, machines, settings);
+  machines.host.StartProgress(ProgressTotalOf(log));
 
   // A second call (after a repair has set the page up) starts at the services.
   std::size_t first = 1;
-  if (!run.RemovalStarted) {
-    machines.host.ShowProgressPage(kPerformingUninstallText);
+  if (machines.host.ShowProgressPage(kPerformingUninstallText)) {
     machines.host.ShowProgressText(std::nullopt);
-    run.RemovalStarted = true;
     first = 0;
   }
   constexpr std::size_t kLauncherKeyPhase = std::size(kPhases) - 1;
   for (std::size_t phase = first; phase < std::size(kPhases); ++phase) {
-    NotePhase(kPhases[phase].name);
+    machines.journal.BeginPhase(kPhases[phase].name);
     const PhaseEnd end = kPhases[phase].run(pass);
     if (end == PhaseEnd::kEndUninstall) break;
     if (end == PhaseEnd::kToLauncherKey) {
       if (phase < kLauncherKeyPhase) {
-        NotePhase(kPhases[kLauncherKeyPhase].name);
+        machines.journal.BeginPhase(kPhases[kLauncherKeyPhase].name);
         kPhases[kLauncherKeyPhase].run(pass);
       }
       break;
     }
   }
   machines.host.FlushProgress();
+  return pass.outcome;
 }
 
 long ProgressTotalOf(const InstallLog& log) {

@@ -16,44 +16,14 @@
 #include "ini_entries.h"
 #include "install_log.h"
 #include "registry_machine.h"
+#include "run_settings.h"
 #include "self_registration.h"
 #include "services.h"
 #include "shared_files.h"
 #include "system_ini.h"
+#include "uninstall_host.h"
 
 namespace dellwyn {
-
-// What the uninstall asks of the program around it beyond the machines: the progress page,
-// waits, the programs it starts, and the log file itself.
-class UninstallHost {
- public:
-  virtual ~UninstallHost() = default;
-
-  // The text of message `number` as the settings file may have translated it.
-  virtual std::string MessageText(int number) = 0;
-  // Turns the wizard's final page into the progress page headed by message `headingMessage`
-  // filled with the log's title (nothing without a wizard).
-  virtual void ShowProgressPage(int headingMessage) = 0;
-  // Shows a progress line (none: only the bar) and lets waiting window messages run.
-  virtual void ShowProgressText(const std::optional<std::string>& text) = 0;
-  // Shows a progress line as ShowProgressText does, its path line shortened to the width of
-  // the progress line when it is drawn: a line that is never drawn is never measured.
-  virtual void ShowFittedProgressText(const std::string& text) = 0;
-  // Shows what is still waiting to be shown: the last line and the bar.
-  virtual void FlushProgress() = 0;
-  // Keeps the windows alive for that long.
-  virtual void PumpMessages(unsigned milliseconds) = 0;
-  // Runs `program`, an existing file named by its full path, with `arguments` and waits for its
-  // end. The program is the one started (never a file found by a search), in its own folder.
-  virtual void RunAndWait(const std::string& program, const std::string& arguments) = 0;
-  // Starts a whole command line, shown normally, and does not wait.
-  virtual void StartCommand(const std::string& commandLine) = 0;
-  // At most `count` bytes of the file from `offset`; none when it cannot be read.
-  virtual std::optional<std::string> ReadFileAt(const std::string& path, std::uint64_t offset,
-                                                std::size_t count) = 0;
-  // Cuts the file to its first `size` bytes; false when that was not done.
-  virtual bool CutFile(const std::string& path, std::uint64_t size) = 0;
-};
 
 // Everything the uninstall works on.
 struct UninstallMachines {
@@ -69,14 +39,22 @@ struct UninstallMachines {
   DatabaseEngineQuestion& databaseEngineQuestion;
   UninstallHost& host;
   const LeadBytes& leadBytes;  // of the code page the log's paths and keys are written in
+  // Where the phases begin and what the drivers decide is recorded. The machines record the
+  // calls made on them (and, through NoteTaker, what was decided about them).
+  ActionJournal& journal;
 };
 
-// Carries out the uninstall of `log`, read from `logPath`, with the method, rollback choice
-// and flags of the run's state (Run()). The log model is not changed: what the removal
-// decides about records along the way (files kept, programs split from their arguments ...)
-// stays with the run. The log file changes only where the uninstall removes it or, in a
-// rollback, cuts it back to the earlier installations.
-void RunUninstall(const InstallLog& log, const std::string& logPath, UninstallMachines& machines);
+// Carries out the uninstall of `log`, read from `logPath`, with the facts, method, rollback
+// choice and Cancel flag of `settings`, and returns what it brought about. The log model is
+// not changed: what the removal decides about records along the way (files kept, programs
+// split from their arguments ...) stays with the run. The log file changes only where the
+// uninstall removes it or, in a rollback, cuts it back to the earlier installations.
+WorkOutcome RunUninstall(const InstallLog& log, const std::string& logPath, UninstallMachines& machines,
+                        const RunSettings& settings);
+
+// Whether the uninstall rolls back: the custom method never does, as a rollback undoes the
+// latest installation as a whole.
+bool RollbackTaken(const RunChoices& choices);
 
 // The sum of the record counts the progress bar goes through; 1 for a log without records.
 long ProgressTotalOf(const InstallLog& log);

@@ -9,7 +9,8 @@
 #include "file_removal.h"
 #include "program_groups.h"
 #include "registry_keys.h"
-#include "run_state.h"
+#include "run_settings.h"
+#include "shared_files.h"
 #include "uninstall_driver.h"
 
 namespace dellwyn {
@@ -24,12 +25,17 @@ constexpr bool kNotCounted = false;
 
 class UninstallPass {
  public:
-  UninstallPass(const InstallLog& log, const std::string& logPath, UninstallMachines& machines);
+  UninstallPass(const InstallLog& log, const std::string& logPath, UninstallMachines& machines,
+                const RunSettings& settings);
 
   const InstallLog& log;
   const std::string logPath;
   UninstallMachines& machines;
-  RunState& run;
+  const RunSettings settings;
+  // What the uninstall brought about so far.
+  WorkOutcome outcome;
+  // The answers to the shared-file question that hold for the rest of the uninstall.
+  StandingAnswers answers;
   // What a tree or wildcard removal may delete; the other files it meets go to the Recycle Bin.
   NamedFiles namedFiles;
   FileRemoval removal;
@@ -50,7 +56,7 @@ class UninstallPass {
   // their keys in the machine's SYSTEM hive.
   OwnServices ownServices;
 
-  bool Cancelled() const { return run.CancelRequested; }
+  bool Cancelled() const { return settings.cancelRequested; }
   // The general rule: chosen (or every record in the automatic method) and from an
   // installation being undone.
   bool TakesPart(bool selected, InstallNumber install) const {
@@ -64,7 +70,7 @@ class UninstallPass {
     const std::size_t count = records.size();
     for (std::size_t step = 0; step < count; ++step) {
       if (stopsOnCancel && Cancelled()) return false;
-      if (counted) ++run.ProgressDone;
+      if (counted) machines.host.AdvanceProgress();
       act(order == RecordOrder::kLogOrder ? step : count - 1 - step);
     }
     return true;
@@ -78,6 +84,10 @@ class UninstallPass {
   void ShowFittedLine(int number, const std::string& name);
   // Shows message `number` followed by `name` cut to one line.
   void ShowCutLine(int number, const std::string& name);
+
+  // Records what the uninstall decided about `object`; a failure makes the run fail.
+  void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+            const std::string& reason = std::string());
 
   // Unregisters a self-registering component and comments out its device line, as far as
   // the installations being undone set them up.

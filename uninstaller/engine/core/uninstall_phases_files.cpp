@@ -30,7 +30,9 @@ int ReleaseIfCounted(UninstallPass& pass, SharedFileCounts& counts, const FileIt
 
 // The counts of one phase, read through one opening of their key.
 SharedFileCounts PhaseCounts(UninstallPass& pass) {
-  return SharedFileCounts(pass.machines.registry, pass.machines.sharedFileQuestion, pass.run);
+  return SharedFileCounts(pass.machines.registry, pass.machines.sharedFileQuestion,
+                          SharedFileRules{pass.settings.facts.platform.newShell, pass.rollback, pass.settings.choices.silent},
+                          pass.answers);
 }
 
 // Registrations are undone for a file that goes for good: always outside a rollback; in a
@@ -72,7 +74,7 @@ PhaseEnd RemoveIniFiles(UninstallPass& pass) {
     pass.ShowLine(kRemovingIniFileText, file.path);
     // Only an INI file of the installation's own: never the system's, never another kind.
     if (const char* fault = IniFileRemovalFault(file.path, pass.machines.leadBytes)) {
-      NoteAction("delete INI file", file.path, ActionOutcome::kRefusedProtected, fault);
+      pass.Note("delete INI file", file.path, ActionOutcome::kRefusedProtected, fault);
       return;
     }
     pass.removal.SetNormalAttributes(file.path);
@@ -117,7 +119,7 @@ PhaseEnd ReleaseSharedFiles(UninstallPass& pass) {
     const int answer = ReleaseIfCounted(pass, counts, file);
     if (answer == kKeepSharedFile) {
       pass.fileKept[i] = KeptByAnswer(pass, file, answer);
-      if (pass.fileKept[i]) NoteAction("keep shared file", file.path, ActionOutcome::kKeptShared);
+      if (pass.fileKept[i]) pass.Note("keep shared file", file.path, ActionOutcome::kKeptShared);
     } else if (RegistrationsGo(pass, file)) {
       pass.UndoRegistrations(file);
     }
@@ -133,11 +135,11 @@ PhaseEnd ReleaseSharedSystemFiles(UninstallPass& pass) {
     const SystemFileItem& file = files[i];
     if (file.lastInstall < pass.threshold) return;
     // A system file goes when chosen; the new shell asks about every shared one.
-    if (pass.systemFileSelected[i] || pass.run.NewShell) {
+    if (pass.systemFileSelected[i] || pass.settings.facts.platform.newShell) {
       const int answer = ReleaseIfCounted(pass, counts, file);
       if (answer == kKeepSharedFile) {
         pass.systemFileKept[i] = KeptByAnswer(pass, file, answer);
-        if (pass.systemFileKept[i]) NoteAction("keep shared file", file.path, ActionOutcome::kKeptShared);
+        if (pass.systemFileKept[i]) pass.Note("keep shared file", file.path, ActionOutcome::kKeptShared);
       }
       if (answer == kRemoveSharedFile) pass.systemFileSelected[i] = true;
     }

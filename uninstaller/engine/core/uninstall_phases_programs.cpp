@@ -24,7 +24,7 @@ PhaseEnd ExecutePrograms(UninstallPass& pass) {
     const std::optional<ProgramCall> call =
         SplitProgramText(program, arguments, pass.machines.files, pass.machines.leadBytes);
     if (!call) {
-      NoteAction("run program", program, ActionOutcome::kAbsent, "not run: names no existing program file");
+      pass.Note("run program", program, ActionOutcome::kAbsent, "not run: names no existing program file");
       return;
     }
     pass.machines.host.RunAndWait(call->program, call->arguments);

@@ -3,21 +3,30 @@
 #include <utility>
 
 #include "directory_rules.h"
-#include "run_state.h"
 
 namespace dellwyn {
 namespace {
 
-// What every journaling machine shares: the journal and where failures get their reason.
-class Recorder {
+// What every journaling machine shares: the journal, where failures get their reason, and
+// whether a change failed outright. It is also the journal the drivers write into.
+class Recorder : public ActionJournal {
  public:
   Recorder(ActionJournal& journal, FailureReason reason) : journal_(journal), reason_(std::move(reason)) {}
+
+  void BeginPhase(const std::string& name) override { journal_.BeginPhase(name); }
+  // What the removal decided: a failure it notes itself has no other way left.
+  void Action(const std::string& action, const std::string& object, ActionOutcome outcome,
+              const std::string& reason) override {
+    if (outcome == ActionOutcome::kFailed) failed_ = true;
+    journal_.Action(action, object, outcome, reason);
+  }
+  bool Failed() const { return failed_; }
 
   // Records a change that reports whether it was done; the reason is asked at once, before
   // any other call can overwrite it.
   bool Changed(bool done, const std::string& action, const std::string& object,
                ActionOutcome success = ActionOutcome::kDone) {
-    if (!done) Run().RunFailed = true;
+    if (!done) failed_ = true;
     return Tried(done, action, object, success);
   }
   // Records an attempt the removal follows with another way when it fails (a deletion retried
@@ -54,6 +63,7 @@ class Recorder {
  private:
   ActionJournal& journal_;
   FailureReason reason_;
+  bool failed_ = false;
 };
 
 class JournalingFileMachine : public ForwardingFileMachine {
@@ -117,6 +127,10 @@ class JournalingFileMachine : public ForwardingFileMachine {
     return recorder_.Changed(done, "replace at restart", from + " -> " + to, ActionOutcome::kScheduled);
   }
 
+  void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+            const std::string& reason) override {
+    recorder_.Action(action, object, outcome, reason);
+  }
  private:
   Recorder& recorder_;
 };
@@ -154,6 +168,10 @@ class JournalingRegistryMachine : public ForwardingRegistryMachine {
     return recorder_.Changed(done, "delete key", RegistryRootName(root) + "\\" + key);
   }
 
+  void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+            const std::string& reason) override {
+    recorder_.Action(action, object, outcome, reason);
+  }
  private:
   Recorder& recorder_;
 };
@@ -261,6 +279,10 @@ class JournalingSelfRegistrationMachine : public SelfRegistrationMachine {
   }
   const LeadBytes& PathLeadBytes() override { return wrapped_.PathLeadBytes(); }
 
+  void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+            const std::string& reason) override {
+    recorder_.Action(action, object, outcome, reason);
+  }
  private:
   SelfRegistrationMachine& wrapped_;
   Recorder& recorder_;
@@ -317,6 +339,10 @@ class JournalingServiceMachine : public ServiceMachine {
   }
   std::string ExpandVariables(const std::string& text) override { return wrapped_.ExpandVariables(text); }
 
+  void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+            const std::string& reason) override {
+    recorder_.Action(action, object, outcome, reason);
+  }
  private:
   ServiceMachine& wrapped_;
   Recorder& recorder_;
@@ -379,34 +405,24 @@ class JournalingDdeClient : public DdeClient {
   Recorder& recorder_;
 };
 
-class JournalingHost : public UninstallHost {
+class JournalingHost : public ForwardingUninstallHost {
  public:
-  JournalingHost(UninstallHost& wrapped, Recorder& recorder) : wrapped_(wrapped), recorder_(recorder) {}
+  JournalingHost(UninstallHost& wrapped, Recorder& recorder) : ForwardingUninstallHost(wrapped), recorder_(recorder) {}
 
-  std::string MessageText(int number) override { return wrapped_.MessageText(number); }
-  void ShowProgressPage(int headingMessage) override { wrapped_.ShowProgressPage(headingMessage); }
-  void ShowProgressText(const std::optional<std::string>& text) override { wrapped_.ShowProgressText(text); }
-  void ShowFittedProgressText(const std::string& text) override { wrapped_.ShowFittedProgressText(text); }
-  void FlushProgress() override { wrapped_.FlushProgress(); }
-  void PumpMessages(unsigned milliseconds) override { wrapped_.PumpMessages(milliseconds); }
   void RunAndWait(const std::string& program, const std::string& arguments) override {
-    wrapped_.RunAndWait(program, arguments);
+    inner().RunAndWait(program, arguments);
     recorder_.Made("run program", "\"" + program + "\" " + arguments);
   }
   void StartCommand(const std::string& commandLine) override {
-    wrapped_.StartCommand(commandLine);
+    inner().StartCommand(commandLine);
     recorder_.Made("start program", commandLine);
   }
-  std::optional<std::string> ReadFileAt(const std::string& path, std::uint64_t offset, std::size_t count) override {
-    return wrapped_.ReadFileAt(path, offset, count);
-  }
   bool CutFile(const std::string& path, std::uint64_t size) override {
-    return recorder_.Changed(wrapped_.CutFile(path, size), "cut the log back to the earlier installations",
+    return recorder_.Changed(inner().CutFile(path, size), "cut the log back to the earlier installations",
                              path + " (" + std::to_string(size) + " bytes)");
   }
 
  private:
-  UninstallHost& wrapped_;
   Recorder& recorder_;
 };
 
@@ -462,7 +478,8 @@ struct JournalingMachines::Parts {
                  wrapped.sharedFileQuestion,
                  wrapped.databaseEngineQuestion,
                  host,
-                 wrapped.leadBytes} {}
+                 wrapped.leadBytes,
+                 recorder} {}
 
   Recorder recorder;
   JournalingFileMachine files;
@@ -487,5 +504,7 @@ JournalingMachines::~JournalingMachines() = default;
 UninstallMachines& JournalingMachines::Machines() { return parts_->machines; }
 
 RepairMachine& JournalingMachines::Repair() { return parts_->repair; }
+
+bool JournalingMachines::Failed() const { return parts_->recorder.Failed(); }
 
 }  // namespace dellwyn

@@ -16,8 +16,9 @@ namespace dellwyn {
 // The system's reason for the failure of the call just made ("Access is denied.").
 using FailureReason = std::function<std::string()>;
 
-// The wrapped bundle. Its `Machines()` is what the driver is given, and `Repair()` what the
-// repair is given when a repair machine was wrapped too; the machines it wraps must outlive it.
+// The wrapped bundle. Its `Machines()` is what the driver is given (journal included: `journal`
+// takes the place of the wrapped bundle's), and `Repair()` what the repair is given when a
+// repair machine was wrapped too; the machines it wraps must outlive it.
 class JournalingMachines {
  public:
   JournalingMachines(UninstallMachines& wrapped, RepairMachine* repair, ActionJournal& journal,
@@ -28,6 +29,8 @@ class JournalingMachines {
 
   UninstallMachines& Machines();
   RepairMachine& Repair();
+  // Whether a change failed outright, or the removal noted a failure: the run failed.
+  bool Failed() const;
 
  private:
   struct Parts;

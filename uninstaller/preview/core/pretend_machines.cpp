@@ -19,7 +19,8 @@ UninstallMachines PretendMachines::Machines(UninstallHost& otherHost) {
   return UninstallMachines{files,      registry,           ini,
                            systemIni,  selfRegistration,   services,
                            databaseEngine, dde,            sharedFileQuestion,
-                           databaseEngineQuestion, otherHost, leadBytes};
+                           databaseEngineQuestion, otherHost, leadBytes,
+                           noJournal};
 }
 
 }  // namespace dellwyn

@@ -61,6 +61,9 @@ class PretendMachines {
   PretendUninstallHost host;
   PretendRepairMachine repair;
   const LeadBytes& leadBytes;
+  // The bundle's journal keeps nothing: the preview's journal is that of the journaling
+  // machines put around these.
+  NoJournal noJournal;
 };
 
 }  // namespace dellwyn

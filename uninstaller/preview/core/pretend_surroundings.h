@@ -25,7 +25,14 @@ class PretendUninstallHost : public UninstallHost {
 
   // The built-in texts: a preview reads no settings file.
   std::string MessageText(int number) override;
-  void ShowProgressPage(int) override {}
+  // The page is "set up" once, so that the programs are pretended to run as in a real run.
+  bool ShowProgressPage(int) override {
+    const bool first = !pageShown_;
+    pageShown_ = true;
+    return first;
+  }
+  void StartProgress(long total) override { progress_ = ProgressCount{0, total}; }
+  void AdvanceProgress() override { ++progress_.done; }
   void ShowProgressText(const std::optional<std::string>&) override {}
   void ShowFittedProgressText(const std::string&) override {}
   void FlushProgress() override {}
@@ -37,10 +44,15 @@ class PretendUninstallHost : public UninstallHost {
   // shorter file in the overlay.
   bool CutFile(const std::string& path, std::uint64_t size) override;
 
+  // Where the bar would stand.
+  const ProgressCount& Progress() const { return progress_; }
+
  private:
   PretendFileMachine& files_;
   DeletionProbe& probe_;
   PretendFailure& failure_;
+  bool pageShown_ = false;
+  ProgressCount progress_;
 };
 
 // Installed files and installation programs are looked at for real; list files get made-up
