@@ -37,23 +37,6 @@ class Win32OpenInstalledFile : public OpenInstalledFile {
 
 std::uint64_t SizeOf(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
 
-// The animation of the progress page stands still while a question is open over it.
-class AnimationPause {
- public:
-  AnimationPause() : page_(Windows().wizard), paused_(page_ && Run().RemovalStarted) {
-    if (paused_) KillTimer(page_, kAnimationTimerId);
-  }
-  ~AnimationPause() {
-    if (paused_) SetTimer(page_, kAnimationTimerId, kAnimationPeriod, nullptr);
-    if (page_) SetFocus(page_);
-  }
-  AnimationPause(const AnimationPause&) = delete;
-  AnimationPause& operator=(const AnimationPause&) = delete;
-
- private:
-  HWND page_;
-  bool paused_;
-};
 
 }  // namespace
 
@@ -101,17 +84,6 @@ std::optional<std::string> Win32RepairMachine::NewListFile() {
   // With the unique number 0 the system picks a free name and makes the file, empty.
   if (GetTempFileNameA(directory, "QRC", 0, name) == 0) return std::nullopt;
   return std::string(name);
-}
-
-std::optional<std::string> Win32RepairMachine::AskInstallationPath(const std::string& signature,
-                                                                   const std::string& path) {
-  // A silent run shows nothing: a source not where the log says is passed over as when the
-  // person cancels the question.
-  if (Run().SilentMode) return std::nullopt;
-  const AnimationPause pause;
-  std::string edited = path;
-  if (!dellwyn::AskInstallationPath(Windows().wizard, signature, edited)) return std::nullopt;
-  return edited;
 }
 
 void Win32RepairMachine::CreateShortcut(const std::string& path, const ShortcutLink& link) {

@@ -1,6 +1,6 @@
 // The repair's machine on the running system: installed files and the installation program
-// as the file system reports them, list files in the temporary directory, the path prompt
-// over the progress page, and shortcuts through the shell link object.
+// as the file system reports them, list files in the temporary directory, and shortcuts
+// through the shell link object.
 #pragma once
 
 #include "repair_machine.h"
@@ -12,7 +12,6 @@ class Win32RepairMachine : public RepairMachine {
   std::unique_ptr<OpenInstalledFile> OpenInstalled(const std::string& path) override;
   std::optional<SourceSignature> SourceFile(const std::string& path) override;
   std::optional<std::string> NewListFile() override;
-  std::optional<std::string> AskInstallationPath(const std::string& signature, const std::string& path) override;
   void CreateShortcut(const std::string& path, const ShortcutLink& link) override;
 };
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "action_log_win32.h"
-#include "database_engine_question_win32.h"
 #include "database_engine_win32.h"
 #include "dde_client_win32.h"
 #include "file_machine_win32.h"
@@ -22,10 +21,10 @@
 #include "run_state.h"
 #include "self_registration_win32.h"
 #include "services_win32.h"
-#include "shared_file_question_win32.h"
 #include "system_ini_machine_win32.h"
 #include "system_lead_bytes_win32.h"
 #include "uninstall_host_win32.h"
+#include "wizard_questions_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -51,8 +50,7 @@ void CarryOut(const InstallLog& log, const std::string& logPath, ItemDlg& wizard
   Win32ServiceMachine services(progress);
   Win32DatabaseEngineMachine databaseEngine;
   Win32DdeClient dde(progress);
-  WizardSharedFileQuestion sharedFileQuestion;
-  MessageBoxDatabaseEngineQuestion databaseEngineQuestion;
+  WizardQuestions questions;
   Win32UninstallHost host(wizard);
   UninstallMachines machines{files,
                              registry,
@@ -62,8 +60,7 @@ void CarryOut(const InstallLog& log, const std::string& logPath, ItemDlg& wizard
                              services,
                              databaseEngine,
                              dde,
-                             sharedFileQuestion,
-                             databaseEngineQuestion,
+                             questions,
                              host,
                              SystemLeadBytes(),
                              RunJournal()};

@@ -7,6 +7,7 @@
 
 #include "database_engine.h"
 #include "fake_component_machines.h"
+#include "scripted_questions.h"
 
 namespace dellwyn {
 namespace {
@@ -75,13 +76,13 @@ TEST(RemoveDatabaseEngine, AnotherUserLeftCountsDownAsText) {
   for (const Case& c : cases) {
     FakeDatabaseEngineMachine machine = EngineInstalled(c.value);
     const std::set<std::string> keysBefore = machine.keys;
-    ScriptedDatabaseEngineQuestion question({ServerAnswer::kAbort});
+    ScriptedQuestions question({ServerAnswer::kAbort});
     EXPECT_EQ(0, RemoveDatabaseEngine(machine, question)) << c.written;
     const std::optional<RegistryData> written = UseCount(machine);
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(Type::kString, written->type);
     EXPECT_EQ(c.written + std::string(1, '\0'), written->bytes);
-    EXPECT_EQ(0, question.asked);
+    EXPECT_EQ(0, question.serverAsks);
     EXPECT_EQ(keysBefore, machine.keys);
   }
 }
@@ -97,24 +98,24 @@ TEST(RemoveDatabaseEngine, NoCountChangesNothing) {
   for (const std::optional<RegistryData>& value : values) {
     FakeDatabaseEngineMachine machine = EngineInstalled(value);
     const std::set<std::string> keysBefore = machine.keys;
-    ScriptedDatabaseEngineQuestion question({ServerAnswer::kAbort});
+    ScriptedQuestions question({ServerAnswer::kAbort});
     EXPECT_EQ(0, RemoveDatabaseEngine(machine, question));
     EXPECT_EQ(keysBefore, machine.keys);
     EXPECT_EQ(1u, machine.journal.size()) << "only the count is read";
-    EXPECT_EQ(0, question.asked);
+    EXPECT_EQ(0, question.serverAsks);
   }
   FakeDatabaseEngineMachine noKey = EngineInstalled(kLastUser);
   noKey.keys.erase(kDatabaseEngineKey);
-  ScriptedDatabaseEngineQuestion question({ServerAnswer::kAbort});
+  ScriptedQuestions question({ServerAnswer::kAbort});
   EXPECT_EQ(0, RemoveDatabaseEngine(noKey, question));
   EXPECT_EQ(1u, noKey.journal.size());
 }
 
 TEST(RemoveDatabaseEngine, TheLastUserRemovesBothTreesAndTheEmptyParent) {
   FakeDatabaseEngineMachine machine = EngineInstalled(kLastUser);
-  ScriptedDatabaseEngineQuestion question({ServerAnswer::kAbort});
+  ScriptedQuestions question({ServerAnswer::kAbort});
   EXPECT_EQ(0, RemoveDatabaseEngine(machine, question));
-  EXPECT_EQ(0, question.asked);  // no server window
+  EXPECT_EQ(0, question.serverAsks);  // no server window
   EXPECT_EQ((std::set<std::string>{"Software", "Software\\BorlandTools"}), machine.keys);
   EXPECT_EQ(1u, machine.values.count("Software\\BorlandTools"));
 }
@@ -127,7 +128,7 @@ TEST(RemoveDatabaseEngine, AParentThatHoldsMoreStays) {
     } else {
       machine.values["Software\\Borland"]["Owner"] = {Type::kString, "x"};
     }
-    ScriptedDatabaseEngineQuestion question({});
+    ScriptedQuestions question(std::vector<ServerAnswer>{});
     EXPECT_EQ(0, RemoveDatabaseEngine(machine, question));
     EXPECT_EQ(1u, machine.keys.count("Software\\Borland")) << subKey;
     EXPECT_EQ(0u, machine.keys.count(kDatabaseEngineKey)) << subKey;
@@ -166,9 +167,9 @@ TEST(RemoveDatabaseEngine, TheRunningServerIsAskedAbout) {
   for (const Case& c : cases) {
     FakeDatabaseEngineMachine machine = EngineInstalled(kLastUser);
     machine.serverWindow = c.serverWindow;
-    ScriptedDatabaseEngineQuestion question(c.answers);
+    ScriptedQuestions question(c.answers);
     EXPECT_EQ(c.result, RemoveDatabaseEngine(machine, question)) << c.name;
-    EXPECT_EQ(c.asked, question.asked) << c.name;
+    EXPECT_EQ(c.asked, question.serverAsks) << c.name;
     EXPECT_EQ(!c.removed, machine.keys.count(kDatabaseEngineKey) == 1) << c.name;
     EXPECT_EQ(!c.removed, machine.keys.count(kDatabaseEngineLinksKey) == 1) << c.name;
     EXPECT_EQ(!c.removed, machine.keys.count("Software\\Borland") == 1) << c.name;

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "../../support/dialog_watcher.h"
-#include "database_engine_question_win32.h"
+#include "wizard_questions_win32.h"
 #include "database_engine_win32.h"
 #include "message_ids.h"
 #include "messages_win32.h"
@@ -202,7 +202,7 @@ class DatabaseEngineWin32 : public ::testing::Test {
   int Remove() { return RemoveDatabaseEngine(machine, question); }
 
   Win32DatabaseEngineMachine machine;
-  MessageBoxDatabaseEngineQuestion question;
+  WizardQuestions question;
 
  private:
   std::vector<KeyCopy> prefixsOwn_;

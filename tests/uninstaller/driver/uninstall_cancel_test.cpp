@@ -22,7 +22,7 @@ class CancelTest : public UninstallTest {
     services = FakeServiceMachine();
     dde = FakeDdeClient();
     selfRegistration = FakeSelfRegistrationMachine();
-    sharedQuestion = FakeSharedFileQuestion();
+    questions = ScriptedQuestions();
     systemIni = FakeSystemIniMachine();
     host.journal.clear();
     host.pageUp = false;
@@ -131,14 +131,14 @@ TEST_F(CancelTest, ACancelBeforeTheSharedCountsLeavesSharedFilesAndTheirRegistra
     files.AddFile("C:\\WINDOWS\\SYSTEM32\\SHARED.OCX");
     registry.AddValue(kLocalMachine, kSharedDllsKey, "C:\\WINDOWS\\SYSTEM32\\SHARED.OCX",
                       {kValueDword, std::string{1, 0, 0, 0}});
-    sharedQuestion.answers = {SharedFileAnswer::kRemove, SharedFileAnswer::kRemove, SharedFileAnswer::kRemove};
+    questions.answers = {SharedFileAnswer::kRemove, SharedFileAnswer::kRemove, SharedFileAnswer::kRemove};
     host.onLine = [&](const std::string& line) {
       if (line == cancelAt) cancelRequested = true;
     };
     Uninstall(UninstallMethod::kAutomatic);
 
     SCOPED_TRACE(cancelAt);
-    EXPECT_TRUE(sharedQuestion.asked.empty());
+    EXPECT_TRUE(questions.asked.empty());
     EXPECT_TRUE(selfRegistration.journal.empty());
     EXPECT_EQ(systemIni.files["C:\\WINDOWS\\SYSTEM.INI"], systemIniText);
     for (const char* path : {"C:\\APP\\SHARED.DLL", "C:\\APP\\LAST.DLL", "C:\\WINDOWS\\SYSTEM32\\SHARED.OCX"}) {

@@ -335,21 +335,21 @@ TEST_F(UninstallTest, SharedFilesGoOnlyWhenNothingElseUsesThem) {
     files = FakeFileMachine();
     registry = FakeRegistryMachine();
     selfRegistration = FakeSelfRegistrationMachine();
-    sharedQuestion = FakeSharedFileQuestion();
+    questions = ScriptedQuestions();
     host.journal.clear();
     SetUp();
     log.files = {SharedFile("C:\\APP\\SHARED.EXE", 1, 1)};
     log.files[0].selfRegInstall = 1;
     files.AddFile("C:\\APP\\SHARED.EXE");
     registry.AddValue(kLocalMachine, kSharedDllsKey, "C:\\APP\\SHARED.EXE", Count(c.countInRegistry));
-    sharedQuestion.answers.assign(c.answers.begin(), c.answers.end());
+    questions.answers.assign(c.answers.begin(), c.answers.end());
     Uninstall(UninstallMethod::kAutomatic);
 
     EXPECT_EQ(Deleted("C:\\APP\\SHARED.EXE"), c.deleted) << c.what;
     const bool unregistered = std::any_of(selfRegistration.journal.begin(), selfRegistration.journal.end(),
                                           [](const std::string& e) { return e.find("/UNREGSERVER") != std::string::npos; });
     EXPECT_EQ(unregistered, c.unregistered) << c.what;
-    EXPECT_EQ(!sharedQuestion.asked.empty(), c.asked) << c.what;
+    EXPECT_EQ(!questions.asked.empty(), c.asked) << c.what;
     const std::optional<RegistryValue> left = registry.Value(kLocalMachine, kSharedDllsKey, "C:\\APP\\SHARED.EXE");
     if (c.countInRegistry > 1) {
       EXPECT_EQ(left, Count(c.countInRegistry - 1)) << c.what;
@@ -368,7 +368,7 @@ TEST_F(UninstallTest, AnUnusedSharedSystemFileGoesWhenTheUserLetsItGo) {
     registry.AddValue(kLocalMachine, kSharedDllsKey, file.path, Count(1));
   }
   // From the last record to the first: KEPT.DLL is asked about first.
-  sharedQuestion.answers = {SharedFileAnswer::kKeep, SharedFileAnswer::kRemove};
+  questions.answers = {SharedFileAnswer::kKeep, SharedFileAnswer::kRemove};
   Uninstall(UninstallMethod::kAutomatic);
 
   EXPECT_TRUE(Deleted("C:\\WINDOWS\\SYSTEM32\\SHARED.DLL"));
@@ -430,10 +430,10 @@ TEST_F(UninstallTest, AbortAtTheDatabaseEngineQuestionLeavesEverythingAfterIt) {
   databaseEngine.keys = {kDatabaseEngineKey};
   databaseEngine.values[kDatabaseEngineKey][kUseCountValue] = {RegistryData::Type::kString, std::string("1") + '\0'};
   databaseEngine.serverWindow = {true};
-  engineQuestion = ScriptedDatabaseEngineQuestion({ServerAnswer::kAbort});
+  questions.serverAnswers = {ServerAnswer::kAbort};
   Uninstall(UninstallMethod::kAutomatic);
 
-  EXPECT_EQ(engineQuestion.asked, 1);
+  EXPECT_EQ(questions.serverAsks, 1);
   EXPECT_TRUE(Contains(services.journal, "delete DemoService"));  // before the question
   EXPECT_TRUE(files.changes.empty());
   EXPECT_TRUE(ini.writes.empty());

@@ -152,7 +152,7 @@ TEST_F(RollbackTest, ASharedFileKeptByTheUserIsStillPutBackFromItsBackup) {
   log.files[2].countedInstall = 2;
   log.files[2].sharedCount = 1;
   registry.AddValue(kLocalMachine, kSharedDllsKey, "C:\\APP\\CORE.DLL", {kValueDword, std::string{1, 0, 0, 0}});
-  sharedQuestion.answers = {SharedFileAnswer::kKeep};
+  questions.answers = {SharedFileAnswer::kKeep};
   Uninstall(UninstallMethod::kAutomatic, true);
 
   EXPECT_EQ(files.Content("C:\\APP\\CORE.DLL"), "core 1");

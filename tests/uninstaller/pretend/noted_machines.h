@@ -150,9 +150,8 @@ struct NotedPretendMachines {
 
   UninstallMachines Machines() {
     PretendMachines& p = pretend;
-    return UninstallMachines{files,  registry, ini,   p.systemIni,          p.selfRegistration,     p.services,
-                             p.databaseEngine, p.dde, p.sharedFileQuestion, p.databaseEngineQuestion, host,
-                             p.leadBytes,            p.noJournal};
+    return UninstallMachines{files,          registry, ini,         p.systemIni, p.selfRegistration, p.services,
+                             p.databaseEngine, p.dde,    p.questions, host,        p.leadBytes,        p.noJournal};
   }
 
   PretendMachines& pretend;

@@ -11,6 +11,7 @@
 #include "pretend_world.h"
 #include "program_groups.h"
 #include "run_settings.h"
+#include "scripted_questions.h"
 #include "self_registration.h"
 #include "service_ownership.h"
 #include "services.h"
@@ -181,7 +182,7 @@ TEST_F(PretendMachinesTest, TheDatabaseEngineIsReleasedOnlyInTheOverlay) {
     const std::set<std::string> keysBefore = engine.keys;
     EngineKeysLister engineLister(engine);
     PretendDatabaseEngineMachine view(engine, engineLister, pretend.failure);
-    ScriptedDatabaseEngineQuestion question({ServerAnswer::kIgnore});
+    ScriptedQuestions question({ServerAnswer::kIgnore});
 
     EXPECT_EQ(RemoveDatabaseEngine(view, question), 0) << c.what;
     EXPECT_EQ(!view.ReadMachineValue(kDatabaseEngineKey, kUseCountValue), c.engineGone) << c.what;
@@ -253,7 +254,6 @@ TEST_F(PretendMachinesTest, TheRepairsListFilesExistOnlyInTheOverlayUnderFreeNam
   EXPECT_TRUE(pretend.files.AppendToFile(*list, "C:\\APP\\DEMO.EXE\r\n"));
   EXPECT_EQ(repair.NewListFile(), std::optional<std::string>("C:\\TEMP\\QRC3.TMP"));
   EXPECT_EQ(pretend.files.EraseFile(*list), FileErasure::kErased);
-  EXPECT_FALSE(repair.AskInstallationPath("Demo", "C:\\SETUP\\SETUP.EXE"));
   repair.CreateShortcut("C:\\MENU\\Demo.lnk", ShortcutLink{});
   EXPECT_TRUE(repair.SourceFile("C:\\SETUP\\SETUP.EXE"));
 
@@ -263,9 +263,10 @@ TEST_F(PretendMachinesTest, TheRepairsListFilesExistOnlyInTheOverlayUnderFreeNam
 }
 
 TEST_F(PretendMachinesTest, QuestionsAreAnsweredAsASilentRunAnswersThem) {
-  EXPECT_EQ(pretend.sharedFileQuestion.AskSharedFileQuestion("Remove it?"), SharedFileAnswer::kKeep);
-  EXPECT_EQ(pretend.databaseEngineQuestion.AskToStopServer(), ServerAnswer::kLeaveInstalled);
-  EXPECT_EQ(pretend.sharedFileQuestion.MessageText(kFirstMessageNumber), BuiltInMessage(kFirstMessageNumber));
+  EXPECT_EQ(pretend.questions.AskSharedFileQuestion("Remove it?"), SharedFileAnswer::kKeep);
+  EXPECT_EQ(pretend.questions.AskToStopServer(), ServerAnswer::kLeaveInstalled);
+  EXPECT_FALSE(pretend.questions.AskInstallationPath("Demo", "C:\\SETUP\\SETUP.EXE"));
+  EXPECT_EQ(pretend.questions.MessageText(kFirstMessageNumber), BuiltInMessage(kFirstMessageNumber));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_shared_file_question.h"
+#include "scripted_questions.h"
 #include "registry_data.h"
 #include "registry_operations.h"
 #include "scratch_registry_win32.h"
@@ -95,7 +95,7 @@ TEST_F(RealRegistry, DeleteRegTreeRefusesTheSharedKeys) {
 TEST_F(RealRegistry, SharedCountsAreReadFromTextNumberAndFourBinaryBytes) {
   SharedFileRules rules;
   StandingAnswers answers;
-  FakeSharedFileQuestion question;
+  ScriptedQuestions question;
   struct Case {
     DWORD type;
     std::string data;

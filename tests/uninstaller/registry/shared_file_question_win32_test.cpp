@@ -10,7 +10,7 @@
 #include "registry_data.h"
 #include "run_state.h"
 #include "scratch_registry_win32.h"
-#include "shared_file_question_win32.h"
+#include "wizard_questions_win32.h"
 #include "shared_files.h"
 #include "windows_win32.h"
 #include "wizard_win32.h"
@@ -59,7 +59,7 @@ class SharedFileQuestionOverThePage : public ::testing::Test {
   HWND page_ = nullptr;
   testing::ScratchKey scratch;
   testing::ScratchRegistryMachine machine{scratch};
-  WizardSharedFileQuestion question;
+  WizardQuestions question;
   SharedFileRules rules;
   StandingAnswers answers;
 };

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fake_registry_machine.h"
-#include "fake_shared_file_question.h"
+#include "scripted_questions.h"
 #include "install_log.h"
 #include "registry_data.h"
 #include "shared_files.h"
@@ -24,7 +24,7 @@ class SharedFiles : public ::testing::Test {
   std::optional<RegistryValue> Count() const { return registry.Value(kLocalMachine, kSharedDllsKey, kFile); }
 
   FakeRegistryMachine registry;
-  FakeSharedFileQuestion question;
+  ScriptedQuestions question;
   SharedFileRules rules;  // the new shell, no rollback, not silent
   StandingAnswers answers;
 };

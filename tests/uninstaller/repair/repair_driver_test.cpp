@@ -152,15 +152,16 @@ TEST_F(RepairTest, WrongSignatureBringsThePathPromptUntilItMatchesOrIsCancelled)
     files = FakeFileMachine();
     host.journal.clear();
     repair.journal.clear();
+    questions.prompts.clear();
     repair.listsMade = 0;
     repair.programs[kSetupPath].size = 999;
     repair.programs[kOtherSetup] = SetupSignature();
-    repair.promptAnswers.assign(c.answers.begin(), c.answers.end());
+    questions.pathAnswers.assign(c.answers.begin(), c.answers.end());
     log.files = {LoggedFile("C:\\APP\\GONE.DLL", GoodStamp(), 1)};
 
     Repair();
 
-    EXPECT_EQ(repair.Prompts(), c.prompts);
+    EXPECT_EQ(questions.prompts, c.prompts);
     EXPECT_EQ(Runs(), c.runs);
     EXPECT_FALSE(files.HasFile("C:\\TEMP\\QRC1.TMP"));
   }
@@ -171,14 +172,14 @@ TEST_F(RepairTest, CancelAtThePromptDeletesThisAndLowerListsAndEnds) {
   log.sources = {std::nullopt, std::string("A:\\ONE.EXE | ") + kSetupSignature,
                  std::string("A:\\TWO.EXE | ") + kSetupSignature, std::string("A:\\THREE.EXE | ") + kSetupSignature};
   repair.programs["A:\\THREE.EXE"] = SetupSignature();  // the others are not there
-  repair.promptAnswers = {std::nullopt};
+  questions.pathAnswers = {std::nullopt};
   log.files = {LoggedFile("C:\\APP\\ONE.DLL", GoodStamp(), 1), LoggedFile("C:\\APP\\TWO.DLL", GoodStamp(), 2),
                LoggedFile("C:\\APP\\THREE.DLL", GoodStamp(), 3)};
 
   Repair();
 
   EXPECT_EQ(Runs(), (std::vector<std::string>{"A:\\THREE.EXE | /X=\"C:\\TEMP\\QRC1.TMP\""}));
-  EXPECT_EQ(repair.Prompts().size(), 1u);  // for TWO; ONE is not asked for
+  EXPECT_EQ(questions.prompts.size(), 1u);  // for TWO; ONE is not asked for
   for (const char* list : {"C:\\TEMP\\QRC1.TMP", "C:\\TEMP\\QRC2.TMP", "C:\\TEMP\\QRC3.TMP"}) {
     EXPECT_FALSE(files.HasFile(list)) << list;
   }
@@ -288,7 +289,7 @@ TEST_F(RepairTest, CancelSkipsRegistryRegistrationAndTheHandOverButNotTheChecks)
   // and the user would point to it.
   log.installCount = 2;
   log.sources.push_back(std::string("A:\\GONE.EXE | ") + kSetupSignature);
-  repair.promptAnswers = {std::string(kSetupPath)};
+  questions.pathAnswers = {std::string(kSetupPath)};
   log.files = {LoggedFile("C:\\APP\\GONE.DLL", GoodStamp(), 1), component,
                LoggedFile("C:\\APP\\PATCH.DLL", GoodStamp(), 2)};
   Install("C:\\APP\\COMP.EXE");
@@ -309,7 +310,7 @@ TEST_F(RepairTest, CancelSkipsRegistryRegistrationAndTheHandOverButNotTheChecks)
   EXPECT_EQ(host.Lines().size(), 3u);
   EXPECT_FALSE(registry.HasKey(kCurrentUser, "Software\\Demo"));
   EXPECT_TRUE(selfRegistration.journal.empty());
-  EXPECT_TRUE(repair.Prompts().empty());
+  EXPECT_TRUE(questions.prompts.empty());
   EXPECT_TRUE(Runs().empty());
   // Both lists were made (the checks ran) and both are gone.
   for (const char* list : {"C:\\TEMP\\QRC1.TMP", "C:\\TEMP\\QRC2.TMP"}) {

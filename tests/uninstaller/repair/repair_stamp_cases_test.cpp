@@ -83,22 +83,22 @@ TEST_F(RepairTest, StampCasesDecideWhatIsListed) {
     repair.installed.clear();
     repair.journal.clear();
     repair.listsMade = 0;
-    sharedQuestion.asked.clear();
-    sharedQuestion.answers.clear();
+    questions.asked.clear();
+    questions.answers.clear();
     handedLists.clear();
     filesOpenAtRuns.clear();
     repair.openings.clear();
     host.journal.clear();
     int openWhenAsked = -1;
-    sharedQuestion.onAsk = [&] { openWhenAsked = repair.openNow; };
-    if (c.answer) sharedQuestion.answers.push_back(*c.answer);
+    questions.onAsk = [&] { openWhenAsked = repair.openNow; };
+    if (c.answer) questions.answers.push_back(*c.answer);
     if (c.file) repair.installed[kPath] = *c.file;
     log.files = {LoggedFile(kPath, c.stamp, 1)};
     KeepListsWhenRun();
 
     Repair();
 
-    EXPECT_EQ(sharedQuestion.asked.size(), c.asked ? 1u : 0u);
+    EXPECT_EQ(questions.asked.size(), c.asked ? 1u : 0u);
     // Opened once for its facts and contents, and closed before anyone is asked or the
     // installation program (which may replace it) runs.
     EXPECT_LE(repair.openings[kPath], 1);
@@ -143,10 +143,10 @@ TEST_F(RepairTest, NewerFileQuestionShowsBothDatesAndPath) {
 
   Repair();
 
-  ASSERT_EQ(sharedQuestion.asked.size(), 1u);
+  ASSERT_EQ(questions.asked.size(), 1u);
   const std::string expected =
       FillMessage(BuiltInMessage(kNewerFileText), {kPath, " 01-12-2026  10:00:01 ", " 01-12-2026  10:00:02 "});
-  EXPECT_EQ(sharedQuestion.asked[0], expected);
+  EXPECT_EQ(questions.asked[0], expected);
 }
 
 struct AllAnswerCase {
@@ -169,8 +169,8 @@ TEST_F(RepairTest, AnswersForAllHoldForLaterNewerFiles) {
     SetUp();
     files = FakeFileMachine();
     handedLists.clear();
-    sharedQuestion.asked.clear();
-    sharedQuestion.answers.assign(c.answers.begin(), c.answers.end());
+    questions.asked.clear();
+    questions.answers.assign(c.answers.begin(), c.answers.end());
     choices.silent = c.silent;
     const std::string stamp = Stamp(kLoggedDate, kLoggedTime, kSize, HexChecksum(kContents));
     log.files.clear();
@@ -182,12 +182,12 @@ TEST_F(RepairTest, AnswersForAllHoldForLaterNewerFiles) {
 
     Repair();
 
-    EXPECT_EQ(sharedQuestion.asked.size(), c.asked);
+    EXPECT_EQ(questions.asked.size(), c.asked);
     const std::string list = handedLists.empty() ? "" : handedLists[0];
     EXPECT_EQ(static_cast<std::size_t>(std::count(list.begin(), list.end(), '\n')), c.listed);
     // The files are checked from the last to the first.
-    if (!sharedQuestion.asked.empty()) {
-      EXPECT_NE(sharedQuestion.asked[0].find("C.DLL"), std::string::npos);
+    if (!questions.asked.empty()) {
+      EXPECT_NE(questions.asked[0].find("C.DLL"), std::string::npos);
     }
   }
 }

@@ -191,11 +191,4 @@ bool FakeDatabaseEngineMachine::TopLevelWindowExists(const std::string& classNam
   return present;
 }
 
-ServerAnswer ScriptedDatabaseEngineQuestion::AskToStopServer() {
-  const std::size_t index = static_cast<std::size_t>(asked);
-  ++asked;
-  if (answers_.empty()) return ServerAnswer::kIgnore;
-  return answers_[std::min(index, answers_.size() - 1)];
-}
-
 }  // namespace dellwyn

@@ -90,15 +90,4 @@ class FakeDatabaseEngineMachine : public DatabaseEngineMachine {
   std::size_t looks_ = 0;
 };
 
-// Gives the answers in turn (the last one again when they run out) and counts the asks.
-class ScriptedDatabaseEngineQuestion : public DatabaseEngineQuestion {
- public:
-  explicit ScriptedDatabaseEngineQuestion(std::vector<ServerAnswer> answers) : answers_(std::move(answers)) {}
-  ServerAnswer AskToStopServer() override;
-  int asked = 0;
-
- private:
-  std::vector<ServerAnswer> answers_;
-};
-
 }  // namespace dellwyn

@@ -53,26 +53,9 @@ std::optional<std::string> FakeRepairMachine::NewListFile() {
   return name;
 }
 
-std::optional<std::string> FakeRepairMachine::AskInstallationPath(const std::string& signature,
-                                                                  const std::string& path) {
-  journal.push_back("prompt " + signature + " | " + path);
-  if (promptAnswers.empty()) return std::nullopt;
-  const std::optional<std::string> answer = promptAnswers.front();
-  promptAnswers.pop_front();
-  return answer;
-}
-
 void FakeRepairMachine::CreateShortcut(const std::string& path, const ShortcutLink& link) {
   journal.push_back("shortcut " + path);
   shortcuts[path] = link;
-}
-
-std::vector<std::string> FakeRepairMachine::Prompts() const {
-  std::vector<std::string> prompts;
-  for (const std::string& entry : journal) {
-    if (entry.compare(0, 7, "prompt ") == 0) prompts.push_back(entry.substr(7));
-  }
-  return prompts;
 }
 
 }  // namespace dellwyn

@@ -1,6 +1,6 @@
 // The repair's machine, made up: installed files with their facts and contents, installation
-// programs with their signatures, list files made in a made-up file machine, and scripted
-// answers to the path prompt. What it is asked is written into `journal`.
+// programs with their signatures, and list files made in a made-up file machine. What it is
+// asked is written into `journal`.
 #pragma once
 
 #include <deque>
@@ -27,10 +27,7 @@ class FakeRepairMachine : public RepairMachine {
 
   std::map<std::string, FakeInstalledFile> installed;  // by path; others are missing
   std::map<std::string, SourceSignature> programs;     // installation programs by path
-  // The answers of the path prompt in turn: a path (OK) or nothing (Cancel); when none is
-  // left the prompt is cancelled.
-  std::deque<std::optional<std::string>> promptAnswers;
-  // "prompt SIGNATURE | PATH", "list NAME", "shortcut PATH", in order.
+  // "list NAME", "shortcut PATH", in order.
   std::vector<std::string> journal;
   // The shortcuts made, by path.
   std::map<std::string, ShortcutLink> shortcuts;
@@ -45,11 +42,8 @@ class FakeRepairMachine : public RepairMachine {
   std::unique_ptr<OpenInstalledFile> OpenInstalled(const std::string& path) override;
   std::optional<SourceSignature> SourceFile(const std::string& path) override;
   std::optional<std::string> NewListFile() override;
-  std::optional<std::string> AskInstallationPath(const std::string& signature, const std::string& path) override;
   void CreateShortcut(const std::string& path, const ShortcutLink& link) override;
 
-  // The prompts shown, as "SIGNATURE | PATH".
-  std::vector<std::string> Prompts() const;
 
  private:
   FakeFileMachine& files_;

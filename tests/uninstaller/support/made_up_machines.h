@@ -8,10 +8,10 @@
 #include "fake_file_machine.h"
 #include "fake_ini_machine.h"
 #include "fake_registry_machine.h"
-#include "fake_shared_file_question.h"
 #include "fake_system_ini_machine.h"
 #include "fake_uninstall_host.h"
 #include "run_settings.h"
+#include "scripted_questions.h"
 #include "uninstall_driver.h"
 
 namespace dellwyn {
@@ -23,7 +23,7 @@ struct MadeUpMachines {
     // What the removal notes with a machine goes into the one journal, as in the program.
     files.notes = registry.notes = selfRegistration.notes = services.notes = &journal;
     return UninstallMachines{files, registry, ini, systemIni, selfRegistration, services, databaseEngine,
-                             dde, sharedQuestion, engineQuestion, otherHost, leadBytes, journal};
+                             dde, questions, otherHost, leadBytes, journal};
   }
   // What the drivers are started with: `facts`, `choices` and the Cancel flag.
   RunSettings Settings() const { return RunSettings{facts, choices, cancelRequested}; }
@@ -36,8 +36,7 @@ struct MadeUpMachines {
   FakeServiceMachine services;
   FakeDatabaseEngineMachine databaseEngine;
   FakeDdeClient dde;
-  FakeSharedFileQuestion sharedQuestion;
-  ScriptedDatabaseEngineQuestion engineQuestion{{ServerAnswer::kIgnore}};
+  ScriptedQuestions questions;
   RecordingUninstallHost host{files};
   LeadBytes leadBytes;
   testing::CollectedJournal journal;

@@ -31,7 +31,7 @@ std::optional<long long> FourByteCount(const std::string& bytes) {
 
 // kIgnore when the server has stopped or the person chose to go on while it runs; else the
 // answer that ends the waiting (kAbort or kLeaveInstalled).
-ServerAnswer WaitForServerToStop(DatabaseEngineMachine& machine, DatabaseEngineQuestion& question) {
+ServerAnswer WaitForServerToStop(DatabaseEngineMachine& machine, Questions& question) {
   while (machine.TopLevelWindowExists(kDatabaseServerWindowClass)) {
     const ServerAnswer answer = question.AskToStopServer();
     if (answer != ServerAnswer::kRetry) return answer;
@@ -54,7 +54,7 @@ std::optional<long long> UseCountOf(const RegistryData& value) {
   return std::nullopt;
 }
 
-int RemoveDatabaseEngine(DatabaseEngineMachine& machine, DatabaseEngineQuestion& question) {
+int RemoveDatabaseEngine(DatabaseEngineMachine& machine, Questions& question) {
   const std::optional<RegistryData> value = machine.ReadMachineValue(kDatabaseEngineKey, kUseCountValue);
   const std::optional<long long> count = value ? UseCountOf(*value) : std::nullopt;
   if (!count || *count < 1) return 0;

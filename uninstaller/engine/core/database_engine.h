@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "questions.h"
+
 namespace dellwyn {
 
 // The engine's keys under HKEY_LOCAL_MACHINE, and the window class of its local server.
@@ -39,16 +41,28 @@ class DatabaseEngineMachine {
   virtual bool TopLevelWindowExists(const std::string& className) = 0;
 };
 
-// The answers to the question about the database engine's running server. Nobody answers in
-// a silent run: the engine is then left installed, in use as it is, and the removal goes on.
-enum class ServerAnswer { kAbort, kRetry, kIgnore, kLeaveInstalled };
-
-// The person at the machine, asked through the front end.
-class DatabaseEngineQuestion {
+// Hands every call to another machine: the base of wrappers that change what some calls do
+// (journal, pretend) and leave the others as they are.
+class ForwardingDatabaseEngineMachine : public DatabaseEngineMachine {
  public:
-  virtual ~DatabaseEngineQuestion() = default;
-  // The local server runs and must be stopped before the engine can be removed.
-  virtual ServerAnswer AskToStopServer() = 0;
+  explicit ForwardingDatabaseEngineMachine(DatabaseEngineMachine& inner) : inner_(inner) {}
+
+  std::optional<RegistryData> ReadMachineValue(const std::string& key, const std::string& name) override {
+    return inner_.ReadMachineValue(key, name);
+  }
+  void WriteMachineString(const std::string& key, const std::string& name, const std::string& text) override {
+    inner_.WriteMachineString(key, name, text);
+  }
+  void DeleteMachineTree(const std::string& key) override { inner_.DeleteMachineTree(key); }
+  bool MachineKeyIsEmpty(const std::string& key) override { return inner_.MachineKeyIsEmpty(key); }
+  void DeleteMachineKey(const std::string& key) override { inner_.DeleteMachineKey(key); }
+  bool TopLevelWindowExists(const std::string& className) override { return inner_.TopLevelWindowExists(className); }
+
+ protected:
+  DatabaseEngineMachine& inner() { return inner_; }
+
+ private:
+  DatabaseEngineMachine& inner_;
 };
 
 // The count a "UseCount" value holds: decimal text (an optional sign and digits, nothing
@@ -61,6 +75,6 @@ std::optional<long long> UseCountOf(const RegistryData& value);
 // stopped its local server or chosen to go on while it runs. 1 when they chose Abort:
 // nothing is deleted then and the removal should end; else 0 (also when the engine is left
 // installed, its count untouched).
-int RemoveDatabaseEngine(DatabaseEngineMachine& machine, DatabaseEngineQuestion& question);
+int RemoveDatabaseEngine(DatabaseEngineMachine& machine, Questions& question);
 
 }  // namespace dellwyn

@@ -31,4 +31,30 @@ class DdeClient {
   virtual void Uninitialize() = 0;
 };
 
+// Hands every call to another machine: the base of wrappers that change what some calls do
+// (journal, pretend) and leave the others as they are.
+class ForwardingDdeClient : public DdeClient {
+ public:
+  explicit ForwardingDdeClient(DdeClient& inner) : inner_(inner) {}
+
+  bool Initialize() override { return inner_.Initialize(); }
+  bool Connect(const std::string& service, const std::string& topic) override { return inner_.Connect(service, topic); }
+  bool Connected() const override { return inner_.Connected(); }
+  std::optional<std::string> RequestText(const std::string& item, unsigned timeoutMilliseconds,
+                                         std::size_t capacity) override {
+    return inner_.RequestText(item, timeoutMilliseconds, capacity);
+  }
+  void Execute(const std::string& command, unsigned timeoutMilliseconds) override {
+    inner_.Execute(command, timeoutMilliseconds);
+  }
+  void Disconnect() override { inner_.Disconnect(); }
+  void Uninitialize() override { inner_.Uninitialize(); }
+
+ protected:
+  DdeClient& inner() { return inner_; }
+
+ private:
+  DdeClient& inner_;
+};
+
 }  // namespace dellwyn

@@ -19,6 +19,25 @@ class IniMachine {
                              const std::optional<std::string>& value) = 0;
 };
 
+// Hands every call to another machine: the base of wrappers that change what some calls do
+// (journal, pretend) and leave the others as they are.
+class ForwardingIniMachine : public IniMachine {
+ public:
+  explicit ForwardingIniMachine(IniMachine& inner) : inner_(inner) {}
+
+  bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
+  bool WriteIniEntry(const std::string& file, const std::string& section, const std::string& key,
+                     const std::optional<std::string>& value) override {
+    return inner_.WriteIniEntry(file, section, key, value);
+  }
+
+ protected:
+  IniMachine& inner() { return inner_; }
+
+ private:
+  IniMachine& inner_;
+};
+
 // Writes back the value the entry had before the latest installation (in a rollback) or
 // before any installation, or deletes the entry when it had none. An INI file that no longer
 // exists is not made again, and the INI file itself is never deleted here.

@@ -120,7 +120,7 @@ bool RepairPass::AgreesToReplaceNewer(const std::string& path, const std::string
       FillMessage(machines.host.MessageText(kNewerFileText),
                   {path, LoggedDateTimeText(stampText), PrintedDosDateTime(facts.dosDate, facts.dosTime)});
   // The shared-file dialog asks; during a repair it carries the newer-file title.
-  return AgreesTo(machines.sharedFileQuestion, question, settings.choices.silent, answers);
+  return AgreesTo(machines.questions, question, settings.choices.silent, answers);
 }
 
 void RepairPass::QueueFile(InstallNumber install, const std::string& line) {
@@ -175,7 +175,7 @@ std::optional<std::string> RepairPass::FindInstallationProgram(std::size_t insta
   for (;;) {
     const std::optional<SourceSignature> found = repair.SourceFile(path);
     if (found && FormatSourceSignature(*found) == source.signature) return path;
-    const std::optional<std::string> answer = repair.AskInstallationPath(shown, path);
+    const std::optional<std::string> answer = machines.questions.AskInstallationPath(shown, path);
     if (!answer) return std::nullopt;
     path = *answer;
   }

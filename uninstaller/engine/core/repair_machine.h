@@ -49,9 +49,6 @@ class RepairMachine {
   // Makes a new, empty list file with a unique temporary name beginning with "QRC"; nothing
   // when none can be made.
   virtual std::optional<std::string> NewListFile() = 0;
-  // Asks for the installation program's path, showing `signature` and offering `path`; the
-  // edited path, or nothing when the user cancels.
-  virtual std::optional<std::string> AskInstallationPath(const std::string& signature, const std::string& path) = 0;
   // Makes the shortcut at `path` (and the directories on its way) from `link`; failures are
   // passed over.
   virtual void CreateShortcut(const std::string& path, const ShortcutLink& link) = 0;

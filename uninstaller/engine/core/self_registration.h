@@ -60,6 +60,36 @@ class SelfRegistrationMachine : public NoteTaker {
   virtual const LeadBytes& PathLeadBytes() = 0;
 };
 
+// Hands every call to another machine: the base of wrappers that change what some calls do
+// (journal, pretend) and leave the others as they are.
+class ForwardingSelfRegistrationMachine : public SelfRegistrationMachine {
+ public:
+  explicit ForwardingSelfRegistrationMachine(SelfRegistrationMachine& inner) : inner_(inner) {}
+
+  std::string CurrentDirectory() override { return inner_.CurrentDirectory(); }
+  void ChangeDirectory(const std::string& directory) override { inner_.ChangeDirectory(directory); }
+  std::string ShortPath(const std::string& path) override { return inner_.ShortPath(path); }
+  void ShowProgress(const std::string& text) override { inner_.ShowProgress(text); }
+  void RunAndWait(const std::string& program, const std::string& arguments) override {
+    inner_.RunAndWait(program, arguments);
+  }
+  std::unique_ptr<RandomAccessFile> OpenForReading(const std::string& path) override {
+    return inner_.OpenForReading(path);
+  }
+  std::unique_ptr<LoadedLibrary> LoadModule(const std::string& path) override { return inner_.LoadModule(path); }
+  const LeadBytes& PathLeadBytes() override { return inner_.PathLeadBytes(); }
+  void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+            const std::string& reason) override {
+    inner_.Note(action, object, outcome, reason);
+  }
+
+ protected:
+  SelfRegistrationMachine& inner() { return inner_; }
+
+ private:
+  SelfRegistrationMachine& inner_;
+};
+
 // Values for the register request of SelfRegister.
 constexpr bool kRegister = true;
 constexpr bool kUnregister = false;

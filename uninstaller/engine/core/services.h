@@ -46,6 +46,26 @@ class ServiceMachine : public NoteTaker {
   virtual std::string ExpandVariables(const std::string& text) = 0;
 };
 
+// Hands every call to another machine: the base of wrappers that change what some calls do
+// (journal, pretend) and leave the others as they are.
+class ForwardingServiceMachine : public ServiceMachine {
+ public:
+  explicit ForwardingServiceMachine(ServiceMachine& inner) : inner_(inner) {}
+
+  std::unique_ptr<ServiceManager> ConnectToServiceManager() override { return inner_.ConnectToServiceManager(); }
+  std::string ExpandVariables(const std::string& text) override { return inner_.ExpandVariables(text); }
+  void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+            const std::string& reason) override {
+    inner_.Note(action, object, outcome, reason);
+  }
+
+ protected:
+  ServiceMachine& inner() { return inner_; }
+
+ private:
+  ServiceMachine& inner_;
+};
+
 // Stops the named service and deletes it, when the program it runs is one of `programs`;
 // true when it was asked to stop and marked for deletion. A service whose program lies
 // elsewhere (a service of the system, of another program) stays, and so does one whose

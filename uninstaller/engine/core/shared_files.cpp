@@ -19,7 +19,7 @@ std::int64_t CountAfterRelease(std::int32_t count, std::uint32_t counts, bool ro
 
 }  // namespace
 
-bool AgreesTo(SharedFileQuestion& asker, const std::string& question, bool silent, StandingAnswers& answers) {
+bool AgreesTo(Questions& asker, const std::string& question, bool silent, StandingAnswers& answers) {
   if (silent || answers.noToAll) return false;
   if (answers.yesToAll) return true;
   switch (asker.AskSharedFileQuestion(question)) {
@@ -37,14 +37,14 @@ bool AgreesTo(SharedFileQuestion& asker, const std::string& question, bool silen
   return false;
 }
 
-int ReleaseSharedFile(RegistryMachine& machine, SharedFileQuestion& question, const SharedFileRules& rules,
+int ReleaseSharedFile(RegistryMachine& machine, Questions& question, const SharedFileRules& rules,
                       StandingAnswers& answers, const std::string& path, std::uint32_t counts) {
   return SharedFileCounts(machine, question, rules, answers).Release(path, counts);
 }
 
 int SharedFileCounts::Release(const std::string& path, std::uint32_t counts) {
   RegistryMachine& machine = machine_;
-  SharedFileQuestion& question = question_;
+  Questions& question = question_;
   if (!rules_.newShell) return kNotShared;
   if (!opened_) {
     key_ = machine.OpenForReading(kLocalMachine, kSharedDllsKey);

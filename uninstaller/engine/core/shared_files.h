@@ -6,27 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "questions.h"
 #include "registry_machine.h"
 
 namespace dellwyn {
 
 // The key under HKEY_LOCAL_MACHINE with one count per shared file, named by its path.
 constexpr char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
-
-// The answers a person can give to the shared-file question. Closing the question in any
-// other way answers kKeepSharedFile.
-enum class SharedFileAnswer { kRemove, kKeep, kRemoveAll, kKeepAll };
-
-// What the engine asks a person while it releases shared files. The wizard answers with its
-// dialog over the progress page; tests answer without windows.
-class SharedFileQuestion {
- public:
-  virtual ~SharedFileQuestion() = default;
-  // The text of message `number`, translated where the settings file says so.
-  virtual std::string MessageText(int number) = 0;
-  // Shows the composed question and waits for the answer.
-  virtual SharedFileAnswer AskSharedFileQuestion(const std::string& question) = 0;
-};
 
 // The answers that hold for every later question of the run ("Yes to All", "No to All").
 struct StandingAnswers {
@@ -36,7 +22,7 @@ struct StandingAnswers {
 
 // Whether the person agrees to `question`: never in a silent run, as a standing answer says
 // when there is one, else as the person answers (and an answer for all stands from then on).
-bool AgreesTo(SharedFileQuestion& asker, const std::string& question, bool silent, StandingAnswers& answers);
+bool AgreesTo(Questions& asker, const std::string& question, bool silent, StandingAnswers& answers);
 
 // What the release of shared files goes by.
 struct SharedFileRules {
@@ -55,7 +41,7 @@ enum SharedFileRelease : int {
 // Lowers the count of `path` by `counts` (by one in a rollback); a count that falls to zero
 // is deleted and the question asked, unless the run is silent or an earlier answer holds for
 // every file.
-int ReleaseSharedFile(RegistryMachine& machine, SharedFileQuestion& question, const SharedFileRules& rules,
+int ReleaseSharedFile(RegistryMachine& machine, Questions& question, const SharedFileRules& rules,
                       StandingAnswers& answers, const std::string& path, std::uint32_t counts);
 
 // The counts of one pass over many files: the SharedDLLs key is opened when the first file
@@ -63,7 +49,7 @@ int ReleaseSharedFile(RegistryMachine& machine, SharedFileQuestion& question, co
 // opens it for every file.
 class SharedFileCounts {
  public:
-  SharedFileCounts(RegistryMachine& machine, SharedFileQuestion& question, const SharedFileRules& rules,
+  SharedFileCounts(RegistryMachine& machine, Questions& question, const SharedFileRules& rules,
                    StandingAnswers& answers)
       : machine_(machine), question_(question), rules_(rules), answers_(answers) {}
 
@@ -72,7 +58,7 @@ class SharedFileCounts {
 
  private:
   RegistryMachine& machine_;
-  SharedFileQuestion& question_;
+  Questions& question_;
   const SharedFileRules rules_;
   StandingAnswers& answers_;
   bool opened_ = false;

@@ -54,6 +54,34 @@ class SystemIniMachine {
   virtual void RemoveFile(const std::string& path) = 0;
 };
 
+// Hands every call to another machine: the base of wrappers that change what some calls do
+// (journal, pretend) and leave the others as they are.
+class ForwardingSystemIniMachine : public SystemIniMachine {
+ public:
+  explicit ForwardingSystemIniMachine(SystemIniMachine& inner) : inner_(inner) {}
+
+  std::string WindowsDirectory() override { return inner_.WindowsDirectory(); }
+  std::string SystemDirectory() override { return inner_.SystemDirectory(); }
+  bool IsLeadByte(unsigned char byte) override { return inner_.IsLeadByte(byte); }
+  std::optional<std::string> ReadWholeFile(const std::string& path) override { return inner_.ReadWholeFile(path); }
+  FileWrite WriteNewFile(const std::string& path, const std::string& text) override {
+    return inner_.WriteNewFile(path, text);
+  }
+  bool ReplaceInOneStep(const std::string& source, const std::string& target) override {
+    return inner_.ReplaceInOneStep(source, target);
+  }
+  bool ScheduleReplace(const std::string& source, const std::string& target) override {
+    return inner_.ScheduleReplace(source, target);
+  }
+  void RemoveFile(const std::string& path) override { inner_.RemoveFile(path); }
+
+ protected:
+  SystemIniMachine& inner() { return inner_; }
+
+ private:
+  SystemIniMachine& inner_;
+};
+
 // Comments out the device lines of `driverPath` in SYSTEM.INI through a temporary file that
 // replaces it in one step, or at the next start of Windows (which then needs a restart) when
 // it cannot be replaced now. Whatever fails, SYSTEM.INI stays as it was.

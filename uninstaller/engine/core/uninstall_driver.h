@@ -15,6 +15,7 @@
 #include "file_machine.h"
 #include "ini_entries.h"
 #include "install_log.h"
+#include "questions.h"
 #include "registry_machine.h"
 #include "run_settings.h"
 #include "self_registration.h"
@@ -35,8 +36,7 @@ struct UninstallMachines {
   ServiceMachine& services;
   DatabaseEngineMachine& databaseEngine;
   DdeClient& dde;
-  SharedFileQuestion& sharedFileQuestion;
-  DatabaseEngineQuestion& databaseEngineQuestion;
+  Questions& questions;
   UninstallHost& host;
   const LeadBytes& leadBytes;  // of the code page the log's paths and keys are written in
   // Where the phases begin and what the drivers decide is recorded. The machines record the

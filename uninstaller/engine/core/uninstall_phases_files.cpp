@@ -30,7 +30,7 @@ int ReleaseIfCounted(UninstallPass& pass, SharedFileCounts& counts, const FileIt
 
 // The counts of one phase, read through one opening of their key.
 SharedFileCounts PhaseCounts(UninstallPass& pass) {
-  return SharedFileCounts(pass.machines.registry, pass.machines.sharedFileQuestion,
+  return SharedFileCounts(pass.machines.registry, pass.machines.questions,
                           SharedFileRules{pass.settings.facts.platform.newShell, pass.rollback, pass.settings.choices.silent},
                           pass.answers);
 }

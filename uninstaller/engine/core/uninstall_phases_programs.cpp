@@ -52,7 +52,7 @@ PhaseEnd RemoveSubSystem(UninstallPass& pass) {
   pass.ShowLine(kRemovingSubSystemText, *log.subsystemName);
   // Abort at the question about the running server ends the whole uninstall here, before
   // anything else is touched.
-  if (RemoveDatabaseEngine(pass.machines.databaseEngine, pass.machines.databaseEngineQuestion) == 1) {
+  if (RemoveDatabaseEngine(pass.machines.databaseEngine, pass.machines.questions) == 1) {
     return PhaseEnd::kEndUninstall;
   }
   return PhaseEnd::kNext;

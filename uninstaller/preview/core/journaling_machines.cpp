@@ -176,52 +176,45 @@ class JournalingRegistryMachine : public ForwardingRegistryMachine {
   Recorder& recorder_;
 };
 
-class JournalingIniMachine : public IniMachine {
+class JournalingIniMachine : public ForwardingIniMachine {
  public:
-  JournalingIniMachine(IniMachine& wrapped, Recorder& recorder) : wrapped_(wrapped), recorder_(recorder) {}
+  JournalingIniMachine(IniMachine& wrapped, Recorder& recorder) : ForwardingIniMachine(wrapped), recorder_(recorder) {}
 
-  bool FileExists(const std::string& path) override { return wrapped_.FileExists(path); }
   bool WriteIniEntry(const std::string& file, const std::string& section, const std::string& key,
                      const std::optional<std::string>& value) override {
     const std::string entry = file + " [" + section + "] " + key;
-    const bool done = wrapped_.WriteIniEntry(file, section, key, value);
+    const bool done = inner().WriteIniEntry(file, section, key, value);
     if (!value) return recorder_.Changed(done, "delete INI entry", entry);
     return recorder_.Changed(done, "write INI entry", entry + "=" + *value);
   }
 
  private:
-  IniMachine& wrapped_;
   Recorder& recorder_;
 };
 
-class JournalingSystemIniMachine : public SystemIniMachine {
+class JournalingSystemIniMachine : public ForwardingSystemIniMachine {
  public:
   JournalingSystemIniMachine(SystemIniMachine& wrapped, Recorder& recorder)
-      : wrapped_(wrapped), recorder_(recorder) {}
+      : ForwardingSystemIniMachine(wrapped), recorder_(recorder) {}
 
-  std::string WindowsDirectory() override { return wrapped_.WindowsDirectory(); }
-  std::string SystemDirectory() override { return wrapped_.SystemDirectory(); }
-  bool IsLeadByte(unsigned char byte) override { return wrapped_.IsLeadByte(byte); }
-  std::optional<std::string> ReadWholeFile(const std::string& path) override { return wrapped_.ReadWholeFile(path); }
   FileWrite WriteNewFile(const std::string& path, const std::string& text) override {
-    const FileWrite written = wrapped_.WriteNewFile(path, text);
+    const FileWrite written = inner().WriteNewFile(path, text);
     recorder_.Changed(written == FileWrite::kWhole, "write the edited copy", path);
     return written;
   }
   bool ReplaceInOneStep(const std::string& source, const std::string& target) override {
-    return recorder_.Changed(wrapped_.ReplaceInOneStep(source, target), "comment out device lines", target);
+    return recorder_.Changed(inner().ReplaceInOneStep(source, target), "comment out device lines", target);
   }
   bool ScheduleReplace(const std::string& source, const std::string& target) override {
-    return recorder_.Changed(wrapped_.ScheduleReplace(source, target), "comment out device lines", target,
+    return recorder_.Changed(inner().ScheduleReplace(source, target), "comment out device lines", target,
                              ActionOutcome::kScheduled);
   }
   void RemoveFile(const std::string& path) override {
-    wrapped_.RemoveFile(path);
+    inner().RemoveFile(path);
     recorder_.Made("delete file", path);
   }
 
  private:
-  SystemIniMachine& wrapped_;
   Recorder& recorder_;
 };
 
@@ -256,35 +249,26 @@ class JournalingLibrary : public LoadedLibrary {
   Recorder& recorder_;
 };
 
-class JournalingSelfRegistrationMachine : public SelfRegistrationMachine {
+class JournalingSelfRegistrationMachine : public ForwardingSelfRegistrationMachine {
  public:
   JournalingSelfRegistrationMachine(SelfRegistrationMachine& wrapped, Recorder& recorder)
-      : wrapped_(wrapped), recorder_(recorder) {}
+      : ForwardingSelfRegistrationMachine(wrapped), recorder_(recorder) {}
 
-  std::string CurrentDirectory() override { return wrapped_.CurrentDirectory(); }
-  void ChangeDirectory(const std::string& directory) override { wrapped_.ChangeDirectory(directory); }
-  std::string ShortPath(const std::string& path) override { return wrapped_.ShortPath(path); }
-  void ShowProgress(const std::string& text) override { wrapped_.ShowProgress(text); }
   void RunAndWait(const std::string& program, const std::string& arguments) override {
-    wrapped_.RunAndWait(program, arguments);
+    inner().RunAndWait(program, arguments);
     recorder_.Made("run program", program + " " + arguments);
   }
-  std::unique_ptr<RandomAccessFile> OpenForReading(const std::string& path) override {
-    return wrapped_.OpenForReading(path);
-  }
   std::unique_ptr<LoadedLibrary> LoadModule(const std::string& path) override {
-    std::unique_ptr<LoadedLibrary> library = wrapped_.LoadModule(path);
+    std::unique_ptr<LoadedLibrary> library = inner().LoadModule(path);
     if (!library) return nullptr;
     return std::make_unique<JournalingLibrary>(std::move(library), path, recorder_);
   }
-  const LeadBytes& PathLeadBytes() override { return wrapped_.PathLeadBytes(); }
-
   void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
             const std::string& reason) override {
     recorder_.Action(action, object, outcome, reason);
   }
+
  private:
-  SelfRegistrationMachine& wrapped_;
   Recorder& recorder_;
 };
 
@@ -326,82 +310,62 @@ class JournalingServiceManager : public ServiceManager {
   Recorder& recorder_;
 };
 
-class JournalingServiceMachine : public ServiceMachine {
+class JournalingServiceMachine : public ForwardingServiceMachine {
  public:
-  JournalingServiceMachine(ServiceMachine& wrapped, Recorder& recorder) : wrapped_(wrapped), recorder_(recorder) {}
+  JournalingServiceMachine(ServiceMachine& wrapped, Recorder& recorder)
+      : ForwardingServiceMachine(wrapped), recorder_(recorder) {}
+
   std::unique_ptr<ServiceManager> ConnectToServiceManager() override {
-    std::unique_ptr<ServiceManager> manager = wrapped_.ConnectToServiceManager();
+    std::unique_ptr<ServiceManager> manager = inner().ConnectToServiceManager();
     if (!manager) {
       recorder_.Changed(false, "connect to the service manager", "local machine");
       return nullptr;
     }
     return std::make_unique<JournalingServiceManager>(std::move(manager), recorder_);
   }
-  std::string ExpandVariables(const std::string& text) override { return wrapped_.ExpandVariables(text); }
-
   void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
             const std::string& reason) override {
     recorder_.Action(action, object, outcome, reason);
   }
+
  private:
-  ServiceMachine& wrapped_;
   Recorder& recorder_;
 };
 
 std::string MachineKeyPath(const std::string& key) { return RegistryRootName(2) + "\\" + key; }
 
-class JournalingDatabaseEngineMachine : public DatabaseEngineMachine {
+class JournalingDatabaseEngineMachine : public ForwardingDatabaseEngineMachine {
  public:
   JournalingDatabaseEngineMachine(DatabaseEngineMachine& wrapped, Recorder& recorder)
-      : wrapped_(wrapped), recorder_(recorder) {}
+      : ForwardingDatabaseEngineMachine(wrapped), recorder_(recorder) {}
 
-  std::optional<RegistryData> ReadMachineValue(const std::string& key, const std::string& name) override {
-    return wrapped_.ReadMachineValue(key, name);
-  }
   void WriteMachineString(const std::string& key, const std::string& name, const std::string& text) override {
-    wrapped_.WriteMachineString(key, name, text);
+    inner().WriteMachineString(key, name, text);
     recorder_.Made("write value", MachineKeyPath(key) + "\\" + name);
   }
   void DeleteMachineTree(const std::string& key) override {
-    wrapped_.DeleteMachineTree(key);
+    inner().DeleteMachineTree(key);
     recorder_.Made("delete key tree", MachineKeyPath(key));
   }
-  bool MachineKeyIsEmpty(const std::string& key) override { return wrapped_.MachineKeyIsEmpty(key); }
   void DeleteMachineKey(const std::string& key) override {
-    wrapped_.DeleteMachineKey(key);
+    inner().DeleteMachineKey(key);
     recorder_.Made("delete key", MachineKeyPath(key));
-  }
-  bool TopLevelWindowExists(const std::string& className) override {
-    return wrapped_.TopLevelWindowExists(className);
   }
 
  private:
-  DatabaseEngineMachine& wrapped_;
   Recorder& recorder_;
 };
 
-class JournalingDdeClient : public DdeClient {
+class JournalingDdeClient : public ForwardingDdeClient {
  public:
-  JournalingDdeClient(DdeClient& wrapped, Recorder& recorder) : wrapped_(wrapped), recorder_(recorder) {}
+  JournalingDdeClient(DdeClient& wrapped, Recorder& recorder) : ForwardingDdeClient(wrapped), recorder_(recorder) {}
 
-  bool Initialize() override { return wrapped_.Initialize(); }
-  bool Connect(const std::string& service, const std::string& topic) override {
-    return wrapped_.Connect(service, topic);
-  }
-  bool Connected() const override { return wrapped_.Connected(); }
-  std::optional<std::string> RequestText(const std::string& item, unsigned timeoutMilliseconds,
-                                         std::size_t capacity) override {
-    return wrapped_.RequestText(item, timeoutMilliseconds, capacity);
-  }
   void Execute(const std::string& command, unsigned timeoutMilliseconds) override {
-    wrapped_.Execute(command, timeoutMilliseconds);
+    inner().Execute(command, timeoutMilliseconds);
     recorder_.Made("program manager command", command);
   }
-  void Disconnect() override { wrapped_.Disconnect(); }
-  void Uninitialize() override { wrapped_.Uninitialize(); }
 
  private:
-  DdeClient& wrapped_;
   Recorder& recorder_;
 };
 
@@ -439,9 +403,6 @@ class JournalingRepairMachine : public RepairMachine {
     recorder_.Changed(list.has_value(), "make list file", list.value_or("in the temporary directory"));
     return list;
   }
-  std::optional<std::string> AskInstallationPath(const std::string& signature, const std::string& path) override {
-    return wrapped_->AskInstallationPath(signature, path);
-  }
   void CreateShortcut(const std::string& path, const ShortcutLink& link) override {
     wrapped_->CreateShortcut(path, link);
     recorder_.Made("make shortcut", path);
@@ -475,8 +436,7 @@ struct JournalingMachines::Parts {
                  services,
                  databaseEngine,
                  dde,
-                 wrapped.sharedFileQuestion,
-                 wrapped.databaseEngineQuestion,
+                 wrapped.questions,
                  host,
                  wrapped.leadBytes,
                  recorder} {}

@@ -18,8 +18,8 @@ PretendMachines::PretendMachines(const LookedMachines& looked)
 UninstallMachines PretendMachines::Machines(UninstallHost& otherHost) {
   return UninstallMachines{files,      registry,           ini,
                            systemIni,  selfRegistration,   services,
-                           databaseEngine, dde,            sharedFileQuestion,
-                           databaseEngineQuestion, otherHost, leadBytes,
+                           databaseEngine, dde,            questions,
+                           otherHost,  leadBytes,
                            noJournal};
 }
 

@@ -56,8 +56,7 @@ class PretendMachines {
   PretendServiceMachine services;
   PretendDatabaseEngineMachine databaseEngine;
   PretendDdeClient dde;
-  PretendSharedFileQuestion sharedFileQuestion;
-  PretendDatabaseEngineQuestion databaseEngineQuestion;
+  PretendQuestions questions;
   PretendUninstallHost host;
   PretendRepairMachine repair;
   const LeadBytes& leadBytes;

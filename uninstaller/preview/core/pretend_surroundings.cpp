@@ -61,6 +61,6 @@ std::optional<std::string> PretendRepairMachine::NewListFile() {
   return std::nullopt;
 }
 
-std::string PretendSharedFileQuestion::MessageText(int number) { return BuiltInText(number); }
+std::string PretendQuestions::MessageText(int number) { return BuiltInText(number); }
 
 }  // namespace dellwyn

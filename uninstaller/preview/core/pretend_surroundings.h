@@ -70,9 +70,6 @@ class PretendRepairMachine : public RepairMachine {
   std::optional<SourceSignature> SourceFile(const std::string& path) override { return looked_.SourceFile(path); }
   // "QRC" and a hexadecimal number, as the system's temporary names, free in the overlay.
   std::optional<std::string> NewListFile() override;
-  std::optional<std::string> AskInstallationPath(const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
   void CreateShortcut(const std::string&, const ShortcutLink&) override { failure_.Succeed(); }
 
  private:
@@ -84,16 +81,16 @@ class PretendRepairMachine : public RepairMachine {
 };
 
 // The questions answered as a silent run answers them: nobody is asked, a shared file no
-// program uses is kept, and a database engine whose server runs is left installed.
-class PretendSharedFileQuestion : public SharedFileQuestion {
+// program uses is kept, a database engine whose server runs is left installed, and an
+// installation program that is not where the log says is not looked for.
+class PretendQuestions : public Questions {
  public:
   std::string MessageText(int number) override;
   SharedFileAnswer AskSharedFileQuestion(const std::string&) override { return SharedFileAnswer::kKeep; }
-};
-
-class PretendDatabaseEngineQuestion : public DatabaseEngineQuestion {
- public:
   ServerAnswer AskToStopServer() override { return ServerAnswer::kLeaveInstalled; }
+  std::optional<std::string> AskInstallationPath(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
 };
 
 }  // namespace dellwyn

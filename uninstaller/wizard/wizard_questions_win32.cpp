@@ -1,0 +1,83 @@
+#include "wizard_questions_win32.h"
+
+#include <windows.h>
+
+#include "message_ids.h"
+#include "messages_win32.h"
+#include "questions_win32.h"
+#include "run_state.h"
+#include "windows_win32.h"
+#include "wizard_win32.h"
+
+namespace dellwyn {
+namespace {
+
+// The animation of the progress page stands still while a question is open over it.
+class AnimationPause {
+ public:
+  AnimationPause() : page_(Windows().wizard), paused_(page_ && Run().RemovalStarted) {
+    if (paused_) KillTimer(page_, kAnimationTimerId);
+  }
+  ~AnimationPause() {
+    if (paused_) SetTimer(page_, kAnimationTimerId, kAnimationPeriod, nullptr);
+    if (page_) SetFocus(page_);
+  }
+  AnimationPause(const AnimationPause&) = delete;
+  AnimationPause& operator=(const AnimationPause&) = delete;
+
+ private:
+  HWND page_;
+  bool paused_;
+};
+
+SharedFileAnswer AnswerOfButton(int button) {
+  switch (button) {
+    case kSharedYes:
+      return SharedFileAnswer::kRemove;
+    case kSharedYesToAll:
+      return SharedFileAnswer::kRemoveAll;
+    case kSharedNoToAll:
+      return SharedFileAnswer::kKeepAll;
+    default:
+      return SharedFileAnswer::kKeep;
+  }
+}
+
+}  // namespace
+
+std::string WizardQuestions::MessageText(int number) { return dellwyn::MessageText(number); }
+
+SharedFileAnswer WizardQuestions::AskSharedFileQuestion(const std::string& question) {
+  const AnimationPause pause;
+  return AnswerOfButton(dellwyn::AskSharedFileQuestion(Windows().wizard, question));
+}
+
+ServerAnswer WizardQuestions::AskToStopServer() {
+  // An engine in use is better left than broken under its users.
+  if (Run().SilentMode) return ServerAnswer::kLeaveInstalled;
+  const std::string text = dellwyn::MessageText(kStopInterbaseText);
+  const std::string caption = dellwyn::MessageText(kUninstallCaption);
+  switch (MessageBoxA(Windows().wizard, text.c_str(), caption.c_str(), MB_ABORTRETRYIGNORE)) {
+    case IDABORT:
+      return ServerAnswer::kAbort;
+    case IDRETRY:
+      return ServerAnswer::kRetry;
+    case IDIGNORE:
+      return ServerAnswer::kIgnore;
+    default:
+      // A box that could not be shown asks nobody: asking again would never end, and
+      // ending the whole removal for it would be worse than going on.
+      return ServerAnswer::kIgnore;
+  }
+}
+
+std::optional<std::string> WizardQuestions::AskInstallationPath(const std::string& signature,
+                                                                const std::string& path) {
+  if (Run().SilentMode) return std::nullopt;
+  const AnimationPause pause;
+  std::string edited = path;
+  if (!dellwyn::AskInstallationPath(Windows().wizard, signature, edited)) return std::nullopt;
+  return edited;
+}
+
+}  // namespace dellwyn
