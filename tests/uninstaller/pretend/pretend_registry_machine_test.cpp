@@ -113,6 +113,24 @@ TEST_F(PretendRegistryTest, WrittenValuesAreReadBackAndMadeKeysAreListed) {
   ExpectNothingChanged();
 }
 
+// In a double-byte code page a key is split at whole characters only: "\x83\\" is one
+// character (its second byte is a backslash's), so the key made below it has "Software\Empty"
+// as its grandparent, and no key "\x83" is made on the way.
+TEST_F(PretendRegistryTest, MadeKeysAreSplitAtWholeCharacters) {
+  const LeadBytes shiftJis([](unsigned char byte) { return byte >= 0x81 && byte <= 0x9F; });
+  PretendMachines dbcs{LookedMachines{files, registry, ini, systemIni, selfRegistration, services, databaseEngine,
+                                      dde, repairMachine, probe, lister, shiftJis, "C:\\TEMP", {}}};
+  RegistryMachine& view = dbcs.registry;
+  const std::string made = "Software\\Empty\\\x83\\";
+  ASSERT_TRUE(view.SetValue(kCurrentUser, made + "\\Sub", "", Text("d"), kCreateKey));
+
+  EXPECT_TRUE(view.KeyExists(kCurrentUser, made));
+  EXPECT_FALSE(view.KeyExists(kCurrentUser, "Software\\Empty\\\x83"));
+  EXPECT_EQ(view.FirstSubKey(kCurrentUser, "Software\\Empty"), std::optional<std::string>("\x83\\"));
+  EXPECT_EQ(view.FirstSubKey(kCurrentUser, made), std::optional<std::string>("Sub"));
+  ExpectNothingChanged();
+}
+
 TEST_F(PretendRegistryTest, ATreeRemovalGoesThroughTheWholeTreeInTheOverlay) {
   registry.AddValue(kCurrentUser, "Software\\Tree\\A\\B", "v", Text("x"));
   registry.AddValue(kCurrentUser, "Software\\Tree\\C", "w", Text("y"));

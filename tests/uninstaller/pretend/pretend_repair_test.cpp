@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../repair/repair_fixture.h"
-#include "noted_machines.h"
+#include "journaled_run.h"
 #include "pretend_world.h"
 #include "test_run_settings.h"
 
@@ -54,15 +54,16 @@ TEST(PretendRepairTest, ThePreviewChangesNothingAndDecidesAsTheRealRepair) {
   PretendWorld real;
   LayOut(real, realLog);
   UninstallMachines realMachines = real.Machines();
-  RunRepair(realLog, realMachines, real.repairMachine, Repair());
+  JournaledRun realJournal(realMachines, &real.repairMachine);
+  RunRepair(realLog, realJournal.Machines(), realJournal.Repair(), Repair());
 
   InstallLog log;
   PretendWorld world;
   LayOut(world, log);
-  NotedPretendMachines noted(world.pretend);
-  UninstallMachines machines = noted.Machines();
   PretendMachines& p = world.pretend;
-  RunRepair(log, machines, p.repair, Repair());
+  UninstallMachines machines = p.Machines();
+  JournaledRun preview(machines, &p.repair);
+  RunRepair(log, preview.Machines(), preview.Repair(), Repair());
 
   world.ExpectNothingChanged();
   EXPECT_FALSE(world.files.HasFile("C:\\TEMP\\QRC1.TMP"));
@@ -70,9 +71,8 @@ TEST(PretendRepairTest, ThePreviewChangesNothingAndDecidesAsTheRealRepair) {
 
   // The list the real repair handed over, made, filled and deleted alike.
   ASSERT_TRUE(Contains(real.host.journal, std::string("run ") + kSetupPath + " | /X=\"C:\\TEMP\\QRC1.TMP\""));
-  EXPECT_EQ(noted.host.journal, real.host.journal);
-  EXPECT_EQ(noted.files.changes, real.files.changes);
-  EXPECT_EQ(noted.registry.changes, real.registry.changes);
+  ASSERT_FALSE(realJournal.Lines().empty());
+  EXPECT_EQ(preview.Lines(), realJournal.Lines());
   EXPECT_EQ(p.registry.ReadValue(kCurrentUser, "Software\\Demo\\Made", "Size"),
             real.registry.Value(kCurrentUser, "Software\\Demo\\Made", "Size"));
 }

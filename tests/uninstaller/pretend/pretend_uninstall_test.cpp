@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "noted_machines.h"
+#include "journaled_run.h"
 #include "pretend_world.h"
 #include "test_run_settings.h"
 #include "uninstall_driver.h"
@@ -93,14 +93,6 @@ struct Result {
   }
 };
 
-std::vector<std::string> WithoutAttributeChanges(const std::vector<std::string>& changes) {
-  std::vector<std::string> kept;
-  for (const std::string& change : changes) {
-    if (change.compare(0, 11, "attributes ") != 0) kept.push_back(change);
-  }
-  return kept;
-}
-
 class PretendUninstallTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(PretendUninstallTest, ThePreviewChangesNothingAndDecidesAsTheRealUninstall) {
@@ -110,17 +102,20 @@ TEST_P(PretendUninstallTest, ThePreviewChangesNothingAndDecidesAsTheRealUninstal
   MadeUpMachines real;
   LayOut(real, realLog);
   UninstallMachines realMachines = real.Machines();
-  const WorkOutcome realRun = RunUninstall(realLog, kLogPath, realMachines, SilentRun(UninstallMethod::kAutomatic, rollback));
+  JournaledRun realJournal(realMachines);
+  const WorkOutcome realRun =
+      RunUninstall(realLog, kLogPath, realJournal.Machines(), SilentRun(UninstallMethod::kAutomatic, rollback));
   const Result realOutcome{realRun.rebootNeeded, real.host.progress.done};
 
   InstallLog log;
   PretendWorld world;
   LayOut(world, log);
   const MadeUpMachines untouched = world;
-  NotedPretendMachines noted(world.pretend);
-  UninstallMachines machines = noted.Machines();
   PretendMachines& p = world.pretend;
-  const WorkOutcome pretendRun = RunUninstall(log, kLogPath, machines, SilentRun(UninstallMethod::kAutomatic, rollback));
+  UninstallMachines machines = p.Machines();
+  JournaledRun preview(machines);
+  const WorkOutcome pretendRun =
+      RunUninstall(log, kLogPath, preview.Machines(), SilentRun(UninstallMethod::kAutomatic, rollback));
   const Result pretendOutcome{pretendRun.rebootNeeded, p.host.Progress().done};
 
   // Nothing reached the made-up machines.
@@ -133,10 +128,8 @@ TEST_P(PretendUninstallTest, ThePreviewChangesNothingAndDecidesAsTheRealUninstal
   EXPECT_EQ(world.registry.Value(kCurrentUser, "Software\\Other", "Setting"), Text("changed"));
 
   // The same decisions, change by change.
-  EXPECT_EQ(WithoutAttributeChanges(noted.files.changes), WithoutAttributeChanges(real.files.changes));
-  EXPECT_EQ(noted.registry.changes, real.registry.changes);
-  EXPECT_EQ(noted.ini.writes, real.ini.writes);
-  EXPECT_EQ(noted.host.journal, real.host.journal);
+  ASSERT_FALSE(realJournal.Lines().empty());
+  EXPECT_EQ(preview.Lines(), realJournal.Lines());
   EXPECT_EQ(pretendOutcome, realOutcome);
   EXPECT_EQ(world.dde.calls.size(), real.dde.calls.size() - real.dde.commands.size());
 

@@ -65,7 +65,7 @@ std::optional<FileIdentity> PretendFileMachine::Overlaid(const std::string& path
 
 std::vector<DirectoryEntry> PretendFileMachine::List(const std::string& pattern) {
   if (OverlayEmpty()) return looked_.List(pattern);
-  const std::string directory = ParentPart(pattern);
+  const std::string directory = ParentPart(pattern, leadBytes_);
   const std::string directoryKey = KeyOf(directory);
   if (gone_.count(directoryKey) != 0) return {};
   std::vector<DirectoryEntry> entries;
@@ -76,10 +76,10 @@ std::vector<DirectoryEntry> PretendFileMachine::List(const std::string& pattern)
     listed.insert(key);
     entries.push_back(std::move(entry));
   }
-  const std::string namePattern = LastPart(pattern);
+  const std::string namePattern = LastPart(pattern, leadBytes_);
   for (const auto& [key, file] : made_) {
-    if (ParentPart(key) != directoryKey || listed.count(key) != 0) continue;
-    if (MatchesWildcard(LastPart(file.path), namePattern)) entries.push_back({LastPart(file.path), false, false});
+    if (ParentPart(key, leadBytes_) != directoryKey || listed.count(key) != 0) continue;
+    if (MatchesWildcard(LastPart(file.path, leadBytes_), namePattern)) entries.push_back({LastPart(file.path, leadBytes_), false, false});
   }
   return entries;
 }
@@ -177,7 +177,7 @@ bool PretendFileMachine::Writable(const std::string& key, const std::string& pat
 }
 
 bool PretendFileMachine::ParentExists(const std::string& path) {
-  const std::string parent = ParentPart(path);
+  const std::string parent = ParentPart(path, leadBytes_);
   return parent.empty() || FileExists(parent.size() == 2 && parent[1] == ':' ? parent + "\\" : parent);
 }
 

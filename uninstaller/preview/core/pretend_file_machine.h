@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "character_scan.h"
 #include "file_machine.h"
 #include "pretend_failure.h"
 #include "pretend_probes.h"
@@ -18,8 +19,9 @@ namespace dellwyn {
 
 class PretendFileMachine : public FileMachine {
  public:
-  PretendFileMachine(FileMachine& looked, DeletionProbe& probe, PretendFailure& failure)
-      : looked_(looked), probe_(probe), failure_(failure) {}
+  // `leadBytes`: of the code page the paths are written in.
+  PretendFileMachine(FileMachine& looked, DeletionProbe& probe, PretendFailure& failure, const LeadBytes& leadBytes)
+      : looked_(looked), probe_(probe), failure_(failure), leadBytes_(leadBytes) {}
 
   // A file other machines of the preview pretend to make or rewrite: from now on it exists
   // with `content` as far as this machine is concerned.
@@ -93,6 +95,7 @@ class PretendFileMachine : public FileMachine {
   FileMachine& looked_;
   DeletionProbe& probe_;
   PretendFailure& failure_;
+  LeadBytes leadBytes_;
   std::map<std::string, MadeFile> made_;  // by key
   std::set<std::string> gone_;            // keys of real files and directories pretend-removed
   std::set<std::string> normal_;          // keys whose attributes were pretend-cleared

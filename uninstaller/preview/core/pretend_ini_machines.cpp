@@ -7,10 +7,10 @@ namespace dellwyn {
 namespace {
 
 // Why writing over the file (made when missing) would fail; none when it would succeed.
-const char* WriteRefusal(DeletionProbe& probe, const std::string& path) {
+const char* WriteRefusal(DeletionProbe& probe, const std::string& path, const LeadBytes& leadBytes) {
   const ProbedFile file = probe.Probe(path);
   if (!file.exists) {
-    const ProbedFile directory = probe.Probe(ParentPart(path));
+    const ProbedFile directory = probe.Probe(ParentPart(path, leadBytes));
     return directory.exists && directory.directory ? nullptr : kReasonNoSuchDirectory;
   }
   if (file.directory) return kReasonIsADirectory;
@@ -29,7 +29,7 @@ bool PretendIniMachine::FileExists(const std::string& path) {
 
 bool PretendIniMachine::WriteIniEntry(const std::string& file, const std::string&, const std::string&,
                                       const std::optional<std::string>&) {
-  if (const char* refusal = WriteRefusal(probe_, file)) {
+  if (const char* refusal = WriteRefusal(probe_, file, leadBytes_)) {
     // The attribute cleared by a pretend change no longer stands in the way.
     if (refusal != kReasonReadOnly || !files_.AttributesCleared(file)) return failure_.Fail(refusal);
   }
@@ -53,7 +53,8 @@ FileWrite PretendSystemIniMachine::WriteNewFile(const std::string& path, const s
   if (known == files_.end()) {
     // The file is made without sharing: any other opening of it stands in the way.
     const ProbedFile file = probe_.Probe(path);
-    const char* refusal = WriteRefusal(probe_, path);
+    const LeadBytes leadBytes([this](unsigned char byte) { return looked_.IsLeadByte(byte); });
+    const char* refusal = WriteRefusal(probe_, path, leadBytes);
     if (!refusal && file.exists && file.deletion == FileHold::kInUse) refusal = kReasonInUse;
     if (refusal) {
       failure_.Fail(refusal);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "character_scan.h"
 #include "ini_entries.h"
 #include "pretend_failure.h"
 #include "pretend_file_machine.h"
@@ -18,8 +19,9 @@ namespace dellwyn {
 // that an INI file pretend-deleted there is gone here too.
 class PretendIniMachine : public IniMachine {
  public:
-  PretendIniMachine(IniMachine& looked, PretendFileMachine& files, DeletionProbe& probe, PretendFailure& failure)
-      : looked_(looked), files_(files), probe_(probe), failure_(failure) {}
+  PretendIniMachine(IniMachine& looked, PretendFileMachine& files, DeletionProbe& probe, PretendFailure& failure,
+                    const LeadBytes& leadBytes)
+      : looked_(looked), files_(files), probe_(probe), failure_(failure), leadBytes_(leadBytes) {}
 
   bool FileExists(const std::string& path) override;
   // The system's profile write succeeds when the file (made when missing) can be written.
@@ -31,6 +33,7 @@ class PretendIniMachine : public IniMachine {
   PretendFileMachine& files_;
   DeletionProbe& probe_;
   PretendFailure& failure_;
+  LeadBytes leadBytes_;
 };
 
 // SYSTEM.INI and its temporary file, with the files written, replaced and removed kept in

@@ -3,9 +3,9 @@
 namespace dellwyn {
 
 PretendMachines::PretendMachines(const LookedMachines& looked)
-    : files(looked.files, looked.probe, failure),
-      registry(looked.registry, looked.registryLister, failure),
-      ini(looked.ini, files, looked.probe, failure),
+    : files(looked.files, looked.probe, failure, looked.leadBytes),
+      registry(looked.registry, looked.registryLister, failure, looked.leadBytes),
+      ini(looked.ini, files, looked.probe, failure, looked.leadBytes),
       systemIni(looked.systemIni, looked.probe, failure),
       selfRegistration(looked.selfRegistration, failure, looked.libraryDirectories),
       services(looked.services, failure),

@@ -17,8 +17,8 @@ PretendRegistryMachine::KeyId PretendRegistryMachine::IdOf(std::uint32_t root, c
   return {root, FoldedCopy(key)};
 }
 
-PretendRegistryMachine::KeyId PretendRegistryMachine::ParentOf(const KeyId& id) {
-  return {id.first, ParentPart(id.second)};
+PretendRegistryMachine::KeyId PretendRegistryMachine::ParentOf(const KeyId& id) const {
+  return {id.first, ParentPart(id.second, leadBytes_)};
 }
 
 bool PretendRegistryMachine::KeyExists(std::uint32_t root, const std::string& key) {
@@ -71,7 +71,7 @@ std::vector<std::string> PretendRegistryMachine::SubKeyNames(std::uint32_t root,
     left.push_back(name);
   }
   for (const auto& [child, path] : made_) {
-    if (ParentOf(child) == id && child != id && seen.count(child.second) == 0) left.push_back(LastPart(path));
+    if (ParentOf(child) == id && child != id && seen.count(child.second) == 0) left.push_back(LastPart(path, leadBytes_));
   }
   return left;
 }
@@ -104,7 +104,7 @@ bool PretendRegistryMachine::MakeKey(std::uint32_t root, const std::string& key)
   std::string existing = key;
   while (!existing.empty() && !KeyExists(root, existing)) {
     missing.push_back(existing);
-    existing = ParentPart(existing);
+    existing = ParentPart(existing, leadBytes_);
   }
   if (!Made(IdOf(root, existing)) && !lister_.MayChange(root, existing, KeyChange::kSubKeys)) {
     return failure_.Fail(kReasonAccessDenied);

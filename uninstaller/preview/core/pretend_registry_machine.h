@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "character_scan.h"
 #include "pretend_failure.h"
 #include "pretend_probes.h"
 #include "registry_machine.h"
@@ -20,8 +21,10 @@ namespace dellwyn {
 
 class PretendRegistryMachine : public RegistryMachine {
  public:
-  PretendRegistryMachine(RegistryMachine& looked, RegistryLister& lister, PretendFailure& failure)
-      : looked_(looked), lister_(lister), failure_(failure) {}
+  // `leadBytes`: of the code page the keys are written in.
+  PretendRegistryMachine(RegistryMachine& looked, RegistryLister& lister, PretendFailure& failure,
+                         const LeadBytes& leadBytes)
+      : looked_(looked), lister_(lister), failure_(failure), leadBytes_(leadBytes) {}
 
   bool SetValue(std::uint32_t root, const std::string& key, const std::string& name, const RegistryValue& value,
                 bool createKey) override;
@@ -47,7 +50,7 @@ class PretendRegistryMachine : public RegistryMachine {
   };
 
   static KeyId IdOf(std::uint32_t root, const std::string& key);
-  static KeyId ParentOf(const KeyId& id);
+  KeyId ParentOf(const KeyId& id) const;
   // True when a key the overlay made stands here: the real key, if any, is not seen.
   bool Made(const KeyId& id) const { return made_.count(id) != 0; }
   // True when the overlay changed the key, its values or its direct sub-keys; the real
@@ -64,6 +67,7 @@ class PretendRegistryMachine : public RegistryMachine {
   RegistryMachine& looked_;
   RegistryLister& lister_;
   PretendFailure& failure_;
+  LeadBytes leadBytes_;
   std::map<KeyId, std::string> made_;  // keys made by the overlay, with their paths as written
   std::set<KeyId> gone_;               // real keys pretend-deleted
   std::map<ValueId, ValueChange> values_;

@@ -2,11 +2,14 @@
 
 namespace dellwyn {
 
-std::string ParentPart(const std::string& path) {
-  const std::size_t lastBackslash = path.rfind('\\');
+std::string ParentPart(const std::string& path, const LeadBytes& leadBytes) {
+  const std::size_t lastBackslash = FindLastCharacter(path, '\\', leadBytes);
   return lastBackslash == std::string::npos ? std::string() : path.substr(0, lastBackslash);
 }
 
-std::string LastPart(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
+std::string LastPart(const std::string& path, const LeadBytes& leadBytes) {
+  const std::size_t lastBackslash = FindLastCharacter(path, '\\', leadBytes);
+  return lastBackslash == std::string::npos ? path : path.substr(lastBackslash + 1);
+}
 
 }  // namespace dellwyn

@@ -4,11 +4,7 @@
 
 #include <vector>
 
-#include "questions_win32.h"
-#include "run_state.h"
 #include "shortcut_win32.h"
-#include "windows_win32.h"
-#include "wizard_win32.h"
 
 namespace dellwyn {
 namespace {
