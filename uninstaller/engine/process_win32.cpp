@@ -26,4 +26,11 @@ void RunProgramAndWait(const std::string& program, const std::string& arguments)
   CloseHandle(process.hProcess);
 }
 
+void Win32Processes::RunAndWait(const std::string& program, const std::string& arguments) {
+  view_.ShowHeldBackLine();
+  RunProgramAndWait(program, arguments);
+}
+
+void Win32Processes::StartCommand(const std::string& commandLine) { WinExec(commandLine.c_str(), SW_SHOW); }
+
 }  // namespace dellwyn

@@ -84,11 +84,6 @@ std::string Win32SelfRegistrationMachine::ShortPath(const std::string& path) {
 
 void Win32SelfRegistrationMachine::ShowProgress(const std::string& text) { view_.ShowFittedLine(text); }
 
-void Win32SelfRegistrationMachine::RunAndWait(const std::string& program, const std::string& arguments) {
-  view_.ShowHeldBackLine();
-  RunProgramAndWait(program, arguments);
-}
-
 std::unique_ptr<RandomAccessFile> Win32SelfRegistrationMachine::OpenForReading(const std::string& path) {
   const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -114,7 +109,8 @@ const LeadBytes& Win32SelfRegistrationMachine::PathLeadBytes() { return SystemLe
 
 void SelfRegister(const std::string& progressText, const std::string& path, bool registerRequest, ProgressView& view) {
   Win32SelfRegistrationMachine machine(view);
-  SelfRegister(machine, progressText, path, registerRequest);
+  Win32Processes processes(view);
+  SelfRegister(machine, processes, progressText, path, registerRequest);
 }
 
 }  // namespace dellwyn

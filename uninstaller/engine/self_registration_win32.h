@@ -1,4 +1,4 @@
-// Self-registration against the running system: the progress page, processes, libraries.
+// Self-registration against the running system: the progress page and libraries.
 #pragma once
 
 #include "progress_view.h"
@@ -14,7 +14,6 @@ class Win32SelfRegistrationMachine : public SelfRegistrationMachine {
   void ChangeDirectory(const std::string& directory) override;
   std::string ShortPath(const std::string& path) override;
   void ShowProgress(const std::string& text) override;
-  void RunAndWait(const std::string& program, const std::string& arguments) override;
   std::unique_ptr<RandomAccessFile> OpenForReading(const std::string& path) override;
   std::unique_ptr<LoadedLibrary> LoadModule(const std::string& path) override;
   const LeadBytes& PathLeadBytes() override;

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "fit_path_text.h"
-#include "process_win32.h"
 #include "run_state.h"
 #include "system_lead_bytes_win32.h"
 #include "windows_win32.h"
@@ -166,11 +165,6 @@ void FitPathText(HWND control, std::string& text) {
   }, SystemLeadBytes());
   if (previous) SelectObject(dc, previous);
   ReleaseDC(control, dc);
-}
-
-void RunAndWait(const std::string& program, const std::string& arguments) {
-  FlushProgressText();
-  RunProgramAndWait(program, arguments);
 }
 
 void PageProgressView::ShowFittedLine(const std::string& text) { ShowProgressText(text, kFitPathLine); }

@@ -1,5 +1,4 @@
-// Progress on the wizard's progress page, waits that keep the windows alive, and programs
-// run to their end with the page showing what they wait for.
+// Progress on the wizard's progress page, and waits that keep the windows alive.
 #pragma once
 
 #include <windows.h>
@@ -35,15 +34,12 @@ void ShowProgressText(const std::optional<std::string>& text, ProgressLineFit fi
 void FlushProgressText();
 
 // With 0, dispatches the messages that are waiting and returns. With a time, shows the
-// latest progress line, then dispatches messages until the background window's timer has fired after that many milliseconds,
-// sleeping while there are none.
+// latest progress line, then dispatches messages until the background window's timer has
+// fired after that many milliseconds, sleeping while there are none.
 void PumpMessages(unsigned milliseconds);
 
 // Shortens the path line of `text` to the width of `control` in the control's own font.
 void FitPathText(HWND control, std::string& text);
-
-// RunProgramAndWait with the latest progress line shown first.
-void RunAndWait(const std::string& program, const std::string& arguments);
 
 // The progress page as the engine's operations see it.
 class PageProgressView : public ProgressView {

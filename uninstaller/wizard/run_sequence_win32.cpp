@@ -12,6 +12,7 @@
 #include "ini_machine_win32.h"
 #include "journaling_machines.h"
 #include "path_helpers_win32.h"
+#include "process_win32.h"
 #include "progress_win32.h"
 #include "registry_machine_win32.h"
 #include "repair_driver.h"
@@ -52,6 +53,7 @@ void CarryOut(const InstallLog& log, const std::string& logPath, ItemDlg& wizard
   Win32DdeClient dde(progress);
   WizardQuestions questions;
   Win32UninstallHost host(wizard);
+  Win32Processes processes(progress);
   UninstallMachines machines{files,
                              registry,
                              ini,
@@ -62,6 +64,7 @@ void CarryOut(const InstallLog& log, const std::string& logPath, ItemDlg& wizard
                              dde,
                              questions,
                              host,
+                             processes,
                              SystemLeadBytes(),
                              RunJournal()};
   Win32RepairMachine repairMachine;

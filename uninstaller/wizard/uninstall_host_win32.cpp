@@ -61,14 +61,6 @@ void Win32UninstallHost::FlushProgress() { FlushProgressText(); }
 
 void Win32UninstallHost::PumpMessages(unsigned milliseconds) { dellwyn::PumpMessages(milliseconds); }
 
-void Win32UninstallHost::RunAndWait(const std::string& program, const std::string& arguments) {
-  dellwyn::RunAndWait(program, arguments);
-}
-
-void Win32UninstallHost::StartCommand(const std::string& commandLine) {
-  WinExec(commandLine.c_str(), SW_SHOW);
-}
-
 std::optional<std::string> Win32UninstallHost::ReadFileAt(const std::string& path, std::uint64_t offset,
                                                           std::size_t count) {
   OpenFile file(path, GENERIC_READ);

@@ -20,8 +20,6 @@ class Win32UninstallHost : public UninstallHost {
   void ShowFittedProgressText(const std::string& text) override;
   void FlushProgress() override;
   void PumpMessages(unsigned milliseconds) override;
-  void RunAndWait(const std::string& program, const std::string& arguments) override;
-  void StartCommand(const std::string& commandLine) override;
   std::optional<std::string> ReadFileAt(const std::string& path, std::uint64_t offset, std::size_t count) override;
   bool CutFile(const std::string& path, std::uint64_t size) override;
 

@@ -111,7 +111,7 @@ TEST_F(SelfRegisterTest, RunsAProgramWithItsOptionInItsOwnDirectory) {
   };
   for (const Case& c : cases) {
     machine.journal.clear();
-    SelfRegister(machine, kText, c.path, c.request);
+    SelfRegister(machine, machine, kText, c.path, c.request);
     EXPECT_EQ((std::vector<std::string>{std::string("progress ") + kText + c.path, "cd C:\\PROGRA~1\\MYAPP~1", c.run,
                                         "cd C:\\WORK"}),
               machine.journal)
@@ -123,7 +123,7 @@ TEST_F(SelfRegisterTest, RunsAProgramWithItsOptionInItsOwnDirectory) {
 TEST_F(SelfRegisterTest, CallsALibrarysEntryUnderOle) {
   for (const bool request : {kRegister, kUnregister}) {
     machine.journal.clear();
-    SelfRegister(machine, kText, kLibrary, request);
+    SelfRegister(machine, machine, kText, kLibrary, request);
     const std::string entry = request == kRegister ? "DllRegisterServer" : "DllUnregisterServer";
     EXPECT_EQ((std::vector<std::string>{std::string("progress ") + kText + kLibrary, "cd C:\\PROGRA~1\\MYAPP~1",
                                         "load OLE32.DLL in C:\\PROGRA~1\\MYAPP~1", "call OLE32.DLL!OleInitialize",
@@ -138,7 +138,7 @@ TEST_F(SelfRegisterTest, ABackupCopyOfAProgramIsOnlyLoadedAsALibrary) {
   const std::string backup = "C:\\Program Files\\My App\\server.exe.bak";
   machine.files[backup] = ImageBytes(0x80);
   machine.libraries[backup] = FakeLibrary{};  // a program exports no registration entry
-  SelfRegister(machine, kText, backup, kUnregister);
+  SelfRegister(machine, machine, kText, backup, kUnregister);
   const std::vector<std::string> expected = {"progress " + std::string(kText) + backup, "cd C:\\PROGRA~1\\MYAPP~1",
                                              "load OLE32.DLL in C:\\PROGRA~1\\MYAPP~1", "call OLE32.DLL!OleInitialize",
                                              "load " + backup + " in C:\\PROGRA~1\\MYAPP~1", "free " + backup,
@@ -152,7 +152,7 @@ TEST_F(SelfRegisterTest, AFileThatIsNeitherIsPassedOverAfterItsProgressLine) {
   machine.libraries[text] = FakeLibrary{{{"DllUnregisterServer", 0}}};
   for (const std::string& path : {text, std::string("C:\\Program Files\\My App\\missing.dll")}) {
     machine.journal.clear();
-    SelfRegister(machine, kText, path, kUnregister);
+    SelfRegister(machine, machine, kText, path, kUnregister);
     EXPECT_EQ((std::vector<std::string>{"progress " + std::string(kText) + path, "cd C:\\PROGRA~1\\MYAPP~1",
                                         "cd C:\\WORK"}),
               machine.journal)
@@ -183,7 +183,7 @@ TEST_F(SelfRegisterTest, OleInitialisationDecidesTheLoadAndItsUninitialisation) 
     ole.libraries[kLibrary].entries = {{"DllUnregisterServer", 0}};
     ole.libraries["OLE32.DLL"].entries.erase("OleInitialize");
     if (c.initResult) ole.libraries["OLE32.DLL"].entries["OleInitialize"] = *c.initResult;
-    SelfRegister(ole, kText, kLibrary, kUnregister);
+    SelfRegister(ole, ole, kText, kLibrary, kUnregister);
     const auto has = [&ole](const std::string& entry) {
       return std::find(ole.journal.begin(), ole.journal.end(), entry) != ole.journal.end();
     };
@@ -197,7 +197,7 @@ TEST_F(SelfRegisterTest, OleInitialisationDecidesTheLoadAndItsUninitialisation) 
 
 TEST_F(SelfRegisterTest, WithoutOleTheLibraryIsNotLoaded) {
   machine.libraries.erase("OLE32.DLL");
-  SelfRegister(machine, kText, kLibrary, kUnregister);
+  SelfRegister(machine, machine, kText, kLibrary, kUnregister);
   EXPECT_EQ((std::vector<std::string>{std::string("progress ") + kText + kLibrary, "cd C:\\PROGRA~1\\MYAPP~1",
                                       "cd C:\\WORK"}),
             machine.journal);
@@ -214,7 +214,7 @@ TEST_F(SelfRegisterTest, TheWorkingDirectoryComesFromThePathsLastBackslash) {
   };
   for (const Case& c : cases) {
     FakeSelfRegistrationMachine bare;
-    SelfRegister(bare, kText, c.path, kUnregister);
+    SelfRegister(bare, bare, kText, c.path, kUnregister);
     std::vector<std::string> changes;
     for (const std::string& entry : bare.journal) {
       if (entry.rfind("cd ", 0) == 0) changes.push_back(entry);
@@ -261,7 +261,7 @@ TEST_F(SelfRegisterTest, APathNotInCanonicalFormIsRefusedBeforeAnythingIsLoadedO
     m.libraries[path].entries = {{"DllRegisterServer", 0}, {"DllUnregisterServer", 0}};
     testing::CollectedJournal noted;
     m.notes = &noted;
-    SelfRegister(m, kText, path, kUnregister);
+    SelfRegister(m, m, kText, path, kUnregister);
     EXPECT_EQ((std::vector<std::string>{std::string("progress ") + kText + path}), m.journal) << path;
     ASSERT_EQ(noted.lines.size(), 1u) << path;
     const std::string refusal = " | self-unregister | " + std::string(path) + " | failed: refused: not a full path in "
@@ -287,7 +287,7 @@ TEST_F(SelfRegisterTest, EveryCanonicalSpellingIsRegistered) {
     m.libraries[path].entries = {{"DllRegisterServer", 0}};
     testing::CollectedJournal noted;
     m.notes = &noted;
-    SelfRegister(m, kText, path, kRegister);
+    SelfRegister(m, m, kText, path, kRegister);
     EXPECT_NE(std::find(m.journal.begin(), m.journal.end(), "call " + std::string(path) + "!DllRegisterServer"),
               m.journal.end())
         << path;
@@ -311,7 +311,7 @@ TEST_F(SelfRegisterTest, ABackslashInsideADoubleByteCharacterIsNoSeparator) {
     m.leadBytes = {0x83};
     m.files[c.path] = ImageBytes(0x80);
     m.libraries[c.path].entries = {{"DllUnregisterServer", 0}};
-    SelfRegister(m, kText, c.path, kUnregister);
+    SelfRegister(m, m, kText, c.path, kUnregister);
     EXPECT_EQ(c.registered, std::find(m.journal.begin(), m.journal.end(), "call " + c.path + "!DllUnregisterServer") !=
                                 m.journal.end())
         << c.path;
@@ -322,7 +322,7 @@ TEST_F(SelfRegisterTest, ABackslashInsideADoubleByteCharacterIsNoDirectory) {
   // "\x83\\" is one character: the directory ends at the backslash before it.
   machine.leadBytes = {0x83};
   const std::string path = "C:\\Apps\\\x83\\tool.exe";
-  SelfRegister(machine, kText, path, kUnregister);
+  SelfRegister(machine, machine, kText, path, kUnregister);
   ASSERT_GE(machine.journal.size(), 2u);
   EXPECT_EQ("cd C:\\Apps", machine.journal[1]);
 }

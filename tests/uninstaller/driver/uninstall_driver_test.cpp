@@ -346,8 +346,7 @@ TEST_F(UninstallTest, SharedFilesGoOnlyWhenNothingElseUsesThem) {
     Uninstall(UninstallMethod::kAutomatic);
 
     EXPECT_EQ(Deleted("C:\\APP\\SHARED.EXE"), c.deleted) << c.what;
-    const bool unregistered = std::any_of(selfRegistration.journal.begin(), selfRegistration.journal.end(),
-                                          [](const std::string& e) { return e.find("/UNREGSERVER") != std::string::npos; });
+    const bool unregistered = ProgramRan("C:\\APP\\SHARED.EXE", "/UNREGSERVER");
     EXPECT_EQ(unregistered, c.unregistered) << c.what;
     EXPECT_EQ(!questions.asked.empty(), c.asked) << c.what;
     const std::optional<RegistryValue> left = registry.Value(kLocalMachine, kSharedDllsKey, "C:\\APP\\SHARED.EXE");

@@ -72,12 +72,8 @@ TEST_F(RollbackTest, UndoesTheLatestInstallationAndLeavesTheEarlierOne) {
   EXPECT_FALSE(files.HasFile("C:\\APP\\BACKUP\\CORE.DLL"));
   EXPECT_EQ(files.Content("C:\\APP\\CONFIG.SYS"), "as it was");
   // The component put back is registered again, not unregistered.
-  const auto registered = [&](const char* request) {
-    return std::any_of(selfRegistration.journal.begin(), selfRegistration.journal.end(),
-                       [&](const std::string& e) { return e.find(request) != std::string::npos; });
-  };
-  EXPECT_TRUE(registered("/REGSERVER"));
-  EXPECT_FALSE(registered("/UNREGSERVER"));
+  EXPECT_TRUE(ProgramRan("C:\\APP\\SERVER.EXE", "/REGSERVER"));
+  EXPECT_FALSE(ProgramRan("C:\\APP\\SERVER.EXE", "/UNREGSERVER"));
   EXPECT_EQ(ini.writes, (std::vector<std::string>{"C:\\APP\\DEMO.INI [Main] Level=1"}));
   EXPECT_EQ(registry.Value(kCurrentUser, "Software\\Demo", "Version"), Text("1.0"));
   EXPECT_EQ(registry.Value(kCurrentUser, "Software\\Demo", "First"), Text("1"));

@@ -99,8 +99,8 @@ TEST_F(PretendMachinesTest, SelfRegistrationNeverLoadsRunsOrEntersTheComponent) 
   selfRegistration.files["C:\\WINDOWS\\SYSTEM32\\OLE32.DLL"] = PeImage();
   selfRegistration.libraries["C:\\APP\\COMP.DLL"].entries = {{"DllUnregisterServer", 0}};
   selfRegistration.files["C:\\APP\\SERVER.EXE"] = PeImage();
-  SelfRegister(pretend.selfRegistration, "Unregistering ", "C:\\APP\\COMP.DLL", kUnregister);
-  SelfRegister(pretend.selfRegistration, "Unregistering ", "C:\\APP\\SERVER.EXE", kUnregister);
+  SelfRegister(pretend.selfRegistration, pretend.processes, "Unregistering ", "C:\\APP\\COMP.DLL", kUnregister);
+  SelfRegister(pretend.selfRegistration, pretend.processes, "Unregistering ", "C:\\APP\\SERVER.EXE", kUnregister);
 
   EXPECT_EQ(selfRegistration.currentDirectory, "C:\\WORK");
   EXPECT_EQ(pretend.selfRegistration.CurrentDirectory(), "C:\\WORK");
@@ -234,8 +234,8 @@ TEST_F(PretendMachinesTest, TheHostCutsTheLogOnlyInTheOverlayAndRunsNothing) {
   EXPECT_EQ(pretend.failure.reason, kReasonInUse);
   EXPECT_FALSE(host.CutFile("C:\\APP\\MISSING.LOG", 1));
   EXPECT_EQ(pretend.failure.reason, kReasonNoSuchFile);
-  host.RunAndWait("C:\\APP\\CLEANUP.EXE", "/quiet");
-  host.StartCommand("C:\\TOOLS\\TOVUSER.EXE /U \"user\"");
+  pretend.processes.RunAndWait("C:\\APP\\CLEANUP.EXE", "/quiet");
+  pretend.processes.StartCommand("C:\\TOOLS\\TOVUSER.EXE /U \"user\"");
   EXPECT_EQ(host.MessageText(kFirstMessageNumber), BuiltInMessage(kFirstMessageNumber));
 
   EXPECT_EQ(files.Content("C:\\APP\\INSTALL.LOG"), "first part|second part");

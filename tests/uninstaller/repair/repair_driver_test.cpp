@@ -270,12 +270,7 @@ TEST_F(RepairTest, SelfRegisteringFilesAreRegisteredAgainFilesFirst) {
 
   Repair();
 
-  std::vector<std::string> runs;
-  for (const std::string& entry : selfRegistration.journal) {
-    if (entry.compare(0, 4, "run ") == 0) runs.push_back(entry);
-  }
-  EXPECT_EQ(runs, (std::vector<std::string>{"run C:\\APP\\COMP.EXE /REGSERVER in C:\\APP",
-                                            "run C:\\SYS\\SERVER.EXE /REGSERVER in C:\\SYS"}));
+  EXPECT_EQ(Runs(), (std::vector<std::string>{"C:\\APP\\COMP.EXE | /REGSERVER", "C:\\SYS\\SERVER.EXE | /REGSERVER"}));
   EXPECT_TRUE(Contains(selfRegistration.journal, "progress Checking:\r\nC:\\APP\\COMP.EXE"));
 }
 

@@ -100,6 +100,10 @@ void FakeSelfRegistrationMachine::RunAndWait(const std::string& program, const s
   journal.push_back("run " + program + " " + arguments + " in " + currentDirectory);
 }
 
+void FakeSelfRegistrationMachine::StartCommand(const std::string& commandLine) {
+  journal.push_back("start " + commandLine);
+}
+
 std::unique_ptr<RandomAccessFile> FakeSelfRegistrationMachine::OpenForReading(const std::string& path) {
   const auto found = files.find(path);
   if (found == files.end()) return nullptr;

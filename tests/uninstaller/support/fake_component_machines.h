@@ -20,7 +20,9 @@ struct FakeLibrary {
   std::map<std::string, std::int32_t> entries;
 };
 
-class FakeSelfRegistrationMachine : public SelfRegistrationMachine {
+// It also runs the programs of self-registration, into the same journal, so that a test sees
+// them in order with the directory changes around them.
+class FakeSelfRegistrationMachine : public SelfRegistrationMachine, public Processes {
  public:
   // Where the notes the removal leaves with this machine go (none: nowhere).
   ActionJournal* notes = nullptr;
@@ -43,6 +45,7 @@ class FakeSelfRegistrationMachine : public SelfRegistrationMachine {
   std::string ShortPath(const std::string& path) override;
   void ShowProgress(const std::string& text) override;
   void RunAndWait(const std::string& program, const std::string& arguments) override;
+  void StartCommand(const std::string& commandLine) override;
   std::unique_ptr<RandomAccessFile> OpenForReading(const std::string& path) override;
   std::unique_ptr<LoadedLibrary> LoadModule(const std::string& path) override;
   const LeadBytes& PathLeadBytes() override;

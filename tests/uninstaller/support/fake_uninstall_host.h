@@ -9,11 +9,14 @@
 
 #include "fake_file_machine.h"
 #include "message_text.h"
+#include "processes.h"
 #include "uninstall_driver.h"
 
 namespace dellwyn {
 
-class RecordingUninstallHost : public UninstallHost {
+// It also runs and starts the programs, into the same journal, so that a test sees them in
+// order with the progress lines.
+class RecordingUninstallHost : public UninstallHost, public Processes {
  public:
   explicit RecordingUninstallHost(FakeFileMachine& files) : files_(files) {}
 

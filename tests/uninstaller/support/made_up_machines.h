@@ -23,7 +23,7 @@ struct MadeUpMachines {
     // What the removal notes with a machine goes into the one journal, as in the program.
     files.notes = registry.notes = selfRegistration.notes = services.notes = &journal;
     return UninstallMachines{files, registry, ini, systemIni, selfRegistration, services, databaseEngine,
-                             dde, questions, otherHost, leadBytes, journal};
+                             dde, questions, otherHost, host, leadBytes, journal};
   }
   // What the drivers are started with: `facts`, `choices` and the Cancel flag.
   RunSettings Settings() const { return RunSettings{facts, choices, cancelRequested}; }

@@ -10,6 +10,7 @@
 #include "loading_window_win32.h"
 #include "log_reader_ui_win32.h"
 #include "message_ids.h"
+#include "process_win32.h"
 #include "progress_win32.h"
 #include "resource_ids.h"
 #include "window_drawing.h"
@@ -307,7 +308,10 @@ TEST(ProgressLineBeforeAWait, TheLatestLineIsShownBeforeTheThreadWaits) {
     std::function<void()> run;
   };
   const Case cases[] = {
-      {"a program run", [&] { RunAndWait(cmd, "/c exit"); }},
+      {"a program run", [&] {
+         PageProgressView view;
+         Win32Processes(view).RunAndWait(cmd, "/c exit");
+       }},
       {"a timed wait", [] { PumpMessages(20); }},
       {"a program-manager conversation", [] {
          PageProgressView view;
@@ -323,6 +327,12 @@ TEST(ProgressLineBeforeAWait, TheLatestLineIsShownBeforeTheThreadWaits) {
     c.run();
     EXPECT_EQ(latest, page.Shown()) << c.wait;
   }
+}
+
+// A run of the page's processes.
+void RunAndWait(const std::string& program, const std::string& arguments) {
+  PageProgressView view;
+  Win32Processes(view).RunAndWait(program, arguments);
 }
 
 TEST(RunAndWait, WaitsForTheProgramAndPassesOverOneThatDoesNotExist) {

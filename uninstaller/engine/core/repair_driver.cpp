@@ -159,7 +159,7 @@ void RepairPass::HandOverLists() {
       return;
     }
     // Quoted: the temporary folder may hold blanks where the system keeps no short names.
-    machines.host.RunAndWait(*program, "/X=\"" + list + "\"");
+    machines.processes.RunAndWait(*program, "/X=\"" + list + "\"");
     DeleteList(list);
     sources_[install].clear();
   }
@@ -215,7 +215,7 @@ void RegisterComponentsAgain(RepairPass& pass) {
     for (const FileItem& file : *records) {
       if (pass.Cancelled()) return;
       if (file.path.empty() || file.selfRegInstall == 0) continue;
-      SelfRegister(pass.machines.selfRegistration, kCheckingText, file.path, kRegister);
+      SelfRegister(pass.machines.selfRegistration, pass.machines.processes, kCheckingText, file.path, kRegister);
     }
   }
 }

@@ -19,10 +19,11 @@ std::optional<std::string> DirectoryOf(const std::string& path, const LeadBytes&
   return path.substr(0, slash);
 }
 
-void RegisterProgram(SelfRegistrationMachine& machine, const std::string& path, bool registerRequest) {
+void RegisterProgram(SelfRegistrationMachine& machine, Processes& processes, const std::string& path,
+                     bool registerRequest) {
   // The program is named in short form, as a command line without spaces would need; the
   // machine quotes it all the same, for volumes that keep no short names.
-  machine.RunAndWait(machine.ShortPath(path), registerRequest ? "/REGSERVER" : "/UNREGSERVER");
+  processes.RunAndWait(machine.ShortPath(path), registerRequest ? "/REGSERVER" : "/UNREGSERVER");
 }
 
 void RegisterLibrary(SelfRegistrationMachine& machine, const std::string& path, bool registerRequest) {
@@ -71,8 +72,8 @@ bool IsPeImage(SelfRegistrationMachine& machine, const std::string& path) {
   return file->ReadAt(offset, 2) == std::optional<std::string>("PE");
 }
 
-void SelfRegister(SelfRegistrationMachine& machine, const std::string& progressText, const std::string& path,
-                  bool registerRequest) {
+void SelfRegister(SelfRegistrationMachine& machine, Processes& processes, const std::string& progressText,
+                  const std::string& path, bool registerRequest) {
   machine.ShowProgress(progressText + path);
   const LeadBytes& leadBytes = machine.PathLeadBytes();
   // What is loaded or run here runs with the uninstaller's rights: only a file named in full,
@@ -87,7 +88,7 @@ void SelfRegister(SelfRegistrationMachine& machine, const std::string& progressT
     machine.ChangeDirectory(machine.ShortPath(*directory));
   }
   if (IsProgramByName(path, leadBytes)) {
-    RegisterProgram(machine, path, registerRequest);
+    RegisterProgram(machine, processes, path, registerRequest);
   } else if (IsPeImage(machine, path)) {
     RegisterLibrary(machine, path, registerRequest);
   }

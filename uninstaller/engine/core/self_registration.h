@@ -10,6 +10,7 @@
 
 #include "action_journal.h"
 #include "character_scan.h"
+#include "processes.h"
 
 namespace dellwyn {
 
@@ -46,10 +47,6 @@ class SelfRegistrationMachine : public NoteTaker {
   virtual std::string ShortPath(const std::string& path) = 0;
   // Fits the progress text's path line to the progress page and shows it.
   virtual void ShowProgress(const std::string& text) = 0;
-  // Starts `program` with `arguments` in the current directory and waits, without any time
-  // limit and without dispatching window messages, for it to end. A program that does not
-  // start is passed over.
-  virtual void RunAndWait(const std::string& program, const std::string& arguments) = 0;
   // Nullptr when the file cannot be opened for reading.
   virtual std::unique_ptr<RandomAccessFile> OpenForReading(const std::string& path) = 0;
   // Nullptr when the library does not load. A bare name ("OLE32.DLL") is a library of the
@@ -70,9 +67,6 @@ class ForwardingSelfRegistrationMachine : public SelfRegistrationMachine {
   void ChangeDirectory(const std::string& directory) override { inner_.ChangeDirectory(directory); }
   std::string ShortPath(const std::string& path) override { return inner_.ShortPath(path); }
   void ShowProgress(const std::string& text) override { inner_.ShowProgress(text); }
-  void RunAndWait(const std::string& program, const std::string& arguments) override {
-    inner_.RunAndWait(program, arguments);
-  }
   std::unique_ptr<RandomAccessFile> OpenForReading(const std::string& path) override {
     return inner_.OpenForReading(path);
   }
@@ -101,8 +95,8 @@ constexpr bool kUnregister = false;
 // a Windows image is loaded and its DllRegisterServer or DllUnregisterServer is called under
 // OLE; any other file is passed over. Runs in the file's directory and restores the current
 // directory afterwards. Every failure is passed over.
-void SelfRegister(SelfRegistrationMachine& machine, const std::string& progressText, const std::string& path,
-                  bool registerRequest);
+void SelfRegister(SelfRegistrationMachine& machine, Processes& processes, const std::string& progressText,
+                  const std::string& path, bool registerRequest);
 
 // True for a 32-bit Windows image: "MZ", and "PE" at the offset that the 4 bytes at 60 hold.
 bool IsPeImage(SelfRegistrationMachine& machine, const std::string& path);

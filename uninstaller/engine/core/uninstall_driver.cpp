@@ -109,7 +109,7 @@ void UninstallPass::ShowCutLine(int number, const std::string& name) {
 
 void UninstallPass::UndoRegistrations(const FileItem& file) {
   if (file.selfRegInstall >= threshold) {
-    SelfRegister(machines.selfRegistration, Message(kSelfUnregisteringText), file.path, kUnregister);
+    SelfRegister(machines.selfRegistration, machines.processes, Message(kSelfUnregisteringText), file.path, kUnregister);
   }
   if (file.deviceInstall >= threshold) RemoveSystemIniDevice(machines.systemIni, outcome, file.path);
 }

@@ -15,6 +15,7 @@
 #include "file_machine.h"
 #include "ini_entries.h"
 #include "install_log.h"
+#include "processes.h"
 #include "questions.h"
 #include "registry_machine.h"
 #include "run_settings.h"
@@ -38,6 +39,7 @@ struct UninstallMachines {
   DdeClient& dde;
   Questions& questions;
   UninstallHost& host;
+  Processes& processes;
   const LeadBytes& leadBytes;  // of the code page the log's paths and keys are written in
   // Where the phases begin and what the drivers decide is recorded. The machines record the
   // calls made on them (and, through NoteTaker, what was decided about them).

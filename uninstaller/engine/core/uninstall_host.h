@@ -1,5 +1,5 @@
 // What the uninstall and the repair ask of the program around them beyond the machines: the
-// progress page, waits, the programs they start, and the log file itself.
+// progress page, waits, and the log file itself.
 #pragma once
 
 #include <cstddef>
@@ -34,11 +34,6 @@ class UninstallHost {
   virtual void FlushProgress() = 0;
   // Keeps the windows alive for that long.
   virtual void PumpMessages(unsigned milliseconds) = 0;
-  // Runs `program`, an existing file named by its full path, with `arguments` and waits for its
-  // end. The program is the one started (never a file found by a search), in its own folder.
-  virtual void RunAndWait(const std::string& program, const std::string& arguments) = 0;
-  // Starts a whole command line, shown normally, and does not wait.
-  virtual void StartCommand(const std::string& commandLine) = 0;
   // At most `count` bytes of the file from `offset`; none when it cannot be read.
   virtual std::optional<std::string> ReadFileAt(const std::string& path, std::uint64_t offset,
                                                 std::size_t count) = 0;
@@ -59,10 +54,6 @@ class ForwardingUninstallHost : public UninstallHost {
   void ShowFittedProgressText(const std::string& text) override { inner_.ShowFittedProgressText(text); }
   void FlushProgress() override { inner_.FlushProgress(); }
   void PumpMessages(unsigned milliseconds) override { inner_.PumpMessages(milliseconds); }
-  void RunAndWait(const std::string& program, const std::string& arguments) override {
-    inner_.RunAndWait(program, arguments);
-  }
-  void StartCommand(const std::string& commandLine) override { inner_.StartCommand(commandLine); }
   std::optional<std::string> ReadFileAt(const std::string& path, std::uint64_t offset, std::size_t count) override {
     return inner_.ReadFileAt(path, offset, count);
   }

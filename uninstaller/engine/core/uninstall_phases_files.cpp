@@ -174,7 +174,8 @@ PhaseEnd RegisterRestoredFiles(UninstallPass& pass) {
       const FileItem& file = files[i];
       if (kept[i] || file.lastInstall < pass.threshold || !RestoredInRollback(pass, file)) return;
       if (file.selfRegInstall < pass.threshold) return;
-      SelfRegister(pass.machines.selfRegistration, pass.Message(kSelfUnregisteringText), file.path, kRegister);
+      SelfRegister(pass.machines.selfRegistration, pass.machines.processes, pass.Message(kSelfUnregisteringText),
+                   file.path, kRegister);
     });
   };
   if (registerRestored(pass.log.files, pass.fileKept)) registerRestored(pass.log.systemFiles, pass.systemFileKept);

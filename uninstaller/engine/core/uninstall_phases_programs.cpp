@@ -27,7 +27,7 @@ PhaseEnd ExecutePrograms(UninstallPass& pass) {
       pass.Note("run program", program, ActionOutcome::kAbsent, "not run: names no existing program file");
       return;
     }
-    pass.machines.host.RunAndWait(call->program, call->arguments);
+    pass.machines.processes.RunAndWait(call->program, call->arguments);
   });
   return PhaseEnd::kNext;
 }

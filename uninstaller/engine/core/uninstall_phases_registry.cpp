@@ -91,7 +91,7 @@ PhaseEnd CallPerUserManager(UninstallPass& pass) {
   if (!path) return PhaseEnd::kNext;
   const std::string manager = pass.machines.files.NormalizePath(StringData(*path), false);
   if (const std::optional<std::string> command = PerUserManagerCommand(manager, *pass.log.perUserId)) {
-    pass.machines.host.StartCommand(*command);
+    pass.machines.processes.StartCommand(*command);
   }
   return PhaseEnd::kNext;
 }

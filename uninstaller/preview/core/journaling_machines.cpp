@@ -254,10 +254,6 @@ class JournalingSelfRegistrationMachine : public ForwardingSelfRegistrationMachi
   JournalingSelfRegistrationMachine(SelfRegistrationMachine& wrapped, Recorder& recorder)
       : ForwardingSelfRegistrationMachine(wrapped), recorder_(recorder) {}
 
-  void RunAndWait(const std::string& program, const std::string& arguments) override {
-    inner().RunAndWait(program, arguments);
-    recorder_.Made("run program", program + " " + arguments);
-  }
   std::unique_ptr<LoadedLibrary> LoadModule(const std::string& path) override {
     std::unique_ptr<LoadedLibrary> library = inner().LoadModule(path);
     if (!library) return nullptr;
@@ -369,9 +365,9 @@ class JournalingDdeClient : public ForwardingDdeClient {
   Recorder& recorder_;
 };
 
-class JournalingHost : public ForwardingUninstallHost {
+class JournalingProcesses : public ForwardingProcesses {
  public:
-  JournalingHost(UninstallHost& wrapped, Recorder& recorder) : ForwardingUninstallHost(wrapped), recorder_(recorder) {}
+  JournalingProcesses(Processes& wrapped, Recorder& recorder) : ForwardingProcesses(wrapped), recorder_(recorder) {}
 
   void RunAndWait(const std::string& program, const std::string& arguments) override {
     inner().RunAndWait(program, arguments);
@@ -381,6 +377,15 @@ class JournalingHost : public ForwardingUninstallHost {
     inner().StartCommand(commandLine);
     recorder_.Made("start program", commandLine);
   }
+
+ private:
+  Recorder& recorder_;
+};
+
+class JournalingHost : public ForwardingUninstallHost {
+ public:
+  JournalingHost(UninstallHost& wrapped, Recorder& recorder) : ForwardingUninstallHost(wrapped), recorder_(recorder) {}
+
   bool CutFile(const std::string& path, std::uint64_t size) override {
     return recorder_.Changed(inner().CutFile(path, size), "cut the log back to the earlier installations",
                              path + " (" + std::to_string(size) + " bytes)");
@@ -427,6 +432,7 @@ struct JournalingMachines::Parts {
         databaseEngine(wrapped.databaseEngine, recorder),
         dde(wrapped.dde, recorder),
         host(wrapped.host, recorder),
+        processes(wrapped.processes, recorder),
         repair(wrappedRepair, recorder),
         machines{files,
                  registry,
@@ -438,6 +444,7 @@ struct JournalingMachines::Parts {
                  dde,
                  wrapped.questions,
                  host,
+                 processes,
                  wrapped.leadBytes,
                  recorder} {}
 
@@ -451,6 +458,7 @@ struct JournalingMachines::Parts {
   JournalingDatabaseEngineMachine databaseEngine;
   JournalingDdeClient dde;
   JournalingHost host;
+  JournalingProcesses processes;
   JournalingRepairMachine repair;
   UninstallMachines machines;
 };

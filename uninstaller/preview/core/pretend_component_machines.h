@@ -34,7 +34,6 @@ class PretendSelfRegistrationMachine : public SelfRegistrationMachine {
   std::string ShortPath(const std::string& path) override { return looked_.ShortPath(path); }
   // A preview shows no progress page.
   void ShowProgress(const std::string&) override {}
-  void RunAndWait(const std::string&, const std::string&) override { failure_.Succeed(); }
   std::unique_ptr<RandomAccessFile> OpenForReading(const std::string& path) override {
     return looked_.OpenForReading(path);
   }

@@ -12,6 +12,7 @@ PretendMachines::PretendMachines(const LookedMachines& looked)
       databaseEngine(looked.databaseEngine, looked.registryLister, failure),
       dde(looked.dde, failure),
       host(files, looked.probe, failure),
+      processes(failure),
       repair(looked.repair, files, failure, looked.temporaryDirectory),
       leadBytes(looked.leadBytes) {}
 
@@ -19,7 +20,7 @@ UninstallMachines PretendMachines::Machines(UninstallHost& otherHost) {
   return UninstallMachines{files,      registry,           ini,
                            systemIni,  selfRegistration,   services,
                            databaseEngine, dde,            questions,
-                           otherHost,  leadBytes,
+                           otherHost,  processes,          leadBytes,
                            noJournal};
 }
 

@@ -58,6 +58,7 @@ class PretendMachines {
   PretendDdeClient dde;
   PretendQuestions questions;
   PretendUninstallHost host;
+  PretendProcesses processes;
   PretendRepairMachine repair;
   const LeadBytes& leadBytes;
   // The bundle's journal keeps nothing: the preview's journal is that of the journaling

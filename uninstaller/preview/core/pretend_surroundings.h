@@ -37,8 +37,6 @@ class PretendUninstallHost : public UninstallHost {
   void ShowFittedProgressText(const std::string&) override {}
   void FlushProgress() override {}
   void PumpMessages(unsigned) override {}
-  void RunAndWait(const std::string&, const std::string&) override { failure_.Succeed(); }
-  void StartCommand(const std::string&) override { failure_.Succeed(); }
   std::optional<std::string> ReadFileAt(const std::string& path, std::uint64_t offset, std::size_t count) override;
   // Predicts the cut (it succeeds when the file exists and may be written) and keeps the
   // shorter file in the overlay.
@@ -78,6 +76,17 @@ class PretendRepairMachine : public RepairMachine {
   PretendFailure& failure_;
   std::string temporaryDirectory_;
   unsigned nextNumber_ = 1;
+};
+
+// Nothing is started; starting is predicted to succeed.
+class PretendProcesses : public Processes {
+ public:
+  explicit PretendProcesses(PretendFailure& failure) : failure_(failure) {}
+  void RunAndWait(const std::string&, const std::string&) override { failure_.Succeed(); }
+  void StartCommand(const std::string&) override { failure_.Succeed(); }
+
+ private:
+  PretendFailure& failure_;
 };
 
 // The questions answered as a silent run answers them: nobody is asked, a shared file no

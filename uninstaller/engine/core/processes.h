@@ -1,0 +1,40 @@
+// The programs the removal and the repair start: the log's own programs, the per-user
+// manager, components that register themselves, and the installation programs a repair hands
+// its lists to.
+#pragma once
+
+#include <string>
+
+namespace dellwyn {
+
+class Processes {
+ public:
+  virtual ~Processes() = default;
+
+  // Runs `program`, an existing file named by its full path (never a file found by a search),
+  // with `arguments`, in its own folder, and waits for its end; the progress page shows the
+  // latest line first, so that it names what is waited for. A program that does not start is
+  // passed over.
+  virtual void RunAndWait(const std::string& program, const std::string& arguments) = 0;
+  // Starts a whole command line, shown normally, and does not wait.
+  virtual void StartCommand(const std::string& commandLine) = 0;
+};
+
+// Hands every call to other processes: the base of wrappers that change what some calls do.
+class ForwardingProcesses : public Processes {
+ public:
+  explicit ForwardingProcesses(Processes& inner) : inner_(inner) {}
+
+  void RunAndWait(const std::string& program, const std::string& arguments) override {
+    inner_.RunAndWait(program, arguments);
+  }
+  void StartCommand(const std::string& commandLine) override { inner_.StartCommand(commandLine); }
+
+ protected:
+  Processes& inner() { return inner_; }
+
+ private:
+  Processes& inner_;
+};
+
+}  // namespace dellwyn
