@@ -211,11 +211,12 @@ TEST_F(MainWindowTest, AWaitLastsItsTimeAndKeepsWindowsAnswering) {
   Windows().main = main;
   // A message posted during the wait is handled before the wait ends.
   const HWND other = CreateWindowExA(0, "STATIC", "before", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  SetTimer(other, 1, 200, RenameOnTimer);
+  SetTimer(other, 1, 100, RenameOnTimer);
   const auto start = std::chrono::steady_clock::now();
-  PumpMessages(3500);
+  PumpMessages(300);
   const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 3400);
+  // The background window's timer has a resolution of the system's timer step.
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 280);
   char text[16] = "";
   GetWindowTextA(other, text, sizeof text);
   EXPECT_STREQ("during", text);
