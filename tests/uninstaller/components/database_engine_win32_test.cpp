@@ -246,8 +246,11 @@ TEST_F(DatabaseEngineWin32, WithTheServerRunningAbortDeletesNothing) {
   EXPECT_EQ(1, Remove());
   const std::vector<testing_support::SeenDialog> seen = watcher.Seen();
   ASSERT_EQ(1u, seen.size());
-  EXPECT_EQ(MessageText(kUninstallCaption), seen[0].caption);
-  EXPECT_NE(seen[0].texts.end(), std::find(seen[0].texts.begin(), seen[0].texts.end(), MessageText(kStopInterbaseText)));
+  EXPECT_EQ("Uninstall", seen[0].caption);
+  const std::string stopServer =
+      "The local interbase server must be stopped before BDE can be uninstalled. Please shutdown the interbase "
+      "server and press the Retry button.";
+  EXPECT_NE(seen[0].texts.end(), std::find(seen[0].texts.begin(), seen[0].texts.end(), stopServer));
   EXPECT_EQ((std::vector<std::string>{"&Abort", "&Retry", "&Ignore"}), seen[0].buttons);
   EXPECT_TRUE(EngineKeysThere());
   EXPECT_EQ("1", UseCount().value_or("(none)"));

@@ -8,6 +8,7 @@
 
 #include "database_engine.h"
 #include "ini_entries.h"
+#include "message_ids.h"
 #include "pretend_world.h"
 #include "program_groups.h"
 #include "run_settings.h"
@@ -236,7 +237,7 @@ TEST_F(PretendMachinesTest, TheHostCutsTheLogOnlyInTheOverlayAndRunsNothing) {
   EXPECT_EQ(pretend.failure.reason, kReasonNoSuchFile);
   pretend.processes.RunAndWait("C:\\APP\\CLEANUP.EXE", "/quiet");
   pretend.processes.StartCommand("C:\\TOOLS\\TOVUSER.EXE /U \"user\"");
-  EXPECT_EQ(host.MessageText(kFirstMessageNumber), BuiltInMessage(kFirstMessageNumber));
+  EXPECT_EQ(host.MessageText(kInstallationLogsText), "Installation Logs");
 
   EXPECT_EQ(files.Content("C:\\APP\\INSTALL.LOG"), "first part|second part");
   ExpectNothingChanged();
@@ -266,7 +267,7 @@ TEST_F(PretendMachinesTest, QuestionsAreAnsweredAsASilentRunAnswersThem) {
   EXPECT_EQ(pretend.questions.AskSharedFileQuestion("Remove it?"), SharedFileAnswer::kKeep);
   EXPECT_EQ(pretend.questions.AskToStopServer(), ServerAnswer::kLeaveInstalled);
   EXPECT_FALSE(pretend.questions.AskInstallationPath("Demo", "C:\\SETUP\\SETUP.EXE"));
-  EXPECT_EQ(pretend.questions.MessageText(kFirstMessageNumber), BuiltInMessage(kFirstMessageNumber));
+  EXPECT_EQ(pretend.questions.MessageText(kProgramNameText), "Marlet Uninstall");
 }
 
 }  // namespace

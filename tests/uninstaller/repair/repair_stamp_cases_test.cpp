@@ -2,9 +2,7 @@
 // asks the newer-file question, and which goes into the installation's list with which line.
 #include <optional>
 
-#include "message_ids.h"
 #include "repair_fixture.h"
-#include "message_text.h"
 
 namespace dellwyn::testing {
 namespace {
@@ -144,9 +142,11 @@ TEST_F(RepairTest, NewerFileQuestionShowsBothDatesAndPath) {
   Repair();
 
   ASSERT_EQ(questions.asked.size(), 1u);
-  const std::string expected =
-      FillMessage(BuiltInMessage(kNewerFileText), {kPath, " 01-12-2026  10:00:01 ", " 01-12-2026  10:00:02 "});
-  EXPECT_EQ(questions.asked[0], expected);
+  EXPECT_EQ(questions.asked[0],
+            "The file 'C:\\APP\\APP.DLL' is newer than the original file installed. The date/time modified of "
+            "the original file is:\n\n           01-12-2026  10:00:01 \n\nThe date/time modified of the current "
+            "file is:\n\n           01-12-2026  10:00:02 \n\nDo you want to replace the current file with the "
+            "older version?");
 }
 
 struct AllAnswerCase {
