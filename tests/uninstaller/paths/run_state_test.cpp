@@ -50,22 +50,47 @@ TEST(ProgramFilesParentTest, ValueCutAtItsLastBackslash) {
   }
 }
 
-TEST(RunStateTest, ResetPutsTheStartValuesBack) {
-  RunState& state = dellwyn::Run();
+// The engine sees the Cancel button's flag itself, not a copy taken at the start: a cancel
+// raised while the removal runs reaches it.
+TEST(RunStateTest, TheEngineIsHandedTheRunsChoicesAndItsOneCancelFlag) {
+  RunState state;
   state.PlatformFamily = kOtherWindows;
-  state.SelfPath = "C:\\X\\UNINST.EXE";
+  state.NewShell = true;
+  state.SelfPath = "C:\\APP\\UNINST.EXE";
   state.ProgramFilesParent = "C:";
-  state.RemovalMethod = UninstallMethod::kRepair;
+  state.RemovalMethod = UninstallMethod::kCustom;
+  state.RollbackRequested = true;
+  state.SilentMode = true;
+  const RunSettings settings = SettingsOf(state);
+  EXPECT_EQ(settings.facts.platform.family, kOtherWindows);
+  EXPECT_TRUE(settings.facts.platform.newShell);
+  EXPECT_EQ(settings.facts.selfPath, "C:\\APP\\UNINST.EXE");
+  EXPECT_EQ(settings.facts.programFilesParent, "C:");
+  EXPECT_EQ(settings.choices.method, UninstallMethod::kCustom);
+  EXPECT_TRUE(settings.choices.rollback);
+  EXPECT_TRUE(settings.choices.silent);
+
+  EXPECT_FALSE(settings.cancelRequested);
+  state.CancelRequested = true;
+  EXPECT_TRUE(settings.cancelRequested);
+}
+
+// What the engine brought about adds to what the run knew before: a failure or a restart the
+// run had already met is not forgotten because the removal itself went well.
+TEST(RunStateTest, TheEnginesOutcomeAddsToTheRunsState) {
+  RunState state;
+  state.RunFailed = true;
   state.RebootNeeded = true;
-  state.WindowCaption = "Caption";
-  ResetRunState();
-  EXPECT_EQ(dellwyn::Run().PlatformFamily, 0);
-  EXPECT_EQ(dellwyn::Run().SelfPath, "");
-  EXPECT_EQ(dellwyn::Run().ProgramFilesParent, "");
-  EXPECT_EQ(dellwyn::Run().RemovalMethod, UninstallMethod::kNone);
-  EXPECT_FALSE(dellwyn::Run().RebootNeeded);
-  EXPECT_FALSE(dellwyn::Run().WindowCaption.has_value());
-  EXPECT_EQ(&dellwyn::Run(), &state) << "one instance for the whole process";
+  TakeOutcome(state, WorkOutcome{});
+  EXPECT_TRUE(state.RunFailed);
+  EXPECT_TRUE(state.RebootNeeded);
+
+  RunState fresh;
+  TakeOutcome(fresh, WorkOutcome{true, true, true, true});
+  EXPECT_TRUE(fresh.RebootNeeded);
+  EXPECT_TRUE(fresh.WorkAwaitsRestart);
+  EXPECT_TRUE(fresh.OwnFileDeleted);
+  EXPECT_TRUE(fresh.RunFailed);
 }
 
 }  // namespace
