@@ -1,21 +1,11 @@
 #include "files_win32.h"
 
-#include <windows.h>
-
 #include "file_machine_win32.h"
 #include "file_removal.h"
+#include "platform_win32.h"
 #include "system_lead_bytes_win32.h"
 
 namespace dellwyn {
-
-PlatformFacts ThisPlatform() {
-  // Should the call ever fail, the zeroed identifier counts as "not NT".
-  OSVERSIONINFOA version{};
-  version.dwOSVersionInfoSize = sizeof(version);
-  GetVersionExA(&version);
-  return PlatformFacts{version.dwPlatformId == VER_PLATFORM_WIN32_NT ? kNtFamily : kOtherWindows,
-                       version.dwMajorVersion > 3};
-}
 
 void DeleteAtRestart(const std::string& path) {
   Win32FileMachine machine;

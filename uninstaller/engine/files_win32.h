@@ -7,9 +7,6 @@
 
 namespace dellwyn {
 
-// The family and shell of the running system.
-PlatformFacts ThisPlatform();
-
 // Asks the system to delete `path` at the next start of Windows: through the pending
 // renames on the NT family, through a "NUL=" line in WININIT.INI on Windows 9x. Failures
 // are passed over.

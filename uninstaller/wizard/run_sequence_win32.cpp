@@ -75,12 +75,11 @@ void CarryOut(const InstallLog& log, const std::string& logPath, ItemDlg& wizard
   const RunSettings settings = SettingsOf(state);
   if (repair) {
     state.RepairMode = true;  // the shared-file question asks about newer files from now on
-    TakeOutcome(state, RunRepair(log, journaling.Machines(), journaling.Repair(), settings));
+    TakeOutcome(state, journaling.WithFailures(RunRepair(log, journaling.Machines(), journaling.Repair(), settings)));
   } else {
-    TakeOutcome(state, RunUninstall(log, logPath, journaling.Machines(), settings));
+    TakeOutcome(state, journaling.WithFailures(RunUninstall(log, logPath, journaling.Machines(), settings)));
     state.RollbackRequested = RollbackTaken(settings.choices);
   }
-  state.RunFailed = state.RunFailed || journaling.Failed();
 }
 
 // Someone asked for the removal: the user finished the wizard, or the command line asked for

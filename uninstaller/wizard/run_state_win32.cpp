@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "files_win32.h"
 #include "path_helpers_win32.h"
+#include "platform_win32.h"
 #include "registry_text_win32.h"
 #include "run_state.h"
 #include "shell_notify_win32.h"

@@ -35,9 +35,7 @@ class UninstallOutcomeTest : public UninstallTest, public ::testing::WithParamIn
     UninstallMachines inner = Machines();
     NoJournal nowhere;
     JournalingMachines journaling(inner, nullptr, nowhere, [] { return std::string("the fake's reason"); });
-    outcome = RunUninstall(log, kLogPath, journaling.Machines(), Settings());
-    // A change that failed outright fails the run, as the program takes it.
-    outcome.failed = outcome.failed || journaling.Failed();
+    outcome = journaling.WithFailures(RunUninstall(log, kLogPath, journaling.Machines(), Settings()));
   }
 };
 

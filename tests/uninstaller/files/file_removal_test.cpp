@@ -12,6 +12,7 @@
 
 #include "collected_journal.h"
 #include "fake_file_machine.h"
+#include "test_run_settings.h"
 
 namespace dellwyn {
 namespace {
@@ -38,7 +39,7 @@ class FileRemovalTest : public ::testing::Test {
   }
 
   FakeFileMachine machine;
-  SystemFacts facts{PlatformFacts{kNtFamily, true}, std::string(), std::string()};
+  SystemFacts facts = NtFacts();
   WorkOutcome outcome;
 };
 

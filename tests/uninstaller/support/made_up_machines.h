@@ -12,6 +12,7 @@
 #include "fake_uninstall_host.h"
 #include "run_settings.h"
 #include "scripted_questions.h"
+#include "test_run_settings.h"
 #include "uninstall_driver.h"
 
 namespace dellwyn {
@@ -43,7 +44,7 @@ struct MadeUpMachines {
 
   // A Windows NT family system with the new shell; the uninstaller's own file is nowhere in
   // the machines unless a test puts it there.
-  SystemFacts facts{PlatformFacts{kNtFamily, true}, std::string(), std::string()};
+  SystemFacts facts = NtFacts();
   RunChoices choices;
   bool cancelRequested = false;
 };

@@ -473,6 +473,9 @@ UninstallMachines& JournalingMachines::Machines() { return parts_->machines; }
 
 RepairMachine& JournalingMachines::Repair() { return parts_->repair; }
 
-bool JournalingMachines::Failed() const { return parts_->recorder.Failed(); }
+WorkOutcome JournalingMachines::WithFailures(WorkOutcome outcome) const {
+  outcome.failed = outcome.failed || parts_->recorder.Failed();
+  return outcome;
+}
 
 }  // namespace dellwyn

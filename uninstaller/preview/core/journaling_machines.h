@@ -29,8 +29,9 @@ class JournalingMachines {
 
   UninstallMachines& Machines();
   RepairMachine& Repair();
-  // Whether a change failed outright, or the removal noted a failure: the run failed.
-  bool Failed() const;
+  // `outcome` with the failures these machines saw: a change that failed outright, or a
+  // failure the removal noted, makes the run fail.
+  WorkOutcome WithFailures(WorkOutcome outcome) const;
 
  private:
   struct Parts;

@@ -1,0 +1,11 @@
+// The facts of the running Windows that reading a log and removing an installation depend on.
+#pragma once
+
+#include "platform_facts.h"
+
+namespace dellwyn {
+
+// The family and shell of the running system.
+PlatformFacts ThisPlatform();
+
+}  // namespace dellwyn
