@@ -26,6 +26,10 @@
 // Whether the sign answered "ACK" to the last time-zone step that could open the port.
 extern bool SignAcknowledged;
 
+namespace signlink {
+class SerialPort;
+}
+
 class TForm1 : public forms::Form {
  public:
   TForm1();
@@ -97,10 +101,9 @@ class TForm1 : public forms::Form {
   void SetSelRed();
   void SetSelBlackBold();
   // Sent on the port the time-zone step holds open.
-  void SendHourFormat();
+  void SendHourFormat(signlink::SerialPort& port);
 
  private:
-  int PortNumber() const;
   signlink::MessagePace MessagePace() const;
 
   // Clock (Unit1_clock.cpp)
@@ -110,6 +113,8 @@ class TForm1 : public forms::Form {
   void MaskEdit1MouseUp(forms::MouseButton button, forms::ShiftState shift, int x, int y);
   void DateTimePicker1DropDown();
   void DateTimeOKClick();
+  // The time-zone step's open port while the step clicks DateTimeOK; null otherwise.
+  signlink::SerialPort* ZoneStepPort = nullptr;
 
   // Time zone and daylight saving (Unit1_zone.cpp)
   void ComboBox15Change();

@@ -57,17 +57,17 @@ void TForm1::DateTimePicker1DropDown() {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The clock command, written on the port the time-zone step holds open.
+// The clock command, written on the port the time-zone step holds open and lends it.
 void TForm1::DateTimeOKClick() {
   const SYSTEMTIME picked = DateTimePicker1.Date();
   const korvel::CalendarDate date{picked.wYear, picked.wMonth, picked.wDay};
   const std::string field = FieldText(MaskEdit1);
   const long bias = korvel::PcBiasAt(date, korvel::ShownHour(field), korvel::ShownMinute(field));
   const signlink::ClockFields clock = korvel::ClockCommandFields(date, korvel::WeekdayOf(date), field, bias);
-  signlink::WriteCommand(signlink::ClockCommand(clock));
+  if (ZoneStepPort) signlink::WriteCommand(*ZoneStepPort, signlink::ClockCommand(clock));
 }
 
-void TForm1::SendHourFormat() {
+void TForm1::SendHourFormat(signlink::SerialPort& port) {
   const int sign = ComboBox1.ItemIndex() + 1;
-  signlink::WriteCommand(signlink::HourFormatCommand(sign, ComboBox2.ItemIndex() == 1));
+  signlink::WriteCommand(port, signlink::HourFormatCommand(sign, ComboBox2.ItemIndex() == 1));
 }

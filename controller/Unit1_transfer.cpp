@@ -3,9 +3,9 @@
 
 #include "message_dlg.h"
 #include "pause_win32.h"
-#include "serial_port_win32.h"
 #include "sign_commands.h"
 #include "sign_io_win32.h"
+#include "sign_port_operation.h"
 
 using namespace forms;
 
@@ -60,18 +60,14 @@ void TForm1::Button1Click() {
   }
   const std::string frame = signlink::MessageCommand(ComboBox1.ItemIndex() + 1, text, TrackBar1.Position());
 
-  if (signlink::OpenPort(PortNumber(), 9600) == INVALID_HANDLE_VALUE) {
-    MessageDlgYes("Open Com Error", DialogKind::Error);
-    return;
-  }
+  SignPortOperation message(SetComWindow, ComErrorBox::ErrorDialog);
+  if (!message.Opened()) return;
   ProgressBar1.SetPosition(0);
   ProgressBar1.SetMax(static_cast<int>(frame.size()));
-  const bool sent = signlink::WriteCommandPaced(frame, MessagePace(), [this] { ProgressBar1.StepBy(1); });
-  signlink::ClosePort();
-  if (!sent) {
+  signlink::WriteCommandPaced(message.Port(), frame, MessagePace(), [this] { ProgressBar1.StepBy(1); });
+  if (!message.Finish()) {
     // The rest of the message never left and the sign holds nothing it could show: the
-    // operator is told as for a port that could not be opened, and nothing more is sent.
-    MessageDlgYes("Open Com Error", DialogKind::Error);
+    // operator has been told as for a port that could not be opened, and nothing more is sent.
     StatusBar1.SetPanelText(0, "Sending Date&Time Error");
     ProgressBar1.SetPosition(0);
     return;

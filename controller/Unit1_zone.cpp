@@ -4,9 +4,9 @@
 #include "clock_math.h"
 #include "message_dlg.h"
 #include "pause_win32.h"
-#include "serial_port_win32.h"
 #include "sign_commands.h"
 #include "sign_io_win32.h"
+#include "sign_port_operation.h"
 #include "time_zones.h"
 
 using namespace forms;
@@ -15,21 +15,16 @@ bool SignAcknowledged = false;
 
 namespace {
 
-// The port of one operation: closed when the operation ends, however it ends.
-class PortOperation {
+// The step's open port, lent to the clock button for the length of its click.
+class LentPort {
  public:
-  explicit PortOperation(int portNumber) : open_(signlink::OpenPort(portNumber, 9600) != INVALID_HANDLE_VALUE) {}
-  ~PortOperation() { Close(); }
-  PortOperation(const PortOperation&) = delete;
-  PortOperation& operator=(const PortOperation&) = delete;
-  bool Open() const { return open_; }
-  void Close() {
-    if (open_) signlink::ClosePort();
-    open_ = false;
-  }
+  LentPort(signlink::SerialPort*& borrower, signlink::SerialPort& port) : borrower_(borrower) { borrower_ = &port; }
+  ~LentPort() { borrower_ = nullptr; }
+  LentPort(const LentPort&) = delete;
+  LentPort& operator=(const LentPort&) = delete;
 
  private:
-  bool open_;
+  signlink::SerialPort*& borrower_;
 };
 
 int CurrentYear() {
@@ -45,8 +40,6 @@ signlink::DaylightTransition Row(const ComboBox& year, const ComboBox& month, co
 }
 
 }  // namespace
-
-int TForm1::PortNumber() const { return SetComWindow ? SetComWindow->PortNumber : 1; }
 
 signlink::MessagePace TForm1::MessagePace() const {
   return SetComWindow ? SetComWindow->MessagePace : signlink::MessagePace::TickStep();
@@ -79,11 +72,9 @@ void TForm1::RebuildDayList(ComboBox& days, const ComboBox& months, const ComboB
 // The time-zone step: clock, hour format and time zone on one opening of the port, then
 // the sign's reply. The port is closed however the step ends.
 void TForm1::Button5Click() {
-  PortOperation port(PortNumber());
-  if (!port.Open()) {
-    MessageDlgYes("Open Com Error", DialogKind::Error);
-    return;  // nothing sent; SignAcknowledged keeps its value
-  }
+  SignPortOperation step(SetComWindow, ComErrorBox::ErrorDialog);
+  if (!step.Opened()) return;  // nothing sent; SignAcknowledged keeps its value
+  signlink::SerialPort& port = step.Port();
   const int zone = ComboBox12.ItemIndex() < 0 ? korvel::kUtcZoneIndex : ComboBox12.ItemIndex();
   signlink::TimeZoneFields fields;
   fields.start = Row(ComboBox20, ComboBox15, ComboBox16, CSpinEdit1, zone);
@@ -94,17 +85,18 @@ void TForm1::Button5Click() {
 
   // A command that did not go out, or a port that failed while the reply was awaited, ends
   // the step: the sign cannot have acknowledged anything.
-  DateTimeOK.Click();
-  if (!signlink::PortFailed()) {
-    signlink::Pause(50);
-    SendHourFormat();
+  {
+    LentPort lent(ZoneStepPort, port);
+    DateTimeOK.Click();
   }
-  if (!signlink::PortFailed()) {
+  if (!port.PortFailed()) {
     signlink::Pause(50);
-    signlink::WriteCommand(zoneCommand);
+    SendHourFormat(port);
   }
-  SignAcknowledged = !signlink::PortFailed() && signlink::ReadSignReply();
-  const bool failed = signlink::PortFailed();
-  port.Close();
-  if (failed) MessageDlgYes("Open Com Error", DialogKind::Error);
+  if (!port.PortFailed()) {
+    signlink::Pause(50);
+    signlink::WriteCommand(port, zoneCommand);
+  }
+  SignAcknowledged = !port.PortFailed() && signlink::ReadSignReply(port);
+  step.Finish();
 }

@@ -2,11 +2,9 @@
 
 #include <cstdio>
 
-#include "Usetcom.h"
-#include "application.h"
-#include "serial_port_win32.h"
 #include "sign_commands.h"
 #include "sign_io_win32.h"
+#include "sign_port_operation.h"
 
 using namespace forms;
 
@@ -42,16 +40,11 @@ void TSetID::OKClick() {
   if (MessageBoxA(Handle(), "     Confirm to Reset ID ?     ", "Confirm", MB_YESNO | MB_ICONQUESTION) != IDYES) {
     return;
   }
-  const int portNumber = SetComWindow ? SetComWindow->PortNumber : 1;
   // Fails cleanly, without touching its port, while a transfer holds the port.
-  if (signlink::OpenPort(portNumber, 9600) == INVALID_HANDLE_VALUE) {
-    MessageBoxA(Handle(), "Open Com Error", Application::Instance().Title().c_str(), MB_OK);
-    return;
-  }
-  const bool sent = signlink::WriteCommand(signlink::ResetIdCommand(ComboBox1.ItemIndex() + 1));
-  signlink::ClosePort();
-  // A command cut short by a port that failed is told as a port that could not be opened.
-  if (!sent) MessageBoxA(Handle(), "Open Com Error", Application::Instance().Title().c_str(), MB_OK);
+  SignPortOperation reset(SetComWindow, ComErrorBox::PlainBox, Handle());
+  if (!reset.Opened()) return;
+  signlink::WriteCommand(reset.Port(), signlink::ResetIdCommand(ComboBox1.ItemIndex() + 1));
+  reset.Finish();
 }
 
 void TSetID::CancelClick() { Close(); }

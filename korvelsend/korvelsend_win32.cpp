@@ -28,20 +28,19 @@ using signlink::SystemMessage;
 class ComLine : public korvelsend::SignLine {
  public:
   explicit ComLine(std::string device) : device_(std::move(device)) {}
-  ~ComLine() override { Close(); }
 
   korvelsend::LineOpen Open(std::string* reason) override {
-    if (signlink::OpenPortDevice(device_, 9600) != INVALID_HANDLE_VALUE) return korvelsend::LineOpen::Opened;
+    if (port_.OpenPortDevice(device_, 9600)) return korvelsend::LineOpen::Opened;
     const DWORD code = GetLastError();
     *reason = SystemMessage(code);
     // Windows answers a port that another program has open with access denied.
     return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ? korvelsend::LineOpen::Busy
                                                                           : korvelsend::LineOpen::CannotOpen;
   }
-  bool WriteByte(unsigned char value) override { return signlink::WritePortByte(value); }
-  int ReadByte(unsigned char* target) override { return signlink::ReadPortByte(target); }
-  std::string FailureReason() const override { return signlink::PortFailure(); }
-  void Close() override { signlink::ClosePort(); }
+  bool WriteByte(unsigned char value) override { return port_.WritePortByte(value); }
+  int ReadByte(unsigned char* target) override { return port_.ReadPortByte(target); }
+  std::string FailureReason() const override { return port_.PortFailure(); }
+  void Close() override { port_.ClosePort(); }
   void Pause(unsigned milliseconds) override { signlink::PausePrecise(milliseconds); }
   // The window's own pause: until the tick count moves on (a console program has no window
   // messages to handle meanwhile), or the fixed pace given.
@@ -55,6 +54,7 @@ class ComLine : public korvelsend::SignLine {
 
  private:
   std::string device_;
+  signlink::SerialPort port_;
 };
 
 class WindowsClock : public korvelsend::PcClock {

@@ -4,8 +4,6 @@
 
 namespace signlink {
 
-HANDLE PortHandle = INVALID_HANDLE_VALUE;
-
 namespace {
 
 const DWORD kQueueSize = 1024;
@@ -13,11 +11,10 @@ const DWORD kReadTotalTimeoutMs = 1100;
 // A byte takes about 1 ms at 9600 baud; a write that has not gone out in a second never will.
 const DWORD kWriteTotalTimeoutMs = 1000;
 
-std::string portFailure;
-
-void NoteFailure(const std::string& what) {
-  if (portFailure.empty()) portFailure = what;
-}
+// One port, one operation. Windows itself refuses a second open of a COM port, but Wine
+// does not, and a second window (the ID reset) may try while a transfer waits in Pause: a
+// second SerialPort is refused here and the running operation's port is left alone.
+bool portHeld = false;
 
 // Every read waits for its one byte at most 1100 ms and no multiplier lengthens it; every
 // write gives up after a second. The port's earlier owner may have left any of these at zero,
@@ -59,45 +56,47 @@ bool ApplyLineState(HANDLE port, int baudRate) {
 
 }  // namespace
 
-HANDLE OpenPort(int portNumber, int baudRate) {
+bool SerialPort::OpenPort(int portNumber, int baudRate) {
   if (portNumber < 1 || portNumber > 8) portNumber = 1;
   char name[] = "COM1";
   name[3] = static_cast<char>('0' + portNumber);
   return OpenPortDevice(name, baudRate);
 }
 
-HANDLE OpenPortDevice(const std::string& deviceName, int baudRate) {
-  // One port, one operation. Windows itself refuses a second open of a COM port, but Wine
-  // does not, and a second window (the ID reset) may try while a transfer waits in Pause:
-  // refuse it here and leave the running operation's handle alone.
-  if (PortHandle != INVALID_HANDLE_VALUE) {
+bool SerialPort::OpenPortDevice(const std::string& deviceName, int baudRate) {
+  if (portHeld) {
     SetLastError(ERROR_ACCESS_DENIED);
-    return INVALID_HANDLE_VALUE;
+    return false;
   }
 
   const HANDLE port =
       CreateFileA(deviceName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (port == INVALID_HANDLE_VALUE) return INVALID_HANDLE_VALUE;
+  if (port == INVALID_HANDLE_VALUE) return false;
 
   SetupComm(port, kQueueSize, kQueueSize);  // recommended sizes: a driver may keep its own
   if (!ApplyTimeouts(port) || !ApplyLineState(port, baudRate)) {
     const DWORD cause = GetLastError();
     CloseHandle(port);
     SetLastError(cause);
-    return INVALID_HANDLE_VALUE;
+    return false;
   }
   // Windows empties a port's queues when it is opened; Wine keeps what arrived while the
   // port was closed, such as the rest of a reply an earlier operation gave up waiting for,
   // which must not pass for this operation's answer.
   PurgeComm(port, PURGE_RXCLEAR);
-  portFailure.clear();
-  PortHandle = port;
-  return PortHandle;
+  failure_.clear();
+  handle_ = port;
+  portHeld = true;
+  return true;
 }
 
-bool WritePortByte(unsigned char value) {
+void SerialPort::NoteFailure(const std::string& what) {
+  if (failure_.empty()) failure_ = what;
+}
+
+bool SerialPort::WritePortByte(unsigned char value) {
   DWORD written = 0;
-  if (!WriteFile(PortHandle, &value, 1, &written, nullptr)) {
+  if (!WriteFile(handle_, &value, 1, &written, nullptr)) {
     NoteFailure(SystemMessage(GetLastError()));
     return false;
   }
@@ -108,11 +107,11 @@ bool WritePortByte(unsigned char value) {
   return true;
 }
 
-int ReadPortByte(unsigned char* target) {
+int SerialPort::ReadPortByte(unsigned char* target) {
   if (PortFailed()) return -1;  // nothing will come through a port that has failed
   unsigned char byte = 0;
   DWORD read = 0;
-  if (!ReadFile(PortHandle, &byte, 1, &read, nullptr)) {
+  if (!ReadFile(handle_, &byte, 1, &read, nullptr)) {
     NoteFailure(SystemMessage(GetLastError()));
     return -1;
   }
@@ -121,13 +120,11 @@ int ReadPortByte(unsigned char* target) {
   return 1;
 }
 
-bool PortFailed() { return !portFailure.empty(); }
-
-const std::string& PortFailure() { return portFailure; }
-
-void ClosePort() {
-  if (PortHandle != INVALID_HANDLE_VALUE) CloseHandle(PortHandle);
-  PortHandle = INVALID_HANDLE_VALUE;
+void SerialPort::ClosePort() {
+  if (handle_ == INVALID_HANDLE_VALUE) return;
+  CloseHandle(handle_);
+  handle_ = INVALID_HANDLE_VALUE;
+  portHeld = false;
 }
 
 }  // namespace signlink

@@ -205,11 +205,12 @@ TEST_F(TransferTest, PortThatCannotBeOpenedSendsNothing) {
   for (const auto& c : cases) {
     sign.StartRecording();
     SetCom->PortNumber = c.port;
+    signlink::SerialPort held;
     if (c.holdPort) {
-      ASSERT_NE(signlink::OpenPort(1, 9600), INVALID_HANDLE_VALUE);
+      ASSERT_TRUE(held.OpenPort(1, 9600));
     }
     const auto boxes = Transfer();
-    if (c.holdPort) signlink::ClosePort();
+    held.ClosePort();
     EXPECT_EQ(boxes, std::vector<std::string>{"Open Com Error"}) << c.what;
     EXPECT_TRUE(form->Button1.Enabled()) << c.what;
     PumpFor(200);
@@ -248,11 +249,14 @@ TEST_F(TransferTest, TimeZoneFrameCarriesBothRowsInUtc) {
   }
 }
 
-// Runs `BetweenSteps` once, in the first pause of a transfer that finds the port closed (the
+// Whether no operation holds the port: this test can open it (and gives it back at once).
+bool PortIsFree() { return signlink::SerialPort().OpenPort(1, 9600); }
+
+// Runs `BetweenSteps` once, in the first pause of a transfer that finds the port free (the
 // 200 ms after the message), then handles messages as the application does.
 void (*BetweenSteps)() = nullptr;
 void PumpActingBetweenSteps() {
-  if (BetweenSteps && signlink::PortHandle == INVALID_HANDLE_VALUE) {
+  if (BetweenSteps && PortIsFree()) {
     const auto act = BetweenSteps;
     BetweenSteps = nullptr;
     act();
@@ -261,8 +265,9 @@ void PumpActingBetweenSteps() {
 }
 void PumpAsTheApplication() { forms::Application::Instance().ProcessMessages(); }
 
+signlink::SerialPort takenPort;
 void PullTheAdapter() { SetCom->PortNumber = 5; }
-void TakeThePort() { signlink::OpenPort(1, 9600); }
+void TakeThePort() { takenPort.OpenPort(1, 9600); }
 
 // An "ACK" left from the previous transfer must not report a time-zone step that sent nothing.
 TEST_F(TransferTest, TimeZoneStepThatCannotOpenThePortIsNoSuccess) {
@@ -283,7 +288,7 @@ TEST_F(TransferTest, TimeZoneStepThatCannotOpenThePortIsNoSuccess) {
     signlink::SetPauseMessagePump(PumpActingBetweenSteps);
     const auto boxes = Transfer();
     signlink::SetPauseMessagePump(PumpAsTheApplication);
-    signlink::ClosePort();  // a port taken is given back
+    takenPort.ClosePort();  // a port taken is given back
 
     EXPECT_EQ(BetweenSteps, nullptr) << c.what << ": the step ran between the two openings";
     EXPECT_EQ(boxes, std::vector<std::string>{"Open Com Error"}) << c.what;
@@ -377,7 +382,7 @@ TEST_F(SignIdTest, ChosenIdIsSentAsElevenBytesAndThePortClosed) {
     DialogWatcher watcher("&Yes");
     SetID->OK.Click();
     EXPECT_EQ(idLine.WaitForBytes(11), c.bytes);
-    EXPECT_EQ(signlink::PortHandle, INVALID_HANDLE_VALUE) << "port closed";
+    EXPECT_TRUE(PortIsFree()) << "port closed";
     const auto seen = watcher.Seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].texts.back(), "     Confirm to Reset ID ?     ");
@@ -510,7 +515,7 @@ TEST_F(CutLineTest, LineCutMidMessageIsAPortFailure) {
   EXPECT_EQ(boxes, std::vector<std::string>{"Open Com Error"});
   EXPECT_EQ(form->StatusBar1.PanelText(0), "Sending Date&Time Error");
   EXPECT_TRUE(form->Button1.Enabled());
-  EXPECT_EQ(signlink::PortHandle, INVALID_HANDLE_VALUE) << "the port is closed";
+  EXPECT_TRUE(PortIsFree()) << "the port is closed";
   EXPECT_EQ(form->ProgressBar1.Position(), 0);
   EXPECT_EQ(cut.ReceivedBytes(), "<ID01><L1><PB><FE><M") << "the bytes before the cut";
 }

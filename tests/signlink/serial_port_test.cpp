@@ -21,10 +21,7 @@ class SerialPortTest : public ::testing::Test {
     com1.StartRecording();
     com8.StartRecording();
   }
-  void TearDown() override {
-    ClosePort();
-    com1.SetReply("ack");
-  }
+  void TearDown() override { com1.SetReply("ack"); }
 
   // A time-zone command for sign 1: the command the sign answers.
   static std::string ZoneCommand() {
@@ -45,9 +42,11 @@ TEST_F(SerialPortTest, EveryByteValueArrivesExactlyAndInOrder) {
   for (int value = 0; value < 256; ++value) bytes += static_cast<char>(value);
   bytes += MessageCommand(1, "HELLO <U41>", 2);
 
-  ASSERT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE);
-  WriteCommand(bytes);
-  ClosePort();
+  {
+    SerialPort port;
+    ASSERT_TRUE(port.OpenPort(1, 9600));
+    WriteCommand(port, bytes);
+  }
 
   EXPECT_EQ(Printable(com1.WaitForBytes(bytes.size())), Printable(bytes));
 }
@@ -62,9 +61,11 @@ TEST_F(SerialPortTest, PortNumbersOutsideOneToEightMeanCom1) {
     com8.StartRecording();
     const std::string marker = "port " + std::to_string(c.portNumber);
 
-    ASSERT_NE(OpenPort(c.portNumber, 9600), INVALID_HANDLE_VALUE) << marker;
-    WriteCommand(marker);
-    ClosePort();
+    {
+      SerialPort port;
+      ASSERT_TRUE(port.OpenPort(c.portNumber, 9600)) << marker;
+      WriteCommand(port, marker);
+    }
 
     SimulatedSign& expected = c.expectedCom == 1 ? com1 : com8;
     SimulatedSign& other = c.expectedCom == 1 ? com8 : com1;
@@ -74,27 +75,35 @@ TEST_F(SerialPortTest, PortNumbersOutsideOneToEightMeanCom1) {
 }
 
 TEST_F(SerialPortTest, PortWithoutDeviceCannotBeOpened) {
-  EXPECT_EQ(OpenPort(5, 9600), INVALID_HANDLE_VALUE);
-  EXPECT_EQ(PortHandle, INVALID_HANDLE_VALUE);
+  SerialPort missing;
+  EXPECT_FALSE(missing.OpenPort(5, 9600));
+  EXPECT_EQ(missing.PortHandle(), INVALID_HANDLE_VALUE);
   // The failed open must not block the next operation.
-  EXPECT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE);
+  SerialPort next;
+  EXPECT_TRUE(next.OpenPort(1, 9600));
 }
 
 TEST_F(SerialPortTest, SecondOpenWhileHeldFailsAndLeavesTheFirstWorking) {
-  const HANDLE first = OpenPort(1, 9600);
-  ASSERT_NE(first, INVALID_HANDLE_VALUE);
+  {
+    SerialPort first;
+    ASSERT_TRUE(first.OpenPort(1, 9600));
+    const HANDLE held = first.PortHandle();
 
-  EXPECT_EQ(OpenPort(1, 9600), INVALID_HANDLE_VALUE);
-  EXPECT_EQ(OpenPort(8, 9600), INVALID_HANDLE_VALUE);  // any port: there is one link
-  EXPECT_EQ(PortHandle, first);
+    SerialPort second;
+    EXPECT_FALSE(second.OpenPort(1, 9600));
+    EXPECT_FALSE(second.OpenPort(8, 9600));  // any port: there is one link
+    second.ClosePort();                      // closing a port never opened frees nothing
+    EXPECT_EQ(first.PortHandle(), held);
+    EXPECT_FALSE(SerialPort().OpenPort(1, 9600));
 
-  WriteCommand("still mine");
-  EXPECT_EQ(com1.WaitForBytes(10), "still mine");
-  EXPECT_EQ(com8.ReceivedBytes(), "");
-  ClosePort();
+    WriteCommand(first, "still mine");
+    EXPECT_EQ(com1.WaitForBytes(10), "still mine");
+    EXPECT_EQ(com8.ReceivedBytes(), "");
+  }
 
-  // Free again once the holder has closed.
-  EXPECT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE);
+  // Free again once the holder has gone.
+  SerialPort next;
+  EXPECT_TRUE(next.OpenPort(1, 9600));
 }
 
 // Whatever another program left on the port (handshaking that waits for a CTS the cable lacks,
@@ -118,11 +127,12 @@ TEST_F(SerialPortTest, LineSettingsAreAppliedOverWhatThePortWasLeftWith) {
   ASSERT_TRUE(SetCommTimeouts(other, &forEver));
   CloseHandle(other);
 
-  ASSERT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE);
+  SerialPort port;
+  ASSERT_TRUE(port.OpenPort(1, 9600));
   DCB line;
   ZeroMemory(&line, sizeof line);
   line.DCBlength = sizeof line;
-  ASSERT_TRUE(GetCommState(PortHandle, &line));
+  ASSERT_TRUE(GetCommState(port.PortHandle(), &line));
   EXPECT_EQ(line.BaudRate, 9600u);
   EXPECT_EQ(line.ByteSize, 8);
   EXPECT_EQ(line.Parity, NOPARITY);
@@ -134,7 +144,7 @@ TEST_F(SerialPortTest, LineSettingsAreAppliedOverWhatThePortWasLeftWith) {
   EXPECT_NE(line.fRtsControl, static_cast<DWORD>(RTS_CONTROL_HANDSHAKE));
   EXPECT_NE(line.fDtrControl, static_cast<DWORD>(DTR_CONTROL_HANDSHAKE));
   COMMTIMEOUTS timeouts;
-  ASSERT_TRUE(GetCommTimeouts(PortHandle, &timeouts));
+  ASSERT_TRUE(GetCommTimeouts(port.PortHandle(), &timeouts));
   EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, 1100u);
   EXPECT_EQ(timeouts.ReadTotalTimeoutMultiplier, 0u);
   EXPECT_EQ(timeouts.ReadIntervalTimeout, 0u);
@@ -143,15 +153,16 @@ TEST_F(SerialPortTest, LineSettingsAreAppliedOverWhatThePortWasLeftWith) {
   EXPECT_LE(timeouts.WriteTotalTimeoutConstant, 5000u);
 
   // And the line still carries every byte.
-  WriteCommand("settled");
+  WriteCommand(port, "settled");
   EXPECT_EQ(com1.WaitForBytes(7), "settled");
 }
 
 TEST_F(SerialPortTest, ReadTimesOutWithoutTouchingTheTarget) {
-  ASSERT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE);
+  SerialPort port;
+  ASSERT_TRUE(port.OpenPort(1, 9600));
   unsigned char target = 0x5A;
   const DWORD start = GetTickCount();
-  EXPECT_EQ(ReadPortByte(&target), 0);
+  EXPECT_EQ(port.ReadPortByte(&target), 0);
   const DWORD elapsed = GetTickCount() - start;
   EXPECT_EQ(target, 0x5A);
   // About 1.1 s: certainly not at once, and certainly not forever.
@@ -172,10 +183,10 @@ TEST_F(SerialPortTest, SignReplyDecidesAcknowledgement) {
   };
   for (const auto& c : cases) {
     com1.SetReply(c.mode);
-    ASSERT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE) << c.mode;
-    WriteCommand(ZoneCommand());
-    EXPECT_EQ(ReadSignReply(), c.acknowledged) << c.mode;
-    ClosePort();
+    SerialPort port;
+    ASSERT_TRUE(port.OpenPort(1, 9600)) << c.mode;
+    WriteCommand(port, ZoneCommand());
+    EXPECT_EQ(ReadSignReply(port), c.acknowledged) << c.mode;
   }
 }
 
@@ -183,17 +194,19 @@ TEST_F(SerialPortTest, ReplyLeftFromAnEarlierOperationIsNotTakenByTheNext) {
   // The sign answers after the operation has given up and closed the port: its "ACK" waits in
   // the line, and the next operation, whose sign says nothing, must not take it for its own.
   com1.SetReply("late 300");
-  ASSERT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE);
-  WriteCommand(ZoneCommand());
-  ClosePort();
+  {
+    SerialPort earlier;
+    ASSERT_TRUE(earlier.OpenPort(1, 9600));
+    WriteCommand(earlier, ZoneCommand());
+  }
   ASSERT_EQ(com1.WaitForReplyBytes(3), "ACK") << "the sign answered while the port was closed";
   Sleep(100);  // and the answer has gone through the line
 
   com1.SetReply("silent");
-  ASSERT_NE(OpenPort(1, 9600), INVALID_HANDLE_VALUE);
-  WriteCommand(ZoneCommand());
-  EXPECT_FALSE(ReadSignReply());
-  ClosePort();
+  SerialPort next;
+  ASSERT_TRUE(next.OpenPort(1, 9600));
+  WriteCommand(next, ZoneCommand());
+  EXPECT_FALSE(ReadSignReply(next));
 }
 
 // COM3 of the CTest entry signlink_cut_line_tests: a sign whose line is cut after five bytes,
@@ -204,21 +217,21 @@ TEST(CutLineTest, WritesAndReadsOnACutLineFail) {
   } catch (const std::exception&) {
     GTEST_SKIP() << "no sign on COM3 (CTest entry signlink_cut_line_tests)";
   }
-  ASSERT_NE(OpenPort(3, 9600), INVALID_HANDLE_VALUE);
-  EXPECT_FALSE(PortFailed());
+  SerialPort port;
+  ASSERT_TRUE(port.OpenPort(3, 9600));
+  EXPECT_FALSE(port.PortFailed());
   int written = 0;
   for (; written < 200; ++written) {
-    if (!WritePortByte('0' + written % 10)) break;
+    if (!port.WritePortByte('0' + written % 10)) break;
     Sleep(10);  // let the sign take each byte before the next
   }
   EXPECT_GE(written, 5) << "the bytes before the cut went out";
   EXPECT_LT(written, 200) << "a write on the cut line failed";
-  EXPECT_TRUE(PortFailed());
-  EXPECT_FALSE(PortFailure().empty());
+  EXPECT_TRUE(port.PortFailed());
+  EXPECT_FALSE(port.PortFailure().empty());
   unsigned char target = 0x5A;
-  EXPECT_EQ(ReadPortByte(&target), -1);
+  EXPECT_EQ(port.ReadPortByte(&target), -1);
   EXPECT_EQ(target, 0x5A);
-  ClosePort();
 }
 
 }  // namespace

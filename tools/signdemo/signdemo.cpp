@@ -50,21 +50,34 @@ TimeZoneFields PcZoneWithoutDaylightSaving(int year) {
   return zone;
 }
 
-bool SendTimeZoneStep(int port) {
-  if (OpenPort(port, 9600) == INVALID_HANDLE_VALUE) {
+bool SendTimeZoneStep(int portNumber) {
+  SerialPort port;
+  if (!port.OpenPort(portNumber, 9600)) {
     std::printf("Open Com Error\n");
     return false;
   }
   const ClockFields clock = UtcClockNow();
-  WriteCommand(ClockCommand(clock));
+  WriteCommand(port, ClockCommand(clock));
   Pause(50);
-  WriteCommand(HourFormatCommand(kSign, false));
+  WriteCommand(port, HourFormatCommand(kSign, false));
   Pause(50);
-  WriteCommand(TimeZoneCommand(kSign, PcZoneWithoutDaylightSaving(clock.year)));
-  const bool acknowledged = ReadSignReply();
-  if (PortFailed()) std::printf("Open Com Error (the port failed: %s)\n", PortFailure().c_str());
-  ClosePort();
+  WriteCommand(port, TimeZoneCommand(kSign, PcZoneWithoutDaylightSaving(clock.year)));
+  const bool acknowledged = ReadSignReply(port);
+  if (port.PortFailed()) std::printf("Open Com Error (the port failed: %s)\n", port.PortFailure().c_str());
   return acknowledged;
+}
+
+bool SendSignMessage(int portNumber, const std::string& message) {
+  SerialPort port;
+  if (!port.OpenPort(portNumber, 9600)) {
+    std::printf("Open Com Error\n");
+    return false;
+  }
+  if (!WriteCommandPaced(port, MessageCommand(kSign, message, kDefaultSpeed), MessagePace::TickStep(), nullptr)) {
+    std::printf("Open Com Error (the port failed while sending)\n");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -74,16 +87,7 @@ int main(int argc, char** argv) {
   const int port = argc > 2 ? std::atoi(argv[2]) : 1;
 
   std::printf("Sending \"%s\" to sign %02d on COM%d ...\n", message.c_str(), kSign, port < 1 || port > 8 ? 1 : port);
-  if (OpenPort(port, 9600) == INVALID_HANDLE_VALUE) {
-    std::printf("Open Com Error\n");
-    return 1;
-  }
-  const bool sent = WriteCommandPaced(MessageCommand(kSign, message, kDefaultSpeed), MessagePace::TickStep(), nullptr);
-  ClosePort();
-  if (!sent) {
-    std::printf("Open Com Error (the port failed while sending)\n");
-    return 1;
-  }
+  if (!SendSignMessage(port, message)) return 1;
   Pause(200);
 
   std::printf("Sending clock, hour format and time zone ...\n");
