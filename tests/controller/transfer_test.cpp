@@ -213,7 +213,7 @@ TEST_F(TransferTest, PortThatCannotBeOpenedSendsNothing) {
     held.ClosePort();
     EXPECT_EQ(boxes, std::vector<std::string>{"Open Com Error"}) << c.what;
     EXPECT_TRUE(form->Button1.Enabled()) << c.what;
-    PumpFor(200);
+    sign.SettleLine();
     EXPECT_EQ(sign.ReceivedBytes(), "") << c.what;
   }
 }
@@ -295,7 +295,7 @@ TEST_F(TransferTest, TimeZoneStepThatCannotOpenThePortIsNoSuccess) {
     EXPECT_FALSE(SignAcknowledged) << c.what;
     EXPECT_EQ(form->StatusBar1.PanelText(0), "Sending Date&Time Error") << c.what;
     EXPECT_TRUE(form->Button1.Enabled()) << c.what;
-    PumpFor(200);
+    sign.SettleLine();
     const auto frames = sign.WaitForFrames(1);
     ASSERT_EQ(frames.size(), 1u) << c.what << ": the message only";
     EXPECT_EQ(frames[0].kind, "message") << c.what;
@@ -306,7 +306,7 @@ TEST_F(TransferTest, EmptyEditorSendsNothing) {
   SetMessage("");
   const auto boxes = Transfer();
   EXPECT_EQ(boxes, std::vector<std::string>{" No message to transfer! "});
-  PumpFor(200);
+  sign.SettleLine();
   EXPECT_EQ(sign.ReceivedBytes(), "");
   EXPECT_TRUE(form->Button1.Enabled());
 }
@@ -388,6 +388,7 @@ TEST_F(SignIdTest, ChosenIdIsSentAsElevenBytesAndThePortClosed) {
     EXPECT_EQ(seen[0].texts.back(), "     Confirm to Reset ID ?     ");
     EXPECT_EQ(seen[0].buttons, (std::vector<std::string>{"&Yes", "&No"}));
   }
+  sign.SettleLine();
   EXPECT_EQ(sign.ReceivedBytes(), "") << "the transfers' line heard nothing";
 }
 
@@ -395,8 +396,8 @@ TEST_F(SignIdTest, NoNeverOpensThePort) {
   SetCom->PortNumber = 5;  // had it opened the port, "Open Com Error" would show
   DialogWatcher watcher("&No");
   SetID->OK.Click();
-  PumpFor(200);
   EXPECT_EQ(watcher.Seen().size(), 1u) << "only the question";
+  sign.SettleLine();
   EXPECT_EQ(sign.ReceivedBytes(), "");
 }
 

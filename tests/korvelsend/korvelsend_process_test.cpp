@@ -178,6 +178,25 @@ class KorvelsendProcessTest : public ::testing::Test {
     return bytes;
   }
 
+  // Everything the sign has received until now, with nothing still on its way: the test puts
+  // a marker on the line behind whatever was sent and waits for the marker to arrive.
+  std::string ReceivedUntilNow() {
+    static const std::string kMarker = "#end of step#";  // no "<ID": the sign takes no frame in it
+    const int line = open(link_.c_str(), O_WRONLY | O_NOCTTY);
+    EXPECT_GE(line, 0) << "the test cannot write on the line";
+    if (line < 0) return Received();
+    EXPECT_EQ(write(line, kMarker.data(), kMarker.size()), static_cast<ssize_t>(kMarker.size()));
+    close(line);
+    std::string bytes = Received();
+    for (int i = 0; i < 250 && bytes.find(kMarker) == std::string::npos; ++i) {
+      std::this_thread::sleep_for(20ms);
+      bytes = Received();
+    }
+    const std::size_t marker = bytes.rfind(kMarker);
+    EXPECT_NE(marker, std::string::npos) << "the marker did not arrive";
+    return marker == std::string::npos ? bytes : bytes.substr(0, marker);
+  }
+
   std::vector<Frame> Frames(std::size_t atLeast) {
     std::vector<Frame> frames;
     for (const auto& f : LogLines("F", atLeast)) {
@@ -260,8 +279,7 @@ TEST_F(KorvelsendProcessTest, PortHeldByAnotherProgramIsRefused) {
   const Outcome notATty = Run({"--port", log_, "--message", "HELLO"});
   EXPECT_EQ(notATty.code, kExitPortCannotOpen);
 
-  std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(Received(), "") << "nothing reached the sign";
+  EXPECT_EQ(ReceivedUntilNow(), "") << "nothing reached the sign";
 
   // Free again once the other program has let go.
   EXPECT_EQ(Run({"--port", link_, "--message", "HELLO"}).code, kExitOk);
@@ -279,7 +297,7 @@ TEST_F(KorvelsendProcessTest, PrintForAFixedTimeInThePcsZone) {
             "<ID00><SS>2402071510003007<E>\n"
             "<ID00><FA>035<E>\n"
             "<ID00><SA>24033101241027021010026<E>\n");
-  EXPECT_EQ(Received(), "") << "--print opens no port";
+  EXPECT_EQ(ReceivedUntilNow(), "") << "--print opens no port";
 }
 
 // The message's bytes as the sign's time stamps space them: 16 ms apart by default on Linux,
@@ -357,7 +375,7 @@ TEST_F(KorvelsendProcessTest, BadArgumentsSendNothing) {
   const Outcome help = Run({"--help"});
   EXPECT_EQ(help.code, kExitOk);
   EXPECT_NE(help.out.find("Exit codes:"), std::string::npos);
-  EXPECT_EQ(Received(), "");
+  EXPECT_EQ(ReceivedUntilNow(), "");
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ TEST_F(SerialPortTest, PortNumbersOutsideOneToEightMeanCom1) {
     SimulatedSign& expected = c.expectedCom == 1 ? com1 : com8;
     SimulatedSign& other = c.expectedCom == 1 ? com8 : com1;
     EXPECT_EQ(expected.WaitForBytes(marker.size()), marker) << marker;
+    other.SettleLine();
     EXPECT_EQ(other.ReceivedBytes(), "") << marker;
   }
 }
@@ -98,6 +99,7 @@ TEST_F(SerialPortTest, SecondOpenWhileHeldFailsAndLeavesTheFirstWorking) {
 
     WriteCommand(first, "still mine");
     EXPECT_EQ(com1.WaitForBytes(10), "still mine");
+    com8.SettleLine();
     EXPECT_EQ(com8.ReceivedBytes(), "");
   }
 

@@ -155,9 +155,16 @@ void DialogWatcher::Watch() {
       if (!box.reported && GetTickCount() - box.since >= kStuckMilliseconds) ReportStuck(box);
     }
     if (match) Answer(match);
+    ++looks_;
     Sleep(2);
   }
   if (Seen().empty()) NoteBoxesLeftStanding();
+}
+
+void DialogWatcher::WaitForALook() const {
+  // The pass running at the call may have begun before a box came up: the next one has not.
+  const unsigned wanted = looks_ + 2;
+  while (looks_ < wanted && !stop_) Sleep(2);
 }
 
 // A watcher that answered nothing may have been waiting for a box that came up otherwise than

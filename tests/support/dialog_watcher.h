@@ -50,6 +50,10 @@ class DialogWatcher {
   // The dialogs answered so far, in order.
   std::vector<SeenDialog> Seen() const;
 
+  // Returns once the watcher has gone over every dialog standing at the call, pressing the
+  // named button of any it wanted: a box not answered by then is one it will not answer.
+  void WaitForALook() const;
+
  private:
   // A box not named, since when it has shown what it shows.
   struct Standing {
@@ -70,6 +74,7 @@ class DialogWatcher {
   std::string caption_;
   std::string text_;
   std::atomic<bool> stop_{false};
+  std::atomic<unsigned> looks_{0};  // whole passes over the dialogs so far
   mutable std::mutex mutex_;
   std::vector<SeenDialog> seen_;
   std::vector<std::string> unanswered_;  // the boxes nobody named that fail the test

@@ -99,7 +99,7 @@ TEST(DialogWatcherTest, ABoxNobodyNamedFailsTheTestAndStaysUnanswered) {
     EXPECT_NONFATAL_FAILURE(
         {
           DialogWatcher watcher(c.answer, 0, c.caption, c.text);
-          Sleep(200);  // time to look at the box, and to press it were it named
+          watcher.WaitForALook();
           EXPECT_TRUE(watcher.Seen().empty());
         },
         "\"Uninstall\": \"Loading the installation log...\" [Cancel]");

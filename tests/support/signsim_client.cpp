@@ -42,9 +42,12 @@ std::size_t FileSize(const std::string& path) {
   return in ? static_cast<std::size_t>(in.tellg()) : 0;
 }
 
+// What SettleLine puts on the line. Without "<ID" the sign takes no frame in it.
+const char kLineMarker[] = "#line settled#";
+
 }  // namespace
 
-SimulatedSign::SimulatedSign(int port) {
+SimulatedSign::SimulatedSign(int port) : port_(port) {
   const char* dir = std::getenv("SIGNSIM_DIR");
   if (!dir) throw std::runtime_error("SIGNSIM_DIR is not set: run this through tests/support/with-signsim");
   const std::string base = WindowsPathOf(dir) + "\\sign-port" + std::to_string(port);
@@ -75,14 +78,21 @@ std::vector<std::string> SimulatedSign::LogLinesSinceMark() const {
   return lines;
 }
 
+std::string SimulatedSign::RawBytes(const char* kind) const {
+  std::string bytes;
+  for (const std::string& line : LogLinesSinceMark()) {
+    const auto fields = SplitTabs(line);
+    if (fields.size() >= 3 && fields[0] == kind) bytes += FromHex(fields[2]);
+  }
+  return bytes;
+}
+
 std::string SimulatedSign::WaitForLoggedBytes(const char* kind, std::size_t count, int timeoutMs) const {
   const DWORD start = GetTickCount();
+  const std::string marker = kLineMarker;
   for (;;) {
-    std::string bytes;
-    for (const std::string& line : LogLinesSinceMark()) {
-      const auto fields = SplitTabs(line);
-      if (fields.size() >= 3 && fields[0] == kind) bytes += FromHex(fields[2]);
-    }
+    std::string bytes = RawBytes(kind);
+    for (std::size_t at; (at = bytes.find(marker)) != std::string::npos;) bytes.erase(at, marker.size());
     if (bytes.size() >= count || static_cast<int>(GetTickCount() - start) >= timeoutMs) return bytes;
     Sleep(20);
   }
@@ -94,6 +104,23 @@ std::string SimulatedSign::WaitForBytes(std::size_t count, int timeoutMs) const 
 
 std::string SimulatedSign::WaitForReplyBytes(std::size_t count, int timeoutMs) const {
   return WaitForLoggedBytes("R", count, timeoutMs);
+}
+
+void SimulatedSign::SettleLine() const {
+  const std::string device = "COM" + std::to_string(port_);
+  const HANDLE line = CreateFileA(device.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (line == INVALID_HANDLE_VALUE) throw std::runtime_error("the test cannot write on " + device);
+  const std::string marker = kLineMarker;
+  DWORD written = 0;
+  const bool sent = WriteFile(line, marker.data(), static_cast<DWORD>(marker.size()), &written, nullptr) &&
+                    written == marker.size();
+  CloseHandle(line);
+  if (!sent) throw std::runtime_error("the test's marker did not go out on " + device);
+  const DWORD start = GetTickCount();
+  while (RawBytes("B").find(marker) == std::string::npos) {
+    if (GetTickCount() - start > 5000) throw std::runtime_error("the test's marker did not arrive on " + device);
+    Sleep(20);
+  }
 }
 
 std::vector<SignFrame> SimulatedSign::WaitForFrames(std::size_t count, int timeoutMs) const {

@@ -30,6 +30,11 @@ class SimulatedSign {
   std::string WaitForBytes(std::size_t count, int timeoutMs = 5000) const;
   std::string ReceivedBytes() const { return WaitForBytes(0, 0); }
 
+  // Waits until every byte sent so far has arrived, so that what was not received never will
+  // be: the test itself puts a marker on the line behind them and waits for it. WaitForBytes
+  // and ReceivedBytes never show the marker. The port must be free.
+  void SettleLine() const;
+
   // Complete frames received since StartRecording, waiting up to timeoutMs for `count`.
   std::vector<SignFrame> WaitForFrames(std::size_t count, int timeoutMs = 5000) const;
 
@@ -42,9 +47,12 @@ class SimulatedSign {
 
  private:
   std::vector<std::string> LogLinesSinceMark() const;
+  // The bytes of the log lines of one kind since the mark, markers included.
+  std::string RawBytes(const char* kind) const;
   // The bytes of the log lines of one kind ("B" received, "R" replied) since the mark.
   std::string WaitForLoggedBytes(const char* kind, std::size_t count, int timeoutMs) const;
 
+  int port_;
   std::string logPath_;
   std::string controlPath_;
   std::size_t mark_ = 0;  // log length at StartRecording

@@ -178,7 +178,8 @@ TEST_F(RemoveServiceWin32, AServiceWhoseProgramIsOutsideTheInstallationIsLeftRun
 
   EXPECT_FALSE(Remove(left.name(), log));
 
-  Sleep(1000);  // a stop request, had one been sent, is acted on at once
+  // A stop request is answered before the request returns, and the test service reports that
+  // it is stopping while it answers: one sent during Remove would show now.
   EXPECT_EQ(static_cast<DWORD>(SERVICE_RUNNING), ServiceState(manager, left.name()));
 }
 

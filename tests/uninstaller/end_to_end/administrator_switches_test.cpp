@@ -76,7 +76,7 @@ TEST_F(AdministratorSwitches, ActionLogRecordsEachChangeWithItsOutcome) {
   ASSERT_TRUE(busy.held());
 
   const WatchedRun run = RunWatchingWindows("/Z /S /N /L" + Quoted(actionLog) + " " + Quoted(log));
-  ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
+  ASSERT_TRUE(run.ended) << kRunNotEnded;
   // BUSY.DLL goes at the next start of Windows: the run asks for no restart, but a script
   // learns that the removal is complete only after one.
   EXPECT_EQ(3010, run.exitCode);
@@ -119,7 +119,7 @@ TEST_F(AdministratorSwitches, WithoutTheSwitchNoRecordIsWritten) {
   const std::set<std::string> before = FilesBelow(area.directory());
 
   const WatchedRun run = RunWatchingWindows("/Z /S " + Quoted(log));
-  ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
+  ASSERT_TRUE(run.ended) << kRunNotEnded;
 
   // Files went; none came.
   for (const std::string& path : FilesBelow(area.directory())) EXPECT_TRUE(before.count(path) != 0) << "new: " << path;
@@ -138,7 +138,7 @@ TEST_F(AdministratorSwitches, NoRestartLeavesTheRestartPendingInASilentRun) {
   ASSERT_TRUE(locked.held());
 
   const WatchedRun run = RunWatchingWindows("/Z /S /R /N /L" + Quoted(actionLog) + " " + Quoted(log));
-  ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
+  ASSERT_TRUE(run.ended) << kRunNotEnded;
   EXPECT_TRUE(run.windowsShown.empty()) << "a silent run with /N asked something";
   EXPECT_EQ(3010, run.exitCode) << "done, a restart is needed and was not made";
 
@@ -166,7 +166,7 @@ TEST_F(AdministratorSwitches, ARollbackThatCannotPutAFileBackFails) {
   ASSERT_TRUE(DeleteFileA((app + "\\TOOL.BAK").c_str()));
 
   const WatchedRun run = RunWatchingWindows("/Z /S /R /L" + Quoted(actionLog) + " " + Quoted(log));
-  ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
+  ASSERT_TRUE(run.ended) << kRunNotEnded;
   EXPECT_TRUE(run.windowsShown.empty()) << run.windowsShown.front();
   EXPECT_EQ(1603, run.exitCode) << "an action failed outright";
 
@@ -189,7 +189,7 @@ TEST_F(AdministratorSwitches, AnActionLogThatCannotBeOpenedChangesNothing) {
   const std::string unwritable[] = {area / "No Such Folder\\actions.txt", area.directory()};
   for (const std::string& path : unwritable) {
     const WatchedRun run = RunWatchingWindows("/Z /S /L" + Quoted(path) + " " + Quoted(log));
-    ASSERT_TRUE(run.ended) << path << ": Dellwyn.exe is still running";
+    ASSERT_TRUE(run.ended) << path << ": " << kRunNotEnded;
     EXPECT_TRUE(run.windowsShown.empty()) << path << ": " << run.windowsShown.front();
     EXPECT_EQ(1622, run.exitCode) << path;
   }

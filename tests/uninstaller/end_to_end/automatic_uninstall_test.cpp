@@ -70,7 +70,7 @@ TEST_F(SilentUninstall, UndoesEveryKindOfRecordOfEverySectionAndTouchesNothingEl
 
   // The run.
   const WatchedRun run = RunWatchingWindows("/Z /S " + Quoted(log));
-  ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
+  ASSERT_TRUE(run.ended) << kRunNotEnded;
   EXPECT_EQ(Lines{}, run.windowsShown);
 
   // What it leaves.
@@ -123,7 +123,7 @@ TEST_F(SilentUninstall, ShowsNoWindowAndAsksNothingWhenASharedCountFallsToZero) 
   install.LayOut();
 
   const WatchedRun run = RunWatchingWindows("/Z /S " + Quoted(log));
-  ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
+  ASSERT_TRUE(run.ended) << kRunNotEnded;
   EXPECT_EQ(Lines{}, run.windowsShown);
 
   // Not asked is kept: the count's value goes, the file stays.
@@ -139,7 +139,7 @@ TEST_F(SilentUninstall, OfAnEmptyLogRemovesTheLogAndTheLauncherKey) {
   install.LayOut();
 
   const WatchedRun run = RunWatchingWindows("/Z /S " + Quoted(log));
-  ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
+  ASSERT_TRUE(run.ended) << kRunNotEnded;
 
   Expectations expect(install);
   expect.Gone({TheFile(log), TheKey(kMachineRoot, install.LauncherKeyPath())});

@@ -105,7 +105,7 @@ TEST_F(CustomUninstall, RemovesTheSelectedItemsAndKeepsTheOthersTheLogAndTheLaun
   ASSERT_TRUE(wizard.Next());
   ASSERT_EQ("Perform Uninstall", wizard.Title());
   wizard.Finish();
-  ASSERT_TRUE(dellwyn.WaitForExit(kLongestRunMilliseconds)) << "Dellwyn.exe is still running";
+  ASSERT_TRUE(dellwyn.WaitForEveryProgramStarted(kLongestRunMilliseconds)) << kRunNotEnded;
   const std::vector<testing_support::SeenDialog> questions = sharedFileQuestion.Seen();
   ASSERT_EQ(1u, questions.size()) << "the shared file should have been asked about once";
   ASSERT_FALSE(questions[0].texts.empty());

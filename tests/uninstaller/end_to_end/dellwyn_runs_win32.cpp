@@ -6,19 +6,24 @@
 
 namespace dellwyn::testing {
 
-WatchedRun RunWatchingWindows(const std::string& arguments, const std::string& program) {
+WatchedRun RunWatchingWindows(const std::string& arguments, const std::string& program,
+                              const std::function<void()>& atItsEnd) {
   DellwynProcess dellwyn(arguments, program);
   WatchedRun run;
   if (!dellwyn.started()) return run;
   const DWORD start = GetTickCount();
-  while (!(run.ended = dellwyn.WaitForExit(5)) && GetTickCount() - start < kLongestRunMilliseconds) {
+  bool exited = false;
+  while (!(exited = dellwyn.WaitForExit(5)) && GetTickCount() - start < kLongestRunMilliseconds) {
     for (const std::string& window : VisibleWindowsOf(dellwyn.id())) {
       if (std::find(run.windowsShown.begin(), run.windowsShown.end(), window) == run.windowsShown.end()) {
         run.windowsShown.push_back(window);
       }
     }
   }
-  if (run.ended) run.exitCode = static_cast<int>(dellwyn.exitCode());
+  if (!exited) return run;
+  run.exitCode = static_cast<int>(dellwyn.exitCode());
+  if (atItsEnd) atItsEnd();
+  run.ended = dellwyn.WaitForEveryProgramStarted(kLongestRunMilliseconds);
   return run;
 }
 

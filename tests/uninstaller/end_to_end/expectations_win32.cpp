@@ -89,16 +89,7 @@ void Expectations::Unchanged(const std::vector<Item>& items) {
 void Expectations::Holds(const Item& item, const State& state) { named_.push_back({item, state}); }
 
 void Expectations::Called(const std::string& recorder, const std::vector<std::string>& arguments) {
-  std::vector<std::string> calls = RecordedCalls(recorder);
-  // Some programs are started without being waited for: give them time to write.
-  for (int i = 0; i < 200 && calls.size() < arguments.size(); ++i) {
-    Sleep(100);
-    calls = RecordedCalls(recorder);
-  }
-  if (arguments.empty()) {
-    Sleep(1000);
-    calls = RecordedCalls(recorder);
-  }
+  const std::vector<std::string> calls = RecordedCalls(recorder);
   std::vector<std::string> seen;
   for (const std::string& call : calls) {
     const auto [program, rest] = SplitCommandLine(call);

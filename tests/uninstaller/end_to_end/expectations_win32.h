@@ -28,8 +28,8 @@ class Expectations {
   void Holds(const Item& item, const std::string& text) { Holds(item, Text(text)); }
 
   // The call recorder at `recorder` was started exactly with these arguments, in this order
-  // (each start's program part must name the recorder). Waits a while for starts that the
-  // uninstaller does not wait for.
+  // (each start's program part must name the recorder). Read once the run and every program
+  // it started have ended (WatchedRun::ended), so a start missing now never comes.
   void Called(const std::string& recorder, const std::vector<std::string>& arguments);
   // The tests' program manager received exactly these commands; none may touch a canary item.
   void ProgramManagerReceived(const std::vector<std::string>& commands, const std::vector<std::string>& expected);

@@ -305,7 +305,7 @@ TEST_F(HostileLog, ASilentUninstallRemovesItsOwnItemsAndNothingElse) {
     const HeldOpen held(heldCanary);
     ASSERT_TRUE(held.held());
     const WatchedRun run = RunWatchingWindows("/Z /S /L" + Quoted(actionLog) + " " + Quoted(log));
-    ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
+    ASSERT_TRUE(run.ended) << kRunNotEnded;
     EXPECT_EQ(Lines{}, run.windowsShown);
   }
 

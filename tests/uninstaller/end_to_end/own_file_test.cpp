@@ -13,14 +13,6 @@
 namespace dellwyn::testing {
 namespace {
 
-// Waits for `done`, giving the temporary copy (which first waits a second itself) time on a
-// slow, shared machine.
-template <typename Done>
-bool WaitFor(Done done) {
-  for (int i = 0; i < 600 && !done(); ++i) Sleep(100);
-  return done();
-}
-
 std::string TempDirectory() {
   char directory[MAX_PATH + 1] = "";
   const DWORD length = GetTempPathA(sizeof directory, directory);
@@ -83,11 +75,10 @@ TEST_F(OwnFile, TheTemporaryCopyDeletesTheInstalledUninstallerAndItsEmptiedDirec
 
   // The installed uninstaller runs with a temporary copy of itself (no "/Z").
   const WatchedRun run = RunWatchingWindows("/S " + Quoted(log), uninstaller);
-  ASSERT_TRUE(run.ended) << "UNINST.EXE is still running";
+  ASSERT_TRUE(run.ended) << kRunNotEnded;
 
-  EXPECT_TRUE(WaitFor([&] { return !Exists(uninstaller) && !Exists(app); }))
-      << "still there after a minute:" << (Exists(uninstaller) ? " UNINST.EXE" : "")
-      << (Exists(app) ? " its directory" : "");
+  EXPECT_FALSE(Exists(uninstaller)) << "UNINST.EXE is still there";
+  EXPECT_FALSE(Exists(app)) << "its directory is still there";
   Expectations expect(install);
   expect.Gone({TheDirectory(app), TheKey(kMachineRoot, install.LauncherKeyPath())});
   expect.Verify();
@@ -99,21 +90,23 @@ TEST_F(OwnFile, TheTemporaryCopyDeletesTheInstalledUninstallerAndItsEmptiedDirec
 TEST_F(OwnFile, ASilentRunWithItsTemporaryCopyEndsWithTheRunsOutcome) {
   LayOutWithUninstaller();
 
-  const WatchedRun run = RunWatchingWindows("/S " + Quoted(log), uninstaller);
-  ASSERT_TRUE(run.ended) << "UNINST.EXE is still running";
+  // Checked as the uninstaller ends, before its copy could have done anything.
+  const auto removalComplete = [&] {
+    for (const std::string& path : {log, app + "\\DW.EXE", app + "\\Help\\DW.HLP", app + "\\Help"}) {
+      EXPECT_FALSE(Exists(path)) << path << " was still there when the uninstaller ended";
+    }
+    HKEY launcher = nullptr;
+    EXPECT_NE(ERROR_SUCCESS,
+              RegOpenKeyExA(HKEY_LOCAL_MACHINE, install.LauncherKeyPath().c_str(), 0, KEY_READ, &launcher))
+        << "the launcher key was still there when the uninstaller ended";
+    if (launcher) RegCloseKey(launcher);
+  };
+  const WatchedRun run = RunWatchingWindows("/S " + Quoted(log), uninstaller, removalComplete);
+  ASSERT_TRUE(run.ended) << kRunNotEnded;
   EXPECT_TRUE(run.windowsShown.empty()) << run.windowsShown.front();
   EXPECT_EQ(0, run.exitCode);
-
-  // Checked at once, before the copy could have done anything.
-  for (const std::string& path : {log, app + "\\DW.EXE", app + "\\Help\\DW.HLP", app + "\\Help"}) {
-    EXPECT_FALSE(Exists(path)) << path << " was still there when the uninstaller ended";
-  }
-  HKEY launcher = nullptr;
-  EXPECT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, install.LauncherKeyPath().c_str(), 0, KEY_READ, &launcher))
-      << "the launcher key was still there when the uninstaller ended";
-  if (launcher) RegCloseKey(launcher);
-
-  EXPECT_TRUE(WaitFor([&] { return !Exists(uninstaller) && !Exists(app); }));
+  EXPECT_FALSE(Exists(uninstaller));
+  EXPECT_FALSE(Exists(app));
 }
 
 // The copy used to have a fixed name in the user's temporary directory, where anybody may put
@@ -134,9 +127,8 @@ TEST_F(OwnFile, AFilePlantedWhereTheCopyUsedToGoIsNeverStarted) {
     ASSERT_TRUE(held.held());
 
     const WatchedRun run = RunWatchingWindows("/S /L" + Quoted(actionLog) + " " + Quoted(log), uninstaller);
-    ASSERT_TRUE(run.ended) << "UNINST.EXE is still running";
-    EXPECT_TRUE(WaitFor([&] { return !Exists(uninstaller) && !Exists(app); }))
-        << "the run's own copy did not delete the uninstaller and its directory";
+    ASSERT_TRUE(run.ended) << kRunNotEnded;
+    EXPECT_TRUE(!Exists(uninstaller) && !Exists(app)) << "the run's own copy did not delete the uninstaller and its directory";
   }
   EXPECT_FALSE(Exists(plantedCalls)) << "the planted file was started";
   EXPECT_TRUE(ReadTextFile(planted) == ReadTextFile(CallRecorderProgram())) << "the planted file was changed";
@@ -178,7 +170,7 @@ TEST_F(OwnFile, EveryRunMakesANewFolderForItsCopy) {
                               "\r\n");
     const std::string actions = area / ("actions " + std::to_string(run) + ".txt");
     const WatchedRun watched = RunWatchingWindows("/S /L" + Quoted(actions) + " " + Quoted(runLog));
-    ASSERT_TRUE(watched.ended) << "Dellwyn.exe is still running";
+    ASSERT_TRUE(watched.ended) << kRunNotEnded;
     EXPECT_FALSE(Exists(file)) << "the uninstall did not run";
     for (const std::string& line : ActionLogLines(actions)) {
       if (line.rfind("temporary copy: ", 0) == 0) folders.push_back(FolderOf(line.substr(16)));
@@ -196,13 +188,12 @@ TEST_F(OwnFile, ARunWithoutACopyStartsNothing) {
   {
     const TempDirectoryScope noTemp(area / "no such folder");
     const WatchedRun run = RunWatchingWindows("/S /L" + Quoted(actionLog) + " " + Quoted(log), uninstaller);
-    ASSERT_TRUE(run.ended) << "UNINST.EXE is still running";
+    ASSERT_TRUE(run.ended) << kRunNotEnded;
   }
   const std::vector<std::string> lines = ActionLogLines(actionLog);
   EXPECT_TRUE(HasLineStartingWith(lines, "temporary copy: not made: no new folder could be made in "));
   EXPECT_TRUE(HasLineStartingWith(lines, "temporary copy: not started: "));
   EXPECT_FALSE(Exists(app + "\\DW.EXE")) << "the uninstall did not run";
-  Sleep(3000);  // a copy, had one been started, would have deleted the uninstaller by now
   EXPECT_TRUE(Exists(uninstaller));
 }
 

@@ -100,7 +100,7 @@ TEST_F(Preview, ChangesNothingAndListsWhatTheUninstallThenDoes) {
   EXPECT_EQ(Lines{}, SnapshotDifferences(before, Snapshot())) << "the preview changed the machine";
 
   const WatchedRun run = RunWatchingWindows("/Z /S /L" + Quoted(actionLog) + " " + Quoted(log));
-  ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
+  ASSERT_TRUE(run.ended) << kRunNotEnded;
   const Lines planned = ActionLines(SplitLines(plan), 0);
   const Lines done = ActionLines(SplitLines(ReadTextFile(actionLog)), 21);
   ASSERT_FALSE(planned.empty()) << plan;

@@ -105,7 +105,7 @@ class RecycleBinTest : public EndToEndTest {
   std::vector<std::string> Uninstall(const std::string& home) {
     const EnvironmentVariable dataHome("XDG_DATA_HOME", UnixPathOf(home));
     const WatchedRun run = RunWatchingWindows("/Z /S /L" + Quoted(actionLog) + " " + Quoted(log));
-    EXPECT_TRUE(run.ended) << "Dellwyn.exe is still running";
+    EXPECT_TRUE(run.ended) << kRunNotEnded;
     EXPECT_EQ(std::vector<std::string>{}, run.windowsShown);
     return ActionLogLines(actionLog);
   }

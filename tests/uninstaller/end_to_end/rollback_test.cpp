@@ -56,7 +56,7 @@ TEST_F(Rollback, UndoesOnlyTheLatestSectionAndCutsItFromTheLog) {
 
   // The run.
   const WatchedRun run = RunWatchingWindows("/Z /S /R " + Quoted(log));
-  ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
+  ASSERT_TRUE(run.ended) << kRunNotEnded;
 
   // What it leaves: the log up to the update's header line, byte for byte.
   Expectations expect(install);
@@ -96,7 +96,7 @@ TEST_F(Rollback, OfTheOnlySectionPutsTheBackupsBackAndDeletesTheLogAndTheLaunche
   install.LayOut();
 
   const WatchedRun run = RunWatchingWindows("/Z /S /R " + Quoted(log));
-  ASSERT_TRUE(run.ended) << "Dellwyn.exe is still running";
+  ASSERT_TRUE(run.ended) << kRunNotEnded;
 
   Expectations expect(install);
   expect.Holds(TheFile(app + "\\DW.INI"), *install.LaidOut(TheFile(app + "\\DW.BAK")));

@@ -43,10 +43,18 @@ DellwynProcess::DellwynProcess(const std::string& arguments, const std::string& 
   std::string commandLine = "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
-  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process_)) {
+  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                      &startup, &process_)) {
     process_ = {};
+    return;
   }
+  // In the job before its first instruction, so that nothing it starts escapes it.
+  job_ = CreateJobObjectA(nullptr, nullptr);
+  if (job_ && !AssignProcessToJobObject(job_, process_.hProcess)) {
+    CloseHandle(job_);
+    job_ = nullptr;
+  }
+  ResumeThread(process_.hThread);
 }
 
 DellwynProcess::~DellwynProcess() {
@@ -55,10 +63,23 @@ DellwynProcess::~DellwynProcess() {
   WaitForSingleObject(process_.hProcess, 5000);
   CloseHandle(process_.hThread);
   CloseHandle(process_.hProcess);
+  if (job_) CloseHandle(job_);
 }
 
 bool DellwynProcess::WaitForExit(DWORD milliseconds) {
   return process_.hProcess && WaitForSingleObject(process_.hProcess, milliseconds) == WAIT_OBJECT_0;
+}
+
+bool DellwynProcess::WaitForEveryProgramStarted(DWORD milliseconds) {
+  if (!job_) return false;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION job{};
+    if (!QueryInformationJobObject(job_, JobObjectBasicAccountingInformation, &job, sizeof job, nullptr)) return false;
+    if (job.ActiveProcesses == 0) return true;
+    if (GetTickCount() - start >= milliseconds) return false;
+    Sleep(10);
+  }
 }
 
 DWORD DellwynProcess::exitCode() const {

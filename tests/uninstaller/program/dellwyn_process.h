@@ -12,7 +12,8 @@ namespace dellwyn::testing {
 // The program under test, from the build tree.
 std::string DellwynProgram();
 
-// A started Dellwyn.exe; waits for it (and ends it if it hangs) when it goes.
+// A started Dellwyn.exe; waits for it (and ends it if it hangs) when it goes. It runs in a
+// job of its own, so that the programs it starts, and theirs, can be waited for too.
 class DellwynProcess {
  public:
   explicit DellwynProcess(const std::string& arguments, const std::string& program = DellwynProgram());
@@ -25,6 +26,11 @@ class DellwynProcess {
   // Waits for the end; false when it is still running after `milliseconds`.
   bool WaitForExit(DWORD milliseconds = 30000);
   DWORD exitCode() const;
+  // Waits until Dellwyn.exe and every program started from it, directly or not, have ended:
+  // after that nothing it set going can still act, and a test may look for what did not
+  // happen. False when one still runs after `milliseconds`, or when the programs could not
+  // be followed.
+  bool WaitForEveryProgramStarted(DWORD milliseconds = 30000);
 
   // The first visible top-level window of the process of window class `windowClass`,
   // waited for up to `milliseconds`; nullptr when none came.
@@ -36,6 +42,7 @@ class DellwynProcess {
   HWND WaitFor(const std::function<bool(HWND)>& wanted, DWORD milliseconds) const;
 
   PROCESS_INFORMATION process_{};
+  HANDLE job_ = nullptr;  // null when the process is not in it
 };
 
 // The visible top-level windows of a process, as "class: caption".

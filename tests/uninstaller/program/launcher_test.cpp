@@ -88,9 +88,8 @@ class LauncherTest : public ::testing::Test {
     DellwynProcess dellwyn(icon + " /Z \"" + log_ + "\"");
     testing_support::DialogWatcher watcher(answer, dellwyn.id(), "Perform Repair");
     // Yes starts the repair at once: nobody presses Finish.
-    EXPECT_TRUE(dellwyn.WaitForExit());
-    // The application is not waited for: give it time to write its marker.
-    for (int i = 0; i < 250 && !Exists(marker_); ++i) Sleep(20);
+    // The application is not waited for by the launcher; the test waits for it too.
+    EXPECT_TRUE(dellwyn.WaitForEveryProgramStarted());
     return watcher.Seen();
   }
 
@@ -141,13 +140,11 @@ TEST_F(LauncherTest, YesRepairsAndStartsTheApplicationAtTheEnd) {
 TEST_F(LauncherTest, WithoutALauncherKeyNothingStarts) {
   TearDown();
   EXPECT_TRUE(Launch("Cancel").empty());
-  Sleep(300);
   EXPECT_FALSE(ApplicationStarted());
 }
 
 TEST_F(LauncherTest, AnotherIconNumberWithoutItsKeyStartsNothing) {
   EXPECT_TRUE(Launch("Cancel", "/W2").empty());
-  Sleep(300);
   EXPECT_FALSE(ApplicationStarted());
 }
 

@@ -264,7 +264,7 @@ class RepairProgramTest : public ::testing::Test {
     DellwynProcess dellwyn("/Z \"" + (scratch_ / "INSTALL.LOG") + "\"");
     PathPromptAnswerer answerer(dellwyn.id(), paths);
     ChooseRepair(dellwyn);
-    EXPECT_TRUE(dellwyn.WaitForExit(60000));
+    EXPECT_TRUE(dellwyn.WaitForEveryProgramStarted(60000));
     return answerer.Shown();
   }
 
@@ -418,10 +418,9 @@ TEST_F(RepairProgramTest, LauncherYesRepairsThenStartsTheApplication) {
     DellwynProcess dellwyn("/W1 /Z \"" + log + "\"");
     testing_support::DialogWatcher watcher("&Yes", dellwyn.id(), "Perform Repair");
     // Yes is the user's go-ahead: the repair starts at once, nobody presses Next.
-    EXPECT_TRUE(dellwyn.WaitForExit(60000));
+    EXPECT_TRUE(dellwyn.WaitForEveryProgramStarted(60000));
     EXPECT_EQ(watcher.Seen().size(), 1u);
   }
-  for (int i = 0; i < 250 && !Exists(marker); ++i) Sleep(20);
 
   EXPECT_NE(Runs(scratch_ / "CD").find(ListLineOf("MISSING")), std::string::npos);
   EXPECT_TRUE(Exists(marker));

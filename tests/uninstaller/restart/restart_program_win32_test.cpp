@@ -74,6 +74,11 @@ TEST(RestartProgramTest, NothingIsStartedThatThisRunDidNotWriteWhole) {
   const std::string calls = WindowsDirectoryPath() + "\\_MSRSTRT.calls";
   DeleteFileA(RestartProgramPath().c_str());
   DeleteFileA(calls.c_str());
+  // The test process joins a job of its own: every program it starts from now on belongs to
+  // the job too, and the job counts them, those that have already ended included.
+  const HANDLE job = CreateJobObjectA(nullptr, nullptr);
+  ASSERT_NE(job, nullptr);
+  ASSERT_TRUE(AssignProcessToJobObject(job, GetCurrentProcess()));
 
   {
     RestartProgram neverWritten;
@@ -98,9 +103,11 @@ TEST(RestartProgramTest, NothingIsStartedThatThisRunDidNotWriteWhole) {
     EXPECT_FALSE(program.Start());
   }
   EXPECT_TRUE(RemoveDirectoryA(RestartProgramPath().c_str())) << "the folder was not left as it was";
-  // A started recorder leaves its record at once; give one a moment to show up.
-  Sleep(2000);
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION started{};
+  ASSERT_TRUE(QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &started, sizeof started, nullptr));
+  EXPECT_EQ(started.TotalProcesses, 1u) << "a program was started (the test process is the one counted)";
   EXPECT_FALSE(FileExists(calls)) << "the planted program was started";
+  CloseHandle(job);
 }
 
 TEST(RestartProgramTest, StartedItRestartsWindowsAndGoesAtThatRestart) {
