@@ -4,11 +4,9 @@
 
 #include <richedit.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "../support/window_capture.h"
 #include "korvel_windows.h"
 
 namespace {
@@ -150,24 +148,6 @@ TEST(PickerWindowTest, MenuShowsItModelessAndCancelHidesIt) {
   uEuropeanCharForm->Cancel.Click();
   EXPECT_FALSE(uEuropeanCharForm->Visible());
   form.Show();
-  PumpFor(50);
-}
-
-// A picture of the picker with a chosen cell, for a person to look at (set by the build).
-TEST(PickerWindowTest, PictureForPeople) {
-  const char* unixPath = std::getenv("KORVEL_PICKER_PICTURE");
-  if (!unixPath) GTEST_SKIP() << "KORVEL_PICKER_PICTURE names no file";
-  std::string path = std::string("Z:") + unixPath;  // Wine shows the Unix root as Z:
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  MainWindow();
-  uEuropeanCharForm->Show();
-  SendMessageA(uEuropeanCharForm->Image1.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(67, 74));
-  PumpFor(300);
-  EXPECT_TRUE(testing_support::SaveWindowPicture(uEuropeanCharForm->Handle(), path));
-  uEuropeanCharForm->Close();
-  MainWindow().Show();
   PumpFor(50);
 }
 

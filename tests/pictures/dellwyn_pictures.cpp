@@ -1,40 +1,29 @@
-// Pictures of the wizard's first page and of the progress page, for people to look at
-// (DELLWYN_PICTURES names the folder; the README shows them).
+// dellwyn_pictures FOLDER: pictures of the wizard's first page and of the progress page for
+// the documentation, made by `./dev pictures` (dellwyn-wizard.bmp, dellwyn-progress.bmp). It
+// drives the real dialog in this process as the wizard's tests do, with their fixture.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "../../support/window_capture.h"
+#include "../support/window_capture.h"
+#include "../uninstaller/wizard/wizard_fixture.h"
 #include "message_ids.h"
 #include "progress_win32.h"
 #include "resource_ids.h"
-#include "wizard_fixture.h"
 
 namespace dellwyn {
 namespace {
 
-// The folder, as Wine shows the Unix root: Z:.
-std::string PictureFolder() {
-  const char* folder = std::getenv("DELLWYN_PICTURES");
-  if (!folder) return {};
-  std::string path = std::string("Z:") + folder;
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
-}
+std::string pictureFolder;
 
 using WizardPictures = WizardWindowTest;
 
 TEST_F(WizardPictures, FirstPageAndProgressPage) {
-  if (PictureFolder().empty()) GTEST_SKIP() << "DELLWYN_PICTURES names no folder";
   HBITMAP banner = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kBannerBitmapId));
   ASSERT_NE(nullptr, banner);
   resources_.banner = banner;
   InstallLog log = LogWithEveryKind();
   Open(log);
   Settle();
-  EXPECT_TRUE(testing_support::SaveWindowPicture(window_, PictureFolder() + "\\dellwyn-wizard.bmp"));
+  EXPECT_TRUE(testing_support::SaveWindowPicture(window_, pictureFolder + "\\dellwyn-wizard.bmp"));
 
   dellwyn::Run().WizardPage = kFinalPage;
   wizard_->ShowPage();
@@ -51,10 +40,20 @@ TEST_F(WizardPictures, FirstPageAndProgressPage) {
     Sleep(150);
     Settle();
   }
-  EXPECT_TRUE(testing_support::SaveWindowPicture(window_, PictureFolder() + "\\dellwyn-progress.bmp"));
+  EXPECT_TRUE(testing_support::SaveWindowPicture(window_, pictureFolder + "\\dellwyn-progress.bmp"));
   wizard_.reset();
   DeleteObject(banner);
 }
 
 }  // namespace
 }  // namespace dellwyn
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: dellwyn_pictures FOLDER\n");
+    return 2;
+  }
+  dellwyn::pictureFolder = argv[1];
+  return RUN_ALL_TESTS();
+}
