@@ -2,8 +2,9 @@
 
 #include <dde.h>
 
-#include <cctype>
 #include <cstring>
+
+#include "log_text.h"
 
 namespace dellwyn {
 
@@ -12,13 +13,7 @@ namespace {
 const char kWindowClass[] = "DellwynTestProgramManager";
 TestProgramManager* current = nullptr;
 
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
+bool SameName(const std::string& a, const std::string& b) { return FoldedCopy(a) == FoldedCopy(b); }
 
 std::string AtomName(ATOM atom) {
   char name[256] = {};

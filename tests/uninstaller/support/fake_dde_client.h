@@ -1,13 +1,12 @@
 #pragma once
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "dde_client.h"
+#include "log_text.h"
 
 namespace dellwyn {
 
@@ -51,11 +50,7 @@ class FakeDdeClient : public DdeClient {
   void Uninitialize() override { calls.push_back("Uninitialize"); }
 
  private:
-  static bool SameItem(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-  }
+  static bool SameItem(const std::string& a, const std::string& b) { return FoldedCopy(a) == FoldedCopy(b); }
   bool connected_ = false;
 };
 
