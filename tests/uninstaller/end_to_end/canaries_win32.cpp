@@ -7,6 +7,8 @@
 
 #include <fstream>
 
+#include "installation_layout_win32.h"
+
 namespace dellwyn::testing {
 
 constexpr char kKeptValue[] = "Kept";
@@ -20,7 +22,7 @@ Canaries::~Canaries() {
     RemoveDirectoryA(made->c_str());
   }
   for (auto made = madeKeys_.rbegin(); made != madeKeys_.rend(); ++made) {
-    SHDeleteKeyA(RootKey(made->first), made->second.c_str());
+    SHDeleteKeyA(installation::RootKeyOf(made->first), made->second.c_str());
   }
 }
 
@@ -55,7 +57,7 @@ void Canaries::Key(std::uint32_t root, const std::string& key) {
     const std::string path = key.substr(0, at);
     HKEY open;
     DWORD disposition = 0;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(RootKey(root), path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(installation::RootKeyOf(root), path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                                              &open, &disposition))
         << "cannot make the canary key " << path;
     if (disposition == REG_CREATED_NEW_KEY) madeKeys_.emplace_back(root, path);

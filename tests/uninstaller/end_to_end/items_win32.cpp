@@ -5,6 +5,8 @@
 #include <iterator>
 #include <tuple>
 
+#include "installation_layout_win32.h"
+
 namespace dellwyn::testing {
 namespace {
 
@@ -28,7 +30,7 @@ std::optional<std::string> FileBytes(const std::string& path) {
 
 std::optional<State> RegistryState(std::uint32_t root, const std::string& key, const std::string& name) {
   HKEY open;
-  if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_QUERY_VALUE, &open) != ERROR_SUCCESS) return std::nullopt;
+  if (RegOpenKeyExA(installation::RootKeyOf(root), key.c_str(), 0, KEY_QUERY_VALUE, &open) != ERROR_SUCCESS) return std::nullopt;
   std::optional<State> state;
   DWORD type = 0;
   DWORD size = 0;
@@ -79,7 +81,7 @@ std::optional<State> IniEntryValue(const std::string& file, const std::string& s
 
 bool KeyExists(std::uint32_t root, const std::string& key) {
   HKEY open;
-  if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_QUERY_VALUE, &open) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExA(installation::RootKeyOf(root), key.c_str(), 0, KEY_QUERY_VALUE, &open) != ERROR_SUCCESS) return false;
   RegCloseKey(open);
   return true;
 }
@@ -120,7 +122,6 @@ std::string Hex(const std::string& bytes) {
 
 }  // namespace
 
-HKEY RootKey(std::uint32_t root) { return root == kUserRoot ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
 
 bool Item::operator<(const Item& other) const { return Tied(*this) < Tied(other); }
 bool Item::operator==(const Item& other) const { return Tied(*this) == Tied(other); }

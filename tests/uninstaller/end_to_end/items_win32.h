@@ -9,13 +9,14 @@
 #include <optional>
 #include <string>
 
+#include "logged_installation.h"
+
 namespace dellwyn::testing {
 
 // Registry roots as the installation log numbers them.
 constexpr std::uint32_t kUserRoot = 1;     // HKEY_CURRENT_USER
 constexpr std::uint32_t kMachineRoot = 2;  // HKEY_LOCAL_MACHINE
 
-HKEY RootKey(std::uint32_t root);
 
 constexpr char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
@@ -42,12 +43,7 @@ Item TheService(const std::string& name);
 
 // What an item holds: a file's bytes, a value's type and bytes, an INI entry's text; keys,
 // directories and services hold nothing but their existence.
-struct State {
-  DWORD type = 0;
-  std::string bytes;
-  bool operator==(const State& other) const { return type == other.type && bytes == other.bytes; }
-  bool operator!=(const State& other) const { return !(*this == other); }
-};
+using installation::State;
 
 // The item as the machine has it now; none when it does not exist.
 std::optional<State> ReadState(const Item& item);
