@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "bench_files.h"
-#include "crc32.h"
+#include "installation_layout_win32.h"
 
 namespace uninstall_bench {
+
+namespace installation = dellwyn::installation;
+using installation::PathExists;
+using installation::Section;
 
 const char kDefaultScratchFolder[] = "C:\\DellwynBench";
 const char kScratchRegistryKey[] = "Software\\DellwynBench";
@@ -36,11 +39,6 @@ std::string FileContent(int index) {
   return text;
 }
 
-std::uint32_t Crc32Of(const std::string& bytes) {
-  dellwyn::Crc32 crc;
-  return crc.Update(bytes.data(), bytes.size());
-}
-
 std::string CreatedKey(int key) { return Format("%s\\Key%02d", kCreatedKeys, key); }
 std::string CreatedValueName(int value) { return Format("Value%d", value); }
 bool CreatedValueIsNumber(int value) { return value % 2 == 1; }
@@ -55,15 +53,6 @@ std::string CreatedIniKey(int entry) { return Format("Created%02d", entry); }
 std::string ChangedIniKey(int entry) { return Format("Changed%02d", entry); }
 std::string InstalledIniValue(int section, int entry) { return Format("installed,%d,%d", section, entry); }
 std::string OldIniValue(int section, int entry) { return Format("before,%d,%d", section, entry); }
-
-bool SetValue(HKEY key, const std::string& name, DWORD type, const void* data, std::size_t size) {
-  return RegSetValueExA(key, name.c_str(), 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size)) ==
-         ERROR_SUCCESS;
-}
-
-bool SetText(HKEY key, const std::string& name, const std::string& text) {
-  return SetValue(key, name, REG_SZ, text.c_str(), text.size() + 1);
-}
 
 }  // namespace
 
@@ -91,6 +80,30 @@ BenchInstallation::BenchInstallation(const std::string& folder, const Installati
   for (int i = 0; i < shape_.Files(); ++i) {
     files_.push_back(Format("%s\\Part%05d.%s", directories_[1 + i / shape_.filesPerDirectory].c_str(), i,
                             kExtensions[i % 5]));
+    fileNumbers_[files_.back()] = i;
+  }
+  Section& section = sections_.emplace_back("Dellwyn Bench Installation", Section::CharacterSet::Ansi,
+                                            "01/05/2027 10:00");
+  for (const std::string& directory : directories_) section.MadeDir(directory + "\\");
+  for (const std::string& file : files_) section.File(file);
+  for (int k = 0; k < shape_.createdRegistryKeys; ++k) {
+    for (int v = 0; v < shape_.createdValuesPerKey; ++v) {
+      section.CreatedValue(kRootCurrentUser, CreatedKey(k), CreatedValueName(v),
+                           CreatedValueIsNumber(v) ? installation::Dword(static_cast<std::int32_t>(CreatedNumber(k, v)))
+                                                   : installation::Sz(CreatedText(k, v)));
+    }
+  }
+  for (int v = 0; v < shape_.changedRegistryValues; ++v) {
+    section.ChangedValue(kRootCurrentUser, kChangedKey, ChangedValueName(v), installation::Sz(ChangedOldData(v)),
+                         installation::Sz(ChangedNewData(v)));
+  }
+  for (int s = 0; s < shape_.iniSections; ++s) {
+    for (int e = 0; e < shape_.createdIniEntriesPerSection; ++e) {
+      section.IniEntry(IniPath(), IniSection(s), CreatedIniKey(e), InstalledIniValue(s, e));
+    }
+    for (int e = 0; e < shape_.changedIniEntriesPerSection; ++e) {
+      section.IniEntry(IniPath(), IniSection(s), ChangedIniKey(e), InstalledIniValue(s, e), OldIniValue(s, e));
+    }
   }
 }
 
@@ -106,120 +119,20 @@ bool BenchInstallation::LayOut(std::string& error) const {
     error = "cannot create " + folder_;
     return false;
   }
-  return WriteFiles(error) && WriteRegistry(error) && WriteIniFile(error);
-}
-
-bool BenchInstallation::WriteFiles(std::string& error) const {
-  for (const std::string& directory : directories_) {
-    if (!CreateDirectoryA(directory.c_str(), nullptr)) {
-      error = "cannot create " + directory;
-      return false;
-    }
-  }
-  for (std::size_t i = 0; i < files_.size(); ++i) {
-    if (!WriteWholeFile(files_[i], FileContent(static_cast<int>(i)))) {
-      error = "cannot write " + files_[i];
-      return false;
-    }
-  }
-  if (!WriteWholeFile(LogPath(), LogText())) {
-    error = "cannot write " + LogPath();
-    return false;
-  }
-  return true;
-}
-
-bool BenchInstallation::WriteRegistry(std::string& error) const {
-  for (int k = 0; k < shape_.createdRegistryKeys; ++k) {
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, CreatedKey(k).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS) {
-      error = "cannot create HKCU\\" + CreatedKey(k);
-      return false;
-    }
-    bool written = true;
-    for (int v = 0; v < shape_.createdValuesPerKey; ++v) {
-      const DWORD number = CreatedNumber(k, v);
-      written = written && (CreatedValueIsNumber(v) ? SetValue(key, CreatedValueName(v), REG_DWORD, &number, sizeof number)
-                                                    : SetText(key, CreatedValueName(v), CreatedText(k, v)));
-    }
-    RegCloseKey(key);
-    if (!written) {
-      error = "cannot write the values of HKCU\\" + CreatedKey(k);
-      return false;
-    }
-  }
-  HKEY key;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, kChangedKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS) {
-    error = std::string("cannot create HKCU\\") + kChangedKey;
-    return false;
-  }
-  bool written = true;
-  for (int v = 0; v < shape_.changedRegistryValues; ++v) written = written && SetText(key, ChangedValueName(v), ChangedNewData(v));
-  RegCloseKey(key);
-  if (!written) error = std::string("cannot write the values of HKCU\\") + kChangedKey;
-  return written;
-}
-
-bool BenchInstallation::WriteIniFile(std::string& error) const {
-  std::string text;
-  for (int s = 0; s < shape_.iniSections; ++s) {
-    text += "[" + IniSection(s) + "]\r\n";
-    for (int e = 0; e < shape_.createdIniEntriesPerSection; ++e) {
-      text += CreatedIniKey(e) + "=" + InstalledIniValue(s, e) + "\r\n";
-    }
-    for (int e = 0; e < shape_.changedIniEntriesPerSection; ++e) {
-      text += ChangedIniKey(e) + "=" + InstalledIniValue(s, e) + "\r\n";
-    }
-  }
-  if (WriteWholeFile(IniPath(), text)) return true;
-  error = "cannot write " + IniPath();
-  return false;
-}
-
-std::string BenchInstallation::LogText() const {
-  std::string log = "***  Installation Started 01/05/2027 10:00 ***\r\nTitle: Dellwyn Bench Installation\r\n";
-  const auto line = [&log](const std::string& text) { log += text + "\r\n"; };
-  for (const std::string& directory : directories_) line("Made Dir: " + directory + "\\");
-  for (std::size_t i = 0; i < files_.size(); ++i) {
-    const std::string content = FileContent(static_cast<int>(i));
-    line(Format("File Copy: %s | 01-05-2027 | 10:00:00 | 1 | %u | %08x", files_[i].c_str(),
-                static_cast<unsigned>(content.size()), static_cast<unsigned>(Crc32Of(content))));
-  }
-  for (int k = 0; k < shape_.createdRegistryKeys; ++k) {
-    for (int v = 0; v < shape_.createdValuesPerKey; ++v) {
-      line("RegDB Key: " + CreatedKey(k));
-      line("RegDB Val: " + (CreatedValueIsNumber(v) ? Format("%lu", static_cast<unsigned long>(CreatedNumber(k, v)))
-                                                     : CreatedText(k, v)));
-      line("RegDB Name: " + CreatedValueName(v));
-      line(Format("RegDB Type: %d", CreatedValueIsNumber(v) ? 3 : 0));
-      line(Format("RegDB Root: %d", kRootCurrentUser));
-    }
-  }
-  for (int v = 0; v < shape_.changedRegistryValues; ++v) {
-    line(std::string("RegDB Key: ") + kChangedKey);
-    line("RegDB Val: " + ChangedNewData(v));
-    line("RegDB Name: " + ChangedValueName(v));
-    line("RegDB Type: 0");
-    line(Format("RegDB Root: %d", kRootCurrentUser));
-    line("RegDB Old: " + ChangedOldData(v));
-  }
-  for (int s = 0; s < shape_.iniSections; ++s) {
-    const auto entry = [&](const std::string& key, const std::string& installed, const std::string* old) {
-      line("INI File: " + IniPath());
-      line("INI Sect: " + IniSection(s));
-      line("INI Item: " + key);
-      line("INI Val: " + installed);
-      if (old) line("INI Old: " + *old);
-    };
-    for (int e = 0; e < shape_.createdIniEntriesPerSection; ++e) entry(CreatedIniKey(e), InstalledIniValue(s, e), nullptr);
-    for (int e = 0; e < shape_.changedIniEntriesPerSection; ++e) {
-      const std::string old = OldIniValue(s, e);
-      entry(ChangedIniKey(e), InstalledIniValue(s, e), &old);
-    }
-  }
-  return log;
+  installation::LayoutOptions options;
+  options.folder = folder_;
+  options.contents = [this](const installation::FileRecord& file, std::size_t) {
+    return FileContent(fileNumbers_.at(file.path));
+  };
+  // The stamps carry the installation's time; nothing here reads them back.
+  options.installedAt = SYSTEMTIME{2027, 1, 2, 5, 10, 0, 0, 0};
+  installation::FirstFailure failure;
+  installation::InstallationLayout layout(options, failure);
+  std::vector<Section> stamped = sections_;
+  layout.LayOut(stamped);
+  layout.WriteFile(LogPath(), installation::LogText(stamped));
+  error = failure.what;
+  return error.empty();
 }
 
 Leftovers BenchInstallation::Check() const {
@@ -279,8 +192,8 @@ void BenchInstallation::CheckIniFile(Leftovers& left) const {
 }
 
 void BenchInstallation::ClearScratchAreas() const {
-  RemoveContents(folder_);
-  DeleteKeyTree(HKEY_CURRENT_USER, kScratchRegistryKey);
+  installation::RemoveContents(folder_);
+  installation::DeleteKeyTree(HKEY_CURRENT_USER, kScratchRegistryKey);
 }
 
 void BenchInstallation::RemoveScratchAreas() const {

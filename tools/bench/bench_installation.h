@@ -2,11 +2,15 @@
 // some content in directories of their own under a scratch folder (on C:), registry values
 // under a scratch key under HKEY_CURRENT_USER (some created, some changed), entries in a
 // scratch INI file beside the installation (some created, some changed), and the INSTALL.LOG
-// that records all of it in one section, in the installation's top directory.
+// that records all of it in one section, in the installation's top directory. It is told and
+// laid out as every installation of the tests and tools is (tools/installation).
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
+
+#include "logged_installation.h"
 
 namespace uninstall_bench {
 
@@ -72,17 +76,15 @@ class BenchInstallation {
 
  private:
   std::string IniPath() const;
-  std::string LogText() const;
-  bool WriteFiles(std::string& error) const;
-  bool WriteRegistry(std::string& error) const;
-  bool WriteIniFile(std::string& error) const;
   void CheckRegistry(Leftovers& left) const;
   void CheckIniFile(Leftovers& left) const;
 
   std::string folder_;
   InstallationShape shape_;
   std::vector<std::string> files_;
+  std::map<std::string, int> fileNumbers_;  // by path: what each file holds
   std::vector<std::string> directories_;
+  std::vector<dellwyn::installation::Section> sections_;
 };
 
 }  // namespace uninstall_bench

@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "bench_files.h"
-#include "crc32.h"
+#include "installation_layout_win32.h"
 
 namespace repair_bench {
 
@@ -11,10 +10,11 @@ const char kDefaultScratchFolder[] = "C:\\DellwynRepairBench";
 
 namespace {
 
-using uninstall_bench::DeleteKeyTree;
-using uninstall_bench::PathExists;
-using uninstall_bench::RemoveContents;
-using uninstall_bench::WriteWholeFile;
+namespace installation = dellwyn::installation;
+using installation::DeleteKeyTree;
+using installation::RemoveContents;
+using installation::Section;
+using installation::PathExists;
 
 // Where the launcher keys of installation logs live under HKEY_LOCAL_MACHINE; the
 // benchmark's own key is the one of its log, below it.
@@ -63,26 +63,6 @@ FILETIME InstalledAtUtc() {
   SystemTimeToFileTime(&kInstalledAt, &local);
   LocalFileTimeToFileTime(&local, &utc);
   return utc;
-}
-
-// Gives the file its installed modification time and returns the date and time part of its
-// stamp as the repair will see it: "MM-DD-YYYY | hh:mm:ss", local time.
-bool StampTime(const std::string& path, std::string& stampTime) {
-  const HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const FILETIME utc = InstalledAtUtc();
-  const BOOL set = SetFileTime(file, nullptr, nullptr, &utc);
-  CloseHandle(file);
-  WIN32_FILE_ATTRIBUTE_DATA attributes;
-  FILETIME local;
-  WORD date = 0, time = 0;
-  if (!set || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &attributes) ||
-      !FileTimeToLocalFileTime(&attributes.ftLastWriteTime, &local) || !FileTimeToDosDateTime(&local, &date, &time)) {
-    return false;
-  }
-  stampTime = Format("%02u-%02u-%04u | %02u:%02u:%02u", (date >> 5) & 15u, date & 31u, (date >> 9) + 1980u, time >> 11,
-                     (time >> 5) & 63u, (time & 31u) * 2);
-  return true;
 }
 
 std::string ReadWholeFile(const std::string& path) {
@@ -135,7 +115,15 @@ RepairBenchInstallation::RepairBenchInstallation(const std::string& folder) : fo
   for (int d = 0; d < kDirectories; ++d) directories_.push_back(Format("%s\\Part%02d", TopDirectory().c_str(), d));
   for (int i = 0; i < kDirectories * kFilesPerDirectory; ++i) {
     files_.push_back(Format("%s\\File%04d.bin", directories_[i / kFilesPerDirectory].c_str(), i));
+    fileNumbers_[files_.back()] = i;
   }
+  Section& section = sections_.emplace_back("Dellwyn Repair Bench", Section::CharacterSet::Ansi, "03/14/2024 09:26");
+  // An installation program that is nowhere: were a file found damaged, its list could go
+  // to no one.
+  section.Line("Source: " + folder_ + "\\NoSuchSetup.exe | 03-14-2024 | 09:26:52 | 123456");
+  section.MadeDir(TopDirectory() + "\\");
+  for (const std::string& directory : directories_) section.MadeDir(directory + "\\");
+  for (const std::string& file : files_) section.File(file);
 }
 
 std::string RepairBenchInstallation::TopDirectory() const { return folder_ + "\\App"; }
@@ -144,58 +132,32 @@ std::string RepairBenchInstallation::LogPath() const { return TopDirectory() + "
 
 std::string RepairBenchInstallation::TempDirectory() const { return folder_ + "\\Temp"; }
 
-// The launcher key is named after the log's path, every backslash written as "/".
-std::string RepairBenchInstallation::LauncherKey() const {
-  std::string name = LogPath();
-  for (char& c : name) {
-    if (c == '\\') c = '/';
-  }
-  return std::string(kLauncherKeys) + "\\" + name;
-}
+std::string RepairBenchInstallation::LauncherKey() const { return installation::LauncherKeyPath(LogPath()); }
 
 bool RepairBenchInstallation::LayOut(std::string& error) {
   Remove();
-  for (const std::string& directory : {folder_, TopDirectory(), TempDirectory()}) {
+  for (const std::string& directory : {folder_, TempDirectory()}) {
     if (!CreateDirectoryA(directory.c_str(), nullptr)) {
       error = "cannot create " + directory;
       return false;
     }
   }
-  for (const std::string& directory : directories_) {
-    if (!CreateDirectoryA(directory.c_str(), nullptr)) {
-      error = "cannot create " + directory;
-      return false;
-    }
-  }
-  stamps_.clear();
-  for (std::size_t i = 0; i < files_.size(); ++i) {
-    const std::string content = FileContent(static_cast<int>(i));
-    std::string stampTime;
-    if (!WriteWholeFile(files_[i], content) || !StampTime(files_[i], stampTime)) {
-      error = "cannot write " + files_[i];
-      return false;
-    }
-    dellwyn::Crc32 crc;
-    stamps_.push_back(Format("%s | 1 | %u | %08x", stampTime.c_str(), static_cast<unsigned>(content.size()),
-                             static_cast<unsigned>(crc.Update(content.data(), content.size()))));
-  }
-  if (!WriteWholeFile(LogPath(), LogText())) {
-    error = "cannot write " + LogPath();
-    return false;
-  }
-  return WriteLauncherKey(error);
+  installation::LayoutOptions options;
+  options.folder = folder_;
+  options.contents = [this](const installation::FileRecord& file, std::size_t) {
+    return FileContent(fileNumbers_.at(file.path));
+  };
+  // The files carry the time their log lines tell, so that the repair finds every one intact.
+  options.installedAt = kInstalledAt;
+  installation::FirstFailure failure;
+  installation::InstallationLayout layout(options, failure);
+  layout.LayOut(sections_);
+  layout.WriteFile(LogPath(), LogText());
+  error = failure.what;
+  return error.empty() && WriteLauncherKey(error);
 }
 
-std::string RepairBenchInstallation::LogText() const {
-  std::string log = "***  Installation Started 03/14/2024 09:26 ***\r\nTitle: Dellwyn Repair Bench\r\n";
-  // An installation program that is nowhere: were a file found damaged, its list could go
-  // to no one.
-  log += "Source: " + folder_ + "\\NoSuchSetup.exe | 03-14-2024 | 09:26:52 | 123456\r\n";
-  log += "Made Dir: " + TopDirectory() + "\\\r\n";
-  for (const std::string& directory : directories_) log += "Made Dir: " + directory + "\\\r\n";
-  for (std::size_t i = 0; i < files_.size(); ++i) log += "File Copy: " + files_[i] + " | " + stamps_[i] + "\r\n";
-  return log;
-}
+std::string RepairBenchInstallation::LogText() const { return installation::LogText(sections_); }
 
 // The key names one required file that is not there, so that the launcher finds the
 // installation damaged and offers the repair.

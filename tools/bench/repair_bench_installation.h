@@ -3,14 +3,18 @@
 // a fixed modification time, and the INSTALL.LOG that records each file with the stamp that
 // matches it (date, time, size and CRC-32), so that the repair finds every file intact. The
 // log's "Source:" line names an installation program that does not exist, and the launcher
-// key beside it lacks one of its required files, so that "/W1" starts the repair.
+// key beside it lacks one of its required files, so that "/W1" starts the repair. It is told
+// and laid out as every installation of the tests and tools is (tools/installation).
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "logged_installation.h"
 
 namespace repair_bench {
 
@@ -51,7 +55,9 @@ class RepairBenchInstallation {
   std::string folder_;
   std::vector<std::string> directories_;
   std::vector<std::string> files_;
-  std::vector<std::string> stamps_;  // by file, once laid out
+  std::map<std::string, int> fileNumbers_;  // by path: what each file holds
+  // The log's one section; its file lines carry their stamps once laid out.
+  std::vector<dellwyn::installation::Section> sections_;
 };
 
 }  // namespace repair_bench

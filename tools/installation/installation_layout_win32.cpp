@@ -258,6 +258,8 @@ void InstallationLayout::WriteIniEntry(const std::string& file, const std::strin
   observer_.WroteIniEntry(file, section, key, value);
 }
 
+bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
 void RemoveContents(const std::string& directory) {
   WIN32_FIND_DATAA found;
   const HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &found);

@@ -41,6 +41,15 @@ class LayoutObserver {
   virtual void Failed(const std::string& what) = 0;
 };
 
+// An observer that keeps the first failure and nothing else: for tools that stop on it.
+class FirstFailure : public LayoutObserver {
+ public:
+  void Failed(const std::string& failure) override {
+    if (what.empty()) what = failure;
+  }
+  std::string what;  // empty while nothing failed
+};
+
 struct LayoutOptions {
   // Directories are made (each level, and each reported) only below this folder, which
   // exists; keys below `keyFolder` are reported level by level, others as a whole.
@@ -81,7 +90,10 @@ class InstallationLayout {
   std::set<std::string> madeDirectories_;  // folded: each is made and reported once
 };
 
-// A file or key tree gone, with everything in it; for clearing scratch areas.
+// For the scratch areas of the tools: whether a file or directory is there, everything inside
+// a directory deleted (read-only files too; the directory stays), a key deleted with
+// everything below it.
+bool PathExists(const std::string& path);
 void RemoveContents(const std::string& directory);
 void DeleteKeyTree(HKEY root, const std::string& key);
 

@@ -1,4 +1,5 @@
 #include "log_generator.h"
+#include "logged_installation.h"
 #include "split_mix_random.h"
 
 #include <algorithm>
@@ -156,79 +157,81 @@ std::string Stamp(std::size_t file, std::size_t section) {
                 static_cast<unsigned>(2048 + mix % 1500000), static_cast<unsigned>(Mix(mix)));
 }
 
-class LogWriter {
+// The plan told as the installation's sections, in the one form every made-up installation
+// takes (logged_installation.h).
+class PlanTeller {
  public:
-  explicit LogWriter(const LogPlan& plan) : plan_(plan) {}
+  explicit PlanTeller(const LogPlan& plan) : plan_(plan) {}
 
-  std::string Write() {
-    for (std::size_t s = 0; s < plan_.sections.size(); ++s) WriteSection(s + 1, plan_.sections[s]);
-    return std::move(text_);
+  std::vector<installation::Section> Sections() {
+    for (std::size_t s = 0; s < plan_.sections.size(); ++s) TellSection(s + 1, plan_.sections[s]);
+    return std::move(sections_);
   }
 
  private:
-  void Line(const std::string& line) {
-    text_ += line;
-    text_ += "\r\n";
-  }
-
-  void WriteSection(std::size_t number, const PlannedSection& section) {
-    Line(Format("***%sInstallation Started %02zu/14/1998 10:%02zu ***", section.ansi ? "  " : " ",
-                2 + number, 10 + number));
-    Line("Title: " + plan_.title);
-    Line(Format("Source: D:\\SETUP%zu.EXE | 03-%02zu-1998 | 09:00:00 | %zu", number, 10 + number,
-                1480000 + number * 1024));
+  void TellSection(std::size_t number, const PlannedSection& planned) {
+    installation::Section& section = sections_.emplace_back(
+        plan_.title, planned.ansi ? installation::Section::CharacterSet::Ansi : installation::Section::CharacterSet::Oem,
+        Format("%02zu/14/1998 10:%02zu", 2 + number, 10 + number));
+    section.Line(Format("Source: D:\\SETUP%zu.EXE | 03-%02zu-1998 | 09:00:00 | %zu", number, 10 + number,
+                        1480000 + number * 1024));
     if (number == 1) {
-      Line("Manufacturer: Northwind Traders");
-      Line("Product: Product Suite");
-      Line("Version Number: 4.0");
+      section.Line("Manufacturer: Northwind Traders");
+      section.Line("Product: Product Suite");
+      section.Line("Version Number: 4.0");
     }
-    for (const std::string& dir : section.madeDirs) Line("Made Dir: " + dir);
+    for (const std::string& dir : planned.madeDirs) section.MadeDir(dir);
 
     // The groups are spread evenly between the file lines.
-    const std::size_t files = section.fileLines.size();
-    const std::size_t registry = section.registryGroups.size();
-    const std::size_t ini = section.iniGroups.size();
+    const std::size_t files = planned.fileLines.size();
+    const std::size_t registry = planned.registryGroups.size();
+    const std::size_t ini = planned.iniGroups.size();
     std::size_t nextRegistry = 0;
     std::size_t nextIni = 0;
     for (std::size_t j = 0; j < files; ++j) {
-      WriteFileLine(number, section.fileLines[j]);
+      TellFileLine(section, number, planned.fileLines[j]);
       for (; nextRegistry < registry && nextRegistry * files < (j + 1) * registry; ++nextRegistry) {
-        WriteRegistryGroup(section.registryGroups[nextRegistry]);
+        TellRegistryGroup(section, planned.registryGroups[nextRegistry]);
       }
-      for (; nextIni < ini && nextIni * files < (j + 1) * ini; ++nextIni) WriteIniGroup(section.iniGroups[nextIni]);
+      for (; nextIni < ini && nextIni * files < (j + 1) * ini; ++nextIni) TellIniGroup(section, planned.iniGroups[nextIni]);
     }
   }
 
-  void WriteFileLine(std::size_t section, const PlannedFileLine& line) {
+  void TellFileLine(installation::Section& section, std::size_t number, const PlannedFileLine& line) {
     const PlannedFile& file = plan_.files[line.file];
-    if (!line.counted) Line("Shared DLL counter ignored:");
-    Line(std::string(file.overwrite ? "File Overwrite: " : "File Copy: ") + file.path + " | " +
-         Stamp(line.file, section));
-    if (file.backup) Line(Format("Backup Copy: %sBackup\\%03zu\\%08zX.BAK", kProductDirectory, section, line.file));
+    installation::FileRecord record{file.path};
+    record.stamp = Stamp(line.file, number);
+    record.overwrite = file.overwrite;
+    record.counted = line.counted;
+    if (file.backup) record.backup = Format("%sBackup\\%03zu\\%08zX.BAK", kProductDirectory, number, line.file);
+    section.File(record);
   }
 
-  void WriteRegistryGroup(std::size_t index) {
+  void TellRegistryGroup(installation::Section& section, std::size_t index) {
     const PlannedRegistryValue& value = plan_.registryValues[index];
-    Line("RegDB Key: " + value.key);
     const bool number = value.type == 3;
-    Line("RegDB Val: " + (number ? Format("%zu", 400 + index) : std::string(kProductDirectory) + "Bin"));
-    if (!value.valueName.empty()) Line("RegDB Name: " + value.valueName);
-    if (!value.valueName.empty() || value.type != 0) Line(Format("RegDB Type: %u", value.type));
-    if (value.rootLine) Line(Format("RegDB Root: %u", value.root));
-    if (value.existed) Line(number ? Format("RegDB Old: %zu", 300 + index) : "RegDB Old: C:\\PSUITE3\\BIN");
+    installation::RegData data;
+    data.typeNumber = static_cast<int>(value.type);
+    data.texts = {number ? Format("%zu", 400 + index) : std::string(kProductDirectory) + "Bin"};
+    // A text value of the key's default needs no type line; the classes root needs no root line.
+    const installation::RegLines lines{!value.valueName.empty() || value.type != 0, value.rootLine};
+    if (!value.existed) {
+      section.CreatedValue(value.root, value.key, value.valueName, data, lines);
+      return;
+    }
+    installation::RegData old = data;
+    old.texts = {number ? Format("%zu", 300 + index) : std::string("C:\\PSUITE3\\BIN")};
+    section.ChangedValue(value.root, value.key, value.valueName, old, data, lines);
   }
 
-  void WriteIniGroup(std::size_t index) {
+  void TellIniGroup(installation::Section& section, std::size_t index) {
     const PlannedIniEntry& entry = plan_.iniEntries[index];
-    Line("INI File: " + entry.file);
-    Line("INI Sect: " + entry.section);
-    Line("INI Item: " + entry.key);
-    Line(Format("INI Val: %s%zu", "enabled,", index % 7));
-    if (entry.existed) Line("INI Old: disabled");
+    section.IniEntry(entry.file, entry.section, entry.key, Format("%s%zu", "enabled,", index % 7),
+                     entry.existed ? std::optional<std::string>("disabled") : std::nullopt);
   }
 
   const LogPlan& plan_;
-  std::string text_;
+  std::vector<installation::Section> sections_;
 };
 
 }  // namespace
@@ -288,7 +291,7 @@ LogPlan PlanInstallLog(const LogShape& shape) {
   return plan;
 }
 
-std::string WriteInstallLog(const LogPlan& plan) { return LogWriter(plan).Write(); }
+std::string WriteInstallLog(const LogPlan& plan) { return installation::LogText(PlanTeller(plan).Sections()); }
 
 std::string GenerateDirectoryLog(std::size_t dirLines, std::uint64_t seed) {
   Random random(seed);
