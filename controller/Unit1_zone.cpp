@@ -2,7 +2,6 @@
 #include "Unit1.h"
 
 #include "clock_math.h"
-#include "message_dlg.h"
 #include "pause_win32.h"
 #include "sign_commands.h"
 #include "sign_io_win32.h"
