@@ -126,12 +126,8 @@ bool BenchInstallation::LayOut(std::string& error) const {
   };
   // The stamps carry the installation's time; nothing here reads them back.
   options.installedAt = SYSTEMTIME{2027, 1, 2, 5, 10, 0, 0, 0};
-  installation::FirstFailure failure;
-  installation::InstallationLayout layout(options, failure);
   std::vector<Section> stamped = sections_;
-  layout.LayOut(stamped);
-  layout.WriteFile(LogPath(), installation::LogText(stamped));
-  error = failure.what;
+  error = installation::LayOutWithLog(stamped, options, LogPath());
   return error.empty();
 }
 

@@ -65,17 +65,6 @@ FILETIME InstalledAtUtc() {
   return utc;
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::string bytes;
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  char piece[16384];
-  DWORD read = 0;
-  while (ReadFile(file, piece, sizeof piece, &read, nullptr) && read > 0) bytes.append(piece, read);
-  CloseHandle(file);
-  return bytes;
-}
-
 int EntriesIn(const std::string& directory) {
   int entries = 0;
   WIN32_FIND_DATAA found;
@@ -149,11 +138,7 @@ bool RepairBenchInstallation::LayOut(std::string& error) {
   };
   // The files carry the time their log lines tell, so that the repair finds every one intact.
   options.installedAt = kInstalledAt;
-  installation::FirstFailure failure;
-  installation::InstallationLayout layout(options, failure);
-  layout.LayOut(sections_);
-  layout.WriteFile(LogPath(), LogText());
-  error = failure.what;
+  error = installation::LayOutWithLog(sections_, options, LogPath());
   return error.empty() && WriteLauncherKey(error);
 }
 
@@ -197,7 +182,7 @@ std::string RepairBenchInstallation::Changes() const {
     }
   }
   if (changed) add(Format("%d files missing or with another size or time", changed));
-  if (ReadWholeFile(LogPath()) != LogText()) add("the log differs");
+  if (installation::ReadWholeFile(LogPath()) != LogText()) add("the log differs");
   if (EntriesIn(TopDirectory()) != kDirectories + 1) add("other entries in " + TopDirectory());
   for (const std::string& directory : directories_) {
     if (EntriesIn(directory) != kFilesPerDirectory) add("other entries in " + directory);

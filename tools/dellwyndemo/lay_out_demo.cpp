@@ -50,14 +50,11 @@ int main() {
     return "Demo Writer: " + file.path + "\r\n";
   };
   options.installedAt = SYSTEMTIME{2026, 12, 2, 1, 10, 0, 0, 0};
-  installation::FirstFailure failure;
-  installation::InstallationLayout layout(options, failure);
   std::vector<installation::Section> sections = DemoWriter();
-  layout.LayOut(sections);
-  layout.WriteFile(std::string(kDirectory) + "INSTALL.LOG", installation::LogText(sections));
+  const std::string failure = installation::LayOutWithLog(sections, options, std::string(kDirectory) + "INSTALL.LOG");
   CoUninitialize();
-  if (!failure.what.empty()) {
-    std::fprintf(stderr, "dellwyndemo: %s\n", failure.what.c_str());
+  if (!failure.empty()) {
+    std::fprintf(stderr, "dellwyndemo: %s\n", failure.c_str());
     return 1;
   }
   std::printf("%s\n", kDirectory);

@@ -21,17 +21,14 @@ bool Under(const std::string& outer, const std::string& inner) {
          FoldedCopy(inner.substr(0, outer.size())) == FoldedCopy(outer);
 }
 
-std::string ReadWholeFile(const std::string& path, bool& found) {
-  std::string bytes;
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  found = file != INVALID_HANDLE_VALUE;
-  if (!found) return bytes;
-  char piece[16384];
-  DWORD read = 0;
-  while (::ReadFile(file, piece, sizeof piece, &read, nullptr) && read > 0) bytes.append(piece, read);
-  CloseHandle(file);
-  return bytes;
-}
+// Keeps the first failure and nothing else.
+class FirstFailure : public LayoutObserver {
+ public:
+  void Failed(const std::string& failure) override {
+    if (what.empty()) what = failure;
+  }
+  std::string what;
+};
 
 bool ValueThere(std::uint32_t root, const std::string& key, const std::string& name) {
   HKEY open;
@@ -139,9 +136,8 @@ void InstallationLayout::LayOutFile(FileRecord& record, std::size_t sectionNumbe
   if (!record.backup.empty()) {
     // The backup holds what was there before this section: an earlier section's file, or the
     // machine's own file from before the installation.
-    bool found = false;
-    const std::string before = ReadWholeFile(record.path, found);
-    WriteFile(record.backup, found ? before : record.path + ", as it was before the installation\r\n");
+    const std::optional<std::string> before = ReadWholeFile(record.path);
+    WriteFile(record.backup, before ? *before : record.path + ", as it was before the installation\r\n");
   }
   if (!record.image.empty()) {
     CopyProgram(record.image, record.path);
@@ -256,6 +252,25 @@ void InstallationLayout::WriteIniEntry(const std::string& file, const std::strin
   }
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());  // onto the disk now
   observer_.WroteIniEntry(file, section, key, value);
+}
+
+std::string LayOutWithLog(std::vector<Section>& sections, const LayoutOptions& options, const std::string& logPath) {
+  FirstFailure failure;
+  InstallationLayout layout(options, failure);
+  layout.LayOut(sections);
+  layout.WriteFile(logPath, LogText(sections));
+  return failure.what;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string bytes;
+  char piece[16384];
+  DWORD read = 0;
+  while (::ReadFile(file, piece, sizeof piece, &read, nullptr) && read > 0) bytes.append(piece, read);
+  CloseHandle(file);
+  return bytes;
 }
 
 bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

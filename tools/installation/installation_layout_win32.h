@@ -41,15 +41,6 @@ class LayoutObserver {
   virtual void Failed(const std::string& what) = 0;
 };
 
-// An observer that keeps the first failure and nothing else: for tools that stop on it.
-class FirstFailure : public LayoutObserver {
- public:
-  void Failed(const std::string& failure) override {
-    if (what.empty()) what = failure;
-  }
-  std::string what;  // empty while nothing failed
-};
-
 struct LayoutOptions {
   // Directories are made (each level, and each reported) only below this folder, which
   // exists; keys below `keyFolder` are reported level by level, others as a whole.
@@ -89,6 +80,13 @@ class InstallationLayout {
   LayoutObserver& observer_;
   std::set<std::string> madeDirectories_;  // folded: each is made and reported once
 };
+
+// For the tools: lays the sections out with `options` and writes their log (stamps filled in)
+// at `logPath`. The first failure, or empty when everything was made.
+std::string LayOutWithLog(std::vector<Section>& sections, const LayoutOptions& options, const std::string& logPath);
+
+// What the file holds; nothing when it cannot be opened.
+std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // For the scratch areas of the tools: whether a file or directory is there, everything inside
 // a directory deleted (read-only files too; the directory stays), a key deleted with

@@ -96,8 +96,8 @@ class Installation {
   class Notes;  // notes what the layout makes
 
   void Note(const Item& item, const std::optional<State>& state, bool canary = false);
-  void SetValue(std::uint32_t root, const std::string& key, const std::string& name, const State& state,
-                bool canary = false);
+  // A value "Not Logged" holding `text`, made by the layout and marked as a canary.
+  void CanaryValue(std::uint32_t root, const std::string& key, const std::string& text);
   // What the layout leaves to the installation: the places of canaries, services, programs.
   void LayingOut(const Record& record);
   void LayOutCanaries();

@@ -102,10 +102,9 @@ void Installation::Note(const Item& item, const std::optional<State>& state, boo
   if (canary) canaries_.insert(item);
 }
 
-void Installation::SetValue(std::uint32_t root, const std::string& key, const std::string& name, const State& state,
-                            bool canary) {
-  layout_->SetValue(root, key, name, state);
-  Note(TheValue(root, key, name), state, canary);
+void Installation::CanaryValue(std::uint32_t root, const std::string& key, const std::string& text) {
+  layout_->SetValue(root, key, kCanaryName, Sz(text).stored);
+  canaries_.insert(TheValue(root, key, kCanaryName));
 }
 
 void Installation::LayingOut(const Record& record) {
@@ -140,21 +139,20 @@ void Installation::LayOutCanaries() {
     if (nothingElseIn_.count(place)) continue;
     if (place.kind == Item::Kind::Directory) {
       const std::string path = place.path + "\\" + kCanaryFile;
-      const std::string contents = "canary: " + path + "\r\n";
-      layout_->WriteFile(path, contents);
-      Note(TheFile(path), Text(contents), true);
+      layout_->WriteFile(path, "canary: " + path + "\r\n");
+      canaries_.insert(TheFile(path));
     } else {
-      SetValue(place.root, place.path, kCanaryName, Sz("canary: " + place.path).stored, true);
+      CanaryValue(place.root, place.path, "canary: " + place.path);
     }
   }
   for (const Item& tree : trees_) {
     const std::string beside = tree.path + " (not logged)";
-    SetValue(tree.root, beside, kCanaryName, Sz("canary: " + beside).stored, true);
+    CanaryValue(tree.root, beside, "canary: " + beside);
     canaries_.insert(TheKey(tree.root, beside));
   }
   for (const Item& entry : iniSections_) {
     layout_->WriteIniEntry(entry.path, entry.section, entry.name, "canary");
-    Note(entry, Text("canary"), true);
+    canaries_.insert(entry);
   }
   if (anyService_) {
     const std::string name = UniqueServiceName("Canary");
@@ -172,7 +170,7 @@ void Installation::LayOut() {
   // The scratch keys hold a value of their own, so that emptied keys are never removed up
   // into keys other tests share.
   for (const std::uint32_t root : {kUserRoot, kMachineRoot}) {
-    SetValue(root, area_.key(), kCanaryName, Sz("canary: scratch key").stored, true);
+    CanaryValue(root, area_.key(), "canary: scratch key");
   }
   layout_->LayOut(sections_);
   for (const std::string& path : unloggedFiles_) layout_->WriteFile(path, path + ", not logged by the installation\r\n");
@@ -183,12 +181,12 @@ void Installation::LayOut() {
   }
   if (launcherKey_) {
     area_.AddMachineKey(LauncherKeyPath());
-    SetValue(kMachineRoot, LauncherKeyPath(), logPath_, Dword(0).stored);
+    layout_->SetValue(kMachineRoot, LauncherKeyPath(), logPath_, Dword(0).stored);
   }
   if (!perUserManager_.empty()) {
     layout_->CopyProgram(CallRecorderProgram(), perUserManager_);
     area_.AddMachineKey(kTovUserKey);
-    SetValue(kMachineRoot, kTovUserKey, "Path", Sz(perUserManager_).stored);
+    layout_->SetValue(kMachineRoot, kTovUserKey, "Path", Sz(perUserManager_).stored);
   }
   loggedPlaces_.insert(TheDirectory(Parent(logPath_)));
   LayOutCanaries();
