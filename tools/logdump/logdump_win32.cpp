@@ -1,9 +1,10 @@
 // logdump on Windows: reads a log against the machine it runs on, as the uninstaller would;
-// with --plan, shows what an uninstall (--rollback: a rollback, --repair: a repair) would do
-// on this machine, changing nothing.
+// with --plan, says whether an elevated run would trust the log and shows what an uninstall
+// (--rollback: a rollback, --repair: a repair) would do on this machine, changing nothing.
 #include <iostream>
 
 #include "log_machine_win32.h"
+#include "log_trust_win32.h"
 #include "logdump_run.h"
 #include "messages_win32.h"
 #include "path_helpers_win32.h"
@@ -39,9 +40,12 @@ int main(int argc, char** argv) {
     return dellwyn::RunLogDump(arguments.log, arguments.messageOnly, machine, Message, std::cout, reading);
   }
 
+  const std::string logPath = LogPathAsTheUninstallerTakesIt(arguments.log);
+  // Judged from the log's path alone, before the log is read, as the uninstaller judges it.
+  std::cout << dellwyn::PlanTrustLine(dellwyn::JudgeLogFile(logPath)) << "\n";
   dellwyn::Win32PretendMachines preview;
   dellwyn::UninstallMachines machines = preview.Machines();
-  return dellwyn::RunLogPlan(LogPathAsTheUninstallerTakesIt(arguments.log), *arguments.plan, machine, Message,
+  return dellwyn::RunLogPlan(logPath, *arguments.plan, machine, Message,
                              machines, preview.Repair(), [&preview] { return preview.Failure().reason; }, std::cout,
                              reading);
 }

@@ -162,6 +162,7 @@ int FinishRun(const RunEnd& end) {
   const bool tempCopyTookOver = DeleteOwnFiles(end);
   RunOutcome outcome;
   outcome.failed = failed;
+  outcome.logNotTrusted = Run().LogNotTrusted;
   outcome.cancelled = Run().CancelRequested;
   outcome.restartNeeded = restartNeeded || Run().WorkAwaitsRestart;
   outcome.restartStarted = RestartWindowsWhenDue(restartProgram, tempCopyTookOver);

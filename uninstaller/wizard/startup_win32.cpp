@@ -9,6 +9,7 @@
 #include "launcher_win32.h"
 #include "loading_window_win32.h"
 #include "log_machine_win32.h"
+#include "log_trust_check_win32.h"
 #include "log_reader.h"
 #include "log_reader_ui_win32.h"
 #include "message_ids.h"
@@ -44,6 +45,7 @@ void TakeSwitches(const CommandLine& line) {
   state.TempCopyMode = line.tempCopyMode;
   state.RebootNeeded = line.rebootRequested;
   state.NoRestart = line.noRestart;
+  state.TrustLog = line.trustLog;
   state.WindowCaption = line.windowCaption;
 }
 
@@ -129,6 +131,13 @@ int NormalRun(Start& start) {
     NoteRun("log: none chosen: nothing was done");
     const int exitCode = FinishRun(start.end);
     return state.SilentMode ? exitCode : kExitCancelled;
+  }
+
+  // Before a line of the log is read: an elevated run takes orders only from a log that only
+  // administrators can change.
+  if (!GoOnWithLog(logPath)) {
+    state.LogNotTrusted = true;
+    return FinishRun(start.end);
   }
 
   InstallLog log;

@@ -46,6 +46,7 @@ TEST_P(CommandLineTable, GivesTheSwitchesPathAndCaption) {
   EXPECT_EQ(want.tempCopyMode, got.tempCopyMode);
   EXPECT_EQ(want.rebootRequested, got.rebootRequested);
   EXPECT_EQ(want.noRestart, got.noRestart);
+  EXPECT_EQ(want.trustLog, got.trustLog);
   EXPECT_EQ(want.actionLogPath, got.actionLogPath);
   EXPECT_EQ(want.logPath, got.logPath);
   EXPECT_EQ(want.logPathQuoted, got.logPathQuoted);
@@ -88,7 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"/S /N C:\\L", With(Expect("C:\\L"), [](CommandLine& l) { l.automaticRun = l.silentMode = l.noRestart = true; })},
         Case{"/n/S C:\\L", With(Expect("C:\\L"), [](CommandLine& l) { l.automaticRun = l.silentMode = l.noRestart = true; })},
         Case{"/S /N", With(Expect(""), [](CommandLine& l) { l.automaticRun = l.silentMode = l.noRestart = true; })},
-        // A log path that merely begins with "/N" is still the log path.
+        Case{"/S /T C:\\L", With(Expect("C:\\L"), [](CommandLine& l) { l.automaticRun = l.silentMode = l.trustLog = true; })},
+        Case{"/t/S /N C:\\L", With(Expect("C:\\L"), [](CommandLine& l) {
+               l.automaticRun = l.silentMode = l.trustLog = l.noRestart = true;
+             })},
+        // A log path that merely begins with "/N" or "/T" is still the log path.
+        Case{"/S /TEMP\\INSTALL.LOG", With(Expect("/TEMP\\INSTALL.LOG"),
+                                            [](CommandLine& l) { l.automaticRun = l.silentMode = true; })},
         Case{"/S /NETLOGS\\INSTALL.LOG", With(Expect("/NETLOGS\\INSTALL.LOG"),
                                              [](CommandLine& l) { l.automaticRun = l.silentMode = true; })},
         Case{"/S /LC:\\LOGS\\APP.TXT C:\\L", With(Expect("C:\\L"), [](CommandLine& l) {

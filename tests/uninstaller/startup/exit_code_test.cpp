@@ -12,7 +12,7 @@ struct ExitCase {
   int expected;
 };
 
-// Fields: actionLogFailed, failed, cancelled, restartNeeded, restartStarted.
+// Fields: actionLogFailed, failed, cancelled, restartNeeded, restartStarted, logNotTrusted.
 const ExitCase kCases[] = {
     {"done", {false, false, false, false, false}, 0},
     {"done, restart pending", {false, false, false, true, false}, 3010},
@@ -22,7 +22,9 @@ const ExitCase kCases[] = {
     {"failed", {false, true, false, false, false}, 1603},
     {"failed and cancelled", {false, true, true, true, false}, 1603},
     {"action log not opened", {true, false, false, false, false}, 1622},
-    {"action log not opened outranks everything", {true, true, true, true, true}, 1622},
+    {"action log not opened outranks everything", {true, true, true, true, true, true}, 1622},
+    {"log not trusted", {false, false, false, false, false, true}, 1625},
+    {"log not trusted outranks what the run then did", {false, true, true, true, false, true}, 1625},
 };
 
 TEST(ExitCode, EachOutcomeHasTheCodeDeploymentToolsKnow) {

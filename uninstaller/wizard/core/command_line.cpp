@@ -49,9 +49,10 @@ bool ReadSwitch(const std::string& text, std::size_t& at, CommandLine& line) {
       while (next < text.size() && text[next] != ' ') ++next;
       break;
     case 'N':
-      // Only standing alone: a log path that merely begins with "/N" stays a log path.
+    case 'T':
+      // Only standing alone: a log path that merely begins with "/N" or "/T" stays a log path.
       if (next < text.size() && text[next] != ' ' && text[next] != '/') return false;
-      line.noRestart = true;
+      (Upper(letter) == 'N' ? line.noRestart : line.trustLog) = true;
       break;
     case 'L': {
       // The file follows the letter directly; "/L" with nothing after it is no switch.

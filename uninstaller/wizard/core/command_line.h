@@ -21,6 +21,7 @@ struct CommandLine {
   bool tempCopyMode = false;       // /z: this run is the temporary copy
   bool rebootRequested = false;    // /z1: restart Windows when the copy is done
   bool noRestart = false;          // /N: never restart Windows, never ask about it
+  bool trustLog = false;           // /T: go on with a log that users who are not administrators can change
   // /L directly followed by a file path (up to the next space, or in double quotes): the
   // action log the run appends its record to.
   std::optional<std::string> actionLogPath;

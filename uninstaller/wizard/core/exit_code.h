@@ -10,6 +10,7 @@ constexpr int kExitDoneRestarting = 1641;      // done; a restart of Windows was
 constexpr int kExitCancelled = 1602;
 constexpr int kExitFailed = 1603;              // the log was not read, or an action failed outright
 constexpr int kExitActionLogNotOpened = 1622;  // /L named a file that could not be opened
+constexpr int kExitLogNotTrusted = 1625;       // an elevated run refused a log users can change
 
 // How a run ended, as far as its exit code is concerned.
 struct RunOutcome {
@@ -18,11 +19,13 @@ struct RunOutcome {
   bool cancelled = false;
   bool restartNeeded = false;   // the run scheduled work for the next start of Windows
   bool restartStarted = false;  // and had Windows (or the program that does it) restart
+  bool logNotTrusted = false;   // an elevated run refused its log: nothing was changed
 };
 
-// A failure outranks a cancel (the run did not get as far as the user wanted to stop it), a
-// cancel outranks a restart: what a cancelled run scheduled still waits for a restart, but the
-// script must learn first that the removal is not complete.
+// The two refusals before anything was changed come first. A failure outranks a cancel (the
+// run did not get as far as the user wanted to stop it), a cancel outranks a restart: what a
+// cancelled run scheduled still waits for a restart, but the script must learn first that the
+// removal is not complete.
 int ExitCodeOf(const RunOutcome& outcome);
 
 }  // namespace dellwyn

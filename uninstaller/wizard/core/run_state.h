@@ -30,6 +30,7 @@ struct RunState {
   int LaunchIconNumber = 0;        // /W; 0 when this is no launcher run
   bool TempCopyMode = false;       // /z: this run is the temporary copy
   bool NoRestart = false;          // /N: never restart Windows, never ask
+  bool TrustLog = false;           // /T: go on with a log that others than administrators can change
   std::optional<std::string> WindowCaption;
 
   // Start-up.
@@ -51,6 +52,8 @@ struct RunState {
   bool WorkAwaitsRestart = false;
   bool OwnFileDeleted = false;
   bool RunFailed = false;  // the log was not read, or an action failed outright: exit code 1603
+  // An elevated run refused its log, which others than administrators can change: exit code 1625.
+  bool LogNotTrusted = false;
 
   // A wait on the background window's timer is running.
   bool Waiting = false;

@@ -1,0 +1,223 @@
+#include "log_trust_win32.h"
+
+#include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
+
+#include "action_log_win32.h"
+#include "path_helpers_win32.h"
+#include "system_lead_bytes_win32.h"
+
+namespace dellwyn {
+namespace {
+
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  ~Handle() {
+    if (valid()) CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+std::string SidText(PSID sid) {
+  char* text = nullptr;
+  if (!sid || !ConvertSidToStringSidA(sid, &text)) return std::string();
+  std::string result = text;
+  LocalFree(text);
+  return result;
+}
+
+// The user of the process's token, as a SID text.
+std::string TokenUserSid(HANDLE token) {
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  if (size == 0) return std::string();
+  std::string buffer(size, '\0');
+  if (!GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) return std::string();
+  return SidText(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid);
+}
+
+bool IsAdministrator() {
+  SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+  PSID administrators = nullptr;
+  if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                &administrators)) {
+    return false;
+  }
+  BOOL member = FALSE;
+  const bool checked = CheckTokenMembership(nullptr, administrators, &member) != FALSE;
+  FreeSid(administrators);
+  return checked && member;
+}
+
+AccessEntry EntryOf(const ACE_HEADER& header) {
+  AccessEntry entry;
+  entry.inheritOnly = (header.AceFlags & INHERIT_ONLY_ACE) != 0;
+  // Allowing and denying entries (with or without a condition) share one layout: the mask, then
+  // the SID. Object entries do not occur on files; any other kind is left to the judgement.
+  switch (header.AceType) {
+    case ACCESS_ALLOWED_ACE_TYPE:
+    case ACCESS_ALLOWED_CALLBACK_ACE_TYPE:
+      entry.kind = AccessEntryKind::kAllow;
+      break;
+    case ACCESS_DENIED_ACE_TYPE:
+    case ACCESS_DENIED_CALLBACK_ACE_TYPE:
+      entry.kind = AccessEntryKind::kDeny;
+      break;
+    default:
+      entry.kind = AccessEntryKind::kOther;
+      return entry;
+  }
+  const auto& ace = reinterpret_cast<const ACCESS_ALLOWED_ACE&>(header);
+  entry.rights = ace.Mask;
+  entry.principal = SidText(const_cast<DWORD*>(&ace.SidStart));
+  return entry;
+}
+
+std::vector<AccessEntry> EntriesOf(ACL* list) {
+  std::vector<AccessEntry> entries;
+  for (DWORD i = 0; i < list->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(list, i, &ace)) {
+      entries.push_back(AccessEntry{AccessEntryKind::kOther, std::string(), 0, false});
+      continue;
+    }
+    entries.push_back(EntryOf(*static_cast<ACE_HEADER*>(ace)));
+  }
+  return entries;
+}
+
+// Reads the owner and access list of the object open as `handle`.
+void ReadSecurity(HANDLE handle, ObjectSecurity& object) {
+  PSID owner = nullptr;
+  PACL list = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  const DWORD error = GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                      &owner, nullptr, &list, nullptr, &descriptor);
+  if (error != ERROR_SUCCESS) {
+    SetLastError(error);
+    object.readable = false;
+    object.failure = LastFailureReason();
+    return;
+  }
+  object.owner = SidText(owner);
+  // No list at all (or a null one) lets everyone do everything.
+  if (list) object.accessList = EntriesOf(list);
+  LocalFree(descriptor);
+}
+
+// The object is not there, or no object can have its name (a component longer than the system
+// allows): the log cannot be read through this path either.
+bool Missing(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_BAD_NETPATH ||
+         error == ERROR_BAD_NET_NAME || error == ERROR_INVALID_NAME || error == ERROR_FILENAME_EXCED_RANGE ||
+         error == ERROR_BAD_PATHNAME;
+}
+
+// Whether the object open as `handle` at `path` is a link. Wine follows a link even when asked
+// not to and describes its target through the handle; the path's own attributes (which never
+// follow the last component) still show it. On Windows the two agree. A user who could swap a
+// link in between the two looks would need rights on the folder above, which was judged first.
+bool IsLink(const BY_HANDLE_FILE_INFORMATION& opened, const std::string& path) {
+  const DWORD named = GetFileAttributesA(path.c_str());
+  const DWORD attributes = opened.dwFileAttributes | (named == INVALID_FILE_ATTRIBUTES ? 0 : named);
+  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// The name people know a principal by ("BUILTIN\Users", "Everyone"), or its SID.
+std::string PrincipalName(const std::string& sidText) {
+  PSID sid = nullptr;
+  if (!ConvertStringSidToSidA(sidText.c_str(), &sid)) return sidText;
+  char name[256];
+  char domain[256];
+  DWORD nameSize = sizeof name;
+  DWORD domainSize = sizeof domain;
+  SID_NAME_USE use;
+  std::string result = sidText;
+  if (LookupAccountSidA(nullptr, sid, name, &nameSize, domain, &domainSize, &use)) {
+    result = domain[0] != '\0' ? std::string(domain) + "\\" + name : std::string(name);
+  }
+  LocalFree(sid);
+  return result;
+}
+
+}  // namespace
+
+bool ProcessIsElevated() {
+  HANDLE raw = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) return false;
+  const Handle token(raw);
+  const std::string user = TokenUserSid(token.get());
+  if (user == kLocalSystemSid || user == kLocalServiceSid || user == kNetworkServiceSid) return true;
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  if (GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size)) {
+    return elevation.TokenIsElevated != 0;
+  }
+  return IsAdministrator();
+}
+
+std::string ProcessUserSid() {
+  HANDLE raw = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) return std::string();
+  const Handle token(raw);
+  return TokenUserSid(token.get());
+}
+
+LogPathSecurity ReadLogPathSecurity(const std::string& logPath) {
+  LogPathSecurity path;
+  // In long form, so that the folder a user is told about carries the name the user knows.
+  const std::string fullPath = NormalizedPath(FullPath(logPath), kLongForm);
+  const std::optional<std::vector<std::string>> paths = PathsFromRoot(fullPath, SystemLeadBytes());
+  if (!paths) {
+    path.checkable = false;
+    return path;
+  }
+  for (std::size_t i = 0; i < paths->size(); ++i) {
+    ObjectSecurity object;
+    object.path = (*paths)[i];
+    // Without FILE_FLAG_OPEN_REPARSE_POINT a link would be followed and the object it leads to
+    // judged in its place.
+    const Handle handle(CreateFileA(object.path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle.valid()) {
+      if (i > 0 && Missing(GetLastError())) {
+        path.logFound = false;
+        return path;
+      }
+      object.readable = false;
+      object.failure = LastFailureReason();
+      path.objects.push_back(object);
+      return path;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle.get(), &information)) {
+      object.readable = false;
+      object.failure = LastFailureReason();
+      path.objects.push_back(object);
+      return path;
+    }
+    object.folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    object.link = IsLink(information, object.path);
+    ReadSecurity(handle.get(), object);
+    path.objects.push_back(object);
+    if (object.link || !object.readable) return path;
+  }
+  return path;
+}
+
+LogTrust JudgeLogFile(const std::string& logPath) {
+  LogTrust trust = JudgeLogTrust(ReadLogPathSecurity(logPath), TrustedPrincipals(ProcessUserSid()));
+  if (!trust.principal.empty()) trust.principalName = PrincipalName(trust.principal);
+  return trust;
+}
+
+}  // namespace dellwyn
