@@ -115,15 +115,6 @@ HANDLE OpenToIdentify(const std::string& path) {
                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
-// Whether the path's last component is a link. Wine opens what a Unix symbolic link leads to
-// even when asked for the link itself, but shows the link in the attributes of its path;
-// Windows shows it in both.
-bool ShownAsLink(DWORD openedAttributes, const std::string& path) {
-  if (openedAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
-  const DWORD pathAttributes = GetFileAttributesA(path.c_str());
-  return pathAttributes != INVALID_FILE_ATTRIBUTES && (pathAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-}
-
 // Keeps the system's error of the failed call across the calls made to explain it, for
 // whoever reports the failure next.
 class KeptError {

@@ -30,4 +30,10 @@ std::optional<std::uint64_t> FileNumberOf(HANDLE handle) {
   return static_cast<std::uint64_t>(information.indexNumber.QuadPart);
 }
 
+bool ShownAsLink(DWORD openedAttributes, const std::string& path) {
+  if (openedAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+  const DWORD pathAttributes = GetFileAttributesA(path.c_str());
+  return pathAttributes != INVALID_FILE_ATTRIBUTES && (pathAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 }  // namespace dellwyn

@@ -1,11 +1,12 @@
-// The number a file or directory has on its volume, learnt from an open handle without asking
-// for the volume itself.
+// What an open handle tells of the file or directory it names: its number on its volume,
+// learnt without asking for the volume itself, and whether it is a link.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace dellwyn {
 
@@ -14,5 +15,11 @@ namespace dellwyn {
 // Wine that look-up is a request to another process, which costs ten times the opening).
 // Nothing where the system cannot say (Windows 9x has no such call).
 std::optional<std::uint64_t> FileNumberOf(HANDLE handle);
+
+// Whether the last component of `path`, opened without following links and found to have the
+// attributes `openedAttributes`, is a link. Wine opens what a Unix symbolic link leads to even
+// when asked for the link itself, but shows the link in the attributes of its path (which never
+// follow the last component); Windows shows it in both.
+bool ShownAsLink(DWORD openedAttributes, const std::string& path);
 
 }  // namespace dellwyn

@@ -5,6 +5,7 @@
 #include <sddl.h>
 
 #include "action_log_win32.h"
+#include "file_number_win32.h"
 #include "path_helpers_win32.h"
 #include "system_lead_bytes_win32.h"
 
@@ -121,16 +122,6 @@ bool Missing(DWORD error) {
          error == ERROR_BAD_PATHNAME;
 }
 
-// Whether the object open as `handle` at `path` is a link. Wine follows a link even when asked
-// not to and describes its target through the handle; the path's own attributes (which never
-// follow the last component) still show it. On Windows the two agree. A user who could swap a
-// link in between the two looks would need rights on the folder above, which was judged first.
-bool IsLink(const BY_HANDLE_FILE_INFORMATION& opened, const std::string& path) {
-  const DWORD named = GetFileAttributesA(path.c_str());
-  const DWORD attributes = opened.dwFileAttributes | (named == INVALID_FILE_ATTRIBUTES ? 0 : named);
-  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-}
-
 // The name people know a principal by ("BUILTIN\Users", "Everyone"), or its SID.
 std::string PrincipalName(const std::string& sidText) {
   PSID sid = nullptr;
@@ -206,7 +197,9 @@ LogPathSecurity ReadLogPathSecurity(const std::string& logPath) {
       return path;
     }
     object.folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    object.link = IsLink(information, object.path);
+    // A user who could swap a link in between the open and the look at the path would need
+    // rights on the folder above, which was judged first.
+    object.link = ShownAsLink(information.dwFileAttributes, object.path);
     ReadSecurity(handle.get(), object);
     path.objects.push_back(object);
     if (object.link || !object.readable) return path;
