@@ -16,7 +16,11 @@ class RegistryKey {
     const LONG result = create ? RegCreateKeyExA(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
                                                  nullptr, &key_, nullptr)
                                : RegOpenKeyExA(parent, path.c_str(), 0, access, &key_);
-    if (result != ERROR_SUCCESS) key_ = nullptr;
+    // The error is left where GetLastError finds it, for whoever reports the failure.
+    if (result != ERROR_SUCCESS) {
+      key_ = nullptr;
+      SetLastError(static_cast<DWORD>(result));
+    }
   }
   ~RegistryKey() {
     if (key_) RegCloseKey(key_);

@@ -50,14 +50,21 @@ class Win32OpenedKey : public OpenedKey {
   OpenKey key_;
 };
 
+// The registry's functions return their error instead of leaving it for GetLastError, where
+// the action log looks for the reason of a failed change.
+bool Succeeded(LONG result) {
+  if (result != ERROR_SUCCESS) SetLastError(static_cast<DWORD>(result));
+  return result == ERROR_SUCCESS;
+}
+
 }  // namespace
 
 bool Win32RegistryMachine::SetValue(std::uint32_t root, const std::string& key, const std::string& name,
                                     const RegistryValue& value, bool createKey) {
   const OpenKey open(root, key, createKey);
-  return open && RegSetValueExA(open.get(), name.c_str(), 0, value.type,
-                                reinterpret_cast<const BYTE*>(value.data.data()),
-                                static_cast<DWORD>(value.data.size())) == ERROR_SUCCESS;
+  return open && Succeeded(RegSetValueExA(open.get(), name.c_str(), 0, value.type,
+                                          reinterpret_cast<const BYTE*>(value.data.data()),
+                                          static_cast<DWORD>(value.data.size())));
 }
 
 std::optional<RegistryValue> Win32RegistryMachine::ReadValue(std::uint32_t root, const std::string& key,
@@ -75,7 +82,7 @@ std::unique_ptr<OpenedKey> Win32RegistryMachine::OpenForReading(std::uint32_t ro
 
 bool Win32RegistryMachine::DeleteValue(std::uint32_t root, const std::string& key, const std::string& name) {
   const OpenKey open(root, key);
-  return open && RegDeleteValueA(open.get(), name.c_str()) == ERROR_SUCCESS;
+  return open && Succeeded(RegDeleteValueA(open.get(), name.c_str()));
 }
 
 bool Win32RegistryMachine::KeyExists(std::uint32_t root, const std::string& key) {
@@ -106,7 +113,7 @@ std::optional<std::string> Win32RegistryMachine::FirstSubKey(std::uint32_t root,
 
 bool Win32RegistryMachine::DeleteKey(std::uint32_t root, const std::string& key) {
   const HKEY rootKey = RegistryRootKey(root);
-  return rootKey && RegDeleteKeyA(rootKey, key.c_str()) == ERROR_SUCCESS;
+  return rootKey && Succeeded(RegDeleteKeyA(rootKey, key.c_str()));
 }
 
 }  // namespace dellwyn

@@ -528,6 +528,23 @@ TEST_F(DirTreeTest, ALinkInsideATreeIsNeitherEnteredNorRemoved) {
   }
 }
 
+// A directory the log closes with a backslash ("Made Dir: C:\APP\HELP\") is the same tree: what
+// lies below it is named with one backslash, in the changes and in the action log.
+TEST_F(DirTreeTest, ADirectoryClosedWithABackslashNamesWhatIsBelowItWithOne) {
+  testing::CollectedJournal journal{"remove directories"};
+  machine.notes = &journal;
+  for (const char* tree : {"C:\\APP\\HELP\\", "C:\\APP\\HELP\\\\"}) {
+    Removal(machine, false).RemoveDirTree(tree, true);
+    EXPECT_TRUE(journal.Has("remove directories | remove link | C:\\APP\\HELP\\LINKED | refused as protected: a link "
+                            "met inside the tree is neither entered nor removed"))
+        << tree << ": " << (journal.lines.empty() ? std::string("no line") : journal.lines.front());
+    journal.lines.clear();
+  }
+  EXPECT_FALSE(machine.HasDirectory("C:\\APP\\HELP\\DE"));
+  EXPECT_TRUE(machine.HasFile("C:\\USERDATA\\LETTER.DOC"));
+  for (const std::string& change : machine.changes) EXPECT_EQ(std::string::npos, change.find("\\\\")) << change;
+}
+
 TEST_F(DirTreeTest, ALinkTheLogNamesGoesAsAnEntryButNothingIsReachedThroughIt) {
   FileRemoval removal(machine, facts, outcome, false);
   removal.RemoveDirTree("C:\\APP\\HELP\\LINKED\\*.DOC", true);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,29 @@ TEST_F(RealRegistry, WriteRegValueLeavesAMissingKeyMissingUnlessAsked) {
   MakeRealValue(HKEY_CURRENT_USER, scratch / "Present", "v", REG_SZ, "old"s);
   WriteRegValue(machine, kCurrentUser, kRegString, scratch / "Present", "v", {"new"}, kExistingKeyOnly);
   EXPECT_EQ((RegistryValue{REG_SZ, "new\0"s}), ReadRealValue(HKEY_CURRENT_USER, scratch / "Present", "v"));
+}
+
+// A change the registry refuses leaves the registry's own error where the action log looks
+// for the reason, not whatever an earlier call left there.
+TEST_F(RealRegistry, ARefusedChangeLeavesTheRegistrysReason) {
+  MakeRealValue(HKEY_CURRENT_USER, scratch / "Present", "v", REG_SZ, "old"s);
+  const RegistryValue value{REG_SZ, "x\0"s};
+  struct Case {
+    const char* what;
+    std::function<bool()> change;
+  };
+  const Case cases[] = {
+      {"a value written into a missing key",
+       [&] { return machine.SetValue(kCurrentUser, scratch / "Missing", "v", value, false); }},
+      {"a missing value deleted", [&] { return machine.DeleteValue(kCurrentUser, scratch / "Present", "none"); }},
+      {"a value deleted from a missing key", [&] { return machine.DeleteValue(kCurrentUser, scratch / "Missing", "v"); }},
+      {"a missing key deleted", [&] { return machine.DeleteKey(kCurrentUser, scratch / "Missing"); }},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0xFFFFFFFFu);
+    EXPECT_FALSE(c.change()) << c.what;
+    EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError()) << c.what;
+  }
 }
 
 TEST_F(RealRegistry, ACreatedValueGoesWithItsEmptiedParentsUpToTheFirstNonEmptyOne) {

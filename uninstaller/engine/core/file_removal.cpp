@@ -64,6 +64,15 @@ std::string FileRemoval::LastComponent(const std::string& path) const {
   return lastBackslash == std::string::npos ? path : path.substr(lastBackslash + 1);
 }
 
+std::string FileRemoval::WithoutClosingBackslashes(std::string directory) const {
+  for (std::size_t last = LastCharacter(directory, leadBytes_);
+       directory.size() > 3 && last != std::string::npos && last + 1 == directory.size() && directory[last] == '\\';
+       last = LastCharacter(directory, leadBytes_)) {
+    directory.pop_back();
+  }
+  return directory;
+}
+
 bool FileRemoval::IsSelf(const std::string& path) {
   const std::string& self = facts_.selfPath;
   if (self.empty()) return false;
@@ -285,7 +294,8 @@ void FileRemoval::RemoveDirTree(const std::string& path, bool withFiles) {
     Note("remove directory tree", path, ActionOutcome::kRefusedProtected, reason);
     return;
   }
-  RemoveTree(split.directory, split.pattern, withFiles);
+  // A removable directory is never a root, which keeps its backslash.
+  RemoveTree(WithoutClosingBackslashes(split.directory), split.pattern, withFiles);
 }
 
 // A link the log names itself goes as an entry of its directory, without being entered,

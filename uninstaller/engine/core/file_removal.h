@@ -87,6 +87,9 @@ class FileRemoval {
   std::string WininitPath();
   bool IsSelf(const std::string& path);
   std::string LastComponent(const std::string& path) const;
+  // The directory without the backslashes a log may close it with ("Made Dir: C:\APP\"), so
+  // that nothing found below it is named with a doubled one.
+  std::string WithoutClosingBackslashes(std::string directory) const;
   FileErasure Erase(const std::string& path);
   void ScheduleIfInUse(const std::string& path, FileErasure erasure);
   void DeleteWithNormalAttributes(const std::string& path);
