@@ -3,26 +3,11 @@
 #include <windows.h>
 
 #include "files_win32.h"
+#include "owned_handle_win32.h"
 #include "system_directories_win32.h"
 
 namespace dellwyn {
 namespace {
-
-// A file handle, closed when it goes.
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  ~FileHandle() {
-    if (*this) CloseHandle(handle_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  explicit operator bool() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 // Windows 9x has no MoveFileExA: the old file is renamed aside, the new one takes its name,
 // and the old one comes back when that fails.
@@ -51,7 +36,7 @@ std::string Win32SystemIniMachine::SystemDirectory() {
 bool Win32SystemIniMachine::IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
 
 std::optional<std::string> Win32SystemIniMachine::ReadWholeFile(const std::string& path) {
-  const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  const OwnedHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return std::nullopt;
   std::string text;
@@ -65,7 +50,7 @@ std::optional<std::string> Win32SystemIniMachine::ReadWholeFile(const std::strin
 }
 
 FileWrite Win32SystemIniMachine::WriteNewFile(const std::string& path, const std::string& text) {
-  const FileHandle file(
+  const OwnedHandle file(
       CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return FileWrite::kNotCreated;
   DWORD written = 0;

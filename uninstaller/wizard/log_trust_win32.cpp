@@ -6,26 +6,12 @@
 
 #include "action_log_win32.h"
 #include "file_number_win32.h"
+#include "owned_handle_win32.h"
 #include "path_helpers_win32.h"
 #include "system_lead_bytes_win32.h"
 
 namespace dellwyn {
 namespace {
-
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() {
-    if (valid()) CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 std::string SidText(PSID sid) {
   char* text = nullptr;
@@ -144,7 +130,7 @@ std::string PrincipalName(const std::string& sidText) {
 bool ProcessIsElevated() {
   HANDLE raw = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) return false;
-  const Handle token(raw);
+  const OwnedHandle token(raw);
   const std::string user = TokenUserSid(token.get());
   if (user == kLocalSystemSid || user == kLocalServiceSid || user == kNetworkServiceSid) return true;
   TOKEN_ELEVATION elevation{};
@@ -158,7 +144,7 @@ bool ProcessIsElevated() {
 std::string ProcessUserSid() {
   HANDLE raw = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) return std::string();
-  const Handle token(raw);
+  const OwnedHandle token(raw);
   return TokenUserSid(token.get());
 }
 
@@ -176,10 +162,10 @@ LogPathSecurity ReadLogPathSecurity(const std::string& logPath) {
     object.path = (*paths)[i];
     // Without FILE_FLAG_OPEN_REPARSE_POINT a link would be followed and the object it leads to
     // judged in its place.
-    const Handle handle(CreateFileA(object.path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+    const OwnedHandle handle(CreateFileA(object.path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!handle.valid()) {
+    if (!handle) {
       if (i > 0 && Missing(GetLastError())) {
         path.logFound = false;
         return path;
