@@ -1,5 +1,7 @@
 #include "dellwyn_process.h"
 
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -80,6 +82,34 @@ bool DellwynProcess::WaitForEveryProgramStarted(DWORD milliseconds) {
     if (GetTickCount() - start >= milliseconds) return false;
     Sleep(10);
   }
+}
+
+std::string DellwynProcess::StillRunning() const {
+  std::string text = "still running:";
+  struct {
+    JOBOBJECT_BASIC_PROCESS_ID_LIST list;
+    ULONG_PTR more[63];
+  } ids{};
+  ids.list.NumberOfAssignedProcesses = 64;
+  if (job_ && QueryInformationJobObject(job_, JobObjectBasicProcessIdList, &ids, sizeof ids, nullptr)) {
+    for (DWORD i = 0; i < ids.list.NumberOfProcessIdsInList && i < 64; ++i) {
+      const DWORD id = static_cast<DWORD>((&ids.list.ProcessIdList[0])[i]);
+      std::string name = "?";
+      const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+      PROCESSENTRY32 entry{};
+      entry.dwSize = sizeof entry;
+      for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ProcessID == id) name = entry.szExeFile;
+      }
+      if (snapshot != INVALID_HANDLE_VALUE) CloseHandle(snapshot);
+      text += " [" + std::to_string(id) + " " + name + "]";
+    }
+  } else {
+    text += " (the job's processes cannot be listed)";
+  }
+  text += "; windows:";
+  for (const std::string& window : VisibleWindowsOf(process_.dwProcessId)) text += " [" + window + "]";
+  return text;
 }
 
 DWORD DellwynProcess::exitCode() const {

@@ -31,6 +31,9 @@ class DellwynProcess {
   // happen. False when one still runs after `milliseconds`, or when the programs could not
   // be followed.
   bool WaitForEveryProgramStarted(DWORD milliseconds = 30000);
+  // What still runs in the job, and Dellwyn's visible windows: what a test that waited in
+  // vain reports, so that a hang says where it hangs.
+  std::string StillRunning() const;
 
   // The first visible top-level window of the process of window class `windowClass`,
   // waited for up to `milliseconds`; nullptr when none came.

@@ -89,7 +89,7 @@ class LauncherTest : public ::testing::Test {
     testing_support::DialogWatcher watcher(answer, dellwyn.id(), "Perform Repair");
     // Yes starts the repair at once: nobody presses Finish.
     // The application is not waited for by the launcher; the test waits for it too.
-    EXPECT_TRUE(dellwyn.WaitForEveryProgramStarted());
+    EXPECT_TRUE(dellwyn.WaitForEveryProgramStarted()) << dellwyn.StillRunning();
     return watcher.Seen();
   }
 

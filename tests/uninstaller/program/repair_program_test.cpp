@@ -264,7 +264,7 @@ class RepairProgramTest : public ::testing::Test {
     DellwynProcess dellwyn("/Z \"" + (scratch_ / "INSTALL.LOG") + "\"");
     PathPromptAnswerer answerer(dellwyn.id(), paths);
     ChooseRepair(dellwyn);
-    EXPECT_TRUE(dellwyn.WaitForEveryProgramStarted(60000));
+    EXPECT_TRUE(dellwyn.WaitForEveryProgramStarted(60000)) << dellwyn.StillRunning();
     return answerer.Shown();
   }
 
@@ -418,7 +418,7 @@ TEST_F(RepairProgramTest, LauncherYesRepairsThenStartsTheApplication) {
     DellwynProcess dellwyn("/W1 /Z \"" + log + "\"");
     testing_support::DialogWatcher watcher("&Yes", dellwyn.id(), "Perform Repair");
     // Yes is the user's go-ahead: the repair starts at once, nobody presses Next.
-    EXPECT_TRUE(dellwyn.WaitForEveryProgramStarted(60000));
+    EXPECT_TRUE(dellwyn.WaitForEveryProgramStarted(60000)) << dellwyn.StillRunning();
     EXPECT_EQ(watcher.Seen().size(), 1u);
   }
 
