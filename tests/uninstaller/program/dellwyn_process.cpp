@@ -42,6 +42,10 @@ std::vector<HWND> VisibleWindows(DWORD process) {
 std::string DellwynProgram() { return testing_support::BuildTreeFile(DELLWYN_PROGRAM_UNIX_PATH); }
 
 DellwynProcess::DellwynProcess(const std::string& arguments, const std::string& program) {
+  // Under Wine the first program that needs the desktop starts its process (explorer.exe), which
+  // then lives as long as the desktop is used: started from Dellwyn, it would join Dellwyn's job
+  // and never end. This process asks for the desktop first, so that the desktop is its own.
+  GetDesktopWindow();
   std::string commandLine = "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
