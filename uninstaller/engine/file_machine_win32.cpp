@@ -6,10 +6,12 @@
 #include <iterator>
 
 #include "file_number_win32.h"
+#include "handle_walk_win32.h"
 #include "path_helpers_win32.h"
 #include "recycle_bin_win32.h"
 #include "registry_text_win32.h"
 #include "shell_notify_win32.h"
+#include "system_lead_bytes_win32.h"
 #include "system_directories_win32.h"
 #include "system_library_win32.h"
 #include "system_text_win32.h"
@@ -235,26 +237,71 @@ std::optional<std::string> Win32FileMachine::ReadFile(const std::string& path) {
 bool Win32FileMachine::CanRecycle(const std::string& directory) { return RecycleBinTakesFrom(directory); }
 
 std::vector<bool> Win32FileMachine::Recycle(const std::string& directory, const std::vector<std::string>& names) {
+  ForgetWalkedFolder();
   return MoveToRecycleBin(directory, names);
 }
 
 FileErasure Win32FileMachine::EraseFile(const std::string& path) {
-  if (DeleteFileA(path.c_str())) return FileErasure::kErased;
-  const KeptError kept;
-  return ErasureOf(path, kept.error());
+  if (!HandleWalkAvailable()) {
+    // Windows 9x has neither handles to folders nor links.
+    if (DeleteFileA(path.c_str())) return FileErasure::kErased;
+    const KeptError kept;
+    return ErasureOf(path, kept.error());
+  }
+  const std::size_t lastBackslash = FindLastCharacter(path, '\\', SystemLeadBytes());
+  if (lastBackslash == std::string::npos || lastBackslash + 1 == path.size()) {
+    SetLastError(ERROR_BAD_PATHNAME);
+    return FileErasure::kFailed;
+  }
+  // With its backslash, which a root ("C:\\", "\\\\server\\share\\") needs.
+  const std::string folder = path.substr(0, lastBackslash + 1);
+  if (!walkedFolder_ || walkedPath_ != folder) {
+    walkedFolder_.Close();
+    FolderWalk walk = OpenFolderByWalk(folder);
+    switch (walk.end) {
+      case WalkEnd::kOpened:
+        break;
+      case WalkEnd::kMissing:
+        return FileErasure::kMissing;
+      case WalkEnd::kLink:
+        return FileErasure::kRefusedLink;
+      case WalkEnd::kChanged:
+        return FileErasure::kRefusedChanged;
+      case WalkEnd::kFailed:
+        return FileErasure::kFailed;
+    }
+    walkedPath_ = folder;
+    walkedFolder_ = std::move(walk.folder);
+    // Without a listing, each file is looked up on its own.
+    if (!walkedListing_.Take(walkedFolder_.get())) walkedListing_ = FolderListing();
+  }
+  return EraseInFolder(walkedFolder_.get(), path.substr(lastBackslash + 1), &walkedListing_);
 }
 
 bool Win32FileMachine::SetNormalAttributes(const std::string& path) {
   return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) != FALSE;
 }
 
-bool Win32FileMachine::EraseDirectory(const std::string& path) { return RemoveDirectoryA(path.c_str()) != FALSE; }
+void Win32FileMachine::ForgetWalkedFolder() {
+  walkedFolder_.Close();
+  walkedPath_.clear();
+  walkedListing_ = FolderListing();
+}
+
+bool Win32FileMachine::EraseDirectory(const std::string& path) {
+  // Held open, a folder removed on Windows would linger, waiting for the handle, and keep its
+  // parent from being removed in turn.
+  ForgetWalkedFolder();
+  return RemoveDirectoryA(path.c_str()) != FALSE;
+}
 
 bool Win32FileMachine::CopyOver(const std::string& from, const std::string& to) {
+  ForgetWalkedFolder();
   return CopyFileA(from.c_str(), to.c_str(), FALSE) != FALSE;
 }
 
 NewFileCopy Win32FileMachine::CopyToNewFile(const std::string& from, const std::string& to) {
+  ForgetWalkedFolder();
   // Asked to fail when the target exists, the copy creates its target as CREATE_NEW does: in
   // one step that fails when the name is taken.
   if (CopyFileA(from.c_str(), to.c_str(), TRUE)) return NewFileCopy::kCopied;
@@ -264,6 +311,7 @@ NewFileCopy Win32FileMachine::CopyToNewFile(const std::string& from, const std::
 }
 
 bool Win32FileMachine::AppendToFile(const std::string& path, const std::string& text) {
+  ForgetWalkedFolder();
   const HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -275,6 +323,7 @@ bool Win32FileMachine::AppendToFile(const std::string& path, const std::string& 
 
 bool Win32FileMachine::WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
                                      const std::string& value) {
+  ForgetWalkedFolder();
   return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) != FALSE;
 }
 

@@ -1,7 +1,10 @@
 // The removal of files answered by the running Windows system.
 #pragma once
 
+#include <string>
+
 #include "file_machine.h"
+#include "handle_walk_win32.h"
 
 namespace dellwyn {
 
@@ -31,6 +34,18 @@ class Win32FileMachine : public FileMachine {
 
   void AnnounceChangedDirectory(const std::string& path) override;
   void AnnounceRemovedDirectory(const std::string& path) override;
+
+ private:
+  // The folder of the last file deleted, walked to and kept open: a removal deletes the files
+  // of one folder one after another, and the folder is walked to once for all of them. Whatever
+  // happens to its path, the handle keeps naming the folder that was checked.
+  // Forgets the folder and its listing: after a change of another kind the listing may no
+  // longer say what the folder holds.
+  void ForgetWalkedFolder();
+
+  std::string walkedPath_;
+  OwnedHandle walkedFolder_;
+  FolderListing walkedListing_;
 };
 
 }  // namespace dellwyn

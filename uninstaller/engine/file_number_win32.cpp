@@ -1,33 +1,16 @@
 #include "file_number_win32.h"
 
-#include "system_library_win32.h"
+#include "native_files_win32.h"
 
 namespace dellwyn {
-namespace {
-
-// From the system's native interface, which the Windows headers of this build do not declare.
-struct IoStatusBlock {
-  union {
-    LONG status;
-    void* pointer;
-  };
-  ULONG_PTR information;
-};
-struct FileInternalInformation {
-  LARGE_INTEGER indexNumber;
-};
-constexpr int kFileInternalInformationClass = 6;
-using QueryInformationFile = LONG(NTAPI*)(HANDLE, IoStatusBlock*, void*, ULONG, int);
-
-}  // namespace
 
 std::optional<std::uint64_t> FileNumberOf(HANDLE handle) {
-  static const auto query = LibraryEntry<QueryInformationFile>(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile");
-  if (!query) return std::nullopt;
+  using namespace native;
+  if (!Native().query) return std::nullopt;
   IoStatusBlock status{};
-  FileInternalInformation information{};
-  if (query(handle, &status, &information, sizeof information, kFileInternalInformationClass) < 0) return std::nullopt;
-  return static_cast<std::uint64_t>(information.indexNumber.QuadPart);
+  LARGE_INTEGER number{};
+  if (Native().query(handle, &status, &number, sizeof number, kInternalInformation) < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(number.QuadPart);
 }
 
 bool ShownAsLink(DWORD openedAttributes, const std::string& path) {

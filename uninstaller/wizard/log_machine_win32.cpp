@@ -22,7 +22,7 @@ std::unique_ptr<ByteSource> Win32LogMachine::OpenForReading(const std::string& p
   return OpenFileBytes(path);
 }
 
-bool Win32LogMachine::FileExists(const std::string& path) { return dellwyn::FileExists(path); }
+bool Win32LogMachine::FileExists(const std::string& path) { return folderNames_.Exists(path); }
 
 std::string Win32LogMachine::WindowsDirectory() {
   return dellwyn::WindowsDirectory();

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "folder_names_win32.h"
 #include "log_machine.h"
 
 namespace dellwyn {
@@ -33,6 +34,8 @@ class Win32LogMachine : public LogMachine {
   // The shared-DLL list, opened at the first question and kept for the rest of the reading.
   HKEY sharedDlls_ = nullptr;
   bool sharedDllsTried_ = false;
+  // The reading asks after every file it names; most are answered from a listing of their folder.
+  FolderNames folderNames_;
 };
 
 }  // namespace dellwyn

@@ -5,6 +5,7 @@
 #include <sddl.h>
 
 #include "action_log_win32.h"
+#include "directory_rules.h"
 #include "file_number_win32.h"
 #include "owned_handle_win32.h"
 #include "path_helpers_win32.h"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,42 @@ TEST(Wininit, AnExistingFileGetsOneMoreLine) {
 
 TEST(Wininit, ALastLineWithoutItsBreakIsNotJoinedToTheNewOne) {
   EXPECT_EQ("\r\nNUL=C:\\B.EXE\r\n", WininitAddition("[rename]\r\nNUL=C:\\A.EXE", true, "C:\\B.EXE"));
+}
+
+struct RootCase {
+  const char* path;
+  std::optional<std::vector<std::string>> expected;
+};
+
+TEST(PathsFromRoot, FromTheDriveOrShareRootDownToThePath) {
+  const RootCase cases[] = {
+      {"C:\\Apps\\Old App\\INSTALL.LOG", {{"C:\\", "C:\\Apps", "C:\\Apps\\Old App", "C:\\Apps\\Old App\\INSTALL.LOG"}}},
+      {"c:\\INSTALL.LOG", {{"c:\\", "c:\\INSTALL.LOG"}}},
+      {"\\\\server\\share\\App\\INSTALL.LOG",
+       {{"\\\\server\\share\\", "\\\\server\\share\\App", "\\\\server\\share\\App\\INSTALL.LOG"}}},
+      {"C:\\Apps\\", {{"C:\\", "C:\\Apps"}}},
+      // Not from a root, or with an empty component: nothing to judge by.
+      {"\\\\?\\C:\\Apps\\INSTALL.LOG", std::nullopt},
+      {"\\\\.\\C:\\Apps\\INSTALL.LOG", std::nullopt},
+      {"\\\\server\\INSTALL.LOG", std::nullopt},
+      {"\\\\server\\\\share\\INSTALL.LOG", std::nullopt},
+      {"C:\\Apps\\\\INSTALL.LOG", std::nullopt},
+      {"C:INSTALL.LOG", std::nullopt},
+      {"Apps\\INSTALL.LOG", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const RootCase& c : cases) EXPECT_EQ(c.expected, PathsFromRoot(c.path, LeadBytes())) << c.path;
+}
+
+TEST(PathsFromRoot, ABackslashInsideADoubleByteCharacterSplitsNothing) {
+  const LeadBytes shiftJis([](unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); });
+  // "C:\" then a folder whose one character is 0x95 0x5C ("\" as its second byte), then the log.
+  const std::string path = "C:\\\x95\\\\INSTALL.LOG";
+  const std::optional<std::vector<std::string>> expected =
+      std::vector<std::string>{"C:\\", "C:\\\x95\\", "C:\\\x95\\\\INSTALL.LOG"};
+  EXPECT_EQ(expected, PathsFromRoot(path, shiftJis));
+  // Read byte by byte the same path has an empty component.
+  EXPECT_EQ(std::nullopt, PathsFromRoot(path, LeadBytes()));
 }
 
 }  // namespace

@@ -484,6 +484,49 @@ TEST_F(FileRemovalTest, TemporaryNamesCountUpThroughTheRemovalAndWrap) {
   EXPECT_EQ("C:\\APP\\~QRU0000.TMP", removal.MakeTempName("C:\\APP\\A.DLL"));
 }
 
+// A folder of the installation replaced, before the run, by a link to another program's folder
+// of the same shape: every way a single file is deleted stops at the link, names it, and leaves
+// the other program's files, their attributes included, as they were.
+TEST_F(FileRemovalTest, AFileIsNeverDeletedThroughALinkOnItsWay) {
+  const char* const links[] = {"C:\\APP", "C:\\APP\\DATA", "C:\\APP\\DATA\\D05"};
+  const char* const victims[] = {"C:\\VICTIM", "C:\\VICTIM\\DATA", "C:\\VICTIM\\DATA\\D05"};
+  using Deletion = std::function<void(FileRemoval&, const std::string&)>;
+  const std::pair<const char*, Deletion> deletions[] = {
+      {"delete or schedule", [](FileRemoval& removal, const std::string& path) { removal.DeleteOrSchedule(path); }},
+      {"with help files", [](FileRemoval& removal, const std::string& path) { removal.DeleteWithHelpFiles(path); }},
+      {"logged file", [](FileRemoval& removal, const std::string& path) { removal.RemoveLoggedFile(path, "", false); }},
+  };
+  for (std::size_t depth = 0; depth < std::size(links); ++depth) {
+    for (const auto& [kind, erase] : deletions) {
+      FakeFileMachine fresh;
+      fresh.AddDirectory("C:\\");
+      for (const char* folder : {"C:\\VICTIM", "C:\\VICTIM\\DATA", "C:\\VICTIM\\DATA\\D05"}) fresh.AddDirectory(folder);
+      // Read-only and in use: a removal that went on by the path would clear the attribute or
+      // schedule the file.
+      fresh.AddFile("C:\\VICTIM\\DATA\\D05\\F1.HLP", "victim", true);
+      fresh.MakeReadOnly("C:\\VICTIM\\DATA\\D05\\F1.HLP");
+      fresh.AddFile("C:\\VICTIM\\DATA\\D05\\F1.GID", "victim's index");
+      for (std::size_t above = 0; above < depth; ++above) fresh.AddDirectory(links[above]);
+      fresh.AddLink(links[depth], victims[depth]);
+      testing::CollectedJournal journal{"remove files"};
+      fresh.notes = &journal;
+      WorkOutcome freshOutcome;
+      FileRemoval removal(fresh, facts, freshOutcome, true);
+
+      erase(removal, "C:\\APP\\DATA\\D05\\F1.HLP");
+      const std::string where = std::string(kind) + ", link at " + links[depth];
+      EXPECT_EQ("victim", fresh.Content("C:\\VICTIM\\DATA\\D05\\F1.HLP")) << where;
+      EXPECT_EQ("victim's index", fresh.Content("C:\\VICTIM\\DATA\\D05\\F1.GID")) << where;
+      EXPECT_TRUE(fresh.changes.empty()) << where << ": " << fresh.changes.front();
+      EXPECT_TRUE(journal.Has("remove files | delete file | C:\\APP\\DATA\\D05\\F1.HLP | refused as protected: " +
+                              std::string(links[depth]) + " is a link"))
+          << where << ": " << (journal.lines.empty() ? std::string("no line") : journal.lines.front());
+      EXPECT_FALSE(freshOutcome.failed) << where;
+      EXPECT_FALSE(freshOutcome.workAwaitsRestart) << where;
+    }
+  }
+}
+
 class DirTreeTest : public FileRemovalTest {
  protected:
   void SetUp() override {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../paths/scratch_directory_win32.h"
+#include "../program/dellwyn_process.h"
 #include "file_machine_win32.h"
 #include "test_file_removal.h"
 #include "files_win32.h"
@@ -603,6 +604,45 @@ TEST_F(LinkFixture, ALinkInATreeIsNeitherEnteredNorRemoved) {
   const std::optional<FileIdentity> link = machine.Identify(tree + "\\link");
   ASSERT_TRUE(link);
   EXPECT_TRUE(link->link);
+}
+
+// A folder of the installation that is a link: a file named through it is refused, whatever
+// the depth, and the refusal names the link; a file beside the link still goes.
+TEST_F(LinkFixture, AFileNamedThroughALinkIsRefused) {
+  for (const std::string& path : {tree + "\\link\\keep.txt", tree + "\\link\\inner\\deep.txt"}) {
+    EXPECT_EQ(FileErasure::kRefusedLink, machine.EraseFile(path)) << path;
+    EXPECT_EQ(tree + "\\link is a link", ErasureRefusal(machine, path, FileErasure::kRefusedLink)) << path;
+  }
+  ExpectOutsideKept();
+  const std::string beside = tree + "\\beside.txt";
+  MakeFile(beside);
+  EXPECT_EQ(FileErasure::kErased, machine.EraseFile(beside));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(beside.c_str()));
+  // A record that names the link itself names a folder, never deleted as a file.
+  EXPECT_EQ(FileErasure::kIsDirectory, machine.EraseFile(tree + "\\link"));
+  ExpectOutsideKept();
+}
+
+// The whole program on a log whose files lie behind a folder replaced by a link: the files of
+// the folder the link leads to stay, the action log says why, and the rest of the log is done.
+TEST_F(LinkFixture, DellwynRefusesTheFilesALogNamesThroughALink) {
+  const std::string own = tree + "\\own.txt";
+  MakeFile(own);
+  const std::string log = tree + "\\INSTALL.LOG";
+  const std::string actions = tree + "\\actions.txt";
+  testing::WriteTextFile(log, "*** 1\r\nTitle: Behind A Link\r\nFile Copy: " + tree + "\\link\\keep.txt\r\nFile Copy: " + tree +
+                                  "\\link\\inner\\deep.txt\r\nFile Copy: " + own + "\r\n");
+  testing::DellwynProcess dellwyn("/Z /S /L\"" + actions + "\" \"" + log + "\"");
+  ASSERT_TRUE(dellwyn.WaitForEveryProgramStarted(120000)) << dellwyn.StillRunning();
+  EXPECT_EQ(0u, dellwyn.exitCode());
+  ExpectOutsideKept();
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(own.c_str()));
+  const std::vector<std::string> lines = testing::ActionLogLines(actions);
+  for (const char* file : {"\\link\\keep.txt", "\\link\\inner\\deep.txt"}) {
+    const std::string refusal =
+        "remove files | delete file | " + tree + file + " | refused as protected: " + tree + "\\link is a link";
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), refusal) != lines.end()) << "no line: " << refusal;
+  }
 }
 
 // Windows removes a link the log names as an entry; Wine cannot remove a Unix link with the

@@ -185,7 +185,17 @@ std::optional<std::string> FakeFileMachine::ReadFile(const std::string& path) {
   return Content(path);
 }
 
+bool FakeFileMachine::PassesThroughLink(const std::string& path) const {
+  const std::string folded = Folded(path);
+  for (std::size_t end = 1; end < folded.size(); ++end) {
+    if (folded[end] == '\\' && links_.count(Key(folded.substr(0, end))) != 0) return true;
+  }
+  return false;
+}
+
 FileErasure FakeFileMachine::EraseFile(const std::string& path) {
+  // As the system's removal walks by handles: a link on the way stops it.
+  if (PassesThroughLink(path)) return FileErasure::kRefusedLink;
   const std::string key = Key(path);
   if (directories_.count(key) != 0) return FileErasure::kIsDirectory;
   const auto found = files_.find(key);

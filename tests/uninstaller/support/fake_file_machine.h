@@ -60,6 +60,8 @@ class FakeFileMachine : public FileMachine {
   bool IsInUse(const std::string& path) const;
   bool IsReadOnly(const std::string& path) const;
   bool IsLink(const std::string& path) const;
+  // Whether a folder on the way to `path` (not `path` itself) is a link.
+  bool PassesThroughLink(const std::string& path) const;
 
   std::vector<std::string> changes;
 

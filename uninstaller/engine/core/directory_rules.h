@@ -2,6 +2,7 @@
 // directories above it, and the lines that ask Windows 9x to delete a file at its next start.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ bool IsShareRoot(const std::string& path);
 // path ("\\?\C:\") is one step. Nothing is resolved: "C:\APP\.." stays as written, and
 // the system that is asked about each step resolves it as it would for any other call.
 std::vector<std::string> PathAndItsAncestors(const std::string& path);
+
+// The drive or share root of a full path ("C:\" or "\\server\share\"), each folder below it, and
+// the path itself, for what walks a path one component at a time. None for a path that does not
+// start at such a root or has an empty component ("\\?\...", "C:\A\\B"); unlike
+// PathAndItsAncestors, only backslashes separate, found by whole characters of `leadBytes`' code
+// page.
+std::optional<std::vector<std::string>> PathsFromRoot(const std::string& fullPath, const LeadBytes& leadBytes);
 
 // A directory path with its pattern: "C:\APP\HELP\*.HLP" is the directory "C:\APP\HELP"
 // and the pattern "\*.HLP"; a path without wildcards is the directory itself with "\*.*".

@@ -39,7 +39,16 @@ enum class FileErasure {
   kDenied,       // access is denied: read-only, or not the user's to delete
   kIsDirectory,  // the path names a directory
   kFailed,       // any other reason
+  // Refused, nothing touched: a folder on the way is a link (or the path names a link the
+  // system cannot remove without what it leads to), ...
+  kRefusedLink,
+  // ... or a folder on the way, or the file, was replaced between being looked up and opened.
+  kRefusedChanged,
 };
+
+inline bool Refused(FileErasure erasure) {
+  return erasure == FileErasure::kRefusedLink || erasure == FileErasure::kRefusedChanged;
+}
 
 // How a copy to a name no file may have yet ended.
 enum class NewFileCopy {

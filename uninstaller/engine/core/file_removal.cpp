@@ -59,6 +59,25 @@ void FileRemoval::AnnounceChangedDirectories() {
   changedDirectorySet_.clear();
 }
 
+std::optional<std::string> LinkOnTheWay(FileMachine& machine, const std::string& path) {
+  const std::vector<std::string> steps = PathAndItsAncestors(path);
+  // The root cannot be a link, and the path itself is what is to be deleted.
+  for (std::size_t i = 1; i + 1 < steps.size(); ++i) {
+    const std::optional<FileIdentity> identity = machine.Identify(steps[i]);
+    if (identity && identity->link) return steps[i];
+  }
+  return std::nullopt;
+}
+
+std::string ErasureRefusal(FileMachine& machine, const std::string& path, FileErasure erasure) {
+  if (erasure == FileErasure::kRefusedLink) {
+    const std::optional<std::string> link = LinkOnTheWay(machine, path);
+    if (link) return *link + " is a link";
+    return "it or a folder on its way is a link";
+  }
+  return "it or a folder on its way changed while it was removed";
+}
+
 std::string FileRemoval::LastComponent(const std::string& path) const {
   const std::size_t lastBackslash = FindLastCharacter(path, '\\', leadBytes_);
   return lastBackslash == std::string::npos ? path : path.substr(lastBackslash + 1);
@@ -89,6 +108,9 @@ FileErasure FileRemoval::Erase(const std::string& path) {
   if (IsSelf(path)) outcome_.ownFileDeleted = true;
   const FileErasure erasure = machine_.EraseFile(path);
   if (erasure == FileErasure::kErased) NoteChangedDirectory(path);
+  if (Refused(erasure)) {
+    Note("delete file", path, ActionOutcome::kRefusedProtected, ErasureRefusal(machine_, path, erasure));
+  }
   return erasure;
 }
 
@@ -121,7 +143,10 @@ int FileRemoval::DeleteOrSchedule(const std::string& path) {
 void FileRemoval::DeleteWithNormalAttributes(const std::string& path) {
   if (path.empty() || path.size() > kLongestPath) return;
   FileErasure erasure = Erase(path);
-  if (erasure == FileErasure::kErased || erasure == FileErasure::kMissing || erasure == FileErasure::kIsDirectory) {
+  // Nothing more goes by this path once the machine found a link or a swap on its way: not even
+  // the attributes, which would be set on whatever the path leads to.
+  if (erasure == FileErasure::kErased || erasure == FileErasure::kMissing || erasure == FileErasure::kIsDirectory ||
+      Refused(erasure)) {
     return;
   }
   SetNormalAttributes(path);

@@ -17,6 +17,14 @@
 
 namespace dellwyn {
 
+// The first folder on the way to `path` (its root and `path` itself aside) that `machine` knows
+// as a link, as the path spells it; nothing when there is none.
+std::optional<std::string> LinkOnTheWay(FileMachine& machine, const std::string& path);
+
+// Why the machine refused to delete `path` (kRefusedLink or kRefusedChanged), in the words of
+// the action log, the folder concerned named where it can be found again.
+std::string ErasureRefusal(FileMachine& machine, const std::string& path, FileErasure erasure);
+
 class FileRemoval {
  public:
   // `facts`: the system's family and shell, the uninstaller's own file and the directory above

@@ -90,6 +90,10 @@ class JournalingFileMachine : public ForwardingFileMachine {
       case FileErasure::kFailed:
         recorder_.Tried(false, "delete file", path);
         break;
+      // Nothing was touched; the removal notes the refusal with the folder it concerns.
+      case FileErasure::kRefusedLink:
+      case FileErasure::kRefusedChanged:
+        break;
     }
     return erasure;
   }

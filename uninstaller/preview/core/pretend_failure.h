@@ -33,6 +33,7 @@ constexpr char kReasonNoSuchFile[] = "no such file";
 constexpr char kReasonNoSuchDirectory[] = "no such directory";
 constexpr char kReasonNotADirectory[] = "not a directory";
 constexpr char kReasonIsADirectory[] = "it is a directory, not a file";
+constexpr char kReasonLinkOnTheWay[] = "a folder on its way is a link";
 constexpr char kReasonFileExists[] = "a file of that name exists";
 constexpr char kReasonNoNextStart[] = "changes at the next start of Windows are not allowed to this user";
 constexpr char kReasonNoSuchKey[] = "no such key";

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "directory_rules.h"
+#include "file_removal.h"
 #include "log_text.h"
 #include "pretend_text.h"
 #include "wildcard.h"
@@ -129,6 +130,8 @@ FileErasure PretendFileMachine::Erasure(const std::string& path) {
     return FileErasure::kErased;
   }
   if (gone_.count(key) != 0) return fail(FileErasure::kMissing, kReasonNoSuchFile);
+  // The removal goes by handles from the root and refuses a link on the way.
+  if (LinkOnTheWay(looked_, path)) return fail(FileErasure::kRefusedLink, kReasonLinkOnTheWay);
   const ProbedFile real = probe_.Probe(path);
   if (!real.exists) return fail(FileErasure::kMissing, kReasonNoSuchFile);
   if (real.directory) return fail(FileErasure::kIsDirectory, kReasonIsADirectory);

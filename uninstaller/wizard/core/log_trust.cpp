@@ -88,35 +88,6 @@ std::string NameOf(const LogTrust& trust) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> PathsFromRoot(const std::string& fullPath, const LeadBytes& leadBytes) {
-  std::size_t rootEnd;  // the length of the root, its backslash included
-  if (fullPath.size() >= 3 && fullPath[1] == ':' && fullPath[2] == '\\' &&
-      ((fullPath[0] >= 'A' && fullPath[0] <= 'Z') || (fullPath[0] >= 'a' && fullPath[0] <= 'z'))) {
-    rootEnd = 3;
-  } else if (fullPath.rfind("\\\\", 0) == 0) {
-    const std::size_t serverEnd = FindCharacter(fullPath, '\\', leadBytes, 2);
-    if (serverEnd == std::string::npos || serverEnd == 2) return std::nullopt;
-    const std::size_t shareEnd = FindCharacter(fullPath, '\\', leadBytes, serverEnd + 1);
-    if (shareEnd == std::string::npos || shareEnd == serverEnd + 1) return std::nullopt;
-    // "\\?\..." and "\\.\..." name devices and raw paths, not a server.
-    const std::string server = fullPath.substr(2, serverEnd - 2);
-    if (server == "?" || server == ".") return std::nullopt;
-    rootEnd = shareEnd + 1;
-  } else {
-    return std::nullopt;
-  }
-  std::vector<std::string> paths = {fullPath.substr(0, rootEnd)};
-  std::size_t start = rootEnd;
-  while (start < fullPath.size()) {
-    std::size_t end = FindCharacter(fullPath, '\\', leadBytes, start);
-    if (end == std::string::npos) end = fullPath.size();
-    if (end == start) return std::nullopt;
-    paths.push_back(fullPath.substr(0, end));
-    start = end + 1;
-  }
-  return paths;
-}
-
 std::set<std::string> TrustedPrincipals(const std::string& processUser) {
   // CREATOR OWNER in an entry that applies to the object itself matches no one when access is
   // checked, and OWNER RIGHTS is the owner, who is judged as such.

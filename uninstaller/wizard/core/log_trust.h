@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "character_scan.h"
-
 namespace dellwyn {
 
 // Well-known principals, as the system writes their SIDs.
@@ -103,12 +101,6 @@ struct LogTrust {
 
   bool trusted() const { return fault == TrustFault::kNone; }
 };
-
-// The objects the judgement asks about for the full path of a log: the drive or share root
-// ("C:\" or "\\server\share\"), each folder below it, and the log itself. None for a path
-// that does not start at such a root or has an empty component ("\\?\...", "C:\A\\B").
-// Backslashes are found by whole characters of the code page `leadBytes` describes.
-std::optional<std::vector<std::string>> PathsFromRoot(const std::string& fullPath, const LeadBytes& leadBytes);
 
 // The principals an elevated run trusts: Administrators, SYSTEM, TrustedInstaller and the user
 // of the process itself (`processUser`), and the two placeholders that stand for an object's

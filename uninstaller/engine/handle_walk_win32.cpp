@@ -1,0 +1,255 @@
+#include "handle_walk_win32.h"
+
+#include <optional>
+#include <vector>
+
+#include "directory_rules.h"
+#include "file_number_win32.h"
+#include "system_lead_bytes_win32.h"
+#include "native_files_win32.h"
+
+namespace dellwyn {
+namespace {
+
+using namespace native;
+
+// Leaves the status's error where GetLastError finds it, for whoever reports the failure.
+void KeepError(LONG status) { SetLastError(Native().toError(status)); }
+
+// A component name in the wide characters the native calls take, converted as the ANSI file
+// functions convert.
+std::wstring WideName(const std::string& name) {
+  const int length = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  if (length > 0) MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(), length);
+  return wide;
+}
+
+// A name as the system compares names: without regard to case.
+std::wstring Folded(std::wstring name) {
+  if (!name.empty()) {
+    LCMapStringW(LOCALE_SYSTEM_DEFAULT, LCMAP_UPPERCASE, name.c_str(), static_cast<int>(name.size()), name.data(),
+                 static_cast<int>(name.size()));
+  }
+  return name;
+}
+
+UnicodeText TextOf(std::wstring& wide) {
+  const USHORT bytes = static_cast<USHORT>(wide.size() * sizeof(wchar_t));
+  return UnicodeText{bytes, bytes, wide.data()};
+}
+
+OwnedHandle OpenRelative(HANDLE folder, std::wstring name, ACCESS_MASK access, ULONG options, LONG& status);
+
+// Looks `name` up in the folder's listing. A name holds no wildcard (no file name can), so the
+// listing gives that one entry or none. A folder's handle keeps the name of its first listing
+// for every later one, whatever they ask, so each look-up lists through a handle of its own,
+// opened relative to the folder's with an empty name: the folder itself, not its path.
+std::optional<ListedEntry> LookUp(HANDLE folder, std::wstring name, LONG& status) {
+  const OwnedHandle scan = OpenRelative(folder, std::wstring(), FILE_LIST_DIRECTORY, kDirectoryFile, status);
+  if (!scan) return std::nullopt;
+  std::vector<char> buffer(sizeof(IdBothDirectoryEntry) + 2 * MAX_PATH * sizeof(wchar_t));
+  IoStatusBlock io{};
+  UnicodeText pattern = TextOf(name);
+  status = Native().list(scan.get(), nullptr, nullptr, nullptr, &io, buffer.data(), static_cast<ULONG>(buffer.size()),
+                         kIdBothDirectoryInformation, TRUE, &pattern, TRUE);
+  if (status == kNoSuchFile || status == kNoMoreFiles || status == kObjectNameNotFound) return ListedEntry{};
+  if (status < 0) return std::nullopt;
+  const auto& entry = *reinterpret_cast<const IdBothDirectoryEntry*>(buffer.data());
+  // Only that name answers, long or short (in either case, as the system matches names).
+  const std::wstring longName(entry.fileName, entry.fileNameLength / sizeof(wchar_t));
+  const std::wstring shortName(entry.shortName, static_cast<std::size_t>(entry.shortNameLength) / sizeof(wchar_t));
+  if (lstrcmpiW(longName.c_str(), name.c_str()) != 0 && lstrcmpiW(shortName.c_str(), name.c_str()) != 0) {
+    return ListedEntry{};
+  }
+  ListedEntry listed;
+  listed.found = true;
+  listed.directory = (entry.fileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  listed.link = (entry.fileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  listed.id = static_cast<std::uint64_t>(entry.fileId.QuadPart);
+  return listed;
+}
+
+// Opens `name` relative to `folder`, never following a link where the system can help it.
+OwnedHandle OpenRelative(HANDLE folder, std::wstring name, ACCESS_MASK access, ULONG options, LONG& status) {
+  UnicodeText text = TextOf(name);
+  ObjectAttributes attributes{sizeof(ObjectAttributes), folder, &text, kCaseInsensitive, nullptr, nullptr};
+  IoStatusBlock io{};
+  HANDLE opened = nullptr;
+  status = Native().create(&opened, access | SYNCHRONIZE, &attributes, &io, nullptr, 0,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, kOpenExisting,
+                           options | kSynchronousIo | kOpenReparsePoint, nullptr, 0);
+  return OwnedHandle(status >= 0 ? opened : nullptr);
+}
+
+// What an open handle says of itself: its id, and whether it is a link.
+struct OpenedFacts {
+  std::uint64_t id = 0;
+  bool link = false;
+};
+
+std::optional<OpenedFacts> FactsOf(HANDLE handle) {
+  IoStatusBlock io{};
+  LARGE_INTEGER id{};
+  if (Native().query(handle, &io, &id, sizeof id, kInternalInformation) < 0) return std::nullopt;
+  BasicInformation basic{};
+  if (Native().query(handle, &io, &basic, sizeof basic, kBasicInformation) < 0) return std::nullopt;
+  return OpenedFacts{static_cast<std::uint64_t>(id.QuadPart), (basic.fileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0};
+}
+
+bool Missing(LONG status) {
+  return status == kObjectNameNotFound || status == kObjectPathNotFound || status == kNoSuchFile ||
+         status == kDeletePending;
+}
+
+FileErasure ErasureOf(LONG status) {
+  if (Missing(status)) return FileErasure::kMissing;
+  if (status == kSharingViolation || status == kFileLockConflict) return FileErasure::kInUse;
+  if (status == kFileIsADirectory) return FileErasure::kIsDirectory;
+  if (status == kAccessDenied || status == kCannotDelete) return FileErasure::kDenied;
+  return FileErasure::kFailed;
+}
+
+FolderWalk Stopped(WalkEnd end, const std::string& at) {
+  FolderWalk walk;
+  walk.end = end;
+  walk.at = at;
+  return walk;
+}
+
+// The component after the last backslash of `path`, one of PathsFromRoot's.
+std::string LastComponent(const std::string& path, const std::string& parent) {
+  std::size_t start = parent.size();
+  if (start < path.size() && path[start] == '\\') ++start;
+  return path.substr(start);
+}
+
+}  // namespace
+
+bool HandleWalkAvailable() { return Native().available(); }
+
+FolderWalk OpenFolderByWalk(const std::string& path) {
+  const std::optional<std::vector<std::string>> paths = PathsFromRoot(path, SystemLeadBytes());
+  if (!paths || !HandleWalkAvailable()) {
+    SetLastError(ERROR_BAD_PATHNAME);
+    return Stopped(WalkEnd::kFailed, path);
+  }
+  FolderWalk walk;
+  walk.folder = OwnedHandle(CreateFileA(paths->front().c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!walk.folder) {
+    const DWORD error = GetLastError();
+    walk.end = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? WalkEnd::kMissing : WalkEnd::kFailed;
+    walk.at = paths->front();
+    return walk;
+  }
+  for (std::size_t i = 1; i < paths->size(); ++i) {
+    const std::string& at = (*paths)[i];
+    const std::wstring name = WideName(LastComponent(at, (*paths)[i - 1]));
+    LONG status = 0;
+    const std::optional<ListedEntry> listed = LookUp(walk.folder.get(), name, status);
+    if (!listed) {
+      KeepError(status);
+      return Stopped(WalkEnd::kFailed, at);
+    }
+    if (!listed->found || !listed->directory) return Stopped(WalkEnd::kMissing, at);
+    if (listed->link) return Stopped(WalkEnd::kLink, at);
+    OwnedHandle next = OpenRelative(walk.folder.get(), name, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
+                                    kDirectoryFile | kOpenForBackup, status);
+    if (!next) {
+      if (Missing(status)) return Stopped(WalkEnd::kChanged, at);  // it was listed a moment ago
+      KeepError(status);
+      return Stopped(WalkEnd::kFailed, at);
+    }
+    const std::optional<OpenedFacts> facts = FactsOf(next.get());
+    if (!facts) return Stopped(WalkEnd::kFailed, at);
+    if (facts->link) return Stopped(WalkEnd::kLink, at);
+    if (facts->id != listed->id) return Stopped(WalkEnd::kChanged, at);
+    walk.folder = std::move(next);
+  }
+  walk.end = WalkEnd::kOpened;
+  walk.at = path;
+  return walk;
+}
+
+bool FolderListing::Take(HANDLE folder) {
+  entries_.clear();
+  LONG status = 0;
+  const OwnedHandle scan = OpenRelative(folder, std::wstring(), FILE_LIST_DIRECTORY, kDirectoryFile, status);
+  if (!scan) {
+    KeepError(status);
+    return false;
+  }
+  std::vector<char> buffer(64 * 1024);
+  for (BOOLEAN restart = TRUE;; restart = FALSE) {
+    IoStatusBlock io{};
+    status = Native().list(scan.get(), nullptr, nullptr, nullptr, &io, buffer.data(), static_cast<ULONG>(buffer.size()),
+                           kIdBothDirectoryInformation, FALSE, nullptr, restart);
+    if (status == kNoMoreFiles || status == kNoSuchFile) return true;
+    if (status < 0) {
+      KeepError(status);
+      return false;
+    }
+    for (std::size_t offset = 0;;) {
+      const auto& entry = *reinterpret_cast<const IdBothDirectoryEntry*>(buffer.data() + offset);
+      ListedEntry listed{true, (entry.fileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                         (entry.fileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
+                         static_cast<std::uint64_t>(entry.fileId.QuadPart)};
+      entries_[Folded(std::wstring(entry.fileName, entry.fileNameLength / sizeof(wchar_t)))] = listed;
+      if (entry.shortNameLength > 0) {
+        entries_[Folded(std::wstring(entry.shortName, static_cast<std::size_t>(entry.shortNameLength) / sizeof(wchar_t)))] =
+            listed;
+      }
+      if (entry.nextEntryOffset == 0) break;
+      offset += entry.nextEntryOffset;
+    }
+  }
+}
+
+const ListedEntry* FolderListing::Find(const std::string& name) const {
+  const auto found = entries_.find(Folded(WideName(name)));
+  return found == entries_.end() ? nullptr : &found->second;
+}
+
+FileErasure EraseInFolder(HANDLE folder, const std::string& name, const FolderListing* listing) {
+  const std::wstring wide = WideName(name);
+  LONG status = 0;
+  const ListedEntry* cached = listing ? listing->Find(name) : nullptr;
+  const std::optional<ListedEntry> listed = cached ? std::optional<ListedEntry>(*cached) : LookUp(folder, wide, status);
+  if (!listed) {
+    KeepError(status);
+    return FileErasure::kFailed;
+  }
+  if (!listed->found) return FileErasure::kMissing;
+  if (listed->directory) return FileErasure::kIsDirectory;
+  OwnedHandle file = OpenRelative(folder, wide, DELETE | FILE_READ_ATTRIBUTES, kNonDirectoryFile, status);
+  if (!file) {
+    KeepError(status);
+    return ErasureOf(status);
+  }
+  if (listed->link) {
+    // A link is removed as an entry only when the handle is the link itself; where the open
+    // went on to what it leads to, deleting through the handle would delete that instead.
+    const std::optional<OpenedFacts> facts = FactsOf(file.get());
+    if (!facts) return FileErasure::kFailed;
+    if (!facts->link) return FileErasure::kRefusedLink;
+    if (facts->id != listed->id) return FileErasure::kRefusedChanged;
+  } else {
+    // Whatever stands under the name now (a link, opened as itself or as what it leads to, or
+    // another file) has another id than the file listed.
+    const std::optional<std::uint64_t> id = FileNumberOf(file.get());
+    if (!id) return FileErasure::kFailed;
+    if (*id != listed->id) return FileErasure::kRefusedChanged;
+  }
+  IoStatusBlock io{};
+  BOOLEAN deleteIt = TRUE;
+  status = Native().set(file.get(), &io, &deleteIt, sizeof deleteIt, kDispositionInformation);
+  if (status < 0) {
+    KeepError(status);
+    return ErasureOf(status);
+  }
+  return FileErasure::kErased;
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,75 @@
+// Files reached by handles, one component at a time from the drive or share root, so that no
+// link and no folder swapped in during the removal can steer a deletion elsewhere. Each folder
+// on the way is looked up in its parent's listing (through the parent's handle), opened relative
+// to that handle without following a link, and checked: not a link, and the same file id as the
+// listing gave. What lies below is then opened relative to the checked handle, which keeps naming
+// the folder that was checked whatever happens to its path afterwards.
+//
+// Under Wine an open follows a link whatever it is asked, and the listing gives a link the id of
+// its target; the listing still marks the link, and a link swapped in between the listing and
+// the open opens its target, whose id differs. Both checks hold there too.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "file_machine.h"
+#include "owned_handle_win32.h"
+
+namespace dellwyn {
+
+// Whether this system can open files relative to a folder's handle (the NT family can; Windows 9x
+// has neither the calls nor links).
+bool HandleWalkAvailable();
+
+enum class WalkEnd {
+  kOpened,
+  kMissing,  // a folder on the way, or the object, is not there (or is a file where a folder is wanted)
+  kLink,     // `at` is a link
+  kChanged,  // `at` is no longer what its folder's listing said a moment ago
+  kFailed,   // the system refused; its error is the last error
+};
+
+struct FolderWalk {
+  WalkEnd end = WalkEnd::kFailed;
+  std::string at;  // the path of the component where the walk stopped
+  OwnedHandle folder;
+};
+
+// Opens the folder `path` ("X:\..." or "\\server\share\...") by walking from its root.
+FolderWalk OpenFolderByWalk(const std::string& path);
+
+// What a folder's listing says of one of its entries.
+struct ListedEntry {
+  bool found = false;
+  bool directory = false;
+  bool link = false;
+  std::uint64_t id = 0;
+};
+
+// A folder's listing taken once, through its handle: each entry by its long and its short name,
+// whatever their case. A removal that deletes many files of one folder looks each up here
+// instead of asking the system for each.
+class FolderListing {
+ public:
+  // False when the listing could not be taken (the last error says why).
+  bool Take(HANDLE folder);
+  // The entry of that name; none when the listing did not hold it (it may be newer).
+  const ListedEntry* Find(const std::string& name) const;
+
+ private:
+  std::map<std::wstring, ListedEntry> entries_;
+};
+
+// Deletes the file `name` of the walked folder through a handle opened relative to it, checked
+// against what `listing` (when given and holding the name) or a look-up of the name says: a file
+// whose id is not the one listed was replaced in between, and is refused as kRefusedChanged. A
+// name listed as a link is removed only where the open gives the link itself (Windows); where
+// the open would give what it leads to (Wine), it is refused as kRefusedLink, as deleting
+// through that handle would delete the target.
+FileErasure EraseInFolder(HANDLE folder, const std::string& name, const FolderListing* listing = nullptr);
+
+}  // namespace dellwyn

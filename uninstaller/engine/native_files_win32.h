@@ -1,0 +1,105 @@
+// The parts of the system's native file interface that the Windows headers of this build do
+// not declare: opening relative to a folder's handle, listing through a handle, asking a handle
+// about its file and deleting through it. Found in ntdll.dll at run time; Windows 9x has none.
+#pragma once
+
+#include <windows.h>
+
+#include "system_library_win32.h"
+
+namespace dellwyn::native {
+
+struct IoStatusBlock {
+  union {
+    LONG status;
+    void* pointer;
+  };
+  ULONG_PTR information;
+};
+struct UnicodeText {
+  USHORT length;
+  USHORT maximumLength;
+  wchar_t* buffer;
+};
+struct ObjectAttributes {
+  ULONG length;
+  HANDLE rootDirectory;
+  UnicodeText* objectName;
+  ULONG attributes;
+  void* securityDescriptor;
+  void* securityQualityOfService;
+};
+struct BasicInformation {
+  LARGE_INTEGER creationTime, lastAccessTime, lastWriteTime, changeTime;
+  ULONG fileAttributes;
+};
+struct IdBothDirectoryEntry {
+  ULONG nextEntryOffset;
+  ULONG fileIndex;
+  LARGE_INTEGER creationTime, lastAccessTime, lastWriteTime, changeTime, endOfFile, allocationSize;
+  ULONG fileAttributes;
+  ULONG fileNameLength;
+  ULONG eaSize;
+  CCHAR shortNameLength;
+  wchar_t shortName[12];
+  LARGE_INTEGER fileId;
+  wchar_t fileName[1];
+};
+
+using NtCreateFileCall = LONG(NTAPI*)(HANDLE*, ACCESS_MASK, ObjectAttributes*, IoStatusBlock*, LARGE_INTEGER*, ULONG,
+                                      ULONG, ULONG, ULONG, void*, ULONG);
+using NtQueryDirectoryFileCall = LONG(NTAPI*)(HANDLE, HANDLE, void*, void*, IoStatusBlock*, void*, ULONG, int, BOOLEAN,
+                                              UnicodeText*, BOOLEAN);
+using NtQueryInformationFileCall = LONG(NTAPI*)(HANDLE, IoStatusBlock*, void*, ULONG, int);
+using NtSetInformationFileCall = LONG(NTAPI*)(HANDLE, IoStatusBlock*, void*, ULONG, int);
+using StatusToErrorCall = ULONG(NTAPI*)(LONG);
+
+constexpr ULONG kCaseInsensitive = 0x40;  // OBJ_CASE_INSENSITIVE
+constexpr ULONG kOpenExisting = 1;        // FILE_OPEN
+constexpr ULONG kDirectoryFile = 0x1;
+constexpr ULONG kSynchronousIo = 0x20;  // FILE_SYNCHRONOUS_IO_NONALERT
+constexpr ULONG kNonDirectoryFile = 0x40;
+constexpr ULONG kOpenForBackup = 0x4000;
+constexpr ULONG kOpenReparsePoint = 0x200000;
+constexpr int kIdBothDirectoryInformation = 37;
+constexpr int kBasicInformation = 4;
+constexpr int kInternalInformation = 6;
+constexpr int kDispositionInformation = 13;
+
+constexpr LONG kObjectNameNotFound = static_cast<LONG>(0xC0000034);
+constexpr LONG kObjectPathNotFound = static_cast<LONG>(0xC000003A);
+constexpr LONG kNoSuchFile = static_cast<LONG>(0xC000000F);
+constexpr LONG kNoMoreFiles = static_cast<LONG>(0x80000006);
+constexpr LONG kSharingViolation = static_cast<LONG>(0xC0000043);
+constexpr LONG kFileLockConflict = static_cast<LONG>(0xC0000054);
+constexpr LONG kAccessDenied = static_cast<LONG>(0xC0000022);
+constexpr LONG kCannotDelete = static_cast<LONG>(0xC0000121);
+constexpr LONG kFileIsADirectory = static_cast<LONG>(0xC00000BA);
+constexpr LONG kDeletePending = static_cast<LONG>(0xC0000056);
+
+struct NativeCalls {
+  NtCreateFileCall create = nullptr;
+  NtQueryDirectoryFileCall list = nullptr;
+  NtQueryInformationFileCall query = nullptr;
+  NtSetInformationFileCall set = nullptr;
+  StatusToErrorCall toError = nullptr;
+
+  bool available() const { return create && list && query && set && toError; }
+};
+
+inline const NativeCalls& Native() {
+  static const NativeCalls calls = [] {
+    NativeCalls found;
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    if (!ntdll) return found;
+    found.create = LibraryEntry<NtCreateFileCall>(ntdll, "NtCreateFile");
+    found.list = LibraryEntry<NtQueryDirectoryFileCall>(ntdll, "NtQueryDirectoryFile");
+    found.query = LibraryEntry<NtQueryInformationFileCall>(ntdll, "NtQueryInformationFile");
+    found.set = LibraryEntry<NtSetInformationFileCall>(ntdll, "NtSetInformationFile");
+    found.toError = LibraryEntry<StatusToErrorCall>(ntdll, "RtlNtStatusToDosError");
+    return found;
+  }();
+  return calls;
+}
+
+}  // namespace dellwyn::native
