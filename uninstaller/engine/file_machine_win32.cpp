@@ -241,6 +241,56 @@ std::vector<bool> Win32FileMachine::Recycle(const std::string& directory, const 
   return MoveToRecycleBin(directory, names);
 }
 
+Win32FileMachine::WalkedEntry Win32FileMachine::WalkToEntry(const std::string& path) {
+  WalkedEntry walked;
+  const std::size_t lastBackslash = FindLastCharacter(path, '\\', SystemLeadBytes());
+  if (lastBackslash == std::string::npos || lastBackslash + 1 == path.size()) {
+    SetLastError(ERROR_BAD_PATHNAME);
+    return walked;
+  }
+  // With its backslash, which a root ("C:\\", "\\\\server\\share\\") needs.
+  const std::string folder = path.substr(0, lastBackslash + 1);
+  if (!walkedFolder_ || walkedPath_ != folder) {
+    ForgetWalkedFolder();
+    FolderWalk walk = OpenFolderByWalk(folder);
+    switch (walk.end) {
+      case WalkEnd::kOpened:
+        break;
+      case WalkEnd::kMissing:
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        walked.end = FileErasure::kMissing;
+        return walked;
+      case WalkEnd::kLink:
+        walked.end = FileErasure::kRefusedLink;
+        return walked;
+      case WalkEnd::kChanged:
+        walked.end = FileErasure::kRefusedChanged;
+        return walked;
+      case WalkEnd::kFailed:
+        return walked;
+    }
+    walkedPath_ = folder;
+    walkedFolder_ = std::move(walk.folder);
+    // Without a listing, each entry is looked up on its own.
+    walkedListed_ = walkedListing_.Take(walkedFolder_.get());
+  }
+  walked.end = FileErasure::kErased;
+  walked.folder = walkedFolder_.get();
+  walked.listing = walkedListed_ ? &walkedListing_ : nullptr;
+  walked.name = path.substr(lastBackslash + 1);
+  return walked;
+}
+
+CheckedEntry Win32FileMachine::OpenByWalk(const std::string& path, EntryKind kind, ACCESS_MASK access) {
+  const WalkedEntry walked = WalkToEntry(path);
+  if (walked.end != FileErasure::kErased) {
+    CheckedEntry refused;
+    refused.end = walked.end;
+    return refused;
+  }
+  return OpenCheckedEntry(walked.folder, walked.name, walked.listing, kind, access);
+}
+
 FileErasure Win32FileMachine::EraseFile(const std::string& path) {
   if (!HandleWalkAvailable()) {
     // Windows 9x has neither handles to folders nor links.
@@ -248,51 +298,46 @@ FileErasure Win32FileMachine::EraseFile(const std::string& path) {
     const KeptError kept;
     return ErasureOf(path, kept.error());
   }
-  const std::size_t lastBackslash = FindLastCharacter(path, '\\', SystemLeadBytes());
-  if (lastBackslash == std::string::npos || lastBackslash + 1 == path.size()) {
-    SetLastError(ERROR_BAD_PATHNAME);
-    return FileErasure::kFailed;
-  }
-  // With its backslash, which a root ("C:\\", "\\\\server\\share\\") needs.
-  const std::string folder = path.substr(0, lastBackslash + 1);
-  if (!walkedFolder_ || walkedPath_ != folder) {
-    walkedFolder_.Close();
-    FolderWalk walk = OpenFolderByWalk(folder);
-    switch (walk.end) {
-      case WalkEnd::kOpened:
-        break;
-      case WalkEnd::kMissing:
-        return FileErasure::kMissing;
-      case WalkEnd::kLink:
-        return FileErasure::kRefusedLink;
-      case WalkEnd::kChanged:
-        return FileErasure::kRefusedChanged;
-      case WalkEnd::kFailed:
-        return FileErasure::kFailed;
-    }
-    walkedPath_ = folder;
-    walkedFolder_ = std::move(walk.folder);
-    // Without a listing, each file is looked up on its own.
-    if (!walkedListing_.Take(walkedFolder_.get())) walkedListing_ = FolderListing();
-  }
-  return EraseInFolder(walkedFolder_.get(), path.substr(lastBackslash + 1), &walkedListing_);
+  const WalkedEntry walked = WalkToEntry(path);
+  if (walked.end != FileErasure::kErased) return walked.end;
+  return EraseInFolder(walked.folder, walked.name, walked.listing);
 }
 
 bool Win32FileMachine::SetNormalAttributes(const std::string& path) {
-  return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) != FALSE;
+  if (!HandleWalkAvailable()) return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) != FALSE;
+  // Through a checked handle: by its path, the attributes would be set on whatever a link
+  // swapped in on the way leads to.
+  for (const EntryKind kind : {EntryKind::kFile, EntryKind::kDirectory}) {
+    const CheckedEntry entry = OpenByWalk(path, kind, FILE_WRITE_ATTRIBUTES);
+    if (entry.handle) return SetAttributesThrough(entry.handle.get(), FILE_ATTRIBUTE_NORMAL);
+    if (entry.end != FileErasure::kMissing) return false;
+  }
+  return false;
 }
 
 void Win32FileMachine::ForgetWalkedFolder() {
   walkedFolder_.Close();
   walkedPath_.clear();
   walkedListing_ = FolderListing();
+  walkedListed_ = false;
 }
 
 bool Win32FileMachine::EraseDirectory(const std::string& path) {
   // Held open, a folder removed on Windows would linger, waiting for the handle, and keep its
-  // parent from being removed in turn.
+  // parent from being removed in turn: the walk to the folder's own files is let go first.
   ForgetWalkedFolder();
-  return RemoveDirectoryA(path.c_str()) != FALSE;
+  if (!HandleWalkAvailable()) return RemoveDirectoryA(path.c_str()) != FALSE;
+  // Removed through a handle opened relative to its parent's and checked: never a folder that a
+  // link swapped in on the way leads to, nor what a link the log names leads to.
+  const CheckedEntry directory = OpenByWalk(path, EntryKind::kDirectory, DELETE);
+  const FileErasure end = directory.handle ? DeleteThrough(directory.handle.get()) : directory.end;
+  // The parent's listing still names the folder; the next walk lists it again.
+  ForgetWalkedFolder();
+  // A refusal has no error of the system's own: the action log says which it was.
+  constexpr DWORD kStoppedOnLink = 681;  // ERROR_STOPPED_ON_SYMLINK, newer than this build's headers
+  if (end == FileErasure::kRefusedLink) SetLastError(kStoppedOnLink);
+  if (end == FileErasure::kRefusedChanged) SetLastError(ERROR_FILE_INVALID);
+  return end == FileErasure::kErased;
 }
 
 bool Win32FileMachine::CopyOver(const std::string& from, const std::string& to) {

@@ -36,9 +36,19 @@ class Win32FileMachine : public FileMachine {
   void AnnounceRemovedDirectory(const std::string& path) override;
 
  private:
-  // The folder of the last file deleted, walked to and kept open: a removal deletes the files
+  // The folder of the last entry acted on, walked to and kept open: a removal deletes the files
   // of one folder one after another, and the folder is walked to once for all of them. Whatever
   // happens to its path, the handle keeps naming the folder that was checked.
+  struct WalkedEntry {
+    FileErasure end = FileErasure::kFailed;  // kErased when `folder` is open
+    HANDLE folder = nullptr;                 // owned by the machine
+    const FolderListing* listing = nullptr;  // null when none could be taken
+    std::string name;                        // the entry's name in `folder`
+  };
+  // Walks to the folder of `path` (or takes it from the last walk) for an entry named there.
+  WalkedEntry WalkToEntry(const std::string& path);
+  // Opens the entry `path` of `kind` by a walk, checked (OpenCheckedEntry).
+  CheckedEntry OpenByWalk(const std::string& path, EntryKind kind, ACCESS_MASK access);
   // Forgets the folder and its listing: after a change of another kind the listing may no
   // longer say what the folder holds.
   void ForgetWalkedFolder();
@@ -46,6 +56,7 @@ class Win32FileMachine : public FileMachine {
   std::string walkedPath_;
   OwnedHandle walkedFolder_;
   FolderListing walkedListing_;
+  bool walkedListed_ = false;
 };
 
 }  // namespace dellwyn

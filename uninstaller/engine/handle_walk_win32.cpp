@@ -212,44 +212,85 @@ const ListedEntry* FolderListing::Find(const std::string& name) const {
   return found == entries_.end() ? nullptr : &found->second;
 }
 
-FileErasure EraseInFolder(HANDLE folder, const std::string& name, const FolderListing* listing) {
+CheckedEntry OpenCheckedEntry(HANDLE folder, const std::string& name, const FolderListing* listing, EntryKind kind,
+                              ACCESS_MASK access) {
+  CheckedEntry opened;
   const std::wstring wide = WideName(name);
   LONG status = 0;
   const ListedEntry* cached = listing ? listing->Find(name) : nullptr;
   const std::optional<ListedEntry> listed = cached ? std::optional<ListedEntry>(*cached) : LookUp(folder, wide, status);
   if (!listed) {
     KeepError(status);
-    return FileErasure::kFailed;
+    opened.end = FileErasure::kFailed;
+    return opened;
   }
-  if (!listed->found) return FileErasure::kMissing;
-  if (listed->directory) return FileErasure::kIsDirectory;
-  OwnedHandle file = OpenRelative(folder, wide, DELETE | FILE_READ_ATTRIBUTES, kNonDirectoryFile, status);
-  if (!file) {
+  // With the errors the calls by path give in each case.
+  opened.end = FileErasure::kMissing;
+  if (!listed->found) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return opened;
+  }
+  // A folder where a file is wanted says so; a file where a folder is wanted is no such folder.
+  if (listed->directory != (kind == EntryKind::kDirectory)) {
+    if (listed->directory) opened.end = FileErasure::kIsDirectory;
+    SetLastError(listed->directory ? ERROR_ACCESS_DENIED : ERROR_DIRECTORY);
+    return opened;
+  }
+  OwnedHandle entry = OpenRelative(folder, wide, access | FILE_READ_ATTRIBUTES,
+                                   kind == EntryKind::kDirectory ? kDirectoryFile | kOpenForBackup : kNonDirectoryFile,
+                                   status);
+  if (!entry) {
     KeepError(status);
-    return ErasureOf(status);
+    opened.end = ErasureOf(status);
+    return opened;
   }
   if (listed->link) {
-    // A link is removed as an entry only when the handle is the link itself; where the open
-    // went on to what it leads to, deleting through the handle would delete that instead.
-    const std::optional<OpenedFacts> facts = FactsOf(file.get());
-    if (!facts) return FileErasure::kFailed;
-    if (!facts->link) return FileErasure::kRefusedLink;
-    if (facts->id != listed->id) return FileErasure::kRefusedChanged;
+    // A link is acted on as an entry only when the handle is the link itself; where the open
+    // went on to what it leads to, the handle would act on that instead.
+    const std::optional<OpenedFacts> facts = FactsOf(entry.get());
+    opened.end = FileErasure::kFailed;
+    if (!facts) return opened;
+    opened.end = FileErasure::kRefusedLink;
+    if (!facts->link) return opened;
+    opened.end = FileErasure::kRefusedChanged;
+    if (facts->id != listed->id) return opened;
   } else {
     // Whatever stands under the name now (a link, opened as itself or as what it leads to, or
-    // another file) has another id than the file listed.
-    const std::optional<std::uint64_t> id = FileNumberOf(file.get());
-    if (!id) return FileErasure::kFailed;
-    if (*id != listed->id) return FileErasure::kRefusedChanged;
+    // another file) has another id than the entry listed.
+    const std::optional<std::uint64_t> id = FileNumberOf(entry.get());
+    opened.end = FileErasure::kFailed;
+    if (!id) return opened;
+    opened.end = FileErasure::kRefusedChanged;
+    if (*id != listed->id) return opened;
   }
+  opened.end = FileErasure::kErased;
+  opened.handle = std::move(entry);
+  return opened;
+}
+
+FileErasure DeleteThrough(HANDLE handle) {
   IoStatusBlock io{};
   BOOLEAN deleteIt = TRUE;
-  status = Native().set(file.get(), &io, &deleteIt, sizeof deleteIt, kDispositionInformation);
+  const LONG status = Native().set(handle, &io, &deleteIt, sizeof deleteIt, kDispositionInformation);
   if (status < 0) {
     KeepError(status);
     return ErasureOf(status);
   }
   return FileErasure::kErased;
+}
+
+bool SetAttributesThrough(HANDLE handle, DWORD attributes) {
+  IoStatusBlock io{};
+  BasicInformation basic{};  // times of zero stay as they are
+  basic.fileAttributes = attributes;
+  const LONG status = Native().set(handle, &io, &basic, sizeof basic, kBasicInformation);
+  if (status < 0) KeepError(status);
+  return status >= 0;
+}
+
+FileErasure EraseInFolder(HANDLE folder, const std::string& name, const FolderListing* listing) {
+  const CheckedEntry file = OpenCheckedEntry(folder, name, listing, EntryKind::kFile, DELETE);
+  return file.handle ? DeleteThrough(file.handle.get()) : file.end;
 }
 
 }  // namespace dellwyn

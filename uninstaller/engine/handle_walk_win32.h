@@ -64,12 +64,33 @@ class FolderListing {
   std::map<std::wstring, ListedEntry> entries_;
 };
 
-// Deletes the file `name` of the walked folder through a handle opened relative to it, checked
-// against what `listing` (when given and holding the name) or a look-up of the name says: a file
-// whose id is not the one listed was replaced in between, and is refused as kRefusedChanged. A
-// name listed as a link is removed only where the open gives the link itself (Windows); where
-// the open would give what it leads to (Wine), it is refused as kRefusedLink, as deleting
-// through that handle would delete the target.
+enum class EntryKind { kFile, kDirectory };
+
+// An entry of a walked folder, opened relative to the folder's handle and checked.
+struct CheckedEntry {
+  // kErased when `handle` is open on the entry the listing named; otherwise why not: kMissing
+  // (not there, or not of the kind wanted), kIsDirectory (a folder where a file is wanted),
+  // kRefusedChanged (another file or a link stands under the name now than the one listed),
+  // kRefusedLink (the name is a link and the open gave what it leads to), or the system's
+  // refusal to open it.
+  FileErasure end = FileErasure::kFailed;
+  OwnedHandle handle;
+};
+
+// Opens the entry `name` of `kind` of the walked folder for `access`, checked against what
+// `listing` (when given and holding the name) or a look-up of the name says: an entry whose id is
+// not the one listed was replaced in between. A name listed as a link is opened only where the
+// open gives the link itself (Windows); where it gives what the link leads to (Wine), it is
+// refused, as whatever is done through that handle would be done to the target.
+CheckedEntry OpenCheckedEntry(HANDLE folder, const std::string& name, const FolderListing* listing, EntryKind kind,
+                              ACCESS_MASK access);
+
+// Deletes what `handle` (opened with DELETE) names, by its delete disposition.
+FileErasure DeleteThrough(HANDLE handle);
+// Sets the attributes of what `handle` (opened with FILE_WRITE_ATTRIBUTES) names; its times stay.
+bool SetAttributesThrough(HANDLE handle, DWORD attributes);
+
+// Deletes the file `name` of the walked folder through a checked handle (OpenCheckedEntry).
 FileErasure EraseInFolder(HANDLE folder, const std::string& name, const FolderListing* listing = nullptr);
 
 }  // namespace dellwyn

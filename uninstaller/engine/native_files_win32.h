@@ -52,6 +52,7 @@ using NtQueryDirectoryFileCall = LONG(NTAPI*)(HANDLE, HANDLE, void*, void*, IoSt
                                               UnicodeText*, BOOLEAN);
 using NtQueryInformationFileCall = LONG(NTAPI*)(HANDLE, IoStatusBlock*, void*, ULONG, int);
 using NtSetInformationFileCall = LONG(NTAPI*)(HANDLE, IoStatusBlock*, void*, ULONG, int);
+using NtQueryAttributesFileCall = LONG(NTAPI*)(ObjectAttributes*, BasicInformation*);
 using StatusToErrorCall = ULONG(NTAPI*)(LONG);
 
 constexpr ULONG kCaseInsensitive = 0x40;  // OBJ_CASE_INSENSITIVE
@@ -82,9 +83,10 @@ struct NativeCalls {
   NtQueryDirectoryFileCall list = nullptr;
   NtQueryInformationFileCall query = nullptr;
   NtSetInformationFileCall set = nullptr;
+  NtQueryAttributesFileCall attributes = nullptr;
   StatusToErrorCall toError = nullptr;
 
-  bool available() const { return create && list && query && set && toError; }
+  bool available() const { return create && list && query && set && attributes && toError; }
 };
 
 inline const NativeCalls& Native() {
@@ -96,6 +98,7 @@ inline const NativeCalls& Native() {
     found.list = LibraryEntry<NtQueryDirectoryFileCall>(ntdll, "NtQueryDirectoryFile");
     found.query = LibraryEntry<NtQueryInformationFileCall>(ntdll, "NtQueryInformationFile");
     found.set = LibraryEntry<NtSetInformationFileCall>(ntdll, "NtSetInformationFile");
+    found.attributes = LibraryEntry<NtQueryAttributesFileCall>(ntdll, "NtQueryAttributesFile");
     found.toError = LibraryEntry<StatusToErrorCall>(ntdll, "RtlNtStatusToDosError");
     return found;
   }();

@@ -623,6 +623,25 @@ TEST_F(LinkFixture, AFileNamedThroughALinkIsRefused) {
   ExpectOutsideKept();
 }
 
+// A folder or a file's attributes reached through a link are left alone: the folder is not
+// removed, the attributes are not set on what the link leads to.
+TEST_F(LinkFixture, NoFolderIsRemovedAndNoAttributeSetThroughALink) {
+  const std::string empty = outside + "\\empty";
+  MakeDirectory(empty);
+  ASSERT_TRUE(SetFileAttributesA((outside + "\\keep.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(machine.EraseDirectory(tree + "\\link\\empty"));
+  EXPECT_TRUE(IsDirectory(empty));
+  EXPECT_FALSE(machine.SetNormalAttributes(tree + "\\link\\keep.txt"));
+  EXPECT_TRUE(GetFileAttributesA((outside + "\\keep.txt").c_str()) & FILE_ATTRIBUTE_READONLY);
+  // Beside the link, the same calls do their work.
+  MakeDirectory(tree + "\\gone");
+  EXPECT_TRUE(machine.EraseDirectory(tree + "\\gone"));
+  EXPECT_FALSE(IsDirectory(tree + "\\gone"));
+  SetFileAttributesA((outside + "\\keep.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+  RemoveDirectoryA(empty.c_str());
+  ExpectOutsideKept();
+}
+
 // The whole program on a log whose files lie behind a folder replaced by a link: the files of
 // the folder the link leads to stay, the action log says why, and the rest of the log is done.
 TEST_F(LinkFixture, DellwynRefusesTheFilesALogNamesThroughALink) {
