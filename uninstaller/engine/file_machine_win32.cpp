@@ -119,6 +119,9 @@ HANDLE OpenToIdentify(const std::string& path) {
 
 // Keeps the system's error of the failed call across the calls made to explain it, for
 // whoever reports the failure next.
+// How many names a copy made beside an installed file tries before it gives up.
+constexpr int kCopyNameAttempts = 16;
+
 class KeptError {
  public:
   KeptError() : error_(GetLastError()) {}
@@ -340,19 +343,64 @@ bool Win32FileMachine::EraseDirectory(const std::string& path) {
   return end == FileErasure::kErased;
 }
 
+CheckedEntry Win32FileMachine::OpenBackup(const std::string& path) {
+  CheckedEntry backup = OpenByWalk(path, EntryKind::kFile, FILE_READ_DATA);
+  // A backup with another name elsewhere may be someone else's file, linked in to be copied
+  // where its owner never put it.
+  if (backup.handle && !HasOneName(backup.handle.get())) {
+    backup.handle.Close();
+    backup.end = FileErasure::kRefusedLink;
+    SetLastError(ERROR_ACCESS_DENIED);
+  }
+  return backup;
+}
+
 bool Win32FileMachine::CopyOver(const std::string& from, const std::string& to) {
   ForgetWalkedFolder();
-  return CopyFileA(from.c_str(), to.c_str(), FALSE) != FALSE;
+  if (!HandleWalkAvailable()) return CopyFileA(from.c_str(), to.c_str(), FALSE) != FALSE;
+  // Nothing is written through the installed file, which a user may have made a link, or a
+  // hard link to a file of the system: the copy is made new beside it and then takes its name.
+  const CheckedEntry backup = OpenBackup(from);
+  if (!backup.handle) return false;
+  const WalkedEntry target = WalkToEntry(to);
+  bool copied = false;
+  if (target.end == FileErasure::kErased) {
+    for (int attempt = 0; attempt < kCopyNameAttempts && !copied; ++attempt) {
+      const std::string name = "~DWC" + std::to_string(GetCurrentProcessId() % 10000) + "_" + std::to_string(attempt) + ".TMP";
+      NewFileInFolder copy = CopyToNewEntry(backup.handle.get(), target.folder, name);
+      if (copy.end == NewFileCopy::kNameTaken) continue;
+      if (copy.end != NewFileCopy::kCopied) break;
+      copied = RenameOver(copy.handle.get(), target.folder, target.name);
+      if (!copied) {
+        const KeptError kept;  // why the name could not be taken (in use, read-only)
+        DeleteThrough(copy.handle.get());
+      }
+      break;
+    }
+  }
+  const KeptError kept;
+  ForgetWalkedFolder();  // the folder's listing no longer says what it holds
+  return copied;
 }
 
 NewFileCopy Win32FileMachine::CopyToNewFile(const std::string& from, const std::string& to) {
   ForgetWalkedFolder();
-  // Asked to fail when the target exists, the copy creates its target as CREATE_NEW does: in
-  // one step that fails when the name is taken.
-  if (CopyFileA(from.c_str(), to.c_str(), TRUE)) return NewFileCopy::kCopied;
+  if (!HandleWalkAvailable()) {
+    // Asked to fail when the target exists, the copy creates its target as CREATE_NEW does: in
+    // one step that fails when the name is taken.
+    if (CopyFileA(from.c_str(), to.c_str(), TRUE)) return NewFileCopy::kCopied;
+    const KeptError kept;
+    const bool taken = kept.error() == ERROR_FILE_EXISTS || kept.error() == ERROR_ALREADY_EXISTS;
+    return taken ? NewFileCopy::kNameTaken : NewFileCopy::kFailed;
+  }
+  const CheckedEntry backup = OpenBackup(from);
+  if (!backup.handle) return NewFileCopy::kFailed;
+  const WalkedEntry target = WalkToEntry(to);
+  NewFileCopy end = NewFileCopy::kFailed;
+  if (target.end == FileErasure::kErased) end = CopyToNewEntry(backup.handle.get(), target.folder, target.name).end;
   const KeptError kept;
-  const bool taken = kept.error() == ERROR_FILE_EXISTS || kept.error() == ERROR_ALREADY_EXISTS;
-  return taken ? NewFileCopy::kNameTaken : NewFileCopy::kFailed;
+  ForgetWalkedFolder();
+  return end;
 }
 
 bool Win32FileMachine::AppendToFile(const std::string& path, const std::string& text) {

@@ -49,6 +49,8 @@ class Win32FileMachine : public FileMachine {
   WalkedEntry WalkToEntry(const std::string& path);
   // Opens the entry `path` of `kind` by a walk, checked (OpenCheckedEntry).
   CheckedEntry OpenByWalk(const std::string& path, EntryKind kind, ACCESS_MASK access);
+  // Opens a backup for reading by a walk: a regular file with no other name.
+  CheckedEntry OpenBackup(const std::string& path);
   // Forgets the folder and its listing: after a change of another kind the listing may no
   // longer say what the folder holds.
   void ForgetWalkedFolder();

@@ -1,5 +1,6 @@
 #include "handle_walk_win32.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -284,6 +285,81 @@ bool SetAttributesThrough(HANDLE handle, DWORD attributes) {
   BasicInformation basic{};  // times of zero stay as they are
   basic.fileAttributes = attributes;
   const LONG status = Native().set(handle, &io, &basic, sizeof basic, kBasicInformation);
+  if (status < 0) KeepError(status);
+  return status >= 0;
+}
+
+bool HasOneName(HANDLE handle) {
+  IoStatusBlock io{};
+  StandardInformation standard{};
+  if (Native().query(handle, &io, &standard, sizeof standard, kStandardInformation) < 0) return false;
+  return standard.numberOfLinks == 1 && !standard.directory;
+}
+
+namespace {
+
+bool CopyContents(HANDLE from, HANDLE to) {
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {
+    DWORD read = 0;
+    if (!ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) return false;
+    if (read == 0) return true;
+    DWORD written = 0;
+    if (!WriteFile(to, buffer.data(), read, &written, nullptr) || written != read) return false;
+  }
+}
+
+// The times and attributes, as a copy by path carries them over.
+bool CopyBasics(HANDLE from, HANDLE to) {
+  IoStatusBlock io{};
+  BasicInformation basic{};
+  if (Native().query(from, &io, &basic, sizeof basic, kBasicInformation) < 0) return false;
+  basic.fileAttributes &= ~static_cast<ULONG>(FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY);
+  if (basic.fileAttributes == 0) basic.fileAttributes = FILE_ATTRIBUTE_NORMAL;
+  return Native().set(to, &io, &basic, sizeof basic, kBasicInformation) >= 0;
+}
+
+}  // namespace
+
+NewFileInFolder CopyToNewEntry(HANDLE from, HANDLE folder, const std::string& name) {
+  NewFileInFolder copy;
+  std::wstring wide = WideName(name);
+  UnicodeText text = TextOf(wide);
+  ObjectAttributes attributes{sizeof(ObjectAttributes), folder, &text, kCaseInsensitive, nullptr, nullptr};
+  IoStatusBlock io{};
+  HANDLE created = nullptr;
+  const LONG status = Native().create(&created, GENERIC_WRITE | DELETE | SYNCHRONIZE | FILE_READ_ATTRIBUTES, &attributes,
+                                      &io, nullptr, FILE_ATTRIBUTE_NORMAL, 0, kCreateNew,
+                                      kNonDirectoryFile | kSynchronousIo, nullptr, 0);
+  if (status < 0) {
+    KeepError(status);
+    copy.end = status == kNameCollision ? NewFileCopy::kNameTaken : NewFileCopy::kFailed;
+    return copy;
+  }
+  OwnedHandle handle(created);
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(from, start, nullptr, FILE_BEGIN) || !CopyContents(from, handle.get()) ||
+      !CopyBasics(from, handle.get())) {
+    const DWORD error = GetLastError();
+    DeleteThrough(handle.get());
+    SetLastError(error);
+    return copy;
+  }
+  copy.end = NewFileCopy::kCopied;
+  copy.handle = std::move(handle);
+  return copy;
+}
+
+bool RenameOver(HANDLE handle, HANDLE folder, const std::string& name) {
+  const std::wstring wide = WideName(name);
+  std::vector<char> buffer(sizeof(RenameInformation) + wide.size() * sizeof(wchar_t));
+  auto* rename = reinterpret_cast<RenameInformation*>(buffer.data());
+  rename->replaceIfExists = TRUE;
+  rename->rootDirectory = folder;
+  rename->fileNameLength = static_cast<ULONG>(wide.size() * sizeof(wchar_t));
+  std::copy(wide.begin(), wide.end(), rename->fileName);
+  IoStatusBlock io{};
+  const LONG status = Native().set(handle, &io, rename, static_cast<ULONG>(buffer.size()), kRenameInformation);
   if (status < 0) KeepError(status);
   return status >= 0;
 }

@@ -90,6 +90,22 @@ FileErasure DeleteThrough(HANDLE handle);
 // Sets the attributes of what `handle` (opened with FILE_WRITE_ATTRIBUTES) names; its times stay.
 bool SetAttributesThrough(HANDLE handle, DWORD attributes);
 
+// Whether the file `handle` names has no other name (hard link) than the one it was opened by.
+bool HasOneName(HANDLE handle);
+
+// Creates the file `name` in the walked folder, new (kNameTaken when the name exists: nothing
+// is ever opened that was there before), and copies into it the contents, times and attributes
+// of the file `from` (opened for reading). A copy that fails is deleted again.
+struct NewFileInFolder {
+  NewFileCopy end = NewFileCopy::kFailed;
+  OwnedHandle handle;  // open on the copy when kCopied, with DELETE access
+};
+NewFileInFolder CopyToNewEntry(HANDLE from, HANDLE folder, const std::string& name);
+
+// Gives the file `handle` names the name `name` in the walked folder, in place of whatever entry
+// had it: the entry is replaced, nothing is written through it.
+bool RenameOver(HANDLE handle, HANDLE folder, const std::string& name);
+
 // Deletes the file `name` of the walked folder through a checked handle (OpenCheckedEntry).
 FileErasure EraseInFolder(HANDLE folder, const std::string& name, const FolderListing* listing = nullptr);
 

@@ -33,6 +33,18 @@ struct BasicInformation {
   LARGE_INTEGER creationTime, lastAccessTime, lastWriteTime, changeTime;
   ULONG fileAttributes;
 };
+struct StandardInformation {
+  LARGE_INTEGER allocationSize, endOfFile;
+  ULONG numberOfLinks;
+  BOOLEAN deletePending, directory;
+};
+// Followed by the rest of the name.
+struct RenameInformation {
+  BOOLEAN replaceIfExists;
+  HANDLE rootDirectory;
+  ULONG fileNameLength;
+  wchar_t fileName[1];
+};
 struct IdBothDirectoryEntry {
   ULONG nextEntryOffset;
   ULONG fileIndex;
@@ -57,6 +69,7 @@ using StatusToErrorCall = ULONG(NTAPI*)(LONG);
 
 constexpr ULONG kCaseInsensitive = 0x40;  // OBJ_CASE_INSENSITIVE
 constexpr ULONG kOpenExisting = 1;        // FILE_OPEN
+constexpr ULONG kCreateNew = 2;           // FILE_CREATE
 constexpr ULONG kDirectoryFile = 0x1;
 constexpr ULONG kSynchronousIo = 0x20;  // FILE_SYNCHRONOUS_IO_NONALERT
 constexpr ULONG kNonDirectoryFile = 0x40;
@@ -64,6 +77,8 @@ constexpr ULONG kOpenForBackup = 0x4000;
 constexpr ULONG kOpenReparsePoint = 0x200000;
 constexpr int kIdBothDirectoryInformation = 37;
 constexpr int kBasicInformation = 4;
+constexpr int kStandardInformation = 5;
+constexpr int kRenameInformation = 10;
 constexpr int kInternalInformation = 6;
 constexpr int kDispositionInformation = 13;
 
@@ -77,6 +92,7 @@ constexpr LONG kAccessDenied = static_cast<LONG>(0xC0000022);
 constexpr LONG kCannotDelete = static_cast<LONG>(0xC0000121);
 constexpr LONG kFileIsADirectory = static_cast<LONG>(0xC00000BA);
 constexpr LONG kDeletePending = static_cast<LONG>(0xC0000056);
+constexpr LONG kNameCollision = static_cast<LONG>(0xC0000035);
 
 struct NativeCalls {
   NtCreateFileCall create = nullptr;

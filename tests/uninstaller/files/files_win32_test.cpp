@@ -462,6 +462,53 @@ TEST(CopyToNewFile, ANameTakenIsNeverWrittenOver) {
   EXPECT_EQ(NewFileCopy::kFailed, machine.CopyToNewFile(scratch / "missing.dll", scratch / "~QRU0002.TMP"));
 }
 
+// A user may make the installed file a hard link to a file of the system before the backup
+// comes back, or make the backup one to a file that is not theirs to read.
+TEST(RestoreWithoutWritingThrough, AHardLinkInPlaceOfTheInstalledFileIsReplacedNotWrittenThrough) {
+  ScratchDirectory scratch;
+  WriteText(scratch / "system.dll", "the system's own");
+  ASSERT_TRUE(CreateHardLinkA((scratch / "installed.dll").c_str(), (scratch / "system.dll").c_str(), nullptr));
+  WriteText(scratch / "backup.dll", "the backup");
+  Win32FileMachine machine;
+  EXPECT_TRUE(machine.CopyOver(scratch / "backup.dll", scratch / "installed.dll"));
+  EXPECT_EQ("the backup", FileText(scratch / "installed.dll"));
+  EXPECT_EQ("the system's own", FileText(scratch / "system.dll"));
+  // Nothing of the copy is left beside it.
+  EXPECT_EQ((std::vector<std::string>{"backup.dll", "installed.dll", "system.dll"}), TreeEntries(scratch.path()));
+}
+
+TEST(RestoreWithoutWritingThrough, ABackupWithAnotherNameIsNeitherCopiedOverNorToANewFile) {
+  ScratchDirectory scratch;
+  WriteText(scratch / "secret.doc", "someone else's");
+  ASSERT_TRUE(CreateHardLinkA((scratch / "backup.dll").c_str(), (scratch / "secret.doc").c_str(), nullptr));
+  WriteText(scratch / "installed.dll", "installed");
+  Win32FileMachine machine;
+  EXPECT_FALSE(machine.CopyOver(scratch / "backup.dll", scratch / "installed.dll"));
+  EXPECT_EQ("installed", FileText(scratch / "installed.dll"));
+  EXPECT_EQ(NewFileCopy::kFailed, machine.CopyToNewFile(scratch / "backup.dll", scratch / "~QRU0000.TMP"));
+  EXPECT_EQ((std::vector<std::string>{"backup.dll", "installed.dll", "secret.doc"}), TreeEntries(scratch.path()));
+}
+
+TEST(RestoreWithoutWritingThrough, TheCopyCarriesTheBackupsTimesAndAFailedOneLeavesNothing) {
+  ScratchDirectory scratch;
+  WriteText(scratch / "backup.dll", "the backup");
+  const HANDLE backup = CreateFileA((scratch / "backup.dll").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, backup);
+  FILETIME written{};
+  written.dwHighDateTime = 0x01c00000;  // 1997
+  ASSERT_TRUE(SetFileTime(backup, nullptr, nullptr, &written));
+  CloseHandle(backup);
+  WriteText(scratch / "installed.dll", "installed");
+  Win32FileMachine machine;
+  ASSERT_TRUE(machine.CopyOver(scratch / "backup.dll", scratch / "installed.dll"));
+  WIN32_FILE_ATTRIBUTE_DATA copied{};
+  ASSERT_TRUE(GetFileAttributesExA((scratch / "installed.dll").c_str(), GetFileExInfoStandard, &copied));
+  EXPECT_EQ(written.dwHighDateTime, copied.ftLastWriteTime.dwHighDateTime);
+  // Into a folder that is not there, nothing is made and the copy fails.
+  EXPECT_FALSE(machine.CopyOver(scratch / "backup.dll", scratch / "nowhere\\installed.dll"));
+  EXPECT_EQ((std::vector<std::string>{"backup.dll", "installed.dll"}), TreeEntries(scratch.path()));
+}
+
 TEST_F(InUseFiles, ARollbackWhoseBackupIsMissingOrADirectoryKeepsTheInstalledFile) {
   const std::string installed = scratch / "SHARED.DLL";
   WriteText(installed, "installed");
@@ -556,6 +603,7 @@ class LinkFixture : public ::testing::Test {
     if (!fixture) GTEST_SKIP() << "DELLWYN_LINK_FIXTURE names no link fixture";
     tree = std::string(fixture) + "\\tree";
     outside = std::string(fixture) + "\\outside";
+    restore = std::string(fixture) + "\\restore";
     bool linkSeen = false;
     for (const DirectoryEntry& entry : machine.List(tree + "\\*.*")) {
       linkSeen = linkSeen || (entry.name == "link" && entry.link);
@@ -569,6 +617,7 @@ class LinkFixture : public ::testing::Test {
   Win32FileMachine machine;
   std::string tree;
   std::string outside;
+  std::string restore;  // holds installed.txt, a link to outside\\keep.txt
 };
 
 TEST_F(LinkFixture, TheLinkIsKnownAsALinkAndWhatIsBelowItAsWhatItLeadsTo) {
@@ -639,6 +688,19 @@ TEST_F(LinkFixture, NoFolderIsRemovedAndNoAttributeSetThroughALink) {
   EXPECT_FALSE(IsDirectory(tree + "\\gone"));
   SetFileAttributesA((outside + "\\keep.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
   RemoveDirectoryA(empty.c_str());
+  ExpectOutsideKept();
+}
+
+// The installed file replaced by a link to another program's file: the backup takes the link's
+// place, the file it led to keeps its contents.
+TEST_F(LinkFixture, ARestoreReplacesALinkInsteadOfWritingThroughIt) {
+  // (Wine shows a link to a file as the file itself; only what happens to the file tells.)
+  const std::string installed = restore + "\\installed.txt";
+  ASSERT_EQ("keep\n", FileText(installed)) << "the fixture has no link to keep.txt";
+  WriteText(restore + "\\backup.txt", "the backup");
+  EXPECT_TRUE(machine.CopyOver(restore + "\\backup.txt", installed));
+  EXPECT_EQ("keep\n", FileText(outside + "\\keep.txt"));
+  EXPECT_EQ("the backup", FileText(installed));
   ExpectOutsideKept();
 }
 
