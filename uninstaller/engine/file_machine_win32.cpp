@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "directory_rules.h"
 #include "file_number_win32.h"
 #include "handle_walk_win32.h"
 #include "path_helpers_win32.h"
@@ -241,7 +242,29 @@ bool Win32FileMachine::CanRecycle(const std::string& directory) { return Recycle
 
 std::vector<bool> Win32FileMachine::Recycle(const std::string& directory, const std::vector<std::string>& names) {
   ForgetWalkedFolder();
-  return MoveToRecycleBin(directory, names);
+  if (!HandleWalkAvailable() || names.empty()) return MoveToRecycleBin(directory, names);
+  // The bin takes paths, not handles: right before they go, the folder is walked to and each
+  // name looked up in its listing. A link or a swapped folder on the way keeps them all, a link
+  // or a folder in place of a file keeps that one. (What a user swaps in after this look is
+  // still the bin's to follow: it moves by path.)
+  std::vector<bool> recycled(names.size(), false);
+  const WalkedEntry walked = WalkToEntry(PathInDirectory(directory, names.front()));
+  if (walked.end != FileErasure::kErased || !walked.listing) {
+    ForgetWalkedFolder();
+    return recycled;
+  }
+  std::vector<std::string> plain;
+  std::vector<std::size_t> plainIndex;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const ListedEntry* listed = walked.listing->Find(names[i]);
+    if (!listed || listed->directory || listed->link) continue;
+    plain.push_back(names[i]);
+    plainIndex.push_back(i);
+  }
+  ForgetWalkedFolder();
+  const std::vector<bool> moved = MoveToRecycleBin(directory, plain);
+  for (std::size_t i = 0; i < moved.size(); ++i) recycled[plainIndex[i]] = moved[i];
+  return recycled;
 }
 
 Win32FileMachine::WalkedEntry Win32FileMachine::WalkToEntry(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "action_log_win32.h"
+#include "file_machine_win32.h"
 #include "files_win32.h"
 #include "path_helpers_win32.h"
 #include "progress_win32.h"
@@ -218,7 +219,8 @@ void RunTempCopy(const std::string& arguments) {
   const std::string& uninstaller = targets.uninstaller;
   const std::string& appDir = targets.appDir;
   if (!uninstaller.empty()) {
-    if (uninstaller.back() != '\\') DeleteFileA(uninstaller.c_str());
+    // Through a walk from the root, as every removal: the installation's folder may be a user's.
+    if (uninstaller.back() != '\\') Win32FileMachine().EraseFile(uninstaller);
     const std::size_t lastBackslash = uninstaller.rfind('\\');
     if (lastBackslash != std::string::npos) RemoveEmptyDirTree(uninstaller.substr(0, lastBackslash), FactsOf(Run()));
   }
