@@ -485,8 +485,9 @@ TEST_F(FileRemovalTest, TemporaryNamesCountUpThroughTheRemovalAndWrap) {
 }
 
 // A folder of the installation replaced, before the run, by a link to another program's folder
-// of the same shape: every way a single file is deleted stops at the link, names it, and leaves
-// the other program's files, their attributes included, as they were.
+// of the same shape: every way a file is deleted or put back (a single file, a wildcard, a tree,
+// a backup restored) stops at the link, names it, and leaves the other program's files, their
+// attributes included, as they were.
 TEST_F(FileRemovalTest, AFileIsNeverDeletedThroughALinkOnItsWay) {
   const char* const links[] = {"C:\\APP", "C:\\APP\\DATA", "C:\\APP\\DATA\\D05"};
   const char* const victims[] = {"C:\\VICTIM", "C:\\VICTIM\\DATA", "C:\\VICTIM\\DATA\\D05"};
@@ -495,6 +496,10 @@ TEST_F(FileRemovalTest, AFileIsNeverDeletedThroughALinkOnItsWay) {
       {"delete or schedule", [](FileRemoval& removal, const std::string& path) { removal.DeleteOrSchedule(path); }},
       {"with help files", [](FileRemoval& removal, const std::string& path) { removal.DeleteWithHelpFiles(path); }},
       {"logged file", [](FileRemoval& removal, const std::string& path) { removal.RemoveLoggedFile(path, "", false); }},
+      {"wildcard", [](FileRemoval& removal, const std::string&) { removal.RemoveLoggedFile("C:\\APP\\DATA\\D05\\*.*", "", false); }},
+      {"tree", [](FileRemoval& removal, const std::string&) { removal.RemoveDirTree("C:\\APP\\DATA\\D05", true); }},
+      {"restored backup",
+       [](FileRemoval& removal, const std::string& path) { removal.RemoveLoggedFile(path, "C:\\BACKUP\\F1.HLP", true); }},
   };
   for (std::size_t depth = 0; depth < std::size(links); ++depth) {
     for (const auto& [kind, erase] : deletions) {
@@ -506,6 +511,8 @@ TEST_F(FileRemovalTest, AFileIsNeverDeletedThroughALinkOnItsWay) {
       fresh.AddFile("C:\\VICTIM\\DATA\\D05\\F1.HLP", "victim", true);
       fresh.MakeReadOnly("C:\\VICTIM\\DATA\\D05\\F1.HLP");
       fresh.AddFile("C:\\VICTIM\\DATA\\D05\\F1.GID", "victim's index");
+      fresh.AddDirectory("C:\\BACKUP");
+      fresh.AddFile("C:\\BACKUP\\F1.HLP", "backup");
       for (std::size_t above = 0; above < depth; ++above) fresh.AddDirectory(links[above]);
       fresh.AddLink(links[depth], victims[depth]);
       testing::CollectedJournal journal{"remove files"};
@@ -517,10 +524,19 @@ TEST_F(FileRemovalTest, AFileIsNeverDeletedThroughALinkOnItsWay) {
       const std::string where = std::string(kind) + ", link at " + links[depth];
       EXPECT_EQ("victim", fresh.Content("C:\\VICTIM\\DATA\\D05\\F1.HLP")) << where;
       EXPECT_EQ("victim's index", fresh.Content("C:\\VICTIM\\DATA\\D05\\F1.GID")) << where;
+      // A tree the log names that is the link itself goes as an entry, never entered.
+      if (std::string(kind) == "tree" && depth + 1 == std::size(links)) {
+        EXPECT_EQ((std::vector<std::string>{"rmdir C:\\APP\\DATA\\D05", "announce rmdir C:\\APP\\DATA\\D05"}),
+                  fresh.changes)
+            << where;
+        continue;
+      }
       EXPECT_TRUE(fresh.changes.empty()) << where << ": " << fresh.changes.front();
-      EXPECT_TRUE(journal.Has("remove files | delete file | C:\\APP\\DATA\\D05\\F1.HLP | refused as protected: " +
-                              std::string(links[depth]) + " is a link"))
-          << where << ": " << (journal.lines.empty() ? std::string("no line") : journal.lines.front());
+      // Said as refused, and where the link is.
+      const bool refusalNoted = std::any_of(journal.lines.begin(), journal.lines.end(), [&](const std::string& line) {
+        return line.find("refused as protected") != std::string::npos && line.find(links[depth]) != std::string::npos;
+      });
+      EXPECT_TRUE(refusalNoted) << where << ": " << (journal.lines.empty() ? std::string("no line") : journal.lines.front());
       EXPECT_FALSE(freshOutcome.failed) << where;
       EXPECT_FALSE(freshOutcome.workAwaitsRestart) << where;
     }

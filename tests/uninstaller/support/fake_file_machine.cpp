@@ -208,6 +208,7 @@ FileErasure FakeFileMachine::EraseFile(const std::string& path) {
 }
 
 bool FakeFileMachine::SetNormalAttributes(const std::string& path) {
+  if (PassesThroughLink(path)) return false;  // as the system's removal, walking by handles
   const auto found = files_.find(Key(path));
   if (found == files_.end() || !found->second.readOnly) return FileExists(path);
   found->second.readOnly = false;
@@ -216,6 +217,7 @@ bool FakeFileMachine::SetNormalAttributes(const std::string& path) {
 }
 
 bool FakeFileMachine::EraseDirectory(const std::string& path) {
+  if (PassesThroughLink(path)) return false;
   const std::string key = Key(path);
   if (directories_.count(key) == 0) return false;
   // A link is removed as an entry; what it points to is elsewhere.
@@ -234,6 +236,7 @@ bool FakeFileMachine::EraseDirectory(const std::string& path) {
 }
 
 bool FakeFileMachine::CopyOver(const std::string& from, const std::string& to) {
+  if (PassesThroughLink(from) || PassesThroughLink(to)) return false;
   const auto source = files_.find(Key(from));
   if (source == files_.end() || directories_.count(Key(to)) != 0) return false;
   const auto target = files_.find(Key(to));
@@ -285,7 +288,7 @@ bool FakeFileMachine::CanRecycle(const std::string& directory) {
 
 std::vector<bool> FakeFileMachine::Recycle(const std::string& directory, const std::vector<std::string>& names) {
   std::vector<bool> recycled(names.size(), false);
-  if (!CanRecycle(directory)) return recycled;
+  if (!CanRecycle(directory) || PassesThroughLink(directory + "\\")) return recycled;
   recycleCalls.push_back(directory);
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string path = PathInDirectory(directory, names[i]);

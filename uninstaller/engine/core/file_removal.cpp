@@ -211,6 +211,11 @@ std::optional<std::string> FileRemoval::BackupRefusal(const std::string& backupP
   if (holder != DirectoryVerdict::kRemovable) {
     return std::string("the backup lies in a folder no removal may touch: ") + RefusalReason(holder);
   }
+  // Nothing is read or written through a link on the way to either (the machine would refuse
+  // it too, later, with less to say).
+  for (const std::string* path : {&backupPath, &installedPath}) {
+    if (const std::optional<std::string> link = LinkOnTheWay(machine_, *path)) return *link + " is a link";
+  }
   const std::optional<FileIdentity> installed = machine_.Identify(installedPath);
   if (installed && installed->directory) return std::string("the installed path names a directory");
   if (installed && installed->link) return std::string("the installed path is a link");
