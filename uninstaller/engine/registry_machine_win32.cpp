@@ -61,6 +61,7 @@ bool Succeeded(LONG result) {
 
 bool Win32RegistryMachine::SetValue(std::uint32_t root, const std::string& key, const std::string& name,
                                     const RegistryValue& value, bool createKey) {
+  changedRoots_.insert(root);
   const OpenKey open(root, key, createKey);
   return open && Succeeded(RegSetValueExA(open.get(), name.c_str(), 0, value.type,
                                           reinterpret_cast<const BYTE*>(value.data.data()),
@@ -81,6 +82,7 @@ std::unique_ptr<OpenedKey> Win32RegistryMachine::OpenForReading(std::uint32_t ro
 }
 
 bool Win32RegistryMachine::DeleteValue(std::uint32_t root, const std::string& key, const std::string& name) {
+  changedRoots_.insert(root);
   const OpenKey open(root, key);
   return open && Succeeded(RegDeleteValueA(open.get(), name.c_str()));
 }
@@ -112,8 +114,15 @@ std::optional<std::string> Win32RegistryMachine::FirstSubKey(std::uint32_t root,
 }
 
 bool Win32RegistryMachine::DeleteKey(std::uint32_t root, const std::string& key) {
+  changedRoots_.insert(root);
   const HKEY rootKey = RegistryRootKey(root);
   return rootKey && Succeeded(RegDeleteKeyA(rootKey, key.c_str()));
+}
+
+void Win32RegistryMachine::FlushToDisk() {
+  for (const std::uint32_t root : changedRoots_) {
+    if (const HKEY rootKey = RegistryRootKey(root)) RegFlushKey(rootKey);
+  }
 }
 
 }  // namespace dellwyn

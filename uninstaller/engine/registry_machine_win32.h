@@ -1,6 +1,8 @@
 // The registry operations' machine: the real registry.
 #pragma once
 
+#include <set>
+
 #include "registry_machine.h"
 
 namespace dellwyn {
@@ -16,6 +18,10 @@ class Win32RegistryMachine : public RegistryMachine {
   std::optional<std::string> FirstSubKey(std::uint32_t root, const std::string& key) override;
   bool DeleteKey(std::uint32_t root, const std::string& key) override;
   std::unique_ptr<OpenedKey> OpenForReading(std::uint32_t root, const std::string& key) override;
+  void FlushToDisk() override;
+
+ private:
+  std::set<std::uint32_t> changedRoots_;  // the roots written to, flushed at the end
 };
 
 }  // namespace dellwyn

@@ -70,8 +70,8 @@ TEST_F(CancelTest, StopsWhereItIsSeenAndRunsWhatMustRunInFull) {
   const Case cases[] = {
       {"Deleting Service:\r\nFirst Service", false, false, false, false, false, false, false, true, false},
       {"Removing File:\r\nC:\\APP\\ONE.DLL", true, false, false, false, false, false, false, true, true},
-      {"Removing Registration Database Key Sub-Tree:\r\nSoftware\\Demo One", true, true, true, true, false, false, false, false, true},
-      {"Removing Icon:\r\nApp", true, true, true, true, true, true, false, false, true},
+      {"Removing Registration Database Key Sub-Tree:\r\nSoftware\\Demo One", true, true, true, true, false, false, false, true, true},
+      {"Removing Icon:\r\nApp", true, true, true, true, true, true, false, true, true},
   };
   for (const Case& c : cases) {
     StartAfresh();
@@ -97,8 +97,8 @@ TEST_F(CancelTest, StopsWhereItIsSeenAndRunsWhatMustRunInFull) {
     // cancel before them leaves them alone, since the files stay.
     EXPECT_EQ(registry.Value(kLocalMachine, kSharedDllsKey, "C:\\APP\\SHARED.DLL"),
               (RegistryValue{kValueDword, std::string{c.sharedReleased ? '\2' : '\3', 0, 0, 0}}));
-    // The log goes only when the removal got past the files; a cancelled uninstall does not
-    // call the per-user manager, and the launcher key goes all the same.
+    // The log goes last, so a cancelled run keeps it wherever it stopped; it does not call the
+    // per-user manager, and the launcher key goes all the same.
     EXPECT_EQ(files.HasFile(kLogPath), c.logKept);
     for (const std::string& entry : host.journal) EXPECT_NE(entry.compare(0, 6, "start "), 0) << entry;
     EXPECT_TRUE(LauncherKeyDeleted());

@@ -82,10 +82,13 @@ TEST_F(UninstallJournalTest, RecordsEachChangeWithItsPhaseAndOutcome) {
   }
   // Nothing of the canary's.
   for (const std::string& line : journal.lines) EXPECT_EQ(line.find("CANARY"), std::string::npos) << line;
-  // Every phase is named, in the driver's order, from the programs to the launcher key.
+  // Every phase is named, in the driver's order, from the programs to the log, which goes last.
   ASSERT_FALSE(journal.phases.empty());
   EXPECT_EQ(journal.phases.front(), "run programs");
-  EXPECT_EQ(journal.phases.back(), "remove the launcher key");
+  EXPECT_EQ(journal.phases.back(), "cut the log back");
+  const auto phase = [&](const char* name) { return std::find(journal.phases.begin(), journal.phases.end(), name); };
+  EXPECT_LT(phase("remove the launcher key"), phase("remove the log"));
+  EXPECT_LT(phase("remove icons"), phase("remove the log"));
 }
 
 TEST_F(UninstallJournalTest, WrappingTheMachinesChangesNothingTheRunDoes) {

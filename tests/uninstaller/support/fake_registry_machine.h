@@ -18,6 +18,9 @@ namespace dellwyn {
 // as the registry's do. Every key's parents exist with it.
 class FakeRegistryMachine : public RegistryMachine {
  public:
+  // How often the changes were written to disk.
+  int flushes = 0;
+  void FlushToDisk() override { ++flushes; }
   // Where the notes the removal leaves with this machine go (none: nowhere).
   ActionJournal* notes = nullptr;
   void Note(const std::string& action, const std::string& object, ActionOutcome outcome,

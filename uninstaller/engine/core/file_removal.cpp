@@ -92,19 +92,30 @@ std::string FileRemoval::WithoutClosingBackslashes(std::string directory) const 
   return directory;
 }
 
-bool FileRemoval::IsSelf(const std::string& path) {
-  const std::string& self = facts_.selfPath;
-  if (self.empty()) return false;
-  // A file's name is its long name or its short one: only a path ending in one of the
-  // uninstaller's own names is asked for its long form, which costs about as much as deleting
-  // a file, instead of every path the removal deletes.
-  if (selfNames_.empty()) selfNames_ = {LastComponent(self), LastComponent(machine_.NormalizePath(self, false))};
+bool FileRemoval::IsFile(const std::string& path, const std::string& file, std::vector<std::string>& names) {
+  if (file.empty()) return false;
+  // A file's name is its long name or its short one: only a path ending in one of them is asked
+  // for its long form, which costs about as much as deleting a file, instead of every path the
+  // removal deletes.
+  if (names.empty()) names = {LastComponent(file), LastComponent(machine_.NormalizePath(file, false))};
   const std::string name = LastComponent(path);
-  if (!EqualsNoCase(name, selfNames_[0]) && !EqualsNoCase(name, selfNames_[1])) return false;
-  return EqualsNoCase(machine_.NormalizePath(path, true), self);
+  if (!EqualsNoCase(name, names[0]) && !EqualsNoCase(name, names[1])) return false;
+  return EqualsNoCase(path, file) || EqualsNoCase(machine_.NormalizePath(path, true), machine_.NormalizePath(file, true));
+}
+
+bool FileRemoval::IsSelf(const std::string& path) { return IsFile(path, facts_.selfPath, selfNames_); }
+
+int FileRemoval::DeleteKeptFile() {
+  const std::string kept = kept_;
+  kept_.clear();
+  keptNames_.clear();
+  keptLongForm_.clear();
+  return DeleteOrSchedule(kept);
 }
 
 FileErasure FileRemoval::Erase(const std::string& path) {
+  // What the run still needs, and what lets a run that stops part way be run again.
+  if (IsFile(path, kept_, keptNames_)) return FileErasure::kMissing;
   if (IsSelf(path)) outcome_.ownFileDeleted = true;
   const FileErasure erasure = machine_.EraseFile(path);
   if (erasure == FileErasure::kErased) NoteChangedDirectory(path);
@@ -360,7 +371,19 @@ void FileRemoval::RemoveTree(const std::string& directory, const std::string& pa
     }
   }
   if (withFiles) RemoveListedFiles(directory, machine_.List(directory + pattern), false);
-  RemoveEmptyDir(directory);
+  // A directory that holds the kept file goes after it, when the run removes it.
+  if (!HoldsKeptFile(directory)) RemoveEmptyDir(directory);
+}
+
+bool FileRemoval::HoldsKeptFile(const std::string& directory) {
+  if (kept_.empty()) return false;
+  if (keptLongForm_.empty()) keptLongForm_ = machine_.NormalizePath(kept_, true);
+  const auto below = [](const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() && EqualsNoCase(path.substr(0, folder.size()), folder);
+  };
+  const std::string folder = directory + "\\";
+  if (below(kept_, folder) || below(keptLongForm_, folder)) return true;
+  return below(keptLongForm_, machine_.NormalizePath(directory, true) + "\\");
 }
 
 // A log may name a file in short (8.3) or long form, and the tree's own record may be spelled

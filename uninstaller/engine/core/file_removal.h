@@ -46,6 +46,10 @@ class FileRemoval {
   // directory). Until this is called every file they meet is deleted. `named` must outlive
   // this object.
   void RecycleUnnamedFiles(NamedFiles& named) { named_ = &named; }
+  // The file (the log) stays whatever record or tree names it, until DeleteKeptFile.
+  void KeepUntilLast(const std::string& path) { kept_ = path; }
+  // Deletes the kept file as DeleteOrSchedule does; from now on it is a file like any other.
+  int DeleteKeptFile();
 
   // Deletes the file: 0 when it is gone now, 1 when not (it may have been scheduled). Only a
   // file in use is scheduled; the uninstaller's own file sets ownFileDeleted and never is.
@@ -94,6 +98,9 @@ class FileRemoval {
             const std::string& reason = std::string());
   std::string WininitPath();
   bool IsSelf(const std::string& path);
+  // Whether `path` names the file `names` (its long and short last component, found at the
+  // first need) stand for, `file` itself.
+  bool IsFile(const std::string& path, const std::string& file, std::vector<std::string>& names);
   std::string LastComponent(const std::string& path) const;
   // The directory without the backslashes a log may close it with ("Made Dir: C:\APP\"), so
   // that nothing found below it is named with a doubled one.
@@ -102,6 +109,8 @@ class FileRemoval {
   void ScheduleIfInUse(const std::string& path, FileErasure erasure);
   void DeleteWithNormalAttributes(const std::string& path);
   void RemoveTree(const std::string& directory, const std::string& pattern, bool withFiles);
+  // Whether the kept file lies in the directory or below it.
+  bool HoldsKeptFile(const std::string& directory);
   bool Named(const std::string& path);
   void RemoveListedFiles(const std::string& directory, const std::vector<DirectoryEntry>& entries, bool withHelpFiles);
   void RemoveNamedLink(const std::string& path);
@@ -126,6 +135,10 @@ class FileRemoval {
   std::set<std::string> changedDirectorySet_;
   // The uninstaller's own file name, long and short (IsSelf), found at the first need.
   std::vector<std::string> selfNames_;
+  // The file kept until last (KeepUntilLast), with its names.
+  std::string kept_;
+  std::vector<std::string> keptNames_;
+  std::string keptLongForm_;
   LeadBytes leadBytes_;
   ProtectedFolders folders_;
   NamedFiles* named_ = nullptr;

@@ -72,6 +72,8 @@ class RegistryMachine : public NoteTaker {
   // The key opened once for reading many of its values; nothing when it cannot be opened.
   // Unless a machine has a cheaper way, each read is a ReadValue of the machine.
   virtual std::unique_ptr<OpenedKey> OpenForReading(std::uint32_t root, const std::string& key);
+  // Writes the changes made so far to disk, where the system keeps them for itself a while.
+  virtual void FlushToDisk() {}
 };
 
 // The reads of an OpenedKey made through the machine's ReadValue.
@@ -122,6 +124,7 @@ class ForwardingRegistryMachine : public RegistryMachine {
   std::unique_ptr<OpenedKey> OpenForReading(std::uint32_t root, const std::string& key) override {
     return inner_.OpenForReading(root, key);
   }
+  void FlushToDisk() override { inner_.FlushToDisk(); }
   void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
             const std::string& reason) override {
     inner_.Note(action, object, outcome, reason);

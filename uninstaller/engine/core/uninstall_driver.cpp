@@ -31,15 +31,16 @@ constexpr Phase kPhases[] = {
     {"remove files", RemoveFiles},
     {"remove system files", RemoveSystemFiles},
     {"register restored files", RegisterRestoredFiles},
-    {"remove the log", RemoveLogFile},
     {"remove directories", RemoveDirectories},
-    {"cut the log back", RollBackLogFile},
     {"restore changed values", RestoreChangedValues},
     {"remove created values", RemoveCreatedValues},
     {"remove registry trees", RemoveRegistryTrees},
     {"remove icons", RemoveIcons},
     {"per-user manager", CallPerUserManager},
     {"remove the launcher key", RemoveLauncherKey},
+    // Last, so that a run that stops part way leaves the log to run again from.
+    {"remove the log", RemoveLogFile},
+    {"cut the log back", RollBackLogFile},
 };
 
 // The progress messages, fetched once on entry.
@@ -80,6 +81,8 @@ UninstallPass::UninstallPass(const InstallLog& log, const std::string& logPath, 
       systemFileKept(log.systemFiles.size(), false),
       systemFileSelected(log.systemFiles.size(), false) {
   removal.RecycleUnnamedFiles(namedFiles);
+  // Whatever record or tree names the log, it goes last (RemoveLogFile, RollBackLogFile).
+  removal.KeepUntilLast(logPath);
   for (std::size_t i = 0; i < log.systemFiles.size(); ++i) systemFileSelected[i] = log.systemFiles[i].selected;
   for (const int number : kProgressMessages) {
     if (messages_.size() <= static_cast<std::size_t>(number)) messages_.resize(number + 1);
@@ -125,7 +128,9 @@ WorkOutcome RunUninstall(const InstallLog& log, const std::string& logPath, Unin
     machines.host.ShowProgressText(std::nullopt);
     first = 0;
   }
-  constexpr std::size_t kLauncherKeyPhase = std::size(kPhases) - 1;
+  // After a cancel only the launcher key goes; the log stays.
+  constexpr std::size_t kLauncherKeyPhase = std::size(kPhases) - 3;
+  static_assert(kPhases[kLauncherKeyPhase].run == RemoveLauncherKey);
   for (std::size_t phase = first; phase < std::size(kPhases); ++phase) {
     machines.journal.BeginPhase(kPhases[phase].name);
     const PhaseEnd end = kPhases[phase].run(pass);

@@ -2,6 +2,7 @@
 // files, re-registration after a rollback, directories and the log file itself.
 #include "action_journal.h"
 #include "directory_rules.h"
+#include "log_text.h"
 #include "message_ids.h"
 #include "removable_ini_file.h"
 #include "uninstall_pass.h"
@@ -54,15 +55,47 @@ void RemoveChosenFiles(UninstallPass& pass, const std::vector<FileItem>& files, 
   });
 }
 
-// The directory phase met the log's own folder while the log still lay in it: once the
-// rollback of the only installation has taken the log, the folder goes when it is empty.
-void RemoveLogDirectoryWhenEmpty(UninstallPass& pass) {
+// Whether the directory holds the log, in itself or below: it can go only once the log has.
+// Asked while the log is still there, so that its long form can be found.
+bool HoldsTheLog(UninstallPass& pass, const std::string& directory) {
+  const auto below = [](const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() && EqualsNoCase(path.substr(0, folder.size()), folder);
+  };
+  FileMachine& files = pass.machines.files;
+  const std::string folder = WithoutTrailingBackslash(directory) + "\\";
+  const std::string longLog = files.NormalizePath(pass.logPath, true);
+  return below(pass.logPath, folder) || below(longLog, folder) ||
+         below(longLog, files.NormalizePath(WithoutTrailingBackslash(directory), true) + "\\");
+}
+
+// A directory of the log, removed as the directory phase removes it.
+void RemoveLoggedDirectory(UninstallPass& pass, const DirItem& dir) {
+  // A directory the user chose, or one made as a whole tree, goes with its files; the others
+  // only when they hold nothing.
+  const bool withFiles = !pass.automatic || dir.treeInstall >= pass.threshold;
+  const std::string path = WithoutTrailingBackslash(dir.path);
+  pass.ShowFittedLine(withFiles ? kRemovingDirectoryText : kRemovingEmptyDirectoriesText, path);
+  pass.removal.RemoveDirTree(path, withFiles);
+}
+
+// The directories of the log that hold the log itself, found before it goes.
+std::vector<const DirItem*> DirectoriesHoldingTheLog(UninstallPass& pass) {
+  std::vector<const DirItem*> holding;
   for (const DirItem& dir : pass.log.dirs) {
-    if (dir.madeInstall != kLogDirectoryInstall) continue;
-    const std::string path = WithoutTrailingBackslash(dir.path);
-    pass.ShowFittedLine(kRemovingEmptyDirectoriesText, path);
-    pass.removal.RemoveDirTree(path, false);
+    const bool logsOwn = dir.madeInstall == kLogDirectoryInstall;
+    if ((logsOwn || pass.TakesPart(dir.selected, dir.madeInstall)) && HoldsTheLog(pass, dir.path)) {
+      holding.push_back(&dir);
+    }
   }
+  return holding;
+}
+
+// Deletes the log, and then the directories the directory phase left because it lay in them.
+void DeleteTheLogAndItsDirectories(UninstallPass& pass) {
+  pass.machines.registry.FlushToDisk();
+  const std::vector<const DirItem*> holding = DirectoriesHoldingTheLog(pass);
+  if (pass.removal.DeleteKeptFile() != 0) return;
+  for (const DirItem* dir : holding) RemoveLoggedDirectory(pass, *dir);
 }
 
 }  // namespace
@@ -182,23 +215,23 @@ PhaseEnd RegisterRestoredFiles(UninstallPass& pass) {
   return PhaseEnd::kNext;
 }
 
-PhaseEnd RemoveLogFile(UninstallPass& pass) {
-  // A custom uninstall keeps the log: what was not chosen can still be removed later.
-  if (pass.automatic && !pass.Cancelled() && !pass.rollback) pass.removal.DeleteOrSchedule(pass.logPath);
-  return PhaseEnd::kNext;
-}
-
 PhaseEnd RemoveDirectories(UninstallPass& pass) {
   pass.ForEach(pass.log.dirs, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
     const DirItem& dir = pass.log.dirs[i];
     if (!pass.TakesPart(dir.selected, dir.madeInstall)) return;
-    // A directory the user chose, or one made as a whole tree, goes with its files; the
-    // others only when they hold nothing.
-    const bool withFiles = !pass.automatic || dir.treeInstall >= pass.threshold;
-    const std::string path = WithoutTrailingBackslash(dir.path);
-    pass.ShowFittedLine(withFiles ? kRemovingDirectoryText : kRemovingEmptyDirectoriesText, path);
-    pass.removal.RemoveDirTree(path, withFiles);
+    // One that holds the log loses all else now; it goes itself after the log
+    // (DeleteTheLogAndItsDirectories).
+    RemoveLoggedDirectory(pass, dir);
   });
+  return PhaseEnd::kNext;
+}
+
+// The log goes last: a run that stops before this point leaves it, and can be run again. What
+// the run changed in the registry is on disk before the log goes.
+PhaseEnd RemoveLogFile(UninstallPass& pass) {
+  // A custom uninstall keeps the log: what was not chosen can still be removed later.
+  if (!pass.automatic || pass.Cancelled() || pass.rollback) return PhaseEnd::kNext;
+  DeleteTheLogAndItsDirectories(pass);
   return PhaseEnd::kNext;
 }
 
@@ -207,10 +240,10 @@ PhaseEnd RollBackLogFile(UninstallPass& pass) {
   if (!pass.rollback || pass.Cancelled()) return PhaseEnd::kNext;
   const InstallLog& log = pass.log;
   if (log.latestInstallOffset == 0) {
-    pass.removal.DeleteOrSchedule(pass.logPath);
-    RemoveLogDirectoryWhenEmpty(pass);
+    DeleteTheLogAndItsDirectories(pass);
     return PhaseEnd::kNext;
   }
+  pass.machines.registry.FlushToDisk();
   // The earlier installations stay in the log. It is cut only where the latest section still
   // begins: a log changed since it was read is left as it is.
   UninstallHost& host = pass.machines.host;
