@@ -14,6 +14,9 @@ namespace {
 
 using namespace native;
 
+// The id a listing gives where the file system keeps none (FAT) or a server tells none.
+constexpr std::uint64_t kNoListedId = 0;
+
 // Leaves the status's error where GetLastError finds it, for whoever reports the failure.
 void KeepError(LONG status) { SetLastError(Native().toError(status)); }
 
@@ -166,7 +169,7 @@ FolderWalk OpenFolderByWalk(const std::string& path) {
     const std::optional<OpenedFacts> facts = FactsOf(next.get());
     if (!facts) return Stopped(WalkEnd::kFailed, at);
     if (facts->link) return Stopped(WalkEnd::kLink, at);
-    if (facts->id != listed->id) return Stopped(WalkEnd::kChanged, at);
+    if (listed->id != kNoListedId && facts->id != listed->id) return Stopped(WalkEnd::kChanged, at);
     walk.folder = std::move(next);
   }
   walk.end = WalkEnd::kOpened;
@@ -254,8 +257,8 @@ CheckedEntry OpenCheckedEntry(HANDLE folder, const std::string& name, const Fold
     opened.end = FileErasure::kRefusedLink;
     if (!facts->link) return opened;
     opened.end = FileErasure::kRefusedChanged;
-    if (facts->id != listed->id) return opened;
-  } else {
+    if (listed->id != kNoListedId && facts->id != listed->id) return opened;
+  } else if (listed->id != kNoListedId) {
     // Whatever stands under the name now (a link, opened as itself or as what it leads to, or
     // another file) has another id than the entry listed.
     const std::optional<std::uint64_t> id = FileNumberOf(entry.get());
@@ -263,6 +266,14 @@ CheckedEntry OpenCheckedEntry(HANDLE folder, const std::string& name, const Fold
     if (!id) return opened;
     opened.end = FileErasure::kRefusedChanged;
     if (*id != listed->id) return opened;
+  } else {
+    // Without an id to compare, the handle itself must not be a link (where the system opens a
+    // link as itself, which is where listings lack ids: Windows' FAT volumes and some servers).
+    const std::optional<OpenedFacts> facts = FactsOf(entry.get());
+    opened.end = FileErasure::kFailed;
+    if (!facts) return opened;
+    opened.end = FileErasure::kRefusedChanged;
+    if (facts->link) return opened;
   }
   opened.end = FileErasure::kErased;
   opened.handle = std::move(entry);
