@@ -118,11 +118,11 @@ HANDLE OpenToIdentify(const std::string& path) {
                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
-// Keeps the system's error of the failed call across the calls made to explain it, for
-// whoever reports the failure next.
 // How many names a copy made beside an installed file tries before it gives up.
 constexpr int kCopyNameAttempts = 16;
 
+// Keeps the system's error of the failed call across the calls made to explain it, for
+// whoever reports the failure next.
 class KeptError {
  public:
   KeptError() : error_(GetLastError()) {}
@@ -386,20 +386,17 @@ bool Win32FileMachine::CopyOver(const std::string& from, const std::string& to) 
   const CheckedEntry backup = OpenBackup(from);
   if (!backup.handle) return false;
   const WalkedEntry target = WalkToEntry(to);
-  bool copied = false;
-  if (target.end == FileErasure::kErased) {
-    for (int attempt = 0; attempt < kCopyNameAttempts && !copied; ++attempt) {
-      const std::string name = "~DWC" + std::to_string(GetCurrentProcessId() % 10000) + "_" + std::to_string(attempt) + ".TMP";
-      NewFileInFolder copy = CopyToNewEntry(backup.handle.get(), target.folder, name);
-      if (copy.end == NewFileCopy::kNameTaken) continue;
-      if (copy.end != NewFileCopy::kCopied) break;
-      copied = RenameOver(copy.handle.get(), target.folder, target.name);
-      if (!copied) {
-        const KeptError kept;  // why the name could not be taken (in use, read-only)
-        DeleteThrough(copy.handle.get());
-      }
-      break;
-    }
+  NewFileInFolder copy;
+  for (int attempt = 0; target.end == FileErasure::kErased && attempt < kCopyNameAttempts; ++attempt) {
+    const std::string name =
+        "~DWC" + std::to_string(GetCurrentProcessId() % 10000) + "_" + std::to_string(attempt) + ".TMP";
+    copy = CopyToNewEntry(backup.handle.get(), target.folder, name);
+    if (copy.end != NewFileCopy::kNameTaken) break;
+  }
+  const bool copied = copy.end == NewFileCopy::kCopied && RenameOver(copy.handle.get(), target.folder, target.name);
+  if (copy.end == NewFileCopy::kCopied && !copied) {
+    const KeptError kept;  // why the name could not be taken (in use, read-only)
+    DeleteThrough(copy.handle.get());
   }
   const KeptError kept;
   ForgetWalkedFolder();  // the folder's listing no longer says what it holds

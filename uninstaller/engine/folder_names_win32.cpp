@@ -4,6 +4,7 @@
 
 #include "character_scan.h"
 #include "system_lead_bytes_win32.h"
+#include "wide_names_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -11,22 +12,6 @@ namespace {
 // A folder is listed once it has been asked about this often: a log that names a few files of
 // a large folder (the system's own) looks those up one by one rather than listing thousands.
 constexpr int kLookUpsBeforeListing = 8;
-
-std::wstring Wide(const std::string& text) {
-  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-// A name as the file system compares names: without regard to case.
-std::wstring Folded(std::wstring name) {
-  if (!name.empty()) {
-    LCMapStringW(LOCALE_SYSTEM_DEFAULT, LCMAP_UPPERCASE, name.c_str(), static_cast<int>(name.size()), name.data(),
-                 static_cast<int>(name.size()));
-  }
-  return name;
-}
 
 // Whether the system would look `name` up as it stands. It drops closing dots and blanks,
 // matches wildcards and steps through "." and ".."; such a name goes by its path.
@@ -47,18 +32,18 @@ bool FolderNames::Exists(const std::string& path) {
   if (!folder.listed && (++folder.asked <= kLookUpsBeforeListing || !List(folderPath, folder))) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
   }
-  return folder.names.count(Folded(Wide(path.substr(lastBackslash + 1)))) != 0;
+  return folder.names.count(FoldedName(WideName(path.substr(lastBackslash + 1)))) != 0;
 }
 
 bool FolderNames::List(const std::string& folderPath, Folder& folder) {
   WIN32_FIND_DATAW found{};
-  const HANDLE search = FindFirstFileW((Wide(folderPath) + L"\\*").c_str(), &found);
+  const HANDLE search = FindFirstFileW((WideName(folderPath) + L"\\*").c_str(), &found);
   // A folder that cannot be listed (missing, refused, a path the system reads otherwise) keeps
   // being asked path by path, which gives the system's own answer.
   if (search == INVALID_HANDLE_VALUE) return false;
   do {
-    folder.names.insert(Folded(found.cFileName));
-    if (found.cAlternateFileName[0] != L'\0') folder.names.insert(Folded(found.cAlternateFileName));
+    folder.names.insert(FoldedName(found.cFileName));
+    if (found.cAlternateFileName[0] != L'\0') folder.names.insert(FoldedName(found.cAlternateFileName));
   } while (FindNextFileW(search, &found));
   const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
   FindClose(search);

@@ -6,8 +6,9 @@
 
 #include "directory_rules.h"
 #include "file_number_win32.h"
-#include "system_lead_bytes_win32.h"
 #include "native_files_win32.h"
+#include "system_lead_bytes_win32.h"
+#include "wide_names_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -19,24 +20,6 @@ constexpr std::uint64_t kNoListedId = 0;
 
 // Leaves the status's error where GetLastError finds it, for whoever reports the failure.
 void KeepError(LONG status) { SetLastError(Native().toError(status)); }
-
-// A component name in the wide characters the native calls take, converted as the ANSI file
-// functions convert.
-std::wstring WideName(const std::string& name) {
-  const int length = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  if (length > 0) MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(), length);
-  return wide;
-}
-
-// A name as the system compares names: without regard to case.
-std::wstring Folded(std::wstring name) {
-  if (!name.empty()) {
-    LCMapStringW(LOCALE_SYSTEM_DEFAULT, LCMAP_UPPERCASE, name.c_str(), static_cast<int>(name.size()), name.data(),
-                 static_cast<int>(name.size()));
-  }
-  return name;
-}
 
 UnicodeText TextOf(std::wstring& wide) {
   const USHORT bytes = static_cast<USHORT>(wide.size() * sizeof(wchar_t));
@@ -200,9 +183,9 @@ bool FolderListing::Take(HANDLE folder) {
       ListedEntry listed{true, (entry.fileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                          (entry.fileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
                          static_cast<std::uint64_t>(entry.fileId.QuadPart)};
-      entries_[Folded(std::wstring(entry.fileName, entry.fileNameLength / sizeof(wchar_t)))] = listed;
+      entries_[FoldedName(std::wstring(entry.fileName, entry.fileNameLength / sizeof(wchar_t)))] = listed;
       if (entry.shortNameLength > 0) {
-        entries_[Folded(std::wstring(entry.shortName, static_cast<std::size_t>(entry.shortNameLength) / sizeof(wchar_t)))] =
+        entries_[FoldedName(std::wstring(entry.shortName, static_cast<std::size_t>(entry.shortNameLength) / sizeof(wchar_t)))] =
             listed;
       }
       if (entry.nextEntryOffset == 0) break;
@@ -212,7 +195,7 @@ bool FolderListing::Take(HANDLE folder) {
 }
 
 const ListedEntry* FolderListing::Find(const std::string& name) const {
-  const auto found = entries_.find(Folded(WideName(name)));
+  const auto found = entries_.find(FoldedName(WideName(name)));
   return found == entries_.end() ? nullptr : &found->second;
 }
 
