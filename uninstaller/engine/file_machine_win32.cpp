@@ -336,7 +336,8 @@ bool Win32FileMachine::SetNormalAttributes(const std::string& path) {
   for (const EntryKind kind : {EntryKind::kFile, EntryKind::kDirectory}) {
     const CheckedEntry entry = OpenByWalk(path, kind, FILE_WRITE_ATTRIBUTES);
     if (entry.handle) return SetAttributesThrough(entry.handle.get(), FILE_ATTRIBUTE_NORMAL);
-    if (entry.end != FileErasure::kMissing) return false;
+    // Not a file: perhaps the folder of that name.
+    if (entry.end != FileErasure::kMissing && entry.end != FileErasure::kIsDirectory) return false;
   }
   return false;
 }

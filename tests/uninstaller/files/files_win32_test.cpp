@@ -450,6 +450,19 @@ TEST(Erasure, EachFailureSaysWhy) {
   SetFileAttributesA((scratch / "readonly.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+TEST(Attributes, AFileOrAFolderReadOnlyIsMadeNormal) {
+  ScratchDirectory scratch;
+  MakeFile(scratch / "file.txt");
+  MakeDirectory(scratch / "folder");
+  Win32FileMachine machine;
+  for (const std::string& path : {scratch / "file.txt", scratch / "folder"}) {
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) << path;
+    EXPECT_TRUE(machine.SetNormalAttributes(path)) << path;
+    EXPECT_FALSE(GetFileAttributesA(path.c_str()) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) << path;
+  }
+  EXPECT_FALSE(machine.SetNormalAttributes(scratch / "missing.txt"));
+}
+
 TEST(CopyToNewFile, ANameTakenIsNeverWrittenOver) {
   ScratchDirectory scratch;
   WriteText(scratch / "backup.dll", "before");
