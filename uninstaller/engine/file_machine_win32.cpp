@@ -426,13 +426,16 @@ NewFileCopy Win32FileMachine::CopyToNewFile(const std::string& from, const std::
 
 bool Win32FileMachine::AppendToFile(const std::string& path, const std::string& text) {
   ForgetWalkedFolder();
+  // Written through to the disk before the call returns: what is appended (a record of a step
+  // about to be taken, a delayed move) must survive a stop that comes right after.
   const HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   const BOOL wrote = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  const BOOL flushed = wrote ? FlushFileBuffers(file) : FALSE;
   CloseHandle(file);
-  return wrote && written == text.size();
+  return wrote && flushed && written == text.size();
 }
 
 bool Win32FileMachine::WriteIniValue(const std::string& file, const std::string& section, const std::string& key,

@@ -6,6 +6,7 @@
 #include "background_window_win32.h"
 #include "command_line.h"
 #include "exit_code.h"
+#include "file_machine_win32.h"
 #include "launcher_win32.h"
 #include "loading_window_win32.h"
 #include "log_machine_win32.h"
@@ -15,6 +16,7 @@
 #include "message_ids.h"
 #include "messages_win32.h"
 #include "path_helpers_win32.h"
+#include "run_progress.h"
 #include "run_end_win32.h"
 #include "run_sequence_win32.h"
 #include "run_state.h"
@@ -138,6 +140,16 @@ int NormalRun(Start& start) {
   if (!GoOnWithLog(logPath)) {
     state.LogNotTrusted = true;
     return FinishRun(start.end);
+  }
+
+  // A run stopped after it had deleted the log leaves only its progress record and the
+  // folders that held the log: the same command finishes them.
+  if (GetFileAttributesA(logPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    Win32FileMachine files;
+    if (FinishAfterLogDeleted(files, FullPath(logPath), RunJournal())) {
+      NoteRun("log: " + logPath + " was deleted by an interrupted run, which is now finished");
+      return FinishRun(start.end);
+    }
   }
 
   InstallLog log;

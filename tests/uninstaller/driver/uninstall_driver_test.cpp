@@ -434,7 +434,10 @@ TEST_F(UninstallTest, AbortAtTheDatabaseEngineQuestionLeavesEverythingAfterIt) {
 
   EXPECT_EQ(questions.serverAsks, 1);
   EXPECT_TRUE(Contains(services.journal, "delete DemoService"));  // before the question
-  EXPECT_TRUE(files.changes.empty());
+  // No file but the record of that step beside the log.
+  for (const std::string& change : files.changes) {
+    EXPECT_EQ(change.rfind("append C:\\APP\\INSTALL.LOG.progress: ", 0), 0u) << change;
+  }
   EXPECT_TRUE(ini.writes.empty());
   EXPECT_TRUE(registry.changes.empty());
   EXPECT_TRUE(dde.calls.empty());

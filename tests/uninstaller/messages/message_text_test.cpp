@@ -46,6 +46,8 @@ const BuiltInCase kChosenTexts[] = {
     {80, "OK"},
     {82, "Performing repair of %s...\n\nPress the Cancel button to cancel the repair process and exit this "
          "program."},
+    {83, "Taking up the interrupted uninstall of %s...\n\nPress the Cancel button to cancel the uninstall process "
+         "and exit this program."},
 };
 
 TEST(BuiltInMessageTest, ChosenTextsAreExact) {
@@ -56,7 +58,7 @@ TEST(BuiltInMessageTest, ChosenTextsAreExact) {
   }
 }
 
-TEST(BuiltInMessageTest, EveryNumberFrom1To82But43HasAText) {
+TEST(BuiltInMessageTest, EveryNumberOfTheTableBut43HasAText) {
   for (int number = kFirstMessageNumber; number <= kLastMessageNumber; ++number) {
     const char* text = BuiltInMessage(number);
     if (number == 43) {
@@ -69,7 +71,7 @@ TEST(BuiltInMessageTest, EveryNumberFrom1To82But43HasAText) {
 }
 
 TEST(BuiltInMessageTest, NumbersOutsideTheTableHaveNoText) {
-  for (const int number : {-1, 0, 43, 83, 100, 1000, 65535}) EXPECT_EQ(BuiltInMessage(number), nullptr) << number;
+  for (const int number : {-1, 0, 43, 84, 100, 1000, 65535}) EXPECT_EQ(BuiltInMessage(number), nullptr) << number;
 }
 
 TEST(TranslationKeyTest, IsMsgAndTheNumberInDecimal) {
@@ -100,7 +102,7 @@ const TranslationCase kTranslations[] = {
     {"code 127 among other text is a translation", 2, "a\x7f", "a\x7f"},
     {"an empty translation is an empty text", 5, "", ""},
     {"no translation and no built-in text", 43, "\x7f", ""},
-    {"no translation beyond the table", 83, "\x7f", ""},
+    {"no translation beyond the table", 84, "\x7f", ""},
     {"a number without built-in text may still be translated", 43, "Dreiundvierzig", "Dreiundvierzig"},
 };
 

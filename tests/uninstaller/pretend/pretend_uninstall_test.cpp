@@ -3,10 +3,12 @@
 // the same installation on a copy of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "journaled_run.h"
+#include "run_progress.h"
 #include "pretend_world.h"
 #include "test_run_settings.h"
 #include "uninstall_driver.h"
@@ -16,6 +18,10 @@ namespace dellwyn::testing {
 namespace {
 
 RegistryValue Text(const std::string& text) { return {kValueString, text + '\0'}; }
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
 
 constexpr char kLogPath[] = "C:\\APP\\INSTALL.LOG";
 const std::string kFirstSection = "*** Installation Started 01/02/2026 10:00 ***\r\nTitle: Demo\r\n";
@@ -152,6 +158,37 @@ TEST_P(PretendUninstallTest, ThePreviewChangesNothingAndDecidesAsTheRealUninstal
   EXPECT_TRUE(real.files.HasFile("C:\\APP\\KEEP\\CANARY.TXT"));
   EXPECT_TRUE(p.files.FileExists("C:\\APP\\KEEP\\CANARY.TXT"));
   EXPECT_EQ(p.registry.ReadValue(kCurrentUser, "Software\\Other", "Canary"), Text("stays"));
+}
+
+// After a run that stopped part way, the preview shows what the same command would still do: it
+// takes the stopped run up, and what that run recorded as done is not in the plan.
+TEST(PretendTakingUpTest, ThePlanAfterAStoppedRunHoldsOnlyWhatIsLeft) {
+  InstallLog log;
+  PretendWorld world;
+  LayOut(world, log);
+  const RunSettings settings = SilentRun(UninstallMethod::kAutomatic, false);
+  // The stopped run's record: it ran the clean-up program to its end.
+  const FileDigest digest = DigestOf(world.files.Content(kLogPath));
+  RunProgress stopped(world.files, ProgressRecordPath(kLogPath));
+  std::string why;
+  ASSERT_EQ(stopped.Open(IdentityOf(log, digest, settings.choices), digest, why), EarlierRun::kNone);
+  ASSERT_TRUE(stopped.RecordProgramRan(0));
+  world.files.changes.clear();
+
+  UninstallMachines machines = world.pretend.Machines();
+  JournaledRun preview(machines);
+  RunUninstall(log, kLogPath, preview.Machines(), settings);
+
+  const std::vector<std::string>& lines = preview.Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front().rfind("take up an interrupted run | take up | C:\\APP\\INSTALL.LOG.progress | done", 0), 0u);
+  for (const std::string& line : lines) EXPECT_EQ(line.find("| run program | \""), std::string::npos) << line;
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "run programs | run program | C:\\APP\\CLEANUP.EXE /quiet | not there: the interrupted run "
+                      "ran it already"),
+            lines.end());
+  EXPECT_TRUE(HasLine(lines, "remove files | delete file | C:\\APP\\DEMO.EXE | done"));
+  world.ExpectNothingChanged();
 }
 
 INSTANTIATE_TEST_SUITE_P(AutomaticAndRollback, PretendUninstallTest, ::testing::Values(false, true),

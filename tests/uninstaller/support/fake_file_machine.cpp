@@ -1,5 +1,7 @@
 #include "fake_file_machine.h"
 
+#include <algorithm>
+
 #include "directory_rules.h"
 #include "log_text.h"
 #include "wildcard.h"
@@ -95,6 +97,16 @@ void FakeFileMachine::AddLink(const std::string& path, const std::string& target
 
 void FakeFileMachine::SameAs(const std::string& spelling, const std::string& target) {
   spellings_[Folded(spelling)] = Key(target);
+}
+
+std::vector<std::string> FakeFileMachine::State() const {
+  std::vector<std::string> state;
+  for (const auto& [key, file] : files_) {
+    state.push_back("file " + file.path + (file.readOnly ? " (read-only)" : "") + ": " + file.content);
+  }
+  for (const auto& [key, path] : directories_) state.push_back("directory " + path);
+  std::sort(state.begin(), state.end());
+  return state;
 }
 
 bool FakeFileMachine::HasFile(const std::string& path) const { return files_.count(Key(path)) > 0; }

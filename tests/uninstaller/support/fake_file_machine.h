@@ -65,6 +65,10 @@ class FakeFileMachine : public FileMachine {
 
   std::vector<std::string> changes;
 
+  // Every file with its content and flags and every directory, one line each, sorted: what a
+  // test compares between two runs that should end alike.
+  std::vector<std::string> State() const;
+
   bool FileExists(const std::string& path) override;
   std::optional<FileIdentity> Identify(const std::string& path) override;
   // What Identify says, without the volume.

@@ -26,6 +26,19 @@ void FakeRegistryMachine::AddValue(std::uint32_t root, const std::string& key, c
   stored.values[FoldedCopy(name)] = value;
 }
 
+std::vector<std::string> FakeRegistryMachine::State() const {
+  std::vector<std::string> state;
+  for (const auto& [id, key] : keys_) {
+    const std::string where = std::to_string(id.first) + " " + key.path;
+    state.push_back("key " + where);
+    for (const auto& [folded, value] : key.values) {
+      state.push_back("value " + where + " [" + key.names.at(folded) + "] " + std::to_string(value.type) + ": " +
+                      value.data);
+    }
+  }
+  return state;
+}
+
 bool FakeRegistryMachine::HasKey(std::uint32_t root, const std::string& key) const {
   return key.empty() || keys_.count(Id(root, key)) > 0;
 }

@@ -20,7 +20,15 @@ class FakeRegistryMachine : public RegistryMachine {
  public:
   // How often the changes were written to disk.
   int flushes = 0;
-  void FlushToDisk() override { ++flushes; }
+  void FlushToDisk() override {
+    ++flushes;
+    onDisk_ = keys_;
+  }
+  // A power cut: what was changed since the last FlushToDisk (or MarkOnDisk) is lost.
+  void MarkOnDisk() { onDisk_ = keys_; }
+  void LoseWhatIsNotOnDisk() { keys_ = onDisk_; }
+  // Every key and value under every root, one line each, sorted.
+  std::vector<std::string> State() const;
   // Where the notes the removal leaves with this machine go (none: nowhere).
   ActionJournal* notes = nullptr;
   void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
@@ -73,6 +81,7 @@ class FakeRegistryMachine : public RegistryMachine {
   void Record(const std::string& change, bool succeeded);
 
   std::map<KeyId, Key> keys_;
+  std::map<KeyId, Key> onDisk_;
   std::set<KeyId> undeletable_;
 };
 

@@ -105,17 +105,17 @@ bool FileRemoval::IsFile(const std::string& path, const std::string& file, std::
 
 bool FileRemoval::IsSelf(const std::string& path) { return IsFile(path, facts_.selfPath, selfNames_); }
 
-int FileRemoval::DeleteKeptFile() {
-  const std::string kept = kept_;
-  kept_.clear();
-  keptNames_.clear();
-  keptLongForm_.clear();
-  return DeleteOrSchedule(kept);
+int FileRemoval::DeleteKeptFile(const std::string& path) {
+  kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [&](const KeptFile& kept) { return kept.path == path; }),
+              kept_.end());
+  return DeleteOrSchedule(path);
 }
 
 FileErasure FileRemoval::Erase(const std::string& path) {
   // What the run still needs, and what lets a run that stops part way be run again.
-  if (IsFile(path, kept_, keptNames_)) return FileErasure::kMissing;
+  for (KeptFile& kept : kept_) {
+    if (IsFile(path, kept.path, kept.names)) return FileErasure::kMissing;
+  }
   if (IsSelf(path)) outcome_.ownFileDeleted = true;
   const FileErasure erasure = machine_.EraseFile(path);
   if (erasure == FileErasure::kErased) NoteChangedDirectory(path);
@@ -238,6 +238,10 @@ bool FileRemoval::RestoreBackup(const std::string& backupPath, const std::string
   const std::string action = "restore from backup";
   const std::string object = backupPath + " -> " + installedPath;
   if (!machine_.FileExists(backupPath)) {
+    if (takingUp_ && machine_.FileExists(installedPath)) {
+      Note(action, object, ActionOutcome::kAbsent, "the interrupted run put it back already");
+      return true;
+    }
     Note(action, object, ActionOutcome::kFailed, "there is no backup to put back; the installed file stays");
     return false;
   }
@@ -377,13 +381,18 @@ void FileRemoval::RemoveTree(const std::string& directory, const std::string& pa
 
 bool FileRemoval::HoldsKeptFile(const std::string& directory) {
   if (kept_.empty()) return false;
-  if (keptLongForm_.empty()) keptLongForm_ = machine_.NormalizePath(kept_, true);
   const auto below = [](const std::string& path, const std::string& folder) {
     return path.size() > folder.size() && EqualsNoCase(path.substr(0, folder.size()), folder);
   };
   const std::string folder = directory + "\\";
-  if (below(kept_, folder) || below(keptLongForm_, folder)) return true;
-  return below(keptLongForm_, machine_.NormalizePath(directory, true) + "\\");
+  std::string longFolder;
+  for (KeptFile& kept : kept_) {
+    if (kept.longForm.empty()) kept.longForm = machine_.NormalizePath(kept.path, true);
+    if (below(kept.path, folder) || below(kept.longForm, folder)) return true;
+    if (longFolder.empty()) longFolder = machine_.NormalizePath(directory, true) + "\\";
+    if (below(kept.longForm, longFolder)) return true;
+  }
+  return false;
 }
 
 // A log may name a file in short (8.3) or long form, and the tree's own record may be spelled

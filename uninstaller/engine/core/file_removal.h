@@ -46,10 +46,14 @@ class FileRemoval {
   // directory). Until this is called every file they meet is deleted. `named` must outlive
   // this object.
   void RecycleUnnamedFiles(NamedFiles& named) { named_ = &named; }
-  // The file (the log) stays whatever record or tree names it, until DeleteKeptFile.
-  void KeepUntilLast(const std::string& path) { kept_ = path; }
-  // Deletes the kept file as DeleteOrSchedule does; from now on it is a file like any other.
-  int DeleteKeptFile();
+  // The file (the log, its progress record) stays whatever record or tree names it, until
+  // DeleteKeptFile.
+  void KeepUntilLast(const std::string& path) { kept_.push_back(KeptFile{path, {}, {}}); }
+  // Deletes a kept file as DeleteOrSchedule does; from now on it is a file like any other.
+  int DeleteKeptFile(const std::string& path);
+  // The run takes up one that stopped part way: a backup that is gone while the installed file
+  // is there was put back by that run (which deletes each backup it put back).
+  void TakeUpStoppedRun() { takingUp_ = true; }
 
   // Deletes the file: 0 when it is gone now, 1 when not (it may have been scheduled). Only a
   // file in use is scheduled; the uninstaller's own file sets ownFileDeleted and never is.
@@ -109,7 +113,7 @@ class FileRemoval {
   void ScheduleIfInUse(const std::string& path, FileErasure erasure);
   void DeleteWithNormalAttributes(const std::string& path);
   void RemoveTree(const std::string& directory, const std::string& pattern, bool withFiles);
-  // Whether the kept file lies in the directory or below it.
+  // Whether a kept file lies in the directory or below it.
   bool HoldsKeptFile(const std::string& directory);
   bool Named(const std::string& path);
   void RemoveListedFiles(const std::string& directory, const std::vector<DirectoryEntry>& entries, bool withHelpFiles);
@@ -128,6 +132,7 @@ class FileRemoval {
   const SystemFacts facts_;
   WorkOutcome& outcome_;
   bool deleteInUse_;
+  bool takingUp_ = false;
   std::uint16_t tempNameCounter_ = 0;
   // Directories whose contents changed, not yet announced: in the order first met, and as a
   // set for the look-up per deleted file.
@@ -135,10 +140,13 @@ class FileRemoval {
   std::set<std::string> changedDirectorySet_;
   // The uninstaller's own file name, long and short (IsSelf), found at the first need.
   std::vector<std::string> selfNames_;
-  // The file kept until last (KeepUntilLast), with its names.
-  std::string kept_;
-  std::vector<std::string> keptNames_;
-  std::string keptLongForm_;
+  // The files kept until last (KeepUntilLast), with their names, found at the first need.
+  struct KeptFile {
+    std::string path;
+    std::vector<std::string> names;
+    std::string longForm;
+  };
+  std::vector<KeptFile> kept_;
   LeadBytes leadBytes_;
   ProtectedFolders folders_;
   NamedFiles* named_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "directory_rules.h"
 #include "log_text.h"
+#include "run_progress.h"
 
 namespace dellwyn {
 namespace {
@@ -17,7 +18,7 @@ std::string HelpFileOfCompanion(const std::string& path) {
 
 }  // namespace
 
-NamedFiles::NamedFiles(const InstallLog& log, const std::string& logPath) : log_(log), logPath_(logPath) {}
+NamedFiles::NamedFiles(const InstallLog& log, const std::string& logPath) : log_(log), logPath_(logPath), recordPath_(ProgressRecordPath(logPath)) {}
 
 void NamedFiles::Add(const std::string& path) {
   // A wildcard record names no file of its own: what it matches is what this set is asked about.
@@ -39,6 +40,7 @@ void NamedFiles::BuildIndex() {
   }
   for (const IniFileItem& file : log_.iniFiles) Add(file.path);
   Add(logPath_);
+  Add(recordPath_);
   built_ = true;
 }
 

@@ -15,7 +15,7 @@ class NamedFiles {
  public:
   // Every file of every section: the copied, overwritten and system files and shortcuts,
   // their backups, the files kept for the repair check, the edited files and their backups,
-  // the INI files, and the log itself. The log must outlive this object.
+  // the INI files, the log itself and its progress record. The log must outlive this object.
   NamedFiles(const InstallLog& log, const std::string& logPath);
 
   // True when a record names exactly this file (letters compared without regard to case; the
@@ -30,6 +30,7 @@ class NamedFiles {
 
   const InstallLog& log_;
   std::string logPath_;
+  std::string recordPath_;
   // Built at the first question, so a removal that meets no tree or wildcard pays nothing.
   bool built_ = false;
   std::vector<const std::string*> paths_;

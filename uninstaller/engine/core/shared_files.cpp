@@ -43,28 +43,50 @@ int ReleaseSharedFile(RegistryMachine& machine, Questions& question, const Share
 }
 
 int SharedFileCounts::Release(const std::string& path, std::uint32_t counts) {
-  RegistryMachine& machine = machine_;
-  Questions& question = question_;
-  if (!rules_.newShell) return kNotShared;
+  const SharedRelease release = Decide(path, counts);
+  if (release.result != kNotShared) Apply(path, release);
+  return release.result;
+}
+
+std::optional<std::int32_t> SharedFileCounts::CountOf(const std::string& path) {
   if (!opened_) {
-    key_ = machine.OpenForReading(kLocalMachine, kSharedDllsKey);
+    key_ = machine_.OpenForReading(kLocalMachine, kSharedDllsKey);
     opened_ = true;
   }
   const std::optional<RegistryValue> value = key_ ? key_->ReadValue(path) : std::nullopt;
-  const std::optional<std::int32_t> count = value ? SharedCount(*value) : std::nullopt;
-  if (!count || *count <= 0) return kNotShared;
+  return value ? SharedCount(*value) : std::nullopt;
+}
 
-  const std::int64_t left = CountAfterRelease(*count, counts, rules_.rollback);
-  if (left > 0) {
-    machine.SetValue(kLocalMachine, kSharedDllsKey, path, DwordValue(static_cast<std::uint32_t>(left)),
-                     kExistingKeyOnly);
-    return kKeepSharedFile;
+SharedRelease SharedFileCounts::Decide(const std::string& path, std::uint32_t counts) {
+  if (!rules_.newShell) return SharedRelease{};
+  const std::optional<std::int32_t> count = CountOf(path);
+  if (!count || *count <= 0) return SharedRelease{};
+
+  SharedRelease release;
+  release.before = *count;
+  release.left = CountAfterRelease(*count, counts, rules_.rollback);
+  if (release.left > 0) {
+    release.result = kKeepSharedFile;
+    return release;
   }
   const std::string text =
-      FillMessage(question.MessageText(kSharedFileText), {path}) + question.MessageText(kSharedFileQuestionText);
-  const bool remove = AgreesTo(question, text, rules_.silent, answers_);
-  machine.DeleteValue(kLocalMachine, kSharedDllsKey, path);
-  return remove ? kRemoveSharedFile : kKeepSharedFile;
+      FillMessage(question_.MessageText(kSharedFileText), {path}) + question_.MessageText(kSharedFileQuestionText);
+  release.result = AgreesTo(question_, text, rules_.silent, answers_) ? kRemoveSharedFile : kKeepSharedFile;
+  return release;
+}
+
+void SharedFileCounts::Apply(const std::string& path, const SharedRelease& release) {
+  if (release.left > 0) {
+    machine_.SetValue(kLocalMachine, kSharedDllsKey, path, DwordValue(static_cast<std::uint32_t>(release.left)),
+                      kExistingKeyOnly);
+  } else {
+    machine_.DeleteValue(kLocalMachine, kSharedDllsKey, path);
+  }
+}
+
+void SharedFileCounts::Finish(const std::string& path, const SharedRelease& release) {
+  if (!rules_.newShell) return;
+  if (CountOf(path) == std::optional<std::int32_t>(release.before)) Apply(path, release);
 }
 
 }  // namespace dellwyn

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "questions.h"
@@ -44,6 +45,14 @@ enum SharedFileRelease : int {
 int ReleaseSharedFile(RegistryMachine& machine, Questions& question, const SharedFileRules& rules,
                       StandingAnswers& answers, const std::string& path, std::uint32_t counts);
 
+// A release worked out before anything changes: the count read, the count to leave (0: the
+// value goes) and what becomes of the file.
+struct SharedRelease {
+  std::int32_t before = 0;
+  std::int64_t left = 0;
+  int result = kNotShared;
+};
+
 // The counts of one pass over many files: the SharedDLLs key is opened when the first file
 // asks and read through that one opening until the object goes, where ReleaseSharedFile
 // opens it for every file.
@@ -55,6 +64,15 @@ class SharedFileCounts {
 
   // As ReleaseSharedFile.
   int Release(const std::string& path, std::uint32_t counts);
+  // The same in two steps, so that the release can be recorded in between: Decide reads the
+  // count and asks the question where it falls to zero, changing nothing; Apply writes the
+  // count left or deletes the value.
+  SharedRelease Decide(const std::string& path, std::uint32_t counts);
+  void Apply(const std::string& path, const SharedRelease& release);
+  // Finishes a release an earlier run decided and recorded: applied when the count still reads
+  // as it did then, left alone when it reads otherwise (that run applied it, or someone else
+  // changed the count since: lowering it again could make it fall short).
+  void Finish(const std::string& path, const SharedRelease& release);
 
  private:
   RegistryMachine& machine_;
@@ -63,6 +81,8 @@ class SharedFileCounts {
   StandingAnswers& answers_;
   bool opened_ = false;
   std::unique_ptr<OpenedKey> key_;  // none when the key cannot be opened
+
+  std::optional<std::int32_t> CountOf(const std::string& path);
 };
 
 }  // namespace dellwyn

@@ -60,6 +60,49 @@ constexpr std::size_t kShownNameStart = 45;
 
 InstallNumber ThresholdOf(const InstallLog& log, bool rollback) { return rollback ? log.installCount : 1; }
 
+// The bytes of the log as they are now, read a piece at a time.
+std::optional<FileDigest> DigestOfLog(UninstallHost& host, const std::string& logPath) {
+  constexpr std::size_t kPiece = 1 << 16;
+  std::string bytes;
+  for (;;) {
+    const std::optional<std::string> piece = host.ReadFileAt(logPath, bytes.size(), kPiece);
+    if (!piece) return std::nullopt;
+    bytes += *piece;
+    if (piece->size() < kPiece) return DigestOf(bytes);
+  }
+}
+
+// Looks for the record of an interrupted run of the same log and says what was found.
+EarlierRun TakeUpEarlierRun(UninstallPass& pass) {
+  ActionJournal& journal = pass.machines.journal;
+  const std::optional<FileDigest> digest = DigestOfLog(pass.machines.host, pass.logPath);
+  if (!digest) return EarlierRun::kNone;
+  std::string why;
+  const EarlierRun earlier =
+      pass.progress.Open(IdentityOf(pass.log, *digest, pass.settings.choices), *digest, why);
+  if (earlier == EarlierRun::kNone) return earlier;
+  journal.BeginPhase("take up an interrupted run");
+  const std::string& record = pass.progress.Path();
+  switch (earlier) {
+    case EarlierRun::kTakenUp:
+      pass.removal.TakeUpStoppedRun();
+      journal.Action("take up", record, ActionOutcome::kDone,
+                     "an earlier run of this log with these choices stopped part way: what it recorded as done "
+                     "is not done again, the rest is done now");
+      break;
+    case EarlierRun::kFinished:
+      journal.Action("take up", record, ActionOutcome::kDone,
+                     "an earlier run had finished all but deleting its record (it had cut the log back): "
+                     "nothing is left to do");
+      pass.progress.Delete();
+      break;
+    default:
+      journal.Action("ignore progress record", record, ActionOutcome::kDone, why + "; this run starts afresh");
+      break;
+  }
+  return earlier;
+}
+
 }  // namespace
 
 bool RollbackTaken(const RunChoices& choices) {
@@ -74,6 +117,7 @@ UninstallPass::UninstallPass(const InstallLog& log, const std::string& logPath, 
       settings(settings),
       namedFiles(log, logPath),
       removal(machines.files, settings.facts, outcome, log.deleteInUse, machines.leadBytes),
+      progress(machines.files, ProgressRecordPath(logPath)),
       automatic(settings.choices.method == UninstallMethod::kAutomatic),
       rollback(RollbackTaken(settings.choices)),
       threshold(ThresholdOf(log, rollback)),
@@ -81,8 +125,10 @@ UninstallPass::UninstallPass(const InstallLog& log, const std::string& logPath, 
       systemFileKept(log.systemFiles.size(), false),
       systemFileSelected(log.systemFiles.size(), false) {
   removal.RecycleUnnamedFiles(namedFiles);
-  // Whatever record or tree names the log, it goes last (RemoveLogFile, RollBackLogFile).
+  // Whatever record or tree names the log, it goes last (RemoveLogFile, RollBackLogFile), and
+  // its progress record with it.
   removal.KeepUntilLast(logPath);
+  removal.KeepUntilLast(progress.Path());
   for (std::size_t i = 0; i < log.systemFiles.size(); ++i) systemFileSelected[i] = log.systemFiles[i].selected;
   for (const int number : kProgressMessages) {
     if (messages_.size() <= static_cast<std::size_t>(number)) messages_.resize(number + 1);
@@ -106,6 +152,11 @@ void UninstallPass::Note(const std::string& action, const std::string& object, A
   machines.journal.Action(action, object, result, reason);
 }
 
+void UninstallPass::RecordPhaseDone() {
+  machines.registry.FlushToDisk();
+  progress.RecordPhaseDone(phaseName);
+}
+
 void UninstallPass::ShowCutLine(int number, const std::string& name) {
   ShowLine(number, CutProgressName(name, machines.leadBytes));
 }
@@ -120,11 +171,12 @@ void UninstallPass::UndoRegistrations(const FileItem& file) {
 WorkOutcome RunUninstall(const InstallLog& log, const std::string& logPath, UninstallMachines& machines,
                         const RunSettings& settings) {
   UninstallPass pass(log, logPath, machines, settings);
+  if (TakeUpEarlierRun(pass) == EarlierRun::kFinished) return pass.outcome;
   machines.host.StartProgress(ProgressTotalOf(log));
 
   // A second call (after a repair has set the page up) starts at the services.
   std::size_t first = 1;
-  if (machines.host.ShowProgressPage(kPerformingUninstallText)) {
+  if (machines.host.ShowProgressPage(pass.progress.TakenUp() ? kTakingUpUninstallText : kPerformingUninstallText)) {
     machines.host.ShowProgressText(std::nullopt);
     first = 0;
   }
@@ -132,7 +184,10 @@ WorkOutcome RunUninstall(const InstallLog& log, const std::string& logPath, Unin
   constexpr std::size_t kLauncherKeyPhase = std::size(kPhases) - 3;
   static_assert(kPhases[kLauncherKeyPhase].run == RemoveLauncherKey);
   for (std::size_t phase = first; phase < std::size(kPhases); ++phase) {
-    machines.journal.BeginPhase(kPhases[phase].name);
+    // A phase an interrupted run finished, and recorded as finished, is not run again.
+    if (pass.progress.PhaseDone(kPhases[phase].name)) continue;
+    pass.phaseName = kPhases[phase].name;
+    machines.journal.BeginPhase(pass.phaseName);
     const PhaseEnd end = kPhases[phase].run(pass);
     if (end == PhaseEnd::kEndUninstall) break;
     if (end == PhaseEnd::kToLauncherKey) {

@@ -9,6 +9,7 @@
 #include "file_removal.h"
 #include "program_groups.h"
 #include "registry_keys.h"
+#include "run_progress.h"
 #include "run_settings.h"
 #include "shared_files.h"
 #include "uninstall_driver.h"
@@ -39,6 +40,9 @@ class UninstallPass {
   // What a tree or wildcard removal may delete; the other files it meets go to the Recycle Bin.
   NamedFiles namedFiles;
   FileRemoval removal;
+  // The steps never to be taken twice, recorded beside the log, and those an interrupted run
+  // of the same log took.
+  RunProgress progress;
 
   const bool automatic;
   const bool rollback;
@@ -55,6 +59,9 @@ class UninstallPass {
   // The services stopped and deleted as the installation's own: the registry phases may take
   // their keys in the machine's SYSTEM hive.
   OwnServices ownServices;
+
+  // The phase running now, by its name in the journal.
+  const char* phaseName = "";
 
   bool Cancelled() const { return settings.cancelRequested; }
   // The general rule: chosen (or every record in the automatic method) and from an
@@ -84,6 +91,10 @@ class UninstallPass {
   void ShowFittedLine(int number, const std::string& name);
   // Shows message `number` followed by `name` cut to one line.
   void ShowCutLine(int number, const std::string& name);
+
+  // Records that the phase running now has finished, once what it changed in the registry is
+  // on disk: a run that takes up this one does not run it again.
+  void RecordPhaseDone();
 
   // Records what the uninstall decided about `object`; a failure makes the run fail.
   void Note(const std::string& action, const std::string& object, ActionOutcome outcome,

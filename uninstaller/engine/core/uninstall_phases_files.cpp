@@ -23,10 +23,22 @@ bool KeptByAnswer(const UninstallPass& pass, const FileItem& file, int answer) {
   return answer == kKeepSharedFile && !RestoredInRollback(pass, file);
 }
 
-// The shared count is lowered only for files counted by an installation being undone.
-int ReleaseIfCounted(UninstallPass& pass, SharedFileCounts& counts, const FileItem& file) {
+// The shared count is lowered only for files counted by an installation being undone, and
+// only once for a record: the release is recorded before the count changes, and a run that
+// takes up an interrupted one finishes the releases it recorded instead of making them again.
+int ReleaseIfCounted(UninstallPass& pass, SharedFileCounts& counts, SharedList list, std::size_t record,
+                     const FileItem& file) {
   if (file.countedInstall < pass.threshold) return kNotShared;
-  return counts.Release(file.path, file.sharedCount);
+  if (const RecordedRelease* recorded = pass.progress.ReleaseOf(list, record)) {
+    counts.Finish(file.path, recorded->release);
+    pass.answers = recorded->answers;
+    return recorded->release.result;
+  }
+  const SharedRelease release = counts.Decide(file.path, file.sharedCount);
+  if (release.result == kNotShared) return kNotShared;
+  pass.progress.RecordRelease(list, record, RecordedRelease{release, pass.answers});
+  counts.Apply(file.path, release);
+  return release.result;
 }
 
 // The counts of one phase, read through one opening of their key.
@@ -78,6 +90,11 @@ void RemoveLoggedDirectory(UninstallPass& pass, const DirItem& dir) {
   pass.removal.RemoveDirTree(path, withFiles);
 }
 
+// The record of the run's progress goes once the run has done all it records.
+void DeleteTheProgressRecord(UninstallPass& pass) {
+  pass.removal.DeleteKeptFile(pass.progress.Path());
+}
+
 // The directories of the log that hold the log itself, found before it goes.
 std::vector<const DirItem*> DirectoriesHoldingTheLog(UninstallPass& pass) {
   std::vector<const DirItem*> holding;
@@ -90,11 +107,17 @@ std::vector<const DirItem*> DirectoriesHoldingTheLog(UninstallPass& pass) {
   return holding;
 }
 
-// Deletes the log, and then the directories the directory phase left because it lay in them.
+// Deletes the log and its progress record, and then the directories the directory phase left
+// because the log lay in them. The record says first that the log goes and which directories
+// follow it, so that a run stopped in between can still remove them.
 void DeleteTheLogAndItsDirectories(UninstallPass& pass) {
   pass.machines.registry.FlushToDisk();
   const std::vector<const DirItem*> holding = DirectoriesHoldingTheLog(pass);
-  if (pass.removal.DeleteKeptFile() != 0) return;
+  std::vector<std::string> folders;
+  for (const DirItem* dir : holding) folders.push_back(WithoutTrailingBackslash(dir->path));
+  pass.progress.RecordLogDeletion(folders);
+  if (pass.removal.DeleteKeptFile(pass.logPath) != 0) return;
+  DeleteTheProgressRecord(pass);
   for (const DirItem* dir : holding) RemoveLoggedDirectory(pass, *dir);
 }
 
@@ -149,7 +172,7 @@ PhaseEnd ReleaseSharedFiles(UninstallPass& pass) {
     // A rollback takes in every file of the latest installation, with or without a backup.
     const bool chosen = (pass.automatic && (file.removeOnly || pass.rollback)) || file.selected;
     if (!chosen || file.lastInstall < pass.threshold) return;
-    const int answer = ReleaseIfCounted(pass, counts, file);
+    const int answer = ReleaseIfCounted(pass, counts, SharedList::kFiles, i, file);
     if (answer == kKeepSharedFile) {
       pass.fileKept[i] = KeptByAnswer(pass, file, answer);
       if (pass.fileKept[i]) pass.Note("keep shared file", file.path, ActionOutcome::kKeptShared);
@@ -169,7 +192,7 @@ PhaseEnd ReleaseSharedSystemFiles(UninstallPass& pass) {
     if (file.lastInstall < pass.threshold) return;
     // A system file goes when chosen; the new shell asks about every shared one.
     if (pass.systemFileSelected[i] || pass.settings.facts.platform.newShell) {
-      const int answer = ReleaseIfCounted(pass, counts, file);
+      const int answer = ReleaseIfCounted(pass, counts, SharedList::kSystemFiles, i, file);
       if (answer == kKeepSharedFile) {
         pass.systemFileKept[i] = KeptByAnswer(pass, file, answer);
         if (pass.systemFileKept[i]) pass.Note("keep shared file", file.path, ActionOutcome::kKeptShared);
@@ -250,7 +273,12 @@ PhaseEnd RollBackLogFile(UninstallPass& pass) {
   const std::string& header = log.latestInstallHeader;
   const std::optional<std::string> found = host.ReadFileAt(pass.logPath, log.latestInstallOffset, header.size());
   if (header.empty() || !found || *found != header) return PhaseEnd::kNext;
-  host.CutFile(pass.logPath, log.latestInstallOffset);
+  // What stays is recorded first: a run that stops after the cut finds a log of the earlier
+  // installations only, which it must not roll back as well.
+  const std::optional<std::string> kept = host.ReadFileAt(pass.logPath, 0, static_cast<std::size_t>(log.latestInstallOffset));
+  if (!kept || kept->size() != log.latestInstallOffset) return PhaseEnd::kNext;
+  pass.progress.RecordCut(DigestOf(*kept));
+  if (host.CutFile(pass.logPath, log.latestInstallOffset)) DeleteTheProgressRecord(pass);
   return PhaseEnd::kNext;
 }
 

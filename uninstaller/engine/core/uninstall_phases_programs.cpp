@@ -18,6 +18,12 @@ PhaseEnd ExecutePrograms(UninstallPass& pass) {
   pass.ForEach(pass.log.executes, RecordOrder::kLogOrder, kStopsOnCancel, kNotCounted, [&](std::size_t i) {
     const ExecuteItem& item = pass.log.executes[i];
     if (!pass.TakesPart(item.selected, item.lastInstall)) return;
+    // A program that ran to its end in an interrupted run is not run again: it may not expect
+    // a second call. One cut short by the stop runs again from its start, as after any crash.
+    if (pass.progress.ProgramRan(i)) {
+      pass.Note("run program", item.program, ActionOutcome::kAbsent, "the interrupted run ran it already");
+      return;
+    }
     std::string program = item.program;
     if (program.find('\\') != std::string::npos) program = pass.machines.files.NormalizePath(program, false);
     pass.ShowLine(kExecutingProgramText, item.displayName.empty() ? program : item.displayName);
@@ -28,6 +34,7 @@ PhaseEnd ExecutePrograms(UninstallPass& pass) {
       return;
     }
     pass.machines.processes.RunAndWait(call->program, call->arguments);
+    pass.progress.RecordProgramRan(i);
   });
   return PhaseEnd::kNext;
 }
@@ -37,10 +44,16 @@ PhaseEnd RemoveServices(UninstallPass& pass) {
   pass.ForEach(pass.log.services, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
     const ServiceItem& service = pass.log.services[i];
     if (!pass.TakesPart(service.selected, service.lastInstall)) return;
+    // One the interrupted run deleted is gone, but still the installation's own.
+    if (pass.progress.ServiceRemoved(i)) {
+      pass.ownServices.push_back(service.name);
+      return;
+    }
     pass.ShowLine(kDeletingServiceText, service.name);
     // A service left in place (or not there) was asked nothing, so there is nothing to wait for.
     if (!RemoveService(pass.machines.services, service.name, programs)) return;
     pass.ownServices.push_back(service.name);
+    pass.progress.RecordServiceRemoved(i);
     pass.machines.host.PumpMessages(kServiceStopWait);
   });
   return PhaseEnd::kNext;

@@ -38,12 +38,17 @@ PhaseEnd RestoreChangedValues(UninstallPass& pass) {
 PhaseEnd RemoveCreatedValues(UninstallPass& pass) {
   // The last created first, so that keys made inside keys of the same installation empty
   // from the inside out.
-  pass.ForEach(pass.log.regValues, RecordOrder::kLastToFirst, kStopsOnCancel, kCounted, [&](std::size_t i) {
-    const RegValueItem& value = pass.log.regValues[i];
-    if (!pass.TakesPart(value.selected, value.lastInstall)) return;
-    pass.ShowCutLine(kRemovingRegistryKeyText, value.key);
-    RemoveCreatedRegValue(pass.machines.registry, value, pass.machines.leadBytes, pass.ownServices);
-  });
+  const bool finished =
+      pass.ForEach(pass.log.regValues, RecordOrder::kLastToFirst, kStopsOnCancel, kCounted, [&](std::size_t i) {
+        const RegValueItem& value = pass.log.regValues[i];
+        if (!pass.TakesPart(value.selected, value.lastInstall)) return;
+        pass.ShowCutLine(kRemovingRegistryKeyText, value.key);
+        RemoveCreatedRegValue(pass.machines.registry, value, pass.machines.leadBytes, pass.ownServices);
+      });
+  // A value's key goes when the value leaves it empty. A tree removed later may empty it too,
+  // which the whole run leaves alone: a run that takes up this one must not run this phase
+  // again over what the later phases left.
+  if (finished && !pass.log.regValues.empty()) pass.RecordPhaseDone();
   return PhaseEnd::kNext;
 }
 
@@ -86,12 +91,15 @@ PhaseEnd RemoveIcons(UninstallPass& pass) {
 
 PhaseEnd CallPerUserManager(UninstallPass& pass) {
   if (pass.Cancelled() || !pass.log.perUserId || !RemovesWholeInstallation(pass)) return PhaseEnd::kNext;
+  // Started once: the interrupted run may have started it already.
+  if (pass.progress.ManagerStarted()) return PhaseEnd::kNext;
   const std::optional<RegistryValue> path =
       pass.machines.registry.ReadValue(kLocalMachine, kPerUserManagerKey, kPerUserManagerValue);
   if (!path) return PhaseEnd::kNext;
   const std::string manager = pass.machines.files.NormalizePath(StringData(*path), false);
   if (const std::optional<std::string> command = PerUserManagerCommand(manager, *pass.log.perUserId)) {
     pass.machines.processes.StartCommand(*command);
+    pass.progress.RecordManagerStarted();
   }
   return PhaseEnd::kNext;
 }

@@ -1,0 +1,405 @@
+// An uninstall that stops after any of its steps (the process killed, or the power cut so that
+// the registry loses what was not yet on disk) and is then run again with the same choices ends
+// as one whole run ends: the same files, directories, registry keys, values and shared counts,
+// the same INI entries, the same outcome, and nothing of the progress record left behind.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "journaling_machines.h"
+#include "message_ids.h"
+#include "registry_data.h"
+#include "run_progress.h"
+#include "uninstall_fixture.h"
+
+namespace dellwyn::testing {
+namespace {
+
+constexpr char kLogPath[] = "C:\\APP\\INSTALL.LOG";
+constexpr char kLauncherKey[] = "Software\\Marlet Solutions\\Marlet Installation System\\Repair\\C:/APP/INSTALL.LOG";
+constexpr char kCommon[] = "C:\\SHARED\\COMMON.DLL";  // counted twice, by this and another program
+constexpr char kOwn[] = "C:\\APP\\OWN.DLL";        // counted once, by this installation alone
+constexpr char kCleanUp[] = "C:\\APP\\CLEANUP.EXE";
+constexpr char kIni[] = "C:\\WINDOWS\\DEMO.INI";
+
+const std::string kFirstSection = "*** Installation Started 01/02/2026 10:00 ***\r\nTitle: Demo\r\n";
+const std::string kSecondHeader = "*** Installation Started 03/04/2026 11:00 ***";
+const std::string kSecondSection = kSecondHeader + "\r\nTitle: Demo Update\r\n";
+
+RegistryValue Text(const std::string& text) { return {kValueString, text + '\0'}; }
+
+// How a run stops: the process ends, or the machine goes down with it.
+enum class Stop { kProcessKilled, kPowerCut };
+
+struct RunStopped {};
+
+// The run's journal: the run stops, as a crash would stop it, right after its `stopAfter`-th
+// action (none: it runs to its end). Actions after the stop (destructors on the way out) are
+// not counted.
+class StoppingJournal : public CollectedJournal {
+ public:
+  explicit StoppingJournal(std::optional<std::size_t> stopAfter) : stopAfter_(stopAfter) {}
+  void Action(const std::string& action, const std::string& object, ActionOutcome outcome,
+              const std::string& reason) override {
+    if (stopped_) return;
+    CollectedJournal::Action(action, object, outcome, reason);
+    if (stopAfter_ && lines.size() == *stopAfter_) {
+      stopped_ = true;
+      throw RunStopped{};
+    }
+  }
+
+ private:
+  std::optional<std::size_t> stopAfter_;
+  bool stopped_ = false;
+};
+
+// One made-up machine with one installation on it, in one of two shapes: a single installation
+// undone as a whole, or two of which the latest is rolled back.
+class Installation : public MadeUpMachines {
+ public:
+  explicit Installation(bool rollback) : rollback_(rollback) {
+    log.title = "Demo";
+    registry.AddKey(kLocalMachine, kLauncherKey);
+    if (rollback) {
+      LayOutTwoInstallations();
+    } else {
+      LayOutOneInstallation();
+    }
+    // What the machine held before the run is on its disk.
+    registry.MarkOnDisk();
+    // The user lets go of the file no program uses any more.
+    questions.answers = {SharedFileAnswer::kRemove};
+    choices.method = UninstallMethod::kAutomatic;
+    choices.rollback = rollback;
+  }
+
+  struct Result {
+    bool stopped = false;
+    WorkOutcome outcome;
+    std::vector<std::string> lines;  // "PHASE | ACTION | OBJECT | OUTCOME"
+  };
+
+  // Runs the uninstall through the program's own journaling machines, so that every change is
+  // one step; with `stopAfter` it stops right after that many.
+  Result Run(std::optional<std::size_t> stopAfter = std::nullopt, Stop stop = Stop::kProcessKilled) {
+    StoppingJournal journal(stopAfter);
+    // A new process, as the program is started again.
+    host.pageUp = false;
+    Result result;
+    // The program reads the log first: once the log is gone, all it can do is finish after it.
+    if (!files.HasFile(kLogPath)) {
+      FinishAfterLogDeleted(files, kLogPath, journal);
+      result.lines = journal.lines;
+      return result;
+    }
+    UninstallMachines machines = Machines();
+    JournalingMachines journaling(machines, nullptr, journal, [] { return std::string("(reason)"); });
+    try {
+      result.outcome = journaling.WithFailures(RunUninstall(log, kLogPath, journaling.Machines(), Settings()));
+    } catch (const RunStopped&) {
+      result.stopped = true;
+      if (stop == Stop::kPowerCut) registry.LoseWhatIsNotOnDisk();
+    }
+    result.lines = journal.lines;
+    return result;
+  }
+
+  // Everything a run may change, one line each.
+  std::vector<std::string> State() const {
+    std::vector<std::string> state = files.State();
+    for (const std::string& line : registry.State()) state.push_back(line);
+    // An INI entry is what its last write left.
+    std::map<std::string, std::string> entries;
+    for (const std::string& write : ini.writes) entries[write.substr(0, write.find_first_of("= ", write.find(']') + 2))] = write;
+    for (const auto& [entry, write] : entries) state.push_back("ini " + write);
+    std::set<std::string> programs;
+    for (const std::string& entry : host.journal) {
+      if (entry.compare(0, 4, "run ") == 0 || entry.compare(0, 6, "start ") == 0) programs.insert(entry);
+    }
+    for (const std::string& program : programs) state.push_back("ran " + program);
+    std::set<std::string> recycled(files.recycleBin.begin(), files.recycleBin.end());
+    for (const std::string& path : recycled) state.push_back("in the Recycle Bin " + path);
+    return state;
+  }
+
+  // How often each program was run or started.
+  std::map<std::string, int> ProgramCalls() const {
+    std::map<std::string, int> calls;
+    for (const std::string& entry : host.journal) {
+      if (entry.compare(0, 4, "run ") == 0 || entry.compare(0, 6, "start ") == 0) ++calls[entry];
+    }
+    return calls;
+  }
+
+  InstallLog log;
+
+ private:
+  void CommonParts(InstallNumber install) {
+    log.files.push_back(SharedFile(kCommon, install, 1));
+    log.files.push_back(SharedFile(kOwn, install, 1));
+    registry.AddValue(kLocalMachine, kSharedDllsKey, kCommon, DwordValue(2));
+    registry.AddValue(kLocalMachine, kSharedDllsKey, kOwn, DwordValue(1));
+    files.AddDirectory("C:\\SHARED");
+    files.AddFile(kCommon, "common");
+    files.AddFile(kOwn, "own");
+    log.regValues = {CreatedValue("Software\\Demo", "Version", install), CreatedValue("Software\\Demo", "Path", install)};
+    registry.AddValue(kCurrentUser, "Software\\Demo", "Version", Text("2.0"));
+    registry.AddValue(kCurrentUser, "Software\\Demo", "Path", Text("C:\\APP"));
+    log.regOldValues = {ChangedValue("Software\\Shared", "Level", "1", "5", install)};
+    log.regOldValues[0].type = kValueString;
+    registry.AddValue(kCurrentUser, "Software\\Shared", "Level", Text("7"));
+    log.regTrees = {CreatedTree("Software\\Demo\\Cache", install)};
+    registry.AddValue(kCurrentUser, "Software\\Demo\\Cache\\Deep", "Item", Text("x"));
+    log.iniEntries = {IniEntry(kIni, "Size", "10", "12", install)};
+    ini.existing.insert(kIni);
+    log.executes = {Program(kCleanUp, install)};
+    log.files.push_back(NewFile(kCleanUp, install));
+    files.AddFile(kCleanUp, "program");
+  }
+
+  void LayOutOneInstallation() {
+    log.installCount = 1;
+    files.AddFile(kLogPath, kFirstSection);
+    files.AddDirectory("C:\\APP");
+    files.AddDirectory("C:\\APP\\DATA");
+    files.AddDirectory("C:\\OTHER");
+    files.AddFile("C:\\OTHER\\KEEP.TXT", "another program's");
+    for (const char* name : {"A.EXE", "B.DLL", "C.HLP", "DATA\\D.DAT", "DATA\\E.DAT"}) {
+      const std::string path = std::string("C:\\APP\\") + name;
+      log.files.push_back(NewFile(path, 1));
+      files.AddFile(path, name);
+    }
+    files.AddFile("C:\\APP\\DATA\\NOTES.TXT", "the user's");
+    CommonParts(1);
+    log.dirs = {MadeDirectory("C:\\APP\\", 1), MadeDirectory("C:\\APP\\DATA", 1, 1)};
+  }
+
+  void LayOutTwoInstallations() {
+    log.installCount = 2;
+    log.latestInstallOffset = kFirstSection.size();
+    log.latestInstallHeader = kSecondHeader;
+    files.AddFile(kLogPath, kFirstSection + kSecondSection);
+    files.AddDirectory("C:\\APP");
+    files.AddDirectory("C:\\APP\\BACKUP");
+    log.files = {NewFile("C:\\APP\\A.EXE", 1), NewFile("C:\\APP\\PATCH.DLL", 2),
+                 ReplacedFile("C:\\APP\\CORE.DLL", "C:\\APP\\BACKUP\\CORE.DLL", 2),
+                 ReplacedFile("C:\\APP\\MAIN.EXE", "C:\\APP\\BACKUP\\MAIN.EXE", 2)};
+    files.AddFile("C:\\APP\\A.EXE", "a 1");
+    files.AddFile("C:\\APP\\PATCH.DLL", "patch 2");
+    files.AddFile("C:\\APP\\CORE.DLL", "core 2");
+    files.AddFile("C:\\APP\\BACKUP\\CORE.DLL", "core 1");
+    files.AddFile("C:\\APP\\MAIN.EXE", "main 2");
+    files.AddFile("C:\\APP\\BACKUP\\MAIN.EXE", "main 1");
+    CommonParts(2);
+    log.dirs = {MadeDirectory("C:\\APP\\", 1), MadeDirectory("C:\\APP\\BACKUP", 2)};
+  }
+
+  bool rollback_;
+};
+
+// The steps to stop after, from a whole run's actions: the first, a middle and the last of
+// every phase (the last is the boundary to the next phase). After the run's last step nothing
+// is left to take up: a run after it is a run of its own.
+std::set<std::size_t> StopPoints(const std::vector<std::string>& lines) {
+  std::map<std::string, std::vector<std::size_t>> byPhase;
+  for (std::size_t i = 0; i < lines.size(); ++i) byPhase[lines[i].substr(0, lines[i].find(" | "))].push_back(i + 1);
+  std::set<std::size_t> points;
+  for (const auto& [phase, steps] : byPhase) {
+    points.insert(steps.front());
+    points.insert(steps[steps.size() / 2]);
+    points.insert(steps.back());
+  }
+  points.erase(lines.size());
+  return points;
+}
+
+std::vector<std::string> Differences(const std::vector<std::string>& whole, const std::vector<std::string>& again) {
+  std::vector<std::string> differences;
+  const std::set<std::string> a(whole.begin(), whole.end());
+  const std::set<std::string> b(again.begin(), again.end());
+  for (const std::string& line : a) {
+    if (!b.count(line)) differences.push_back("only after the whole run: " + line);
+  }
+  for (const std::string& line : b) {
+    if (!a.count(line)) differences.push_back("only after the stop and the second run: " + line);
+  }
+  return differences;
+}
+
+struct Shape {
+  const char* name;
+  bool rollback;
+};
+
+class InterruptedRunTest : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(InterruptedRunTest, RunAgainAfterAStopAtAnyStepEndsAsOneWholeRun) {
+  Installation whole(GetParam().rollback);
+  const Installation::Result wholeRun = whole.Run();
+  ASSERT_FALSE(wholeRun.outcome.failed);
+  const std::vector<std::string> expected = whole.State();
+  // The whole run is what the test says it is: the counts, the log and the folders.
+  if (GetParam().rollback) {
+    EXPECT_EQ(whole.registry.Value(kLocalMachine, kSharedDllsKey, kCommon), DwordValue(1));
+    EXPECT_EQ(whole.files.Content(kLogPath), kFirstSection);
+    EXPECT_EQ(whole.files.Content("C:\\APP\\CORE.DLL"), "core 1");
+  } else {
+    EXPECT_EQ(whole.registry.Value(kLocalMachine, kSharedDllsKey, kCommon), DwordValue(1));
+    EXPECT_FALSE(whole.files.HasFile(kLogPath));
+    EXPECT_FALSE(whole.files.HasDirectory("C:\\APP"));
+  }
+  EXPECT_FALSE(whole.registry.Value(kLocalMachine, kSharedDllsKey, kOwn));
+  EXPECT_FALSE(whole.files.HasFile(kOwn));
+  EXPECT_FALSE(whole.files.HasFile(ProgressRecordPath(kLogPath)));
+
+  const std::set<std::size_t> points = StopPoints(wholeRun.lines);
+  for (const Stop stop : {Stop::kProcessKilled, Stop::kPowerCut}) {
+    for (const std::size_t point : points) {
+      const std::string where = std::string(stop == Stop::kPowerCut ? "power cut" : "process killed") +
+                                " after step " + std::to_string(point) + ": " + wholeRun.lines[point - 1];
+      Installation machine(GetParam().rollback);
+      const Installation::Result first = machine.Run(point, stop);
+      ASSERT_TRUE(first.stopped) << where;
+      const Installation::Result again = machine.Run();
+      EXPECT_FALSE(again.stopped) << where;
+      EXPECT_EQ(again.outcome.failed, wholeRun.outcome.failed) << where;
+      EXPECT_EQ(again.outcome.rebootNeeded, wholeRun.outcome.rebootNeeded) << where;
+      // One gap stays: between the deletion of the record, the log's last trace, and the
+      // removal of the folder that held both, a stop leaves that folder, empty, with nothing
+      // to say what it was.
+      std::vector<std::string> expectedHere = expected;
+      if (wholeRun.lines[point - 1] == "remove the log | delete file | C:\\APP\\INSTALL.LOG.progress | done") {
+        expectedHere.push_back("directory C:\\APP");
+      }
+      for (const std::string& difference : Differences(expectedHere, machine.State())) {
+        ADD_FAILURE() << where << "\n  " << difference;
+      }
+      // The program the installation runs at its removal ran once, or twice when the stop came
+      // between its end and the record of it (as when it is cut short).
+      const bool stoppedRightAfterIt = wholeRun.lines[point - 1].find("| run program |") != std::string::npos;
+      for (const auto& [program, calls] : machine.ProgramCalls()) {
+        EXPECT_EQ(calls, stoppedRightAfterIt ? 2 : 1) << where << ": " << program;
+      }
+    }
+  }
+}
+
+// The step after which a whole run's journal line containing `text` was written.
+std::size_t StepOf(const std::vector<std::string>& lines, const std::string& text) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find(text) != std::string::npos) return i + 1;
+  }
+  ADD_FAILURE() << "no step " << text;
+  return lines.size();
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& line : lines) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+class TakingUpTest : public ::testing::Test {
+ protected:
+  // The steps of a whole run of the single installation.
+  std::vector<std::string> steps = Installation(false).Run().lines;
+};
+
+TEST_F(TakingUpTest, TheSecondRunSaysItTakesUpAndReleasesNoCountTwice) {
+  Installation machine(false);
+  machine.Run(StepOf(steps, "| write value | HKEY_LOCAL_MACHINE\\" + std::string(kSharedDllsKey)));
+  ASSERT_EQ(machine.registry.Value(kLocalMachine, kSharedDllsKey, kCommon), DwordValue(1));
+  machine.host.pageUp = false;
+  const Installation::Result again = machine.Run();
+
+  EXPECT_TRUE(HasLine(again.lines, "take up an interrupted run | take up | C:\\APP\\INSTALL.LOG.progress | done"));
+  EXPECT_TRUE(HasLine(machine.host.journal, "page " + std::to_string(kTakingUpUninstallText)));
+  EXPECT_EQ(machine.registry.Value(kLocalMachine, kSharedDllsKey, kCommon), DwordValue(1));
+  EXPECT_FALSE(again.outcome.failed);
+}
+
+TEST_F(TakingUpTest, ARecordOfTheLogBeforeItChangedIsIgnoredAndSaidSo) {
+  Installation machine(false);
+  machine.Run(StepOf(steps, "| write value | HKEY_LOCAL_MACHINE\\" + std::string(kSharedDllsKey)));
+  // Meanwhile the program was installed again: a new log, the counts raised again.
+  machine.files.AddFile(kLogPath, kFirstSection + "Title: Demo again\r\n");
+  machine.registry.AddValue(kLocalMachine, kSharedDllsKey, kCommon, DwordValue(2));
+  const Installation::Result again = machine.Run();
+
+  EXPECT_TRUE(HasLine(again.lines, "| ignore progress record | C:\\APP\\INSTALL.LOG.progress | done: it belongs to "
+                                   "the log as it was before it changed; this run starts afresh"));
+  EXPECT_EQ(machine.registry.Value(kLocalMachine, kSharedDllsKey, kCommon), DwordValue(1));
+  EXPECT_FALSE(machine.files.HasFile(ProgressRecordPath(kLogPath)));
+}
+
+TEST_F(TakingUpTest, ARecordMadeWithOtherChoicesIsIgnored) {
+  Installation machine(false);
+  machine.Run(StepOf(steps, "| write value | HKEY_LOCAL_MACHINE\\" + std::string(kSharedDllsKey)));
+  machine.choices.silent = true;
+  const Installation::Result again = machine.Run();
+  EXPECT_TRUE(HasLine(again.lines, "| ignore progress record | C:\\APP\\INSTALL.LOG.progress | done: it was made "
+                                   "with other choices"));
+}
+
+TEST_F(TakingUpTest, ARecordCutShortOrUnreadableCountsOnlyItsWholeLines) {
+  struct Case {
+    const char* name;
+    std::string tail;  // what follows the record's first two lines
+    bool ignored;
+  };
+  const std::string release = "release files 5 2 1 1 0 0\n";
+  const Case cases[] = {
+      {"a line cut short by the stop is not read", release.substr(0, 12), false},
+      {"a whole line is", release, false},
+      {"a line of an unknown kind makes the record unreadable", "remove everything\n", true},
+      {"so does a number that does not read", "release files x 2 1 1 0 0\n", true},
+  };
+  for (const Case& c : cases) {
+    Installation machine(false);
+    const std::string log = machine.files.Content(kLogPath);
+    const FileDigest digest = DigestOf(log);
+    const RunIdentity identity = IdentityOf(machine.log, digest, machine.choices);
+    // A record as a stopped run of this very log and these choices leaves it.
+    RunProgress writer(machine.files, ProgressRecordPath(kLogPath));
+    std::string unused;
+    writer.Open(identity, digest, unused);
+    writer.RecordProgramRan(0);
+    machine.files.AppendToFile(ProgressRecordPath(kLogPath), c.tail);
+
+    RunProgress reader(machine.files, ProgressRecordPath(kLogPath));
+    std::string why;
+    const EarlierRun found = reader.Open(identity, digest, why);
+    EXPECT_EQ(found, c.ignored ? EarlierRun::kIgnored : EarlierRun::kTakenUp) << c.name;
+    EXPECT_EQ(reader.ProgramRan(0), !c.ignored) << c.name;
+    EXPECT_EQ(reader.ReleaseOf(SharedList::kFiles, 5) != nullptr, c.tail == release) << c.name;
+  }
+}
+
+TEST_F(TakingUpTest, AStopAfterTheLogWentLeavesTheRecordThatFinishesTheFolders) {
+  Installation machine(false);
+  machine.Run(StepOf(steps, "| delete file | C:\\APP\\INSTALL.LOG"));
+  ASSERT_FALSE(machine.files.HasFile(kLogPath));
+  ASSERT_TRUE(machine.files.HasDirectory("C:\\APP"));
+  CollectedJournal journal;
+  EXPECT_TRUE(FinishAfterLogDeleted(machine.files, kLogPath, journal));
+
+  EXPECT_FALSE(machine.files.HasDirectory("C:\\APP"));
+  EXPECT_FALSE(machine.files.HasFile(ProgressRecordPath(kLogPath)));
+  EXPECT_TRUE(machine.files.HasFile("C:\\OTHER\\KEEP.TXT"));
+  EXPECT_TRUE(journal.Has("take up an interrupted run | remove directory | C:\\APP | done"));
+  // Nothing more to finish.
+  EXPECT_FALSE(FinishAfterLogDeleted(machine.files, kLogPath, journal));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, InterruptedRunTest,
+                         ::testing::Values(Shape{"Uninstall", false}, Shape{"Rollback", true}),
+                         [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace dellwyn::testing

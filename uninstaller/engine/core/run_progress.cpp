@@ -1,0 +1,311 @@
+#include "run_progress.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "crc32.h"
+#include "directory_rules.h"
+#include "log_text.h"
+
+namespace dellwyn {
+namespace {
+
+// The record is text, one step a line, each line appended whole and written through. A line
+// without its line end was cut short by the stop: it is not read, as the step it announced
+// was never taken.
+constexpr char kFirstLine[] = "Dellwyn progress record 1";
+
+const char* ListName(SharedList list) { return list == SharedList::kFiles ? "files" : "system"; }
+
+std::optional<SharedList> ListNamed(const std::string& name) {
+  if (name == "files") return SharedList::kFiles;
+  if (name == "system") return SharedList::kSystemFiles;
+  return std::nullopt;
+}
+
+std::optional<UninstallMethod> MethodNamed(const std::string& name) {
+  for (const UninstallMethod method : {UninstallMethod::kAutomatic, UninstallMethod::kCustom}) {
+    if (name == NameOf(method)) return method;
+  }
+  return std::nullopt;
+}
+
+std::string Hex(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08" PRIx32, value);
+  return text;
+}
+
+// Whole numbers as the record writes them; none for anything else.
+std::optional<std::int64_t> Number(const std::string& text, int base = 10) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const long long value = std::strtoll(text.c_str(), &end, base);
+  if (*end != '\0') return std::nullopt;
+  return value;
+}
+
+std::optional<bool> Flag(const std::string& text) {
+  if (text == "0") return false;
+  if (text == "1") return true;
+  return std::nullopt;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::string IdentityLine(const RunIdentity& identity) {
+  return "run " + std::to_string(identity.logSize) + " " + Hex(identity.logChecksum) + " " + NameOf(identity.method) +
+         " " + (identity.rollback ? "1" : "0") + " " + (identity.silent ? "1" : "0") + " " + Hex(identity.selections);
+}
+
+std::optional<RunIdentity> ParseIdentity(const std::vector<std::string>& words) {
+  if (words.size() != 7 || words[0] != "run") return std::nullopt;
+  const std::optional<std::int64_t> size = Number(words[1]);
+  const std::optional<std::int64_t> checksum = Number(words[2], 16);
+  const std::optional<UninstallMethod> method = MethodNamed(words[3]);
+  const std::optional<bool> rollback = Flag(words[4]);
+  const std::optional<bool> silent = Flag(words[5]);
+  const std::optional<std::int64_t> selections = Number(words[6], 16);
+  if (!size || *size < 0 || !checksum || !method || !rollback || !silent || !selections) return std::nullopt;
+  RunIdentity identity;
+  identity.logSize = static_cast<std::uint64_t>(*size);
+  identity.logChecksum = static_cast<std::uint32_t>(*checksum);
+  identity.method = *method;
+  identity.rollback = *rollback;
+  identity.silent = *silent;
+  identity.selections = static_cast<std::uint32_t>(*selections);
+  return identity;
+}
+
+// The complete lines of the record, after the first.
+std::optional<std::vector<std::string>> CompleteLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  if (lines.empty() || lines.front() != kFirstLine) return std::nullopt;
+  lines.erase(lines.begin());
+  return lines;
+}
+
+template <typename Item>
+void AddSelections(Crc32& crc, const std::vector<Item>& items) {
+  std::string flags;
+  flags.reserve(items.size() + 1);
+  for (const Item& item : items) flags.push_back(item.selected ? '1' : '0');
+  flags.push_back('|');
+  crc.Update(flags.data(), flags.size());
+}
+
+}  // namespace
+
+std::string ProgressRecordPath(const std::string& logPath) { return logPath + ".progress"; }
+
+bool RunIdentity::operator==(const RunIdentity& other) const {
+  return logSize == other.logSize && logChecksum == other.logChecksum && method == other.method &&
+         rollback == other.rollback && silent == other.silent && selections == other.selections;
+}
+
+FileDigest DigestOf(const std::string& bytes) {
+  Crc32 crc;
+  crc.Update(bytes.data(), bytes.size());
+  return FileDigest{bytes.size(), crc.Value()};
+}
+
+RunIdentity IdentityOf(const InstallLog& log, const FileDigest& digest, const RunChoices& choices) {
+  Crc32 crc;
+  AddSelections(crc, log.files);
+  AddSelections(crc, log.systemFiles);
+  AddSelections(crc, log.dirs);
+  AddSelections(crc, log.services);
+  AddSelections(crc, log.iniFiles);
+  AddSelections(crc, log.iniEntries);
+  AddSelections(crc, log.icons);
+  AddSelections(crc, log.executes);
+  AddSelections(crc, log.regTrees);
+  AddSelections(crc, log.regValues);
+  AddSelections(crc, log.regOldValues);
+  const char subsystem = log.subsystemSelected ? '1' : '0';
+  crc.Update(&subsystem, 1);
+  RunIdentity identity;
+  identity.logSize = digest.size;
+  identity.logChecksum = digest.checksum;
+  identity.method = choices.method == UninstallMethod::kCustom ? UninstallMethod::kCustom : UninstallMethod::kAutomatic;
+  identity.rollback = choices.rollback;
+  identity.silent = choices.silent;
+  identity.selections = crc.Value();
+  return identity;
+}
+
+RunProgress::RunProgress(FileMachine& files, std::string recordPath) : files_(files), path_(std::move(recordPath)) {}
+
+EarlierRun RunProgress::Open(const RunIdentity& identity, const FileDigest& log, std::string& why) {
+  identity_ = identity;
+  const std::optional<std::string> text = files_.ReadFile(path_);
+  if (!text) return EarlierRun::kNone;
+  if (!Parse(*text)) {
+    why = "it is not a progress record this program can read";
+  } else if (*recordedIdentity_ == identity) {
+    // The record goes on from where it stopped.
+    written_ = takenUp_ = true;
+    return EarlierRun::kTakenUp;
+  } else if (cut_ && *cut_ == log && recordedIdentity_->method == identity.method &&
+             recordedIdentity_->rollback && identity.rollback && recordedIdentity_->silent == identity.silent) {
+    // The interrupted run cut the log back, its last step: what is in the log now are the
+    // installations before it, which this run must not roll back as well.
+    takenUp_ = true;
+    return EarlierRun::kFinished;
+  } else if (recordedIdentity_->logSize != identity.logSize || recordedIdentity_->logChecksum != identity.logChecksum) {
+    why = "it belongs to the log as it was before it changed";
+  } else {
+    why = "it was made with other choices (method, rollback, silent or the records chosen)";
+  }
+  replacing_ = true;
+  releases_.clear();
+  programsRun_.clear();
+  servicesRemoved_.clear();
+  managerStarted_ = false;
+  phasesDone_.clear();
+  cut_.reset();
+  return EarlierRun::kIgnored;
+}
+
+bool RunProgress::Parse(const std::string& text) {
+  const std::optional<std::vector<std::string>> lines = CompleteLines(text);
+  if (!lines || lines->empty()) return false;
+  recordedIdentity_ = ParseIdentity(Words(lines->front()));
+  if (!recordedIdentity_) return false;
+  for (std::size_t i = 1; i < lines->size(); ++i) {
+    const std::string& line = (*lines)[i];
+    const std::vector<std::string> words = Words(line);
+    if (words.empty()) return false;
+    const std::string& kind = words[0];
+    if (kind == "release" && words.size() == 8) {
+      const std::optional<SharedList> list = ListNamed(words[1]);
+      const std::optional<std::int64_t> record = Number(words[2]);
+      const std::optional<std::int64_t> before = Number(words[3]);
+      const std::optional<std::int64_t> left = Number(words[4]);
+      const std::optional<std::int64_t> result = Number(words[5]);
+      const std::optional<bool> yesToAll = Flag(words[6]);
+      const std::optional<bool> noToAll = Flag(words[7]);
+      if (!list || !record || *record < 0 || !before || !left || !result || !yesToAll || !noToAll) return false;
+      if (*result != kKeepSharedFile && *result != kRemoveSharedFile) return false;
+      RecordedRelease recorded;
+      recorded.release.before = static_cast<std::int32_t>(*before);
+      recorded.release.left = *left;
+      recorded.release.result = static_cast<int>(*result);
+      recorded.answers = StandingAnswers{*yesToAll, *noToAll};
+      releases_[{*list, static_cast<std::size_t>(*record)}] = recorded;
+    } else if ((kind == "ran" || kind == "service") && words.size() == 2) {
+      const std::optional<std::int64_t> record = Number(words[1]);
+      if (!record || *record < 0) return false;
+      (kind == "ran" ? programsRun_ : servicesRemoved_).insert(static_cast<std::size_t>(*record));
+    } else if (kind == "manager" && words.size() == 1) {
+      managerStarted_ = true;
+    } else if (kind == "cut" && words.size() == 3) {
+      const std::optional<std::int64_t> size = Number(words[1]);
+      const std::optional<std::int64_t> checksum = Number(words[2], 16);
+      if (!size || *size < 0 || !checksum) return false;
+      cut_ = FileDigest{static_cast<std::uint64_t>(*size), static_cast<std::uint32_t>(*checksum)};
+    } else if (kind == "phase-done" && words.size() > 1) {
+      phasesDone_.insert(line.substr(kind.size() + 1));
+    } else if (kind != "log-goes" && kind != "folder") {
+      return false;
+    }
+  }
+  return true;
+}
+
+const RecordedRelease* RunProgress::ReleaseOf(SharedList list, std::size_t record) const {
+  const auto found = releases_.find({list, record});
+  return found == releases_.end() ? nullptr : &found->second;
+}
+
+bool RunProgress::Write(const std::string& lines) {
+  if (written_) return files_.AppendToFile(path_, lines);
+  // A record left by another run (ignored) gives way to this run's, which begins with the
+  // step that makes it: one write, so that no stop leaves a record without that step.
+  if (replacing_) files_.EraseFile(path_);
+  replacing_ = false;
+  written_ = files_.AppendToFile(path_, std::string(kFirstLine) + "\n" + IdentityLine(identity_) + "\n" + lines);
+  return written_;
+}
+
+bool RunProgress::RecordRelease(SharedList list, std::size_t record, const RecordedRelease& recorded) {
+  const SharedRelease& release = recorded.release;
+  return Write("release " + std::string(ListName(list)) + " " + std::to_string(record) + " " +
+               std::to_string(release.before) + " " + std::to_string(release.left) + " " +
+               std::to_string(release.result) + " " + (recorded.answers.yesToAll ? "1" : "0") + " " +
+               (recorded.answers.noToAll ? "1" : "0") + "\n");
+}
+
+bool RunProgress::RecordProgramRan(std::size_t record) { return Write("ran " + std::to_string(record) + "\n"); }
+
+bool RunProgress::RecordServiceRemoved(std::size_t record) {
+  return Write("service " + std::to_string(record) + "\n");
+}
+
+bool RunProgress::RecordManagerStarted() { return Write("manager\n"); }
+
+bool RunProgress::RecordPhaseDone(const std::string& phase) { return Write("phase-done " + phase + "\n"); }
+
+bool RunProgress::RecordCut(const FileDigest& kept) {
+  return Write("cut " + std::to_string(kept.size) + " " + Hex(kept.checksum) + "\n");
+}
+
+bool RunProgress::RecordLogDeletion(const std::vector<std::string>& holdingFolders) {
+  std::string lines = "log-goes\n";
+  for (const std::string& folder : holdingFolders) lines += "folder " + folder + "\n";
+  return Write(lines);
+}
+
+bool RunProgress::Delete() {
+  const FileErasure erasure = files_.EraseFile(path_);
+  written_ = false;
+  return erasure == FileErasure::kErased || erasure == FileErasure::kMissing;
+}
+
+bool FinishAfterLogDeleted(FileMachine& files, const std::string& logPath, ActionJournal& journal) {
+  const std::string path = ProgressRecordPath(logPath);
+  const std::optional<std::string> text = files.ReadFile(path);
+  if (!text) return false;
+  const std::optional<std::vector<std::string>> lines = CompleteLines(*text);
+  if (!lines) return false;
+  std::vector<std::string> folders;
+  bool logWent = false;
+  for (const std::string& line : *lines) {
+    if (line == "log-goes") logWent = true;
+    if (logWent && line.compare(0, 7, "folder ") == 0) folders.push_back(line.substr(7));
+  }
+  if (!logWent) return false;
+  journal.BeginPhase("take up an interrupted run");
+  journal.Action("take up", path, ActionOutcome::kDone,
+                 "the interrupted run had deleted the log; what is left is its record and the folders that held the log");
+  files.EraseFile(path);
+  // Only folders on the log's own path, and only empty ones, the deepest first: the record is
+  // no log, and it gets no more trust than it needs to finish what the log's run began.
+  const std::string logFolder = files.NormalizePath(logPath.substr(0, logPath.rfind('\\') + 1), true);
+  std::sort(folders.begin(), folders.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  for (const std::string& folder : folders) {
+    const std::string within = WithoutTrailingBackslash(files.NormalizePath(folder, true)) + "\\";
+    if (within.size() > logFolder.size() || !EqualsNoCase(logFolder.substr(0, within.size()), within)) continue;
+    if (files.EraseDirectory(folder)) {
+      journal.Action("remove directory", folder, ActionOutcome::kDone, "");
+    } else if (files.Identify(folder)) {
+      journal.Action("remove directory", folder, ActionOutcome::kKept, "it is not empty");
+    }
+  }
+  return true;
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,129 @@
+// The record of an uninstall's progress, kept in a small file beside the log while the run
+// goes on: the steps that must never be taken twice (lowering a shared count, starting a
+// program, cutting the log back) are written to it, through to the disk, before they are
+// taken. A run that dies part way leaves it, and the same command run again takes up from it:
+// what the record says was done is not done again, everything else is done as in a whole run
+// (what is repeated is harmless to repeat: deleting what is gone, writing back data already
+// written back). A whole run deletes the record with the log.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "file_machine.h"
+#include "install_log.h"
+#include "run_settings.h"
+#include "shared_files.h"
+
+namespace dellwyn {
+
+// The record's file: the log's path and ".progress".
+std::string ProgressRecordPath(const std::string& logPath);
+
+// What makes a later run the same run: the log as it was read, byte for byte, and the choices.
+struct RunIdentity {
+  std::uint64_t logSize = 0;
+  std::uint32_t logChecksum = 0;  // the log's CRC-32
+  UninstallMethod method = UninstallMethod::kNone;
+  bool rollback = false;
+  bool silent = false;
+  std::uint32_t selections = 0;  // a CRC-32 over the chosen records of every list
+
+  bool operator==(const RunIdentity& other) const;
+};
+
+// The size and CRC-32 of a file's bytes.
+struct FileDigest {
+  std::uint64_t size = 0;
+  std::uint32_t checksum = 0;
+  bool operator==(const FileDigest& other) const { return size == other.size && checksum == other.checksum; }
+};
+FileDigest DigestOf(const std::string& bytes);
+
+// The identity of a run of `log`, whose bytes have `digest`, with `choices`.
+RunIdentity IdentityOf(const InstallLog& log, const FileDigest& digest, const RunChoices& choices);
+
+// The lists whose shared counts a run releases.
+enum class SharedList { kFiles, kSystemFiles };
+
+// One shared count the interrupted run lowered, or was about to, and the standing answers
+// after its question.
+struct RecordedRelease {
+  SharedRelease release;
+  StandingAnswers answers;
+};
+
+// What a run finds beside its log.
+enum class EarlierRun {
+  kNone,      // no record: a fresh run
+  kTakenUp,   // the record of an interrupted run of the same log with the same choices
+  kFinished,  // that run had done everything (it had cut the log back): nothing is left
+  kIgnored,   // a record of another log, other choices or an unreadable one: not used
+};
+
+class RunProgress {
+ public:
+  // `files` writes, reads and deletes the record at `recordPath`.
+  RunProgress(FileMachine& files, std::string recordPath);
+
+  // Reads the record an earlier run left, if any. `identity` is this run's; `log` the log's
+  // digest now. `why` gets the reason a record was ignored.
+  EarlierRun Open(const RunIdentity& identity, const FileDigest& log, std::string& why);
+
+  const std::string& Path() const { return path_; }
+  bool TakenUp() const { return takenUp_; }
+
+  // What the interrupted run did.
+  const RecordedRelease* ReleaseOf(SharedList list, std::size_t record) const;
+  bool ProgramRan(std::size_t record) const { return programsRun_.count(record) != 0; }
+  bool ServiceRemoved(std::size_t record) const { return servicesRemoved_.count(record) != 0; }
+  bool ManagerStarted() const { return managerStarted_; }
+  bool PhaseDone(const std::string& phase) const { return phasesDone_.count(phase) != 0; }
+
+  // Each is written through to the disk before the call returns; false when the record could
+  // not be written (the run goes on: only a later take-up would miss the step).
+  bool RecordRelease(SharedList list, std::size_t record, const RecordedRelease& release);
+  bool RecordProgramRan(std::size_t record);
+  bool RecordServiceRemoved(std::size_t record);
+  bool RecordManagerStarted();
+  // The phase ran to its end (and what it changed in the registry is on disk).
+  bool RecordPhaseDone(const std::string& phase);
+  // The log is about to be cut back to `kept` (its first bytes, the earlier installations).
+  bool RecordCut(const FileDigest& kept);
+  // The log is about to be deleted; `holdingFolders` go after it.
+  bool RecordLogDeletion(const std::vector<std::string>& holdingFolders);
+
+  // Deletes the record (a whole run, or a record ignored); false when it stays.
+  bool Delete();
+
+ private:
+  bool Write(const std::string& line);
+  bool Parse(const std::string& text);
+
+  FileMachine& files_;
+  const std::string path_;
+  RunIdentity identity_;
+  bool written_ = false;    // the record exists with this run's identity
+  bool replacing_ = false;  // a record of another run is there
+  bool takenUp_ = false;
+  // From the record read.
+  std::optional<RunIdentity> recordedIdentity_;
+  std::map<std::pair<SharedList, std::size_t>, RecordedRelease> releases_;
+  std::set<std::size_t> programsRun_;
+  std::set<std::size_t> servicesRemoved_;
+  bool managerStarted_ = false;
+  std::set<std::string> phasesDone_;
+  std::optional<FileDigest> cut_;
+};
+
+// After a run that was stopped once the log had gone: when the record beside the missing log
+// says so, the folders that held the log go (only those that hold nothing and lie on the log's
+// path) and so does the record. True when there was such a record.
+bool FinishAfterLogDeleted(FileMachine& files, const std::string& logPath, ActionJournal& journal);
+
+}  // namespace dellwyn
