@@ -79,6 +79,33 @@ void TakeServices(MachineSnapshot& snapshot) {
   CloseServiceHandle(manager);
 }
 
+std::string Hexadecimal(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (const unsigned char byte : bytes) {
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 0x0f];
+  }
+  return text;
+}
+
+std::optional<std::string> FromHexadecimal(const std::string& text) {
+  const auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  if (text.size() % 2 != 0) return std::nullopt;
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const int high = digit(text[i]);
+    const int low = digit(text[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes += static_cast<char>(high * 16 + low);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 MachineSnapshot TakeSnapshot(const std::string& directory, const std::vector<std::string>& machineKeys,
@@ -107,6 +134,28 @@ std::vector<std::string> SnapshotDifferences(const MachineSnapshot& before, cons
     if (before.count(what) == 0) differences.push_back("new: " + what);
   }
   return differences;
+}
+
+bool SaveSnapshot(const MachineSnapshot& snapshot, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  for (const auto& [what, held] : snapshot) out << what << '\t' << Hexadecimal(held) << '\n';
+  out.close();
+  return static_cast<bool>(out);
+}
+
+std::optional<MachineSnapshot> LoadSnapshot(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  MachineSnapshot snapshot;
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t tab = line.rfind('\t');
+    if (tab == std::string::npos) return std::nullopt;
+    const std::optional<std::string> held = FromHexadecimal(line.substr(tab + 1));
+    if (!held) return std::nullopt;
+    snapshot[line.substr(0, tab)] = *held;
+  }
+  return snapshot;
 }
 
 }  // namespace dellwyn::testing

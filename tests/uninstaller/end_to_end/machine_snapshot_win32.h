@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,11 @@ MachineSnapshot TakeSnapshot(const std::string& directory, const std::vector<std
 
 // The differences, one line each ("changed: ...", "gone: ...", "new: ..."); empty when equal.
 std::vector<std::string> SnapshotDifferences(const MachineSnapshot& before, const MachineSnapshot& after);
+
+// A snapshot kept in a file, for a helper program whose caller compares moments taken by
+// different processes: one thing a line, its description, a tab, what it holds in hexadecimal.
+bool SaveSnapshot(const MachineSnapshot& snapshot, const std::string& path);
+// None when the file cannot be read or is not such a file.
+std::optional<MachineSnapshot> LoadSnapshot(const std::string& path);
 
 }  // namespace dellwyn::testing

@@ -14,6 +14,8 @@ namespace {
 
 constexpr char kTestsKey[] = "Software\\Dellwyn Tests";
 
+int areasMade = 0;  // by this process, for the names of their areas
+
 void RemoveService(const std::string& name) {
   const SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
   if (!manager) return;
@@ -39,20 +41,27 @@ void RemoveKeyAndEmptiedParents(HKEY root, std::string key) {
 
 }  // namespace
 
-ScratchArea::ScratchArea() {
-  static int made = 0;
-  const std::string name = "End To End " + std::to_string(GetCurrentProcessId()) + " " + std::to_string(++made);
-  directory_ = "C:\\Dellwyn " + name;
-  key_ = std::string(kTestsKey) + "\\" + name;
-  RemoveTree(directory_);
-  if (!CreateDirectoryA(directory_.c_str(), nullptr)) {
-    ADD_FAILURE() << "cannot create " << directory_ << ": error " << GetLastError();
-  }
-  for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) SHDeleteKeyA(root, key_.c_str());
-  SHDeleteKeyA(HKEY_CURRENT_USER, kMarksKey);
+ScratchArea::ScratchArea(const std::string& name)
+    : directory_("C:\\Dellwyn " + name), key_(std::string(kTestsKey) + "\\" + name), keptAtEnd_(true) {}
+
+ScratchArea::ScratchArea()
+    : ScratchArea("End To End " + std::to_string(GetCurrentProcessId()) + " " + std::to_string(++areasMade)) {
+  keptAtEnd_ = false;
+  Empty();
 }
 
 ScratchArea::~ScratchArea() {
+  if (!keptAtEnd_) RemoveEverything();
+}
+
+void ScratchArea::Empty() {
+  RemoveEverything();
+  if (!CreateDirectoryA(directory_.c_str(), nullptr)) {
+    ADD_FAILURE() << "cannot create " << directory_ << ": error " << GetLastError();
+  }
+}
+
+void ScratchArea::RemoveEverything() {
   for (const std::string& name : services_) RemoveService(name);
   HKEY sharedDlls;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, KEY_SET_VALUE, &sharedDlls) == ERROR_SUCCESS) {
@@ -63,6 +72,9 @@ ScratchArea::~ScratchArea() {
   SHDeleteKeyA(HKEY_CURRENT_USER, kMarksKey);
   for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) RemoveKeyAndEmptiedParents(root, key_);
   RemoveTree(directory_);
+  services_.clear();
+  sharedCounts_.clear();
+  machineKeys_.clear();
 }
 
 void ScratchArea::AddSharedCount(const std::string& filePath) { sharedCounts_.push_back(filePath); }

@@ -116,6 +116,15 @@ std::string DellwynProcess::StillRunning() const {
   return text;
 }
 
+bool DellwynProcess::Kill() {
+  if (!process_.hProcess || WaitForExit(0)) return false;
+  // An exit code no run of Dellwyn ends with tells a kill from an end that came first.
+  constexpr UINT kKilled = 0xDEAD;
+  TerminateProcess(process_.hProcess, kKilled);
+  WaitForSingleObject(process_.hProcess, 30000);
+  return exitCode() == kKilled;
+}
+
 DWORD DellwynProcess::exitCode() const {
   DWORD code = STILL_ACTIVE;
   if (process_.hProcess) GetExitCodeProcess(process_.hProcess, &code);

@@ -26,6 +26,11 @@ class DellwynProcess {
   // Waits for the end; false when it is still running after `milliseconds`.
   bool WaitForExit(DWORD milliseconds = 30000);
   DWORD exitCode() const;
+  // Ends Dellwyn.exe at once, wherever it is, as a crash or the task manager ends a program
+  // (TerminateProcess: none of its own code runs any more, not even to close its files), and
+  // waits until it is gone. The programs it started are left to end by themselves. False when
+  // it had already ended by itself.
+  bool Kill();
   // Waits until Dellwyn.exe and every program started from it, directly or not, have ended:
   // after that nothing it set going can still act, and a test may look for what did not
   // happen. False when one still runs after `milliseconds`, or when the programs could not
