@@ -1,0 +1,299 @@
+#!/usr/bin/env python3
+"""power_cut_test.py WINE STORY: an uninstall cut off by a power cut, then run again with the
+same command, must end exactly as one whole run ends (the same snapshot, the same exit code).
+
+Runs inside tests/support/with-sealed-prefix (WINEPREFIX is a sealed copy of the project's
+prefix; nothing else uses it). WINE runs a Windows program in that prefix; STORY is
+power_cut_story.exe, which lays the story out, runs Dellwyn.exe on it, keeps and compares
+snapshots. A power cut cannot be made from inside Wine: here it is every Wine process of this
+prefix, its wineserver first, stopped and then killed with SIGKILL at once. Whatever the
+server had not yet written to the prefix's registry files is lost, as a PC loses what it had
+not written to disk; files deleted or written stay as they were at the cut.
+
+First a check of what RegFlushKey saves under this Wine, then a whole run gives the yardstick
+(snapshot, exit code, duration). Then, pair by pair, the story is laid out again (and saved:
+the server is left to exit), Dellwyn.exe started, the power cut after a random delay between 0
+and the whole run's duration, the same command run again to its end and the outcome compared.
+The delays come from a seed that the output names; DELLWYN_POWER_CUT_SEED=<seed> draws them
+again.
+
+A cut after the log's deletion (or after the run's end) finds the uninstall done: a second run
+can only report that it finds no log, so its exit code is not compared (that of a first run
+that ended is), and it must change nothing. On Windows the registry is then as the whole run
+left it (the uninstaller flushes it before it deletes the log). Under a Wine whose RegFlushKey
+saves nothing, it is as the server last saved it, before the run: such a pair passes with
+either registry, and with the files as the whole run left them."""
+import os
+import random
+import signal
+import subprocess
+import sys
+import time
+
+PAIRS = 6
+DEFAULT_SEED = 20261214
+LONGEST_STEP = 180  # seconds any one Wine command may take
+
+# The area of power_cut_story.exe (its kAreaName) and where the snapshots are kept, outside it.
+AREA = "Dellwyn Power Cut"
+RECORDS = "power-cut-records"
+WHOLE_RUN = "C:\\%s\\whole run.txt" % RECORDS
+LAID_OUT = "C:\\%s\\laid out.txt" % RECORDS
+
+# How the pairs' first runs ended.
+CUT_WITH_THE_LOG = "cut part way"
+CUT_AFTER_THE_LOG = "cut after its log was deleted"
+ENDED_BY_ITSELF = "ended by itself before the cut"
+
+
+def fail(message):
+    print("power_cut_test: " + message, flush=True)
+    sys.exit(1)
+
+
+def exit_code_in(lines):
+    for line in lines:
+        if line.startswith("exit code: "):
+            return int(line[len("exit code: "):])
+    fail("the run gave no exit code:\n" + "\n".join(lines))
+    return None
+
+
+def in_the_registry(difference):
+    """Whether a difference ("gone: value HKLM\\...", "changed: key ...") concerns the registry."""
+    return difference.split(": ", 1)[1].startswith(("key ", "value "))
+
+
+def wine_processes(prefix):
+    """The Wine processes (programs and server) of this prefix only, by pid: their executable is
+    one of Wine's, and WINEPREFIX in their environment names this prefix. Processes of other
+    prefixes, where other tests run, are never touched."""
+    found = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            executable = os.path.basename(os.readlink("/proc/%s/exe" % entry))
+            with open("/proc/%s/environ" % entry, "rb") as environ:
+                variables = environ.read().split(b"\0")
+        except OSError:
+            continue  # gone, or a zombie
+        if not executable.startswith("wine"):
+            continue
+        for variable in variables:
+            if variable.startswith(b"WINEPREFIX=") and \
+                    os.path.realpath(os.fsdecode(variable[len(b"WINEPREFIX="):])) == prefix:
+                found[int(entry)] = executable
+    return found
+
+
+def alive(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def power_cut(prefix):
+    """Stops the prefix's server and then every Wine process of the prefix (again until no new
+    one turns up), then kills them all and waits until they are gone."""
+    stopped = {}
+    while True:
+        found = wine_processes(prefix)
+        new = sorted((pid for pid in found if pid not in stopped),
+                     key=lambda pid: not found[pid].startswith("wineserver"))
+        if not new:
+            break
+        for pid in new:
+            try:
+                os.kill(pid, signal.SIGSTOP)
+            except ProcessLookupError:
+                continue
+            stopped[pid] = found[pid]
+    if not any(name.startswith("wineserver") for name in stopped.values()):
+        fail("no wineserver of this prefix was found to cut off")
+    for pid in stopped:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    deadline = time.monotonic() + 30
+    while any(alive(pid) for pid in stopped):
+        if time.monotonic() > deadline:
+            fail("processes of the prefix outlived SIGKILL: %s" % sorted(pid for pid in stopped if alive(pid)))
+        time.sleep(0.01)
+
+
+class Story:
+    def __init__(self, wine, program, prefix):
+        self.command = [wine, program]
+        self.prefix = prefix
+        self.area = os.path.join(prefix, "drive_c", AREA)
+
+    def run(self, *arguments):
+        """Runs STORY with `arguments` to its end: (status, output lines)."""
+        done = subprocess.run(self.command + list(arguments), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, timeout=LONGEST_STEP, check=False)
+        return done.returncode, done.stdout.decode("latin-1").splitlines()
+
+    def start(self, *arguments):
+        """Starts STORY with `arguments` and returns it once it has said its first line."""
+        process = subprocess.Popen(self.command + list(arguments), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT)
+        return process, process.stdout.readline().decode("latin-1").strip()
+
+    def lay_out(self, *snapshot):
+        """Lays the story out and waits until the prefix's server has ended, having saved it."""
+        status, output = self.run("layout", *snapshot)
+        if status != 0:
+            fail("the layout failed:\n" + "\n".join(output))
+        subprocess.run(["wineserver", "-w"], stdin=subprocess.DEVNULL, timeout=LONGEST_STEP, check=False)
+
+    def start_run(self):
+        """Starts the uninstall; returns the process once Dellwyn.exe runs."""
+        process, line = self.start("run")
+        if line != "started":
+            process.kill()
+            fail("Dellwyn.exe did not start: " + line)
+        return process
+
+    def whole_run(self):
+        """Runs the uninstall to its end: (exit code, seconds from Dellwyn's start to its end)."""
+        process = self.start_run()
+        started = time.monotonic()
+        lines = []
+        for line in process.stdout:
+            lines.append(line.decode("latin-1").rstrip())
+            if lines[-1].startswith("exit code: "):
+                break
+        seconds = time.monotonic() - started
+        process.communicate(timeout=LONGEST_STEP)
+        return exit_code_in(lines), seconds
+
+    def differences_from(self, snapshot):
+        status, differences = self.run("compare", snapshot)
+        if status != 0 and not differences:
+            fail("the comparison with %s failed" % snapshot)
+        return differences
+
+    def log_there(self):
+        return os.path.exists(os.path.join(self.area, "Demo Writer", "INSTALL.LOG"))
+
+    def last_action(self):
+        try:
+            with open(os.path.join(self.area, "Uninstall Actions.txt"), encoding="latin-1") as actions:
+                lines = actions.read().splitlines()
+        except OSError:
+            return "(no action log)"
+        return lines[-1][21:] if lines else "(an empty action log)"
+
+
+def flush_saves_the_registry(story, prefix):
+    """Sets a value, flushes its key with RegFlushKey, cuts the power and looks whether the
+    value reached the prefix's user.reg."""
+    token = "flushed-%d-%d" % (os.getpid(), time.monotonic_ns())
+    process, line = story.start("flush-probe", "Software\\Dellwyn Tests\\Flush Probe", "Flushed", token)
+    if line != "flushed":
+        process.kill()
+        fail("the flush probe failed: " + line)
+    power_cut(prefix)
+    process.communicate()
+    with open(os.path.join(prefix, "user.reg"), "rb") as registry:
+        return token.encode() in registry.read()
+
+
+def pair_failures(story, what, end, whole_exit_code, exit_code, flush_saves):
+    """Once the pair's second run has ended: prints how the pair ended and gives what is wrong
+    with it, one text each."""
+    failures = []
+    differences = story.differences_from(WHOLE_RUN)
+    print("%s; %d differences from the whole run" % (what, len(differences)), flush=True)
+    log_gone_at_the_cut = end != CUT_WITH_THE_LOG
+    if log_gone_at_the_cut and not flush_saves and any(in_the_registry(d) for d in differences):
+        # The registry as the server last saved it, before the run, is what this Wine keeps.
+        from_laid_out = [d for d in story.differences_from(LAID_OUT) if in_the_registry(d)]
+        if not from_laid_out:
+            print("  the registry is as laid out: Wine's server had not saved the run's changes", flush=True)
+            differences = [d for d in differences if not in_the_registry(d)]
+    if differences:
+        failures.append("%s: differences from the whole run:\n  %s" % (what, "\n  ".join(differences)))
+    if end != CUT_AFTER_THE_LOG and exit_code != whole_exit_code:
+        failures.append("%s: exit code %d, the whole run's %d" % (what, exit_code, whole_exit_code))
+    return failures
+
+
+def main():
+    if len(sys.argv) != 3:
+        fail("usage: power_cut_test.py WINE STORY")
+    if not os.environ.get("SEALED_PREFIX") or not os.environ.get("WINEPREFIX"):
+        fail("uninstalls remove directory trees: run this through tests/support/with-sealed-prefix")
+    prefix = os.path.realpath(os.environ["WINEPREFIX"])
+    story = Story(sys.argv[1], sys.argv[2], prefix)
+    os.makedirs(os.path.join(prefix, "drive_c", RECORDS), exist_ok=True)
+
+    flush_saves = flush_saves_the_registry(story, prefix)
+    print("RegFlushKey under this Wine: %s" % ("saves the registry" if flush_saves else
+                                               "saves nothing (the flushed value was lost at the cut)"), flush=True)
+
+    # The yardstick: one whole run, and what it leaves. The first run in the prefix is slower
+    # (Wine loads everything afresh): a second one is the yardstick, and the two must leave the
+    # same, or no comparison below would mean anything.
+    story.lay_out(LAID_OUT)
+    warm_up_exit_code, _ = story.whole_run()
+    status, output = story.run("snapshot", WHOLE_RUN)
+    if status != 0:
+        fail("no snapshot of the whole run:\n" + "\n".join(output))
+    story.lay_out()
+    whole_exit_code, whole_seconds = story.whole_run()
+    if story.log_there():
+        fail("the whole run left its log: it cannot be the yardstick")
+    differences = story.differences_from(WHOLE_RUN)
+    if differences or whole_exit_code != warm_up_exit_code:
+        fail("two whole runs of the same story ended differently (exit codes %d and %d):\n  %s"
+             % (warm_up_exit_code, whole_exit_code, "\n  ".join(differences)))
+    seed = int(os.environ.get("DELLWYN_POWER_CUT_SEED", DEFAULT_SEED))
+    print("whole run: %.0f ms, exit code %d; seed %d (DELLWYN_POWER_CUT_SEED=%d draws these delays again)"
+          % (whole_seconds * 1000, whole_exit_code, seed, seed), flush=True)
+
+    delays = random.Random(seed)
+    failures = []
+    ends = {CUT_WITH_THE_LOG: 0, CUT_AFTER_THE_LOG: 0, ENDED_BY_ITSELF: 0}
+    for pair in range(1, PAIRS + 1):
+        story.lay_out()
+        delay = delays.uniform(0, whole_seconds)
+        first = story.start_run()
+        try:
+            first.wait(timeout=delay)
+        except subprocess.TimeoutExpired:
+            pass
+        ended_by_itself = first.poll() is not None
+        power_cut(prefix)
+        first_output = first.communicate()[0].decode("latin-1").splitlines()
+        if ended_by_itself:
+            end = ENDED_BY_ITSELF
+        else:
+            end = CUT_WITH_THE_LOG if story.log_there() else CUT_AFTER_THE_LOG
+        ends[end] += 1
+        what = 'pair %d, power cut at %.0f ms: %s, after "%s"' % (pair, delay * 1000, end, story.last_action())
+
+        status, output = story.run("run")
+        if status != 0:
+            fail(what + ": the run again did not end:\n" + "\n".join(output))
+        again_exit_code = exit_code_in(output)
+        what += "; run again: exit code %d" % again_exit_code
+        # The exit code a script sees is the one of the run that finished the work.
+        exit_code = exit_code_in(first_output) if ended_by_itself else again_exit_code
+        failures += pair_failures(story, what, end, whole_exit_code, exit_code, flush_saves)
+
+    print(", ".join("%d %s" % (count, end) for end, count in ends.items()))
+    for failure in failures:
+        print("FAILED: " + failure)
+    if not failures:
+        print("every pair ended as the whole run ended")
+    sys.stdout.flush()
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
