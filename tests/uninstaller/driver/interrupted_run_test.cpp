@@ -353,31 +353,31 @@ TEST_F(TakingUpTest, ARecordCutShortOrUnreadableCountsOnlyItsWholeLines) {
     std::string tail;  // what follows the record's first two lines
     bool ignored;
   };
-  const std::string release = "release files 5 2 1 1 0 0\n";
+  const std::string release = "release 2 1 1 0 0 C:\\APP\\ONE TWO.DLL\n";
   const Case cases[] = {
       {"a line cut short by the stop is not read", release.substr(0, 12), false},
       {"a whole line is", release, false},
       {"a line of an unknown kind makes the record unreadable", "remove everything\n", true},
-      {"so does a number that does not read", "release files x 2 1 1 0 0\n", true},
+      {"so does a number that does not read", "release x 1 1 0 0 C:\\APP\\ONE TWO.DLL\n", true},
   };
   for (const Case& c : cases) {
     Installation machine(false);
     const std::string log = machine.files.Content(kLogPath);
     const FileDigest digest = DigestOf(log);
-    const RunIdentity identity = IdentityOf(machine.log, digest, machine.choices);
+    const RunIdentity identity = IdentityOf(digest, machine.choices);
     // A record as a stopped run of this very log and these choices leaves it.
     RunProgress writer(machine.files, ProgressRecordPath(kLogPath));
     std::string unused;
     writer.Open(identity, digest, unused);
-    writer.RecordProgramRan(0);
+    writer.RecordProgramRan(kCleanUp);
     machine.files.AppendToFile(ProgressRecordPath(kLogPath), c.tail);
 
     RunProgress reader(machine.files, ProgressRecordPath(kLogPath));
     std::string why;
     const EarlierRun found = reader.Open(identity, digest, why);
     EXPECT_EQ(found, c.ignored ? EarlierRun::kIgnored : EarlierRun::kTakenUp) << c.name;
-    EXPECT_EQ(reader.ProgramRan(0), !c.ignored) << c.name;
-    EXPECT_EQ(reader.ReleaseOf(SharedList::kFiles, 5) != nullptr, c.tail == release) << c.name;
+    EXPECT_EQ(reader.ProgramRan("c:\\app\\cleanup.exe"), !c.ignored) << c.name;
+    EXPECT_EQ(reader.ReleaseOf("C:\\APP\\one two.dll") != nullptr, c.tail == release) << c.name;
   }
 }
 

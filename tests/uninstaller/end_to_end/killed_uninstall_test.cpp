@@ -46,12 +46,41 @@ struct FirstRun {
   std::string lastAction;  // the last line it wrote to the action log
 };
 
-FirstRun RunAndKill(const InterruptedUninstallStory& story, DWORD delay) {
+// The action lines of an action log ("PHASE | ACTION | OBJECT | OUTCOME"), without the run's
+// own notes.
+std::vector<std::string> ActionsOf(const std::vector<std::string>& lines) {
+  std::vector<std::string> actions;
+  for (const std::string& line : lines) {
+    if (line.find(" | ") != std::string::npos) actions.push_back(line);
+  }
+  return actions;
+}
+
+// When the kill comes: after a delay, or as soon as the action log holds that many actions
+// (the run goes on while the test looks, so it may be a few actions later).
+struct KillPoint {
+  DWORD delay = 0;
+  std::size_t actions = 0;  // 0: by the delay
+};
+
+// Waits until the run has written `actions` actions to the action log, or has ended.
+void WaitForActions(DellwynProcess& dellwyn, const InterruptedUninstallStory& story, std::size_t actions) {
+  const DWORD started = GetTickCount();
+  while (!dellwyn.WaitForExit(1) && GetTickCount() - started < kLongestRunMilliseconds) {
+    if (ActionsOf(ActionLogLines(story.actionLog())).size() >= actions) return;
+  }
+}
+
+FirstRun RunAndKill(const InterruptedUninstallStory& story, const KillPoint& point) {
   FirstRun run;
   {
     DellwynProcess dellwyn(story.Arguments());
     EXPECT_TRUE(dellwyn.started());
-    dellwyn.WaitForExit(delay);
+    if (point.actions == 0) {
+      dellwyn.WaitForExit(point.delay);
+    } else {
+      WaitForActions(dellwyn, story, point.actions);
+    }
     if (!dellwyn.Kill()) {
       run.end = FirstRun::End::kEndedByItself;
       run.exitCode = static_cast<int>(dellwyn.exitCode());
@@ -76,6 +105,20 @@ std::string Described(const FirstRun& run) {
       return "the first run had ended by itself (exit code " + std::to_string(run.exitCode) + ")";
   }
   return "";
+}
+
+// The lines of the action log that name one of the words.
+std::vector<std::string> ActionsAbout(const InterruptedUninstallStory& story, const std::vector<std::string>& words) {
+  std::vector<std::string> found;
+  for (const std::string& line : ActionLogLines(story.actionLog())) {
+    for (const std::string& word : words) {
+      if (line.find(word) != std::string::npos) {
+        found.push_back(line);
+        break;
+      }
+    }
+  }
+  return found;
 }
 
 std::string OneALine(const std::vector<std::string>& lines) {
@@ -116,25 +159,46 @@ TEST(KilledUninstall, RunAgainWithTheSameCommandEndsAsOneWholeRun) {
       << "the whole run did not lower the shared count from 2 to 1";
 
   const unsigned long seed = Seed();
-  std::printf("whole run: %lu ms, exit code %d; seed %lu (DELLWYN_KILL_SEED=%lu draws these delays again)\n",
+  std::printf("whole run: %lu ms, exit code %d; seed %lu (DELLWYN_KILL_SEED=%lu draws these kills again)\n",
               static_cast<unsigned long>(wholeRunMilliseconds), whole.exitCode, seed, seed);
   std::mt19937 random(seed);
+  // Kills at random moments, which fall mostly where the run spends its time (deleting files),
+  // and then one at a random action of every phase, however short.
+  std::vector<KillPoint> points;
   std::uniform_int_distribution<DWORD> delays(0, wholeRunMilliseconds);
+  for (int pair = 1; pair <= kPairs; ++pair) points.push_back(KillPoint{delays(random), 0});
+  const std::vector<std::string> wholeActions = ActionsOf(ActionLogLines(story.actionLog()));
+  std::map<std::string, std::pair<std::size_t, std::size_t>> phases;  // first and last action, from 1
+  for (std::size_t i = 0; i < wholeActions.size(); ++i) {
+    const std::string phase = wholeActions[i].substr(0, wholeActions[i].find(" | "));
+    if (!phases.count(phase)) phases[phase].first = i + 1;
+    phases[phase].second = i + 1;
+  }
+  for (const auto& [phase, actions] : phases) {
+    points.push_back(KillPoint{0, std::uniform_int_distribution<std::size_t>(actions.first, actions.second)(random)});
+  }
+
   std::map<FirstRun::End, int> ends;
-  for (int pair = 1; pair <= kPairs; ++pair) {
+  for (std::size_t pair = 1; pair <= points.size(); ++pair) {
+    const KillPoint& point = points[pair - 1];
     story.LayOut();
-    const DWORD delay = delays(random);
-    const FirstRun first = RunAndKill(story, delay);
+    const FirstRun first = RunAndKill(story, point);
     ++ends[first.end];
     const WatchedRun again = RunWatchingWindows(story.Arguments());
     ASSERT_TRUE(again.ended) << kRunNotEnded;
     const std::vector<std::string> differences = SnapshotDifferences(wholeRunLeft, story.Snapshot());
-    const std::string what = "pair " + std::to_string(pair) + ", kill at " + std::to_string(delay) + " ms: " + Described(first);
+    const std::string when = point.actions == 0
+                                 ? "kill at " + std::to_string(point.delay) + " ms"
+                                 : "kill once action " + std::to_string(point.actions) + " (\"" +
+                                       wholeActions[point.actions - 1].substr(0, 60) + "...\") is logged";
+    const std::string what = "pair " + std::to_string(pair) + ", " + when + ": " + Described(first);
     std::printf("%s; run again: exit code %d, %lu differences from the whole run\n", what.c_str(), again.exitCode,
                 static_cast<unsigned long>(differences.size()));
     std::fflush(stdout);
 
-    EXPECT_TRUE(differences.empty()) << what << "; differences from the whole run:" << OneALine(differences);
+    EXPECT_TRUE(differences.empty()) << what << "; differences from the whole run:" << OneALine(differences)
+                                     << "\nwhat the runs said about the progress record and the shared file:"
+                                     << OneALine(ActionsAbout(story, {"progress", "take up", "SHARED.DLL"}));
     // The exit code a script sees is the one of the run that finished the work. Once the log
     // is gone, a second run can only say that it finds no log.
     if (first.end == FirstRun::End::kKilledWithTheLog) {

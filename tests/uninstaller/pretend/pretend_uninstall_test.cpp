@@ -171,8 +171,8 @@ TEST(PretendTakingUpTest, ThePlanAfterAStoppedRunHoldsOnlyWhatIsLeft) {
   const FileDigest digest = DigestOf(world.files.Content(kLogPath));
   RunProgress stopped(world.files, ProgressRecordPath(kLogPath));
   std::string why;
-  ASSERT_EQ(stopped.Open(IdentityOf(log, digest, settings.choices), digest, why), EarlierRun::kNone);
-  ASSERT_TRUE(stopped.RecordProgramRan(0));
+  ASSERT_EQ(stopped.Open(IdentityOf(digest, settings.choices), digest, why), EarlierRun::kNone);
+  ASSERT_TRUE(stopped.RecordProgramRan("C:\\APP\\CLEANUP.EXE /quiet"));
   world.files.changes.clear();
 
   UninstallMachines machines = world.pretend.Machines();

@@ -43,10 +43,32 @@ TEST(RealIniEntries, AreWrittenBackOrDeletedAndTheFileIsNeverMade) {
   EXPECT_EQ("latest", Entry(file, "RolledBack"));
   EXPECT_EQ("<none>", Entry(file, "Deleted"));
   EXPECT_EQ("installed", Entry(file, "Canary"));
+  // Each change went through a copy that replaced the file: none is left.
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((file + ".~dellwyn").c_str()));
 
   const std::string gone = scratch / "GONE.INI";
   RestoreIniEntry(machine, Item(gone, "Restored", "before", "latest"), false);
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(gone.c_str()));
+}
+
+TEST(RealIniEntries, ACopyLeftByAStoppedRunGivesWayAndTheOtherEntriesStay) {
+  testing::ScratchDirectory scratch;
+  const std::string file = scratch / "APP.INI";
+  WritePrivateProfileStringA("Main", "Restored", "installed", file.c_str());
+  WritePrivateProfileStringA("Main", "Canary", "stays", file.c_str());
+  // What a run stopped half way through its copy leaves beside the file.
+  const std::string leftover = file + ".~dellwyn";
+  const HANDLE cut = CreateFileA(leftover.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, cut);
+  DWORD written = 0;
+  WriteFile(cut, "[Main]\r\nRest", 12, &written, nullptr);
+  CloseHandle(cut);
+
+  Win32IniMachine machine;
+  RestoreIniEntry(machine, Item(file, "Restored", "before", "latest"), false);
+  EXPECT_EQ("before", Entry(file, "Restored"));
+  EXPECT_EQ("stays", Entry(file, "Canary"));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(leftover.c_str()));
 }
 
 }  // namespace

@@ -18,14 +18,6 @@ namespace {
 // was never taken.
 constexpr char kFirstLine[] = "Dellwyn progress record 1";
 
-const char* ListName(SharedList list) { return list == SharedList::kFiles ? "files" : "system"; }
-
-std::optional<SharedList> ListNamed(const std::string& name) {
-  if (name == "files") return SharedList::kFiles;
-  if (name == "system") return SharedList::kSystemFiles;
-  return std::nullopt;
-}
-
 std::optional<UninstallMethod> MethodNamed(const std::string& name) {
   for (const UninstallMethod method : {UninstallMethod::kAutomatic, UninstallMethod::kCustom}) {
     if (name == NameOf(method)) return method;
@@ -63,26 +55,50 @@ std::vector<std::string> Words(const std::string& line) {
 
 std::string IdentityLine(const RunIdentity& identity) {
   return "run " + std::to_string(identity.logSize) + " " + Hex(identity.logChecksum) + " " + NameOf(identity.method) +
-         " " + (identity.rollback ? "1" : "0") + " " + (identity.silent ? "1" : "0") + " " + Hex(identity.selections);
+         " " + (identity.rollback ? "1" : "0") + " " + (identity.silent ? "1" : "0");
 }
 
 std::optional<RunIdentity> ParseIdentity(const std::vector<std::string>& words) {
-  if (words.size() != 7 || words[0] != "run") return std::nullopt;
+  if (words.size() != 6 || words[0] != "run") return std::nullopt;
   const std::optional<std::int64_t> size = Number(words[1]);
   const std::optional<std::int64_t> checksum = Number(words[2], 16);
   const std::optional<UninstallMethod> method = MethodNamed(words[3]);
   const std::optional<bool> rollback = Flag(words[4]);
   const std::optional<bool> silent = Flag(words[5]);
-  const std::optional<std::int64_t> selections = Number(words[6], 16);
-  if (!size || *size < 0 || !checksum || !method || !rollback || !silent || !selections) return std::nullopt;
+  if (!size || *size < 0 || !checksum || !method || !rollback || !silent) return std::nullopt;
   RunIdentity identity;
   identity.logSize = static_cast<std::uint64_t>(*size);
   identity.logChecksum = static_cast<std::uint32_t>(*checksum);
   identity.method = *method;
   identity.rollback = *rollback;
   identity.silent = *silent;
-  identity.selections = static_cast<std::uint32_t>(*selections);
   return identity;
+}
+
+// What follows the first `words` words of a line and the blank after them: a name, which may
+// hold blanks of its own.
+std::string NameAfterWords(const std::string& line, std::size_t words) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < words && at != std::string::npos; ++i) {
+    at = line.find(' ', at);
+    if (at != std::string::npos) ++at;
+  }
+  return at == std::string::npos ? std::string() : line.substr(at);
+}
+
+// A name the record can keep: one that would break its line could make up lines of its own.
+bool OneLine(const std::string& name) { return name.find_first_of("\r\n") == std::string::npos; }
+
+// Which of the choices two runs of one log made differently.
+std::string ChoicesDiffering(const RunIdentity& recorded, const RunIdentity& now) {
+  std::string names;
+  const auto add = [&](bool differs, const char* name) {
+    if (differs) names += (names.empty() ? "" : ", ") + std::string(name);
+  };
+  add(recorded.method != now.method, "the method");
+  add(recorded.rollback != now.rollback, "rollback");
+  add(recorded.silent != now.silent, "silent");
+  return names;
 }
 
 // The complete lines of the record, after the first.
@@ -97,22 +113,13 @@ std::optional<std::vector<std::string>> CompleteLines(const std::string& text) {
   return lines;
 }
 
-template <typename Item>
-void AddSelections(Crc32& crc, const std::vector<Item>& items) {
-  std::string flags;
-  flags.reserve(items.size() + 1);
-  for (const Item& item : items) flags.push_back(item.selected ? '1' : '0');
-  flags.push_back('|');
-  crc.Update(flags.data(), flags.size());
-}
-
 }  // namespace
 
 std::string ProgressRecordPath(const std::string& logPath) { return logPath + ".progress"; }
 
 bool RunIdentity::operator==(const RunIdentity& other) const {
   return logSize == other.logSize && logChecksum == other.logChecksum && method == other.method &&
-         rollback == other.rollback && silent == other.silent && selections == other.selections;
+         rollback == other.rollback && silent == other.silent;
 }
 
 FileDigest DigestOf(const std::string& bytes) {
@@ -121,28 +128,13 @@ FileDigest DigestOf(const std::string& bytes) {
   return FileDigest{bytes.size(), crc.Value()};
 }
 
-RunIdentity IdentityOf(const InstallLog& log, const FileDigest& digest, const RunChoices& choices) {
-  Crc32 crc;
-  AddSelections(crc, log.files);
-  AddSelections(crc, log.systemFiles);
-  AddSelections(crc, log.dirs);
-  AddSelections(crc, log.services);
-  AddSelections(crc, log.iniFiles);
-  AddSelections(crc, log.iniEntries);
-  AddSelections(crc, log.icons);
-  AddSelections(crc, log.executes);
-  AddSelections(crc, log.regTrees);
-  AddSelections(crc, log.regValues);
-  AddSelections(crc, log.regOldValues);
-  const char subsystem = log.subsystemSelected ? '1' : '0';
-  crc.Update(&subsystem, 1);
+RunIdentity IdentityOf(const FileDigest& digest, const RunChoices& choices) {
   RunIdentity identity;
   identity.logSize = digest.size;
   identity.logChecksum = digest.checksum;
   identity.method = choices.method == UninstallMethod::kCustom ? UninstallMethod::kCustom : UninstallMethod::kAutomatic;
   identity.rollback = choices.rollback;
   identity.silent = choices.silent;
-  identity.selections = crc.Value();
   return identity;
 }
 
@@ -167,7 +159,7 @@ EarlierRun RunProgress::Open(const RunIdentity& identity, const FileDigest& log,
   } else if (recordedIdentity_->logSize != identity.logSize || recordedIdentity_->logChecksum != identity.logChecksum) {
     why = "it belongs to the log as it was before it changed";
   } else {
-    why = "it was made with other choices (method, rollback, silent or the records chosen)";
+    why = "it was made with other choices (" + ChoicesDiffering(*recordedIdentity_, identity) + ")";
   }
   replacing_ = true;
   releases_.clear();
@@ -189,26 +181,22 @@ bool RunProgress::Parse(const std::string& text) {
     const std::vector<std::string> words = Words(line);
     if (words.empty()) return false;
     const std::string& kind = words[0];
-    if (kind == "release" && words.size() == 8) {
-      const std::optional<SharedList> list = ListNamed(words[1]);
-      const std::optional<std::int64_t> record = Number(words[2]);
-      const std::optional<std::int64_t> before = Number(words[3]);
-      const std::optional<std::int64_t> left = Number(words[4]);
-      const std::optional<std::int64_t> result = Number(words[5]);
-      const std::optional<bool> yesToAll = Flag(words[6]);
-      const std::optional<bool> noToAll = Flag(words[7]);
-      if (!list || !record || *record < 0 || !before || !left || !result || !yesToAll || !noToAll) return false;
+    if (kind == "release" && words.size() >= 7) {
+      const std::optional<std::int64_t> before = Number(words[1]);
+      const std::optional<std::int64_t> left = Number(words[2]);
+      const std::optional<std::int64_t> result = Number(words[3]);
+      const std::optional<bool> yesToAll = Flag(words[4]);
+      const std::optional<bool> noToAll = Flag(words[5]);
+      if (!before || !left || !result || !yesToAll || !noToAll) return false;
       if (*result != kKeepSharedFile && *result != kRemoveSharedFile) return false;
       RecordedRelease recorded;
       recorded.release.before = static_cast<std::int32_t>(*before);
       recorded.release.left = *left;
       recorded.release.result = static_cast<int>(*result);
       recorded.answers = StandingAnswers{*yesToAll, *noToAll};
-      releases_[{*list, static_cast<std::size_t>(*record)}] = recorded;
-    } else if ((kind == "ran" || kind == "service") && words.size() == 2) {
-      const std::optional<std::int64_t> record = Number(words[1]);
-      if (!record || *record < 0) return false;
-      (kind == "ran" ? programsRun_ : servicesRemoved_).insert(static_cast<std::size_t>(*record));
+      releases_[FoldedCopy(NameAfterWords(line, 6))] = recorded;
+    } else if ((kind == "ran" || kind == "service") && words.size() >= 2) {
+      (kind == "ran" ? programsRun_ : servicesRemoved_).insert(FoldedCopy(NameAfterWords(line, 1)));
     } else if (kind == "manager" && words.size() == 1) {
       managerStarted_ = true;
     } else if (kind == "cut" && words.size() == 3) {
@@ -225,9 +213,15 @@ bool RunProgress::Parse(const std::string& text) {
   return true;
 }
 
-const RecordedRelease* RunProgress::ReleaseOf(SharedList list, std::size_t record) const {
-  const auto found = releases_.find({list, record});
+const RecordedRelease* RunProgress::ReleaseOf(const std::string& path) const {
+  const auto found = releases_.find(FoldedCopy(path));
   return found == releases_.end() ? nullptr : &found->second;
+}
+
+bool RunProgress::ProgramRan(const std::string& program) const { return programsRun_.count(FoldedCopy(program)) != 0; }
+
+bool RunProgress::ServiceRemoved(const std::string& name) const {
+  return servicesRemoved_.count(FoldedCopy(name)) != 0;
 }
 
 bool RunProgress::Write(const std::string& lines) {
@@ -240,18 +234,21 @@ bool RunProgress::Write(const std::string& lines) {
   return written_;
 }
 
-bool RunProgress::RecordRelease(SharedList list, std::size_t record, const RecordedRelease& recorded) {
+bool RunProgress::RecordRelease(const std::string& path, const RecordedRelease& recorded) {
+  if (!OneLine(path)) return false;
+  // The path goes last: it may hold blanks.
   const SharedRelease& release = recorded.release;
-  return Write("release " + std::string(ListName(list)) + " " + std::to_string(record) + " " +
-               std::to_string(release.before) + " " + std::to_string(release.left) + " " +
+  return Write("release " + std::to_string(release.before) + " " + std::to_string(release.left) + " " +
                std::to_string(release.result) + " " + (recorded.answers.yesToAll ? "1" : "0") + " " +
-               (recorded.answers.noToAll ? "1" : "0") + "\n");
+               (recorded.answers.noToAll ? "1" : "0") + " " + path + "\n");
 }
 
-bool RunProgress::RecordProgramRan(std::size_t record) { return Write("ran " + std::to_string(record) + "\n"); }
+bool RunProgress::RecordProgramRan(const std::string& program) {
+  return OneLine(program) && Write("ran " + program + "\n");
+}
 
-bool RunProgress::RecordServiceRemoved(std::size_t record) {
-  return Write("service " + std::to_string(record) + "\n");
+bool RunProgress::RecordServiceRemoved(const std::string& name) {
+  return OneLine(name) && Write("service " + name + "\n");
 }
 
 bool RunProgress::RecordManagerStarted() { return Write("manager\n"); }
@@ -264,7 +261,9 @@ bool RunProgress::RecordCut(const FileDigest& kept) {
 
 bool RunProgress::RecordLogDeletion(const std::vector<std::string>& holdingFolders) {
   std::string lines = "log-goes\n";
-  for (const std::string& folder : holdingFolders) lines += "folder " + folder + "\n";
+  for (const std::string& folder : holdingFolders) {
+    if (OneLine(folder)) lines += "folder " + folder + "\n";
+  }
   return Write(lines);
 }
 

@@ -25,14 +25,17 @@ namespace dellwyn {
 // The record's file: the log's path and ".progress".
 std::string ProgressRecordPath(const std::string& logPath);
 
-// What makes a later run the same run: the log as it was read, byte for byte, and the choices.
+// What makes a later run the same run: the log as it was read, byte for byte, and the choices
+// of the command line and the wizard's method. The records chosen in Custom are not part of
+// it: what the reader makes of a log depends on the machine (a file the stopped run deleted is
+// no longer one to remove), so they cannot be compared, and every step the record keeps is
+// about one file, program or service, named, and holds whatever a later run chooses.
 struct RunIdentity {
   std::uint64_t logSize = 0;
   std::uint32_t logChecksum = 0;  // the log's CRC-32
   UninstallMethod method = UninstallMethod::kNone;
   bool rollback = false;
   bool silent = false;
-  std::uint32_t selections = 0;  // a CRC-32 over the chosen records of every list
 
   bool operator==(const RunIdentity& other) const;
 };
@@ -45,11 +48,8 @@ struct FileDigest {
 };
 FileDigest DigestOf(const std::string& bytes);
 
-// The identity of a run of `log`, whose bytes have `digest`, with `choices`.
-RunIdentity IdentityOf(const InstallLog& log, const FileDigest& digest, const RunChoices& choices);
-
-// The lists whose shared counts a run releases.
-enum class SharedList { kFiles, kSystemFiles };
+// The identity of a run of a log whose bytes have `digest`, with `choices`.
+RunIdentity IdentityOf(const FileDigest& digest, const RunChoices& choices);
 
 // One shared count the interrupted run lowered, or was about to, and the standing answers
 // after its question.
@@ -78,18 +78,21 @@ class RunProgress {
   const std::string& Path() const { return path_; }
   bool TakenUp() const { return takenUp_; }
 
-  // What the interrupted run did.
-  const RecordedRelease* ReleaseOf(SharedList list, std::size_t record) const;
-  bool ProgramRan(std::size_t record) const { return programsRun_.count(record) != 0; }
-  bool ServiceRemoved(std::size_t record) const { return servicesRemoved_.count(record) != 0; }
+  // What the interrupted run did: files by their paths, programs by their text as the log
+  // gives it, services by their names (letters compared without regard to case). Never by
+  // the records' places in the log's lists, which a run changes: the reader leaves out a
+  // file that is gone.
+  const RecordedRelease* ReleaseOf(const std::string& path) const;
+  bool ProgramRan(const std::string& program) const;
+  bool ServiceRemoved(const std::string& name) const;
   bool ManagerStarted() const { return managerStarted_; }
   bool PhaseDone(const std::string& phase) const { return phasesDone_.count(phase) != 0; }
 
   // Each is written through to the disk before the call returns; false when the record could
   // not be written (the run goes on: only a later take-up would miss the step).
-  bool RecordRelease(SharedList list, std::size_t record, const RecordedRelease& release);
-  bool RecordProgramRan(std::size_t record);
-  bool RecordServiceRemoved(std::size_t record);
+  bool RecordRelease(const std::string& path, const RecordedRelease& release);
+  bool RecordProgramRan(const std::string& program);
+  bool RecordServiceRemoved(const std::string& name);
   bool RecordManagerStarted();
   // The phase ran to its end (and what it changed in the registry is on disk).
   bool RecordPhaseDone(const std::string& phase);
@@ -113,9 +116,10 @@ class RunProgress {
   bool takenUp_ = false;
   // From the record read.
   std::optional<RunIdentity> recordedIdentity_;
-  std::map<std::pair<SharedList, std::size_t>, RecordedRelease> releases_;
-  std::set<std::size_t> programsRun_;
-  std::set<std::size_t> servicesRemoved_;
+  // By the folded name.
+  std::map<std::string, RecordedRelease> releases_;
+  std::set<std::string> programsRun_;
+  std::set<std::string> servicesRemoved_;
   bool managerStarted_ = false;
   std::set<std::string> phasesDone_;
   std::optional<FileDigest> cut_;

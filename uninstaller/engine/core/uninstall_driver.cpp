@@ -79,7 +79,7 @@ EarlierRun TakeUpEarlierRun(UninstallPass& pass) {
   if (!digest) return EarlierRun::kNone;
   std::string why;
   const EarlierRun earlier =
-      pass.progress.Open(IdentityOf(pass.log, *digest, pass.settings.choices), *digest, why);
+      pass.progress.Open(IdentityOf(*digest, pass.settings.choices), *digest, why);
   if (earlier == EarlierRun::kNone) return earlier;
   journal.BeginPhase("take up an interrupted run");
   const std::string& record = pass.progress.Path();

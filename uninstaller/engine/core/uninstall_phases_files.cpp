@@ -26,17 +26,16 @@ bool KeptByAnswer(const UninstallPass& pass, const FileItem& file, int answer) {
 // The shared count is lowered only for files counted by an installation being undone, and
 // only once for a record: the release is recorded before the count changes, and a run that
 // takes up an interrupted one finishes the releases it recorded instead of making them again.
-int ReleaseIfCounted(UninstallPass& pass, SharedFileCounts& counts, SharedList list, std::size_t record,
-                     const FileItem& file) {
+int ReleaseIfCounted(UninstallPass& pass, SharedFileCounts& counts, const FileItem& file) {
   if (file.countedInstall < pass.threshold) return kNotShared;
-  if (const RecordedRelease* recorded = pass.progress.ReleaseOf(list, record)) {
+  if (const RecordedRelease* recorded = pass.progress.ReleaseOf(file.path)) {
     counts.Finish(file.path, recorded->release);
     pass.answers = recorded->answers;
     return recorded->release.result;
   }
   const SharedRelease release = counts.Decide(file.path, file.sharedCount);
   if (release.result == kNotShared) return kNotShared;
-  pass.progress.RecordRelease(list, record, RecordedRelease{release, pass.answers});
+  pass.progress.RecordRelease(file.path, RecordedRelease{release, pass.answers});
   counts.Apply(file.path, release);
   return release.result;
 }
@@ -172,7 +171,7 @@ PhaseEnd ReleaseSharedFiles(UninstallPass& pass) {
     // A rollback takes in every file of the latest installation, with or without a backup.
     const bool chosen = (pass.automatic && (file.removeOnly || pass.rollback)) || file.selected;
     if (!chosen || file.lastInstall < pass.threshold) return;
-    const int answer = ReleaseIfCounted(pass, counts, SharedList::kFiles, i, file);
+    const int answer = ReleaseIfCounted(pass, counts, file);
     if (answer == kKeepSharedFile) {
       pass.fileKept[i] = KeptByAnswer(pass, file, answer);
       if (pass.fileKept[i]) pass.Note("keep shared file", file.path, ActionOutcome::kKeptShared);
@@ -192,7 +191,7 @@ PhaseEnd ReleaseSharedSystemFiles(UninstallPass& pass) {
     if (file.lastInstall < pass.threshold) return;
     // A system file goes when chosen; the new shell asks about every shared one.
     if (pass.systemFileSelected[i] || pass.settings.facts.platform.newShell) {
-      const int answer = ReleaseIfCounted(pass, counts, SharedList::kSystemFiles, i, file);
+      const int answer = ReleaseIfCounted(pass, counts, file);
       if (answer == kKeepSharedFile) {
         pass.systemFileKept[i] = KeptByAnswer(pass, file, answer);
         if (pass.systemFileKept[i]) pass.Note("keep shared file", file.path, ActionOutcome::kKeptShared);

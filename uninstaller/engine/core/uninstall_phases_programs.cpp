@@ -20,7 +20,7 @@ PhaseEnd ExecutePrograms(UninstallPass& pass) {
     if (!pass.TakesPart(item.selected, item.lastInstall)) return;
     // A program that ran to its end in an interrupted run is not run again: it may not expect
     // a second call. One cut short by the stop runs again from its start, as after any crash.
-    if (pass.progress.ProgramRan(i)) {
+    if (pass.progress.ProgramRan(item.program)) {
       pass.Note("run program", item.program, ActionOutcome::kAbsent, "the interrupted run ran it already");
       return;
     }
@@ -34,7 +34,7 @@ PhaseEnd ExecutePrograms(UninstallPass& pass) {
       return;
     }
     pass.machines.processes.RunAndWait(call->program, call->arguments);
-    pass.progress.RecordProgramRan(i);
+    pass.progress.RecordProgramRan(item.program);
   });
   return PhaseEnd::kNext;
 }
@@ -45,7 +45,7 @@ PhaseEnd RemoveServices(UninstallPass& pass) {
     const ServiceItem& service = pass.log.services[i];
     if (!pass.TakesPart(service.selected, service.lastInstall)) return;
     // One the interrupted run deleted is gone, but still the installation's own.
-    if (pass.progress.ServiceRemoved(i)) {
+    if (pass.progress.ServiceRemoved(service.name)) {
       pass.ownServices.push_back(service.name);
       return;
     }
@@ -53,7 +53,7 @@ PhaseEnd RemoveServices(UninstallPass& pass) {
     // A service left in place (or not there) was asked nothing, so there is nothing to wait for.
     if (!RemoveService(pass.machines.services, service.name, programs)) return;
     pass.ownServices.push_back(service.name);
-    pass.progress.RecordServiceRemoved(i);
+    pass.progress.RecordServiceRemoved(service.name);
     pass.machines.host.PumpMessages(kServiceStopWait);
   });
   return PhaseEnd::kNext;

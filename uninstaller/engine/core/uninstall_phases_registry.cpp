@@ -47,8 +47,8 @@ PhaseEnd RemoveCreatedValues(UninstallPass& pass) {
       });
   // A value's key goes when the value leaves it empty. A tree removed later may empty it too,
   // which the whole run leaves alone: a run that takes up this one must not run this phase
-  // again over what the later phases left.
-  if (finished && !pass.log.regValues.empty()) pass.RecordPhaseDone();
+  // again over what the later phases left. (Not in Custom: a later run may choose more values.)
+  if (finished && pass.automatic && !pass.log.regValues.empty()) pass.RecordPhaseDone();
   return PhaseEnd::kNext;
 }
 
