@@ -2,20 +2,25 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "owned_handle_win32.h"
 #include "path_helpers_win32.h"
 
 namespace dellwyn {
 namespace {
 
-using ReplaceFileFunction = BOOL(WINAPI*)(LPCSTR, LPCSTR, LPCSTR, DWORD, LPVOID, LPVOID);
-
-// The one-step replacement of a file by another, keeping the replaced file's attributes and
-// permissions; none on systems without it (the 9x family).
-ReplaceFileFunction ReplaceFileIfAny() {
-  static const auto function = reinterpret_cast<ReplaceFileFunction>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "ReplaceFileA")));
-  return function;
+// The copy gets the file's access list before it takes the file's place. True too where files
+// have no access lists (the 9x family).
+bool SameAccessList(const std::string& file, const std::string& copy) {
+  DWORD needed = 0;
+  if (!GetFileSecurityA(file.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed)) {
+    if (GetLastError() == ERROR_CALL_NOT_IMPLEMENTED) return true;
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
+  }
+  std::vector<char> descriptor(needed);
+  return GetFileSecurityA(file.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed, &needed) &&
+         SetFileSecurityA(copy.c_str(), DACL_SECURITY_INFORMATION, descriptor.data());
 }
 
 // The system keeps the sections of some INI files (WIN.INI, SYSTEM.INI ...) in the registry:
@@ -51,21 +56,22 @@ bool Win32IniMachine::WriteIniEntry(const std::string& file, const std::string& 
                                     const std::optional<std::string>& value) {
   // The system rewrites an INI file in place, emptying it first: a run stopped in between would
   // leave it empty or cut short, the entries of other programs lost. So the change is made in
-  // a copy beside the file, which goes to the disk and then replaces the file in one step.
-  // Where the system keeps the file in the registry, or cannot replace a file in one step, or
-  // no copy can be made, the entry is written as the system writes it (which fails for a
-  // read-only file, as it should).
-  const ReplaceFileFunction replace = ReplaceFileIfAny();
+  // a copy beside the file, which goes to the disk, gets the file's access list and then
+  // replaces the file in one step.
+  // The replacement is a rename over the file, which the file system makes in one step (the
+  // system's ReplaceFile is not: it moves the file aside first). Where the system keeps the
+  // file in the registry, or no copy can be made or put in place, the entry is written as the
+  // system writes it (which fails for a read-only file, as it should).
   const DWORD attributes = GetFileAttributesA(file.c_str());
-  if (!replace || MappedToRegistry(file) || attributes == INVALID_FILE_ATTRIBUTES ||
+  if (MappedToRegistry(file) || attributes == INVALID_FILE_ATTRIBUTES ||
       (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
     return WriteEntry(file, section, key, value);
   }
   const std::string copy = file + ".~dellwyn";
   DeleteFileA(copy.c_str());  // left by a run that stopped before its replacement
   if (!CopyFileA(file.c_str(), copy.c_str(), TRUE)) return WriteEntry(file, section, key, value);
-  if (WriteEntry(copy, section, key, value) && WrittenToDisk(copy) &&
-      replace(file.c_str(), copy.c_str(), nullptr, REPLACEFILE_WRITE_THROUGH, nullptr, nullptr)) {
+  if (WriteEntry(copy, section, key, value) && WrittenToDisk(copy) && SameAccessList(file, copy) &&
+      MoveFileExA(copy.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
   DeleteFileA(copy.c_str());

@@ -18,6 +18,17 @@ std::string Entry(const std::string& file, const std::string& key) {
   return buffer;
 }
 
+// The file's access list, as the system gives it.
+std::string AccessList(const std::string& file) {
+  DWORD needed = 0;
+  GetFileSecurityA(file.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+  std::string descriptor(needed, '\0');
+  if (needed == 0 || !GetFileSecurityA(file.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed, &needed)) {
+    return "(none)";
+  }
+  return descriptor;
+}
+
 IniEntryItem Item(const std::string& file, const std::string& key, const std::string& original,
                   const std::string& latestOld) {
   IniEntryItem item;
@@ -35,6 +46,7 @@ TEST(RealIniEntries, AreWrittenBackOrDeletedAndTheFileIsNeverMade) {
   for (const char* key : {"Restored", "RolledBack", "Deleted", "Canary"}) {
     WritePrivateProfileStringA("Main", key, "installed", file.c_str());
   }
+  const std::string accessList = AccessList(file);
   Win32IniMachine machine;
   RestoreIniEntry(machine, Item(file, "Restored", "before", "latest"), false);
   RestoreIniEntry(machine, Item(file, "RolledBack", "before", "latest"), true);
@@ -43,8 +55,10 @@ TEST(RealIniEntries, AreWrittenBackOrDeletedAndTheFileIsNeverMade) {
   EXPECT_EQ("latest", Entry(file, "RolledBack"));
   EXPECT_EQ("<none>", Entry(file, "Deleted"));
   EXPECT_EQ("installed", Entry(file, "Canary"));
-  // Each change went through a copy that replaced the file: none is left.
+  // Each change went through a copy that replaced the file: none is left, and the file keeps
+  // its access list.
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((file + ".~dellwyn").c_str()));
+  EXPECT_EQ(accessList, AccessList(file));
 
   const std::string gone = scratch / "GONE.INI";
   RestoreIniEntry(machine, Item(gone, "Restored", "before", "latest"), false);
