@@ -32,8 +32,9 @@ const std::string kSecondSection = kSecondHeader + "\r\nTitle: Demo Update\r\n";
 
 RegistryValue Text(const std::string& text) { return {kValueString, text + '\0'}; }
 
-// How a run stops: the process ends, or the machine goes down with it.
-enum class Stop { kProcessKilled, kPowerCut };
+// How a run stops: the process ends, or the machine goes down with it and the registry loses
+// what was not on disk; on some systems (Wine) even what the run flushed.
+enum class Stop { kProcessKilled, kPowerCut, kPowerCutLosingFlushes };
 
 struct RunStopped {};
 
@@ -90,6 +91,7 @@ class Installation : public MadeUpMachines {
     StoppingJournal journal(stopAfter);
     // A new process, as the program is started again.
     host.pageUp = false;
+    registry.flushSaves = stop != Stop::kPowerCutLosingFlushes;
     Result result;
     // The program reads the log first: once the log is gone, all it can do is finish after it.
     if (!files.HasFile(kLogPath)) {
@@ -103,7 +105,7 @@ class Installation : public MadeUpMachines {
       result.outcome = journaling.WithFailures(RunUninstall(log, kLogPath, journaling.Machines(), Settings()));
     } catch (const RunStopped&) {
       result.stopped = true;
-      if (stop == Stop::kPowerCut) registry.LoseWhatIsNotOnDisk();
+      if (stop != Stop::kProcessKilled) registry.LoseWhatIsNotOnDisk();
     }
     result.lines = journal.lines;
     return result;
@@ -218,6 +220,15 @@ std::set<std::size_t> StopPoints(const std::vector<std::string>& lines) {
   return points;
 }
 
+// The step after which a whole run's journal line containing `text` was written.
+std::size_t StepOf(const std::vector<std::string>& lines, const std::string& text) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find(text) != std::string::npos) return i + 1;
+  }
+  ADD_FAILURE() << "no step " << text;
+  return lines.size();
+}
+
 std::vector<std::string> Differences(const std::vector<std::string>& whole, const std::vector<std::string>& again) {
   std::vector<std::string> differences;
   const std::set<std::string> a(whole.begin(), whole.end());
@@ -258,10 +269,15 @@ TEST_P(InterruptedRunTest, RunAgainAfterAStopAtAnyStepEndsAsOneWholeRun) {
   EXPECT_FALSE(whole.files.HasFile(ProgressRecordPath(kLogPath)));
 
   const std::set<std::size_t> points = StopPoints(wholeRun.lines);
-  for (const Stop stop : {Stop::kProcessKilled, Stop::kPowerCut}) {
+  // Where flushes save nothing, what the run changed in the registry before the log went is
+  // lost to a power cut after it, with nothing left to redo it from: only the stops before.
+  const std::size_t logGoes = StepOf(wholeRun.lines, GetParam().rollback ? "cut the log back |" : "remove the log |");
+  const char* const names[] = {"process killed", "power cut", "power cut losing flushes"};
+  for (const Stop stop : {Stop::kProcessKilled, Stop::kPowerCut, Stop::kPowerCutLosingFlushes}) {
     for (const std::size_t point : points) {
-      const std::string where = std::string(stop == Stop::kPowerCut ? "power cut" : "process killed") +
-                                " after step " + std::to_string(point) + ": " + wholeRun.lines[point - 1];
+      if (stop == Stop::kPowerCutLosingFlushes && point >= logGoes) continue;
+      const std::string where = std::string(names[static_cast<int>(stop)]) + " after step " +
+                                std::to_string(point) + ": " + wholeRun.lines[point - 1];
       Installation machine(GetParam().rollback);
       const Installation::Result first = machine.Run(point, stop);
       ASSERT_TRUE(first.stopped) << where;
@@ -289,15 +305,6 @@ TEST_P(InterruptedRunTest, RunAgainAfterAStopAtAnyStepEndsAsOneWholeRun) {
   }
 }
 
-// The step after which a whole run's journal line containing `text` was written.
-std::size_t StepOf(const std::vector<std::string>& lines, const std::string& text) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].find(text) != std::string::npos) return i + 1;
-  }
-  ADD_FAILURE() << "no step " << text;
-  return lines.size();
-}
-
 bool HasLine(const std::vector<std::string>& lines, const std::string& text) {
   for (const std::string& line : lines) {
     if (line.find(text) != std::string::npos) return true;
@@ -322,6 +329,25 @@ TEST_F(TakingUpTest, TheSecondRunSaysItTakesUpAndReleasesNoCountTwice) {
   EXPECT_TRUE(HasLine(machine.host.journal, "page " + std::to_string(kTakingUpUninstallText)));
   EXPECT_EQ(machine.registry.Value(kLocalMachine, kSharedDllsKey, kCommon), DwordValue(1));
   EXPECT_FALSE(again.outcome.failed);
+}
+
+TEST_F(TakingUpTest, ACancelledRunKeepsItsRecordAndTheSameCommandReleasesNoCountTwice) {
+  Installation machine(false);
+  // Cancel as the first file goes: the counts are released by then.
+  machine.host.onLine = [&](const std::string& line) {
+    if (line.find("A.EXE") != std::string::npos) machine.cancelRequested = true;
+  };
+  machine.Run();
+  ASSERT_TRUE(machine.files.HasFile(kLogPath));
+  ASSERT_TRUE(machine.files.HasFile(ProgressRecordPath(kLogPath)));
+  ASSERT_EQ(machine.registry.Value(kLocalMachine, kSharedDllsKey, kCommon), DwordValue(1));
+
+  machine.host.onLine = nullptr;
+  machine.cancelRequested = false;
+  machine.Run();
+  EXPECT_EQ(machine.registry.Value(kLocalMachine, kSharedDllsKey, kCommon), DwordValue(1));
+  EXPECT_FALSE(machine.files.HasFile(kLogPath));
+  EXPECT_FALSE(machine.files.HasFile(ProgressRecordPath(kLogPath)));
 }
 
 TEST_F(TakingUpTest, ARecordOfTheLogBeforeItChangedIsIgnoredAndSaidSo) {

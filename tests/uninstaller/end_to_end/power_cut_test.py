@@ -30,7 +30,7 @@ import subprocess
 import sys
 import time
 
-PAIRS = 6
+PAIRS = 4
 DEFAULT_SEED = 20261214
 LONGEST_STEP = 180  # seconds any one Wine command may take
 
@@ -180,6 +180,15 @@ class Story:
     def log_there(self):
         return os.path.exists(os.path.join(self.area, "Demo Writer", "INSTALL.LOG"))
 
+    def actions(self):
+        """The action lines of the action log ("PHASE | ACTION | OBJECT | OUTCOME"), in order."""
+        try:
+            with open(os.path.join(self.area, "Uninstall Actions.txt"), encoding="latin-1") as actions:
+                lines = actions.read().splitlines()
+        except OSError:
+            return []
+        return [line[21:] for line in lines if " | " in line]
+
     def last_action(self):
         try:
             with open(os.path.join(self.area, "Uninstall Actions.txt"), encoding="latin-1") as actions:
@@ -253,20 +262,37 @@ def main():
         fail("two whole runs of the same story ended differently (exit codes %d and %d):\n  %s"
              % (warm_up_exit_code, whole_exit_code, "\n  ".join(differences)))
     seed = int(os.environ.get("DELLWYN_POWER_CUT_SEED", DEFAULT_SEED))
-    print("whole run: %.0f ms, exit code %d; seed %d (DELLWYN_POWER_CUT_SEED=%d draws these delays again)"
+    print("whole run: %.0f ms, exit code %d; seed %d (DELLWYN_POWER_CUT_SEED=%d draws these cuts again)"
           % (whole_seconds * 1000, whole_exit_code, seed, seed), flush=True)
 
-    delays = random.Random(seed)
+    # Cuts at random moments, which fall mostly where the run spends its time (deleting files),
+    # and then one once a random action of every phase is in the action log, however short the
+    # phase (the run goes on while the script looks, so the cut may come a few actions later).
+    draws = random.Random(seed)
+    points = [(draws.uniform(0, whole_seconds), 0) for _ in range(PAIRS)]
+    phases = {}
+    for number, action in enumerate(story.actions(), start=1):
+        phases.setdefault(action.split(" | ")[0], []).append(number)
+    for phase in sorted(phases):
+        points.append((0, draws.choice(phases[phase])))
+
     failures = []
     ends = {CUT_WITH_THE_LOG: 0, CUT_AFTER_THE_LOG: 0, ENDED_BY_ITSELF: 0}
-    for pair in range(1, PAIRS + 1):
+    for pair, (delay, actions) in enumerate(points, start=1):
         story.lay_out()
-        delay = delays.uniform(0, whole_seconds)
         first = story.start_run()
-        try:
-            first.wait(timeout=delay)
-        except subprocess.TimeoutExpired:
-            pass
+        started = time.monotonic()
+        if actions == 0:
+            try:
+                first.wait(timeout=delay)
+            except subprocess.TimeoutExpired:
+                pass
+        else:
+            while first.poll() is None and len(story.actions()) < actions:
+                if time.monotonic() - started > LONGEST_STEP:
+                    break
+                time.sleep(0.001)
+            delay = time.monotonic() - started
         ended_by_itself = first.poll() is not None
         power_cut(prefix)
         first_output = first.communicate()[0].decode("latin-1").splitlines()
@@ -275,7 +301,8 @@ def main():
         else:
             end = CUT_WITH_THE_LOG if story.log_there() else CUT_AFTER_THE_LOG
         ends[end] += 1
-        what = 'pair %d, power cut at %.0f ms: %s, after "%s"' % (pair, delay * 1000, end, story.last_action())
+        when = "at %.0f ms" % (delay * 1000) if actions == 0 else "once action %d is logged" % actions
+        what = 'pair %d, power cut %s: %s, after "%s"' % (pair, when, end, story.last_action())
 
         status, output = story.run("run")
         if status != 0:

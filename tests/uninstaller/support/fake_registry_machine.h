@@ -20,9 +20,11 @@ class FakeRegistryMachine : public RegistryMachine {
  public:
   // How often the changes were written to disk.
   int flushes = 0;
+  // False: a flush saves nothing (as under Wine, whose server saves on its own schedule).
+  bool flushSaves = true;
   void FlushToDisk() override {
     ++flushes;
-    onDisk_ = keys_;
+    if (flushSaves) onDisk_ = keys_;
   }
   // A power cut: what was changed since the last FlushToDisk (or MarkOnDisk) is lost.
   void MarkOnDisk() { onDisk_ = keys_; }

@@ -184,8 +184,6 @@ WorkOutcome RunUninstall(const InstallLog& log, const std::string& logPath, Unin
   constexpr std::size_t kLauncherKeyPhase = std::size(kPhases) - 3;
   static_assert(kPhases[kLauncherKeyPhase].run == RemoveLauncherKey);
   for (std::size_t phase = first; phase < std::size(kPhases); ++phase) {
-    // A phase an interrupted run finished, and recorded as finished, is not run again.
-    if (pass.progress.PhaseDone(kPhases[phase].name)) continue;
     pass.phaseName = kPhases[phase].name;
     machines.journal.BeginPhase(pass.phaseName);
     const PhaseEnd end = kPhases[phase].run(pass);

@@ -20,6 +20,15 @@ std::string StringData(const RegistryValue& value) {
   return end == std::string::npos ? value.data : value.data.substr(0, end);
 }
 
+// Whether a created value that the phase removes is there.
+bool AnyCreatedValueLeft(UninstallPass& pass) {
+  for (const RegValueItem& value : pass.log.regValues) {
+    if (!pass.TakesPart(value.selected, value.lastInstall)) continue;
+    if (pass.machines.registry.ReadValue(value.root, value.key, value.valueName)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 PhaseEnd RestoreChangedValues(UninstallPass& pass) {
@@ -36,6 +45,11 @@ PhaseEnd RestoreChangedValues(UninstallPass& pass) {
 }
 
 PhaseEnd RemoveCreatedValues(UninstallPass& pass) {
+  // A value's key goes when the value leaves it empty. A tree removed later may empty it too,
+  // which a whole run leaves alone: a run that takes up one that finished this phase does not
+  // run it again over what the later phases left, unless a value it removes is there again
+  // (the stop lost the registry's unsaved changes, this phase's and the later ones' alike).
+  if (pass.progress.PhaseDone(pass.phaseName) && !AnyCreatedValueLeft(pass)) return PhaseEnd::kNext;
   // The last created first, so that keys made inside keys of the same installation empty
   // from the inside out.
   const bool finished =
@@ -45,9 +59,7 @@ PhaseEnd RemoveCreatedValues(UninstallPass& pass) {
         pass.ShowCutLine(kRemovingRegistryKeyText, value.key);
         RemoveCreatedRegValue(pass.machines.registry, value, pass.machines.leadBytes, pass.ownServices);
       });
-  // A value's key goes when the value leaves it empty. A tree removed later may empty it too,
-  // which the whole run leaves alone: a run that takes up this one must not run this phase
-  // again over what the later phases left. (Not in Custom: a later run may choose more values.)
+  // (Not in Custom: a later run may choose more values.)
   if (finished && pass.automatic && !pass.log.regValues.empty()) pass.RecordPhaseDone();
   return PhaseEnd::kNext;
 }
