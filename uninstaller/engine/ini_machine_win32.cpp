@@ -54,28 +54,38 @@ bool Win32IniMachine::FileExists(const std::string& path) { return dellwyn::File
 
 bool Win32IniMachine::WriteIniEntry(const std::string& file, const std::string& section, const std::string& key,
                                     const std::optional<std::string>& value) {
+  return WriteIniEntries(file, {IniWrite{section, key, value}}).front();
+}
+
+std::vector<bool> Win32IniMachine::WriteIniEntries(const std::string& file, const std::vector<IniWrite>& writes) {
+  const auto eachAsTheSystemWritesIt = [&] {
+    std::vector<bool> done;
+    for (const IniWrite& write : writes) done.push_back(WriteEntry(file, write.section, write.key, write.value));
+    return done;
+  };
   // The system rewrites an INI file in place, emptying it first: a run stopped in between would
-  // leave it empty or cut short, the entries of other programs lost. So the change is made in
-  // a copy beside the file, which goes to the disk, gets the file's access list and then
-  // replaces the file in one step.
-  // The replacement is a rename over the file, which the file system makes in one step (the
-  // system's ReplaceFile is not: it moves the file aside first). Where the system keeps the
-  // file in the registry, or no copy can be made or put in place, the entry is written as the
-  // system writes it (which fails for a read-only file, as it should).
+  // leave it empty or cut short, the entries of other programs lost. So the entries are
+  // written to a copy beside the file, which goes to the disk, gets the file's access list and
+  // then replaces the file in one step: a rename over it, which the file system makes in one
+  // step (the system's ReplaceFile is not: it moves the file aside first). Where the system
+  // keeps the file in the registry, or no copy can be made or put in place, the entries are
+  // written as the system writes them (which fails for a read-only file, as it should).
   const DWORD attributes = GetFileAttributesA(file.c_str());
   if (MappedToRegistry(file) || attributes == INVALID_FILE_ATTRIBUTES ||
       (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
-    return WriteEntry(file, section, key, value);
+    return eachAsTheSystemWritesIt();
   }
   const std::string copy = file + ".~dellwyn";
   DeleteFileA(copy.c_str());  // left by a run that stopped before its replacement
-  if (!CopyFileA(file.c_str(), copy.c_str(), TRUE)) return WriteEntry(file, section, key, value);
-  if (WriteEntry(copy, section, key, value) && WrittenToDisk(copy) && SameAccessList(file, copy) &&
+  if (!CopyFileA(file.c_str(), copy.c_str(), TRUE)) return eachAsTheSystemWritesIt();
+  bool written = true;
+  for (const IniWrite& write : writes) written = WriteEntry(copy, write.section, write.key, write.value) && written;
+  if (written && WrittenToDisk(copy) && SameAccessList(file, copy) &&
       MoveFileExA(copy.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
+    return std::vector<bool>(writes.size(), true);
   }
   DeleteFileA(copy.c_str());
-  return WriteEntry(file, section, key, value);
+  return eachAsTheSystemWritesIt();
 }
 
 }  // namespace dellwyn

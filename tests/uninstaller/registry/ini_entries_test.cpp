@@ -49,5 +49,39 @@ TEST(RestoreIniEntry, AMissingFileIsNotMadeAgain) {
   EXPECT_TRUE(machine.writes.empty());
 }
 
+// The entries of one file that follow one another reach the machine together, in order; a
+// file that no longer exists gets none.
+TEST(IniRestore, WritesTheEntriesOfOneFileTogether) {
+  struct BatchingMachine : RecordingIniMachine {
+    std::vector<std::string> batches;  // "FILE: KEY KEY ..."
+    std::vector<bool> WriteIniEntries(const std::string& file, const std::vector<IniWrite>& writes) override {
+      std::string batch = file + ":";
+      for (const IniWrite& write : writes) batch += " " + write.key;
+      batches.push_back(batch);
+      return RecordingIniMachine::WriteIniEntries(file, writes);
+    }
+  } machine;
+  machine.existing = {"C:\\A.INI", "C:\\B.INI"};
+  const auto entry = [](const std::string& file, const std::string& key) {
+    IniEntryItem item;
+    item.file = file;
+    item.section = "Main";
+    item.key = key;
+    item.originalValue = "old";
+    return item;
+  };
+  IniRestore restore(machine, false);
+  for (const IniEntryItem& item : {entry("C:\\A.INI", "One"), entry("c:\\a.ini", "Two"), entry("C:\\GONE.INI", "Lost"),
+                                   entry("C:\\B.INI", "Three"), entry("C:\\A.INI", "Four")}) {
+    restore.Add(item);
+  }
+  // The last file's entries wait for the flush.
+  EXPECT_EQ(std::vector<std::string>({"C:\\A.INI: One Two", "C:\\B.INI: Three"}), machine.batches);
+  restore.Flush();
+  EXPECT_EQ(std::vector<std::string>({"C:\\A.INI: One Two", "C:\\B.INI: Three", "C:\\A.INI: Four"}), machine.batches);
+  restore.Flush();
+  EXPECT_EQ(4u, machine.writes.size());
+}
+
 }  // namespace
 }  // namespace dellwyn

@@ -3,10 +3,18 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "install_log.h"
 
 namespace dellwyn {
+
+// One entry of an INI file to write; without a value the entry is deleted.
+struct IniWrite {
+  std::string section;
+  std::string key;
+  std::optional<std::string> value;
+};
 
 // What the INI restore asks of the machine.
 class IniMachine {
@@ -17,6 +25,13 @@ class IniMachine {
   // is deleted.
   virtual bool WriteIniEntry(const std::string& file, const std::string& section, const std::string& key,
                              const std::optional<std::string>& value) = 0;
+  // Writes entries of one file in order and says for each whether it was written. The
+  // system's machine rewrites the file once for them all.
+  virtual std::vector<bool> WriteIniEntries(const std::string& file, const std::vector<IniWrite>& writes) {
+    std::vector<bool> done;
+    for (const IniWrite& write : writes) done.push_back(WriteIniEntry(file, write.section, write.key, write.value));
+    return done;
+  }
 };
 
 // Hands every call to another machine: the base of wrappers that change what some calls do
@@ -30,6 +45,9 @@ class ForwardingIniMachine : public IniMachine {
                      const std::optional<std::string>& value) override {
     return inner_.WriteIniEntry(file, section, key, value);
   }
+  std::vector<bool> WriteIniEntries(const std::string& file, const std::vector<IniWrite>& writes) override {
+    return inner_.WriteIniEntries(file, writes);
+  }
 
  protected:
   IniMachine& inner() { return inner_; }
@@ -42,5 +60,20 @@ class ForwardingIniMachine : public IniMachine {
 // before any installation, or deletes the entry when it had none. An INI file that no longer
 // exists is not made again, and the INI file itself is never deleted here.
 void RestoreIniEntry(IniMachine& machine, const IniEntryItem& entry, bool rollback);
+
+// The same for many entries: those of one file that follow one another are written together.
+// Nothing is written until Flush (or the next entry of another file).
+class IniRestore {
+ public:
+  IniRestore(IniMachine& machine, bool rollback) : machine_(machine), rollback_(rollback) {}
+  void Add(const IniEntryItem& entry);
+  void Flush();
+
+ private:
+  IniMachine& machine_;
+  const bool rollback_;
+  std::string file_;
+  std::vector<IniWrite> writes_;
+};
 
 }  // namespace dellwyn

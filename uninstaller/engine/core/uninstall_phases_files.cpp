@@ -139,13 +139,17 @@ PhaseEnd RemoveIniFiles(UninstallPass& pass) {
 }
 
 PhaseEnd RestoreIniEntries(UninstallPass& pass) {
+  // The entries of one file that follow one another are written together: the file is
+  // rewritten once for them.
+  IniRestore restore(pass.machines.ini, pass.rollback);
   pass.ForEach(pass.log.iniEntries, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
     const IniEntryItem& entry = pass.log.iniEntries[i];
     if (!pass.TakesPart(entry.selected, entry.lastInstall)) return;
     if (!pass.machines.ini.FileExists(entry.file)) return;
     pass.ShowLine(kEditingIniFileText, entry.file);
-    RestoreIniEntry(pass.machines.ini, entry, pass.rollback);
+    restore.Add(entry);
   });
+  restore.Flush();
   return PhaseEnd::kNext;
 }
 

@@ -186,10 +186,20 @@ class JournalingIniMachine : public ForwardingIniMachine {
 
   bool WriteIniEntry(const std::string& file, const std::string& section, const std::string& key,
                      const std::optional<std::string>& value) override {
-    const std::string entry = file + " [" + section + "] " + key;
     const bool done = inner().WriteIniEntry(file, section, key, value);
-    if (!value) return recorder_.Changed(done, "delete INI entry", entry);
-    return recorder_.Changed(done, "write INI entry", entry + "=" + *value);
+    return Journal(done, file, IniWrite{section, key, value});
+  }
+  std::vector<bool> WriteIniEntries(const std::string& file, const std::vector<IniWrite>& writes) override {
+    std::vector<bool> done = inner().WriteIniEntries(file, writes);
+    for (std::size_t i = 0; i < writes.size(); ++i) Journal(done[i], file, writes[i]);
+    return done;
+  }
+
+ private:
+  bool Journal(bool done, const std::string& file, const IniWrite& write) {
+    const std::string entry = file + " [" + write.section + "] " + write.key;
+    if (!write.value) return recorder_.Changed(done, "delete INI entry", entry);
+    return recorder_.Changed(done, "write INI entry", entry + "=" + *write.value);
   }
 
  private:
