@@ -23,11 +23,10 @@ struct Span {
 // ends in a backslash gives an empty last component.
 std::vector<Span> SplitComponents(const std::string& path, std::size_t from, const LeadBytes& leadBytes) {
   std::vector<Span> components;
+  components.reserve(16);
   std::size_t begin = from;
-  for (std::size_t at = from; at < path.size(); at = NextCharacter(path, at, leadBytes)) {
-    if (path[at] != '\\') continue;
+  for (std::size_t at; (at = FindCharacter(path, '\\', leadBytes, begin)) != std::string::npos; begin = at + 1) {
     components.push_back({begin, at});
-    begin = at + 1;
   }
   components.push_back({begin, path.size()});
   return components;
@@ -35,15 +34,54 @@ std::vector<Span> SplitComponents(const std::string& path, std::size_t from, con
 
 // The rules every component keeps, wherever it stands. `wildcardsAllowed` only for the last
 // component of a pattern.
+// The rules of a component's end: "." and ".." name other directories, and a name's closing
+// dot or blank is dropped by the system. `lastSingle`: the component's last character when it
+// is a single byte (none for a double-byte one, which ends in no dot or blank).
+const char* EndFault(const std::string& path, Span span, std::size_t lastSingle) {
+  const std::size_t length = span.end - span.begin;
+  if ((length == 1 || length == 2) && path.compare(span.begin, length, "..", length) == 0) {
+    return "a \".\" or \"..\" component";
+  }
+  if (lastSingle != std::string::npos) {
+    if (path[lastSingle] == '.') return "a component ending in a dot";
+    if (path[lastSingle] == ' ') return "a component ending in a blank";
+  }
+  return nullptr;
+}
+
+// The bytes a component may not hold (or, "*" and "?", only in a pattern's last component),
+// or that need a closer look in a double-byte code page.
+struct SpecialBytes {
+  bool special[256] = {};
+  constexpr SpecialBytes() {
+    for (int byte = 0; byte < 0x20; ++byte) special[byte] = true;
+    for (const char c : {'\x7F', '/', ':', '"', '<', '>', '|', '*', '?'}) special[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr SpecialBytes kSpecial;
+
+// Whether the component holds only plain single-byte characters: most do, and the loop
+// below need not look at them one character at a time.
+bool PlainComponent(const std::string& path, Span span, const LeadBytes& leadBytes) {
+  if (leadBytes.Any()) return false;
+  for (std::size_t at = span.begin; at < span.end; ++at) {
+    if (kSpecial.special[static_cast<unsigned char>(path[at])]) return false;
+  }
+  return true;
+}
+
 const char* ComponentFault(const std::string& path, Span span, bool wildcardsAllowed, const LeadBytes& leadBytes) {
   if (span.begin == span.end) return "an empty component";
-  std::size_t last = span.begin;
-  for (std::size_t at = span.begin; at < span.end; at = NextCharacter(path, at, leadBytes)) {
-    last = at;
-    const std::size_t next = NextCharacter(path, at, leadBytes);
+  if (PlainComponent(path, span, leadBytes)) return EndFault(path, span, span.end - 1);
+  // The last character, when it is a single byte (a double-byte one ends in no dot or blank).
+  std::size_t lastSingle = std::string::npos;
+  for (std::size_t at = span.begin, next; at < span.end; at = next) {
+    next = NextCharacter(path, at, leadBytes);
+    lastSingle = std::string::npos;
     // A lead byte that stands alone at the end has no character to make with the next one.
     if (next == at + 1 && leadBytes(path[at])) return "a broken double-byte character";
     if (next > at + 1) continue;  // a double-byte character: its second byte is no separator
+    lastSingle = at;
     const char c = path[at];
     if (IsControl(c)) return "a control character";
     if (c == '/') return "a \"/\"";
@@ -51,13 +89,7 @@ const char* ComponentFault(const std::string& path, Span span, bool wildcardsAll
     if (c == '"' || c == '<' || c == '>' || c == '|') return "a character no name can hold";
     if ((c == '*' || c == '?') && !wildcardsAllowed) return "a wildcard outside the last component";
   }
-  const std::string text = path.substr(span.begin, span.end - span.begin);
-  if (text == "." || text == "..") return "a \".\" or \"..\" component";
-  if (NextCharacter(path, last, leadBytes) == last + 1) {
-    if (path[last] == '.') return "a component ending in a dot";
-    if (path[last] == ' ') return "a component ending in a blank";
-  }
-  return nullptr;
+  return EndFault(path, span, lastSingle);
 }
 
 }  // namespace

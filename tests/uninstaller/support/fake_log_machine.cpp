@@ -28,7 +28,7 @@ std::unique_ptr<ByteSource> FakeLogMachine::OpenForReading(const std::string& pa
 
 bool FakeLogMachine::FileExists(const std::string& path) {
   // As on Windows, no file is named by a pattern.
-  if (path.find_first_of("*?") != std::string::npos) return false;
+  if (path.find('*') != std::string::npos || path.find('?') != std::string::npos) return false;
   return !everyFileMissing && missingFiles.count(path) == 0;
 }
 

@@ -304,6 +304,15 @@ bool LogReader::InSystemDirectory(const std::string& path) {
 }
 
 LogReader::DirectoryKey& LogReader::KeyOfDirectory(const std::string& directory) {
+  // Files come directory by directory: the one asked for last is asked for again most often.
+  if (lastKey_ && directory == lastDirectory_) return *lastKey_;
+  DirectoryKey& key = FindOrAddDirectoryKey(directory);
+  lastDirectory_ = directory;
+  lastKey_ = &key;  // the map's elements stay where they are as it grows
+  return key;
+}
+
+LogReader::DirectoryKey& LogReader::FindOrAddDirectoryKey(const std::string& directory) {
   const std::string written = FoldedCopy(directory);
   const auto known = directoryKeys_.find(written);
   if (known != directoryKeys_.end()) return known->second;

@@ -21,7 +21,10 @@ bool NothingToCheck(const std::string& stamp, const std::optional<std::string>& 
 
 // A record naming the files of its folder that match ("C:\APP\*.DLL"). A canonical path holds
 // "*" and "?" only in its last component, and neither byte trails a double-byte character.
-bool IsFilePattern(const std::string& path) { return path.find_first_of("*?") != std::string::npos; }
+// (Two searches for one character each: find_first_of looks up the set once per character.)
+bool IsFilePattern(const std::string& path) {
+  return path.find('*') != std::string::npos || path.find('?') != std::string::npos;
+}
 
 }  // namespace
 

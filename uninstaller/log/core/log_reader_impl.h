@@ -158,6 +158,7 @@ class LogReader {
     std::optional<std::optional<std::string>> identity;  // once asked for
   };
   DirectoryKey& KeyOfDirectory(const std::string& directory);
+  DirectoryKey& FindOrAddDirectoryKey(const std::string& directory);
   bool SameDirectory(DirectoryKey& one, DirectoryKey& other);
   const std::optional<std::string>& IdentityOf(DirectoryKey& key);
 
@@ -196,6 +197,8 @@ class LogReader {
   bool removableB_ = false;
   std::vector<DirectoryKey> systemDirectoryKeys_;
   std::unordered_map<std::string, DirectoryKey> directoryKeys_;  // by the directory as written, in capitals
+  std::string lastDirectory_;           // the directory KeyOfDirectory was asked for last
+  DirectoryKey* lastKey_ = nullptr;     // and its key
   LeadBytes leadBytes_;  // the machine's answers, asked once
 
   RecordIndex fileIndex_;
