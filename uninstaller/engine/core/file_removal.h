@@ -51,6 +51,9 @@ class FileRemoval {
   void KeepUntilLast(const std::string& path) { kept_.push_back(KeptFile{path, {}, {}}); }
   // Deletes a kept file as DeleteOrSchedule does; from now on it is a file like any other.
   int DeleteKeptFile(const std::string& path);
+  // Whether a kept file lies in the directory (written without a closing backslash) or below
+  // it, by either spelling of either: such a directory goes only after the file.
+  bool HoldsKeptFile(const std::string& directory);
   // The run takes up one that stopped part way: a backup that is gone while the installed file
   // is there was put back by that run (which deletes each backup it put back).
   void TakeUpStoppedRun() { takingUp_ = true; }
@@ -113,8 +116,6 @@ class FileRemoval {
   void ScheduleIfInUse(const std::string& path, FileErasure erasure);
   void DeleteWithNormalAttributes(const std::string& path);
   void RemoveTree(const std::string& directory, const std::string& pattern, bool withFiles);
-  // Whether a kept file lies in the directory or below it.
-  bool HoldsKeptFile(const std::string& directory);
   bool Named(const std::string& path);
   void RemoveListedFiles(const std::string& directory, const std::vector<DirectoryEntry>& entries, bool withHelpFiles);
   void RemoveNamedLink(const std::string& path);

@@ -18,7 +18,8 @@ std::string HelpFileOfCompanion(const std::string& path) {
 
 }  // namespace
 
-NamedFiles::NamedFiles(const InstallLog& log, const std::string& logPath) : log_(log), logPath_(logPath), recordPath_(ProgressRecordPath(logPath)) {}
+NamedFiles::NamedFiles(const InstallLog& log, const std::string& logPath)
+    : log_(log), logPath_(logPath), recordPath_(ProgressRecordPath(logPath)) {}
 
 void NamedFiles::Add(const std::string& path) {
   // A wildcard record names no file of its own: what it matches is what this set is asked about.

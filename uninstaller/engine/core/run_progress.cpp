@@ -142,9 +142,9 @@ RunProgress::RunProgress(FileMachine& files, std::string recordPath) : files_(fi
 
 EarlierRun RunProgress::Open(const RunIdentity& identity, const FileDigest& log, std::string& why) {
   identity_ = identity;
-  const std::optional<std::string> text = files_.ReadFile(path_);
-  if (!text) return EarlierRun::kNone;
-  if (!Parse(*text)) {
+  const std::optional<bool> read = ReadRecord();
+  if (!read) return EarlierRun::kNone;
+  if (!*read) {
     why = "it is not a progress record this program can read";
   } else if (*recordedIdentity_ == identity) {
     // The record goes on from where it stopped.
@@ -169,6 +169,18 @@ EarlierRun RunProgress::Open(const RunIdentity& identity, const FileDigest& log,
   phasesDone_.clear();
   cut_.reset();
   return EarlierRun::kIgnored;
+}
+
+std::optional<bool> RunProgress::ReadRecord() {
+  const std::optional<std::string> text = files_.ReadFile(path_);
+  if (!text) return std::nullopt;
+  return Parse(*text);
+}
+
+std::optional<std::vector<std::string>> RunProgress::FoldersLeftAfterTheLog() {
+  const std::optional<bool> read = ReadRecord();
+  if (!read || !*read || !logGoes_) return std::nullopt;
+  return holdingFolders_;
 }
 
 bool RunProgress::Parse(const std::string& text) {
@@ -206,7 +218,11 @@ bool RunProgress::Parse(const std::string& text) {
       cut_ = FileDigest{static_cast<std::uint64_t>(*size), static_cast<std::uint32_t>(*checksum)};
     } else if (kind == "phase-done" && words.size() > 1) {
       phasesDone_.insert(line.substr(kind.size() + 1));
-    } else if (kind != "log-goes" && kind != "folder") {
+    } else if (kind == "log-goes" && words.size() == 1) {
+      logGoes_ = true;
+    } else if (kind == "folder" && words.size() > 1) {
+      holdingFolders_.push_back(NameAfterWords(line, 1));
+    } else {
       return false;
     }
   }
@@ -274,18 +290,11 @@ bool RunProgress::Delete() {
 }
 
 bool FinishAfterLogDeleted(FileMachine& files, const std::string& logPath, ActionJournal& journal) {
-  const std::string path = ProgressRecordPath(logPath);
-  const std::optional<std::string> text = files.ReadFile(path);
-  if (!text) return false;
-  const std::optional<std::vector<std::string>> lines = CompleteLines(*text);
-  if (!lines) return false;
-  std::vector<std::string> folders;
-  bool logWent = false;
-  for (const std::string& line : *lines) {
-    if (line == "log-goes") logWent = true;
-    if (logWent && line.compare(0, 7, "folder ") == 0) folders.push_back(line.substr(7));
-  }
-  if (!logWent) return false;
+  RunProgress record(files, ProgressRecordPath(logPath));
+  std::optional<std::vector<std::string>> left = record.FoldersLeftAfterTheLog();
+  if (!left) return false;
+  std::vector<std::string>& folders = *left;
+  const std::string& path = record.Path();
   journal.BeginPhase("take up an interrupted run");
   journal.Action("take up", path, ActionOutcome::kDone,
                  "the interrupted run had deleted the log; what is left is its record and the folders that held the log");

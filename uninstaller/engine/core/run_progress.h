@@ -104,8 +104,14 @@ class RunProgress {
   // Deletes the record (a whole run, or a record ignored); false when it stays.
   bool Delete();
 
+  // The folders that held the log, when the record says the log went (a run stopped after
+  // that); none when there is no such record.
+  std::optional<std::vector<std::string>> FoldersLeftAfterTheLog();
+
  private:
   bool Write(const std::string& line);
+  // Reads the record there is: none when there is none, false when it cannot be read.
+  std::optional<bool> ReadRecord();
   bool Parse(const std::string& text);
 
   FileMachine& files_;
@@ -123,6 +129,8 @@ class RunProgress {
   bool managerStarted_ = false;
   std::set<std::string> phasesDone_;
   std::optional<FileDigest> cut_;
+  bool logGoes_ = false;
+  std::vector<std::string> holdingFolders_;
 };
 
 // After a run that was stopped once the log had gone: when the record beside the missing log

@@ -66,19 +66,6 @@ void RemoveChosenFiles(UninstallPass& pass, const std::vector<FileItem>& files, 
   });
 }
 
-// Whether the directory holds the log, in itself or below: it can go only once the log has.
-// Asked while the log is still there, so that its long form can be found.
-bool HoldsTheLog(UninstallPass& pass, const std::string& directory) {
-  const auto below = [](const std::string& path, const std::string& folder) {
-    return path.size() > folder.size() && EqualsNoCase(path.substr(0, folder.size()), folder);
-  };
-  FileMachine& files = pass.machines.files;
-  const std::string folder = WithoutTrailingBackslash(directory) + "\\";
-  const std::string longLog = files.NormalizePath(pass.logPath, true);
-  return below(pass.logPath, folder) || below(longLog, folder) ||
-         below(longLog, files.NormalizePath(WithoutTrailingBackslash(directory), true) + "\\");
-}
-
 // A directory of the log, removed as the directory phase removes it.
 void RemoveLoggedDirectory(UninstallPass& pass, const DirItem& dir) {
   // A directory the user chose, or one made as a whole tree, goes with its files; the others
@@ -99,7 +86,9 @@ std::vector<const DirItem*> DirectoriesHoldingTheLog(UninstallPass& pass) {
   std::vector<const DirItem*> holding;
   for (const DirItem& dir : pass.log.dirs) {
     const bool logsOwn = dir.madeInstall == kLogDirectoryInstall;
-    if ((logsOwn || pass.TakesPart(dir.selected, dir.madeInstall)) && HoldsTheLog(pass, dir.path)) {
+    // (Asked while the log is still there, so that its long form can be found.)
+    if ((logsOwn || pass.TakesPart(dir.selected, dir.madeInstall)) &&
+        pass.removal.HoldsKeptFile(WithoutTrailingBackslash(dir.path))) {
       holding.push_back(&dir);
     }
   }
@@ -274,13 +263,14 @@ PhaseEnd RollBackLogFile(UninstallPass& pass) {
   // begins: a log changed since it was read is left as it is.
   UninstallHost& host = pass.machines.host;
   const std::string& header = log.latestInstallHeader;
-  const std::optional<std::string> found = host.ReadFileAt(pass.logPath, log.latestInstallOffset, header.size());
-  if (header.empty() || !found || *found != header) return PhaseEnd::kNext;
+  const std::size_t offset = static_cast<std::size_t>(log.latestInstallOffset);
+  const std::optional<std::string> read = host.ReadFileAt(pass.logPath, 0, offset + header.size());
+  const bool headerThere =
+      !header.empty() && read && read->size() == offset + header.size() && read->compare(offset, header.size(), header) == 0;
+  if (!headerThere) return PhaseEnd::kNext;
   // What stays is recorded first: a run that stops after the cut finds a log of the earlier
   // installations only, which it must not roll back as well.
-  const std::optional<std::string> kept = host.ReadFileAt(pass.logPath, 0, static_cast<std::size_t>(log.latestInstallOffset));
-  if (!kept || kept->size() != log.latestInstallOffset) return PhaseEnd::kNext;
-  pass.progress.RecordCut(DigestOf(*kept));
+  pass.progress.RecordCut(DigestOf(read->substr(0, offset)));
   if (host.CutFile(pass.logPath, log.latestInstallOffset)) DeleteTheProgressRecord(pass);
   return PhaseEnd::kNext;
 }
