@@ -31,13 +31,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "bench_figures.h"
 #include "bench_installation.h"
-#include "resource_ids.h"
+#include "page_watch.h"
 
 namespace {
 
@@ -58,10 +59,6 @@ constexpr double kGrowthGoal = 2.2;
 constexpr double kOneFileGoalSeconds = 0.1;
 // A run that takes longer has hung (a question nobody answers, a window that never closes).
 constexpr DWORD kLongestRun = 300000;
-// How often the windows of an /A run are looked at for its progress page.
-constexpr DWORD kPageLookInterval = 50;
-constexpr int kProgressLineId = DW_WIZARD_PROGRESS_LINE;  // the progress page's line under its message
-
 // The ways in the order of the table; the figures are kept by this index.
 enum class Way { Silent, ProgressPage, Bare };
 constexpr Way kWays[] = {Way::Silent, Way::ProgressPage, Way::Bare};
@@ -92,30 +89,47 @@ std::string CommandLine(Way way, const std::string& folder, const BenchInstallat
          installation.LogPath();
 }
 
-struct PageSearch {
-  DWORD process;
-  bool seen = false;
-};
+// Watches the main thread of a process started suspended for its progress page, through
+// page_watch.dll hooked onto the messages its windows get: the page is seen however briefly it
+// stands, with no looking now and then that may miss it. The hook goes once the page has shown,
+// so that the rest of the run pays nothing for it.
+class PageWatch {
+ public:
+  PageWatch(DWORD process, DWORD thread)
+      : shown_(CreateEventA(nullptr, TRUE, FALSE, PageShownEventName(process).c_str())) {
+    static const HMODULE library = LoadLibraryA(WindowsPath(PAGE_WATCH_UNIX_PATH).c_str());
+    const auto hook = library ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(library, "PageWatchHook"))) : nullptr;
+    if (shown_ && hook) hook_ = SetWindowsHookExA(WH_CALLWNDPROCRET, hook, library, thread);
+  }
+  ~PageWatch() {
+    Stop();
+    if (shown_) CloseHandle(shown_);
+  }
+  PageWatch(const PageWatch&) = delete;
+  PageWatch& operator=(const PageWatch&) = delete;
 
-BOOL CALLBACK FindProgressPage(HWND window, LPARAM data) {
-  auto* search = reinterpret_cast<PageSearch*>(data);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  if (process != search->process || !IsWindowVisible(window)) return TRUE;
-  const HWND line = GetDlgItem(window, kProgressLineId);
-  if (line && IsWindowVisible(line)) search->seen = true;
-  return !search->seen;
-}
+  bool Watching() const { return hook_ != nullptr; }
+  HANDLE Shown() const { return shown_; }
+  bool Seen() const { return shown_ && WaitForSingleObject(shown_, 0) == WAIT_OBJECT_0; }
+  void Stop() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+    hook_ = nullptr;
+  }
+
+ private:
+  HANDLE shown_;
+  HHOOK hook_ = nullptr;
+};
 
 struct RunResult {
   bool started = false;
+  bool watched = true;
   bool finished = false;
   bool pageSeen = false;
   double seconds = 0;
 };
 
-// Starts the command and waits for its end; with `watchForPage`, looks at the windows of the
-// process now and then until its progress page has shown.
+// Starts the command and waits for its end; with `watchForPage`, also for its progress page.
 RunResult TimeProcess(const std::string& commandLine, bool watchForPage) {
   RunResult result;
   std::string line = commandLine;
@@ -125,19 +139,27 @@ RunResult TimeProcess(const std::string& commandLine, bool watchForPage) {
   LARGE_INTEGER frequency, start, end;
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&start);
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, watchForPage ? CREATE_SUSPENDED : 0, nullptr,
+                      nullptr, &startup, &process)) {
     return result;
   }
   result.started = true;
-  PageSearch search{process.dwProcessId};
-  for (DWORD waited = 0; waited < kLongestRun;) {
-    const DWORD look = watchForPage && !search.seen ? kPageLookInterval : kLongestRun - waited;
-    if (WaitForSingleObject(process.hProcess, look) == WAIT_OBJECT_0) {
-      result.finished = true;
-      break;
+  std::optional<PageWatch> watch;
+  if (watchForPage) {
+    watch.emplace(process.dwProcessId, process.dwThreadId);
+    result.watched = watch->Watching();
+    ResumeThread(process.hThread);
+  }
+  const HANDLE events[] = {process.hProcess, watch ? watch->Shown() : nullptr};
+  for (;;) {
+    const DWORD count = watch && watch->Watching() ? 2 : 1;
+    const DWORD woken = WaitForMultipleObjects(count, events, FALSE, kLongestRun);
+    if (woken == WAIT_OBJECT_0 + 1) {
+      watch->Stop();
+      continue;
     }
-    waited += look;
-    if (watchForPage && !search.seen) EnumWindows(FindProgressPage, reinterpret_cast<LPARAM>(&search));
+    result.finished = woken == WAIT_OBJECT_0;
+    break;
   }
   QueryPerformanceCounter(&end);
   if (!result.finished) {
@@ -146,7 +168,7 @@ RunResult TimeProcess(const std::string& commandLine, bool watchForPage) {
   }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  result.pageSeen = search.seen;
+  result.pageSeen = watch && watch->Seen();
   result.seconds = static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
   return result;
 }
@@ -163,6 +185,10 @@ bool RunOnce(Way way, const std::string& folder, const BenchInstallation& instal
   const bool pageWanted = way == Way::ProgressPage && installation.shape().Files() > 0;
   const RunResult run = TimeProcess(CommandLine(way, folder, installation), pageWanted);
   seconds = run.seconds;
+  if (!run.watched) {
+    failure = "its progress page could not be watched for (page_watch.dll)";
+    return false;
+  }
   if (!run.finished) {
     failure = run.started ? "did not end within the time allowed" : "could not be started";
     return false;
