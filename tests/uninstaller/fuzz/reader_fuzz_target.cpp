@@ -7,6 +7,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -83,7 +84,7 @@ void CheckLineReader(const std::string& bytes, const std::vector<WrittenLine>& w
   const std::size_t limit = capacity > 0 ? capacity - 1 : 0;
   std::string line;
   for (const WrittenLine& expected : written) {
-    const std::string cut = expected.text.substr(0, limit);
+    const std::string_view cut = std::string_view(expected.text).substr(0, limit);
     if (expected.endedWithCr && cut.empty() && !keepEmpty) continue;  // skipped as empty
     const int result = reader.ReadLogLine(line, capacity, keepEmpty);
     Expect(result == (expected.endedWithCr ? 1 : 0), "ReadLogLine says 1 exactly for a line ended by CR");

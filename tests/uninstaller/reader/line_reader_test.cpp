@@ -48,6 +48,10 @@ TEST(LogLineReader, LineEndsAndEmptyLines) {
       {"last line without CR", "one\r\ntwo", {"one", "two"}},
       {"empty file", "", {""}},
       {"only line ends", "\r\n\r\r\n", {""}},
+      // Each kind of line end is looked for ahead of the reading: runs of one before the other.
+      {"line feeds before a later CR", "a" + std::string(50, '\n') + "b\rc\n\rd", {"ab", "c", "d"}},
+      {"CRs before a later line feed", "a\rb\rc\rd\ne\r", {"a", "b", "c", "de", ""}},
+      {"CR first", "\rone\r", {"one", ""}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.lines, Texts(AllLines(c.bytes))) << c.name;

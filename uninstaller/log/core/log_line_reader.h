@@ -31,6 +31,8 @@ class LogLineReader {
 
  private:
   bool Refill();
+  // Where in the buffer the next CR or LF at or after index_ lies (fill_: none left).
+  std::size_t NextLineEnd();
   std::uint64_t Offset() const { return filledBefore_ + index_; }
 
   ByteSource& source_;
@@ -40,6 +42,10 @@ class LogLineReader {
   std::uint64_t filledBefore_ = 0;  // bytes taken in by earlier fills
   std::uint64_t lineStart_ = 0;
   bool atEnd_ = false;
+  // The last CR and LF found in this fill (0 before the first search: a search at index 0
+  // is always made again, which costs one search per fill).
+  std::size_t nextCr_ = 0;
+  std::size_t nextLf_ = 0;
 };
 
 }  // namespace dellwyn
