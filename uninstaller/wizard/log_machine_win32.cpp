@@ -9,14 +9,9 @@
 namespace dellwyn {
 namespace {
 
-const char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 const char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 }  // namespace
-
-Win32LogMachine::~Win32LogMachine() {
-  if (sharedDlls_) RegCloseKey(sharedDlls_);
-}
 
 std::unique_ptr<ByteSource> Win32LogMachine::OpenForReading(const std::string& path) {
   return OpenFileBytes(path);
@@ -37,16 +32,7 @@ bool Win32LogMachine::IsRemovableDrive(char letter) {
   return GetDriveTypeA(root) == DRIVE_REMOVABLE;
 }
 
-bool Win32LogMachine::HasSharedDllCounter(const std::string& path) {
-  if (!sharedDllsTried_) {
-    sharedDllsTried_ = true;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSharedDllsKey, 0, KEY_QUERY_VALUE, &sharedDlls_) != ERROR_SUCCESS) {
-      sharedDlls_ = nullptr;
-    }
-  }
-  return sharedDlls_ &&
-         RegQueryValueExA(sharedDlls_, path.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-}
+bool Win32LogMachine::HasSharedDllCounter(const std::string& path) { return sharedDlls_.Names(path); }
 
 std::optional<std::string> Win32LogMachine::UserStartMenu() {
   return RegistryString(HKEY_CURRENT_USER, kShellFoldersKey, "Start Menu");

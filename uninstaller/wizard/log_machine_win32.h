@@ -4,6 +4,7 @@
 
 #include "folder_names_win32.h"
 #include "log_machine.h"
+#include "shared_dll_list_win32.h"
 
 namespace dellwyn {
 
@@ -11,7 +12,6 @@ namespace dellwyn {
 class Win32LogMachine : public LogMachine {
  public:
   Win32LogMachine() = default;
-  ~Win32LogMachine() override;
   Win32LogMachine(const Win32LogMachine&) = delete;
   Win32LogMachine& operator=(const Win32LogMachine&) = delete;
 
@@ -32,8 +32,7 @@ class Win32LogMachine : public LogMachine {
 
  private:
   // The shared-DLL list, opened at the first question and kept for the rest of the reading.
-  HKEY sharedDlls_ = nullptr;
-  bool sharedDllsTried_ = false;
+  SharedDllList sharedDlls_{HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs"};
   // The reading asks after every file it names; most are answered from a listing of their folder.
   FolderNames folderNames_;
 };
