@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "log_text.h"
+
 namespace dellwyn {
 namespace {
 
@@ -11,13 +13,6 @@ bool IsPlain(const std::string& text) {
     if (byte == 0 || byte >= 0x80) return false;
   }
   return true;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
 }
 
 }  // namespace
@@ -59,7 +54,7 @@ void SharedDllList::ReadNames() {
     bool plain = true;
     for (DWORD i = 0; i < length && plain; ++i) plain = name[i] != 0 && name[i] < 0x80;
     if (plain) {
-      names.insert(Upper(std::string(name.begin(), name.begin() + length)));
+      names.insert(FoldedCopy(std::string(name.begin(), name.begin() + length)));
     } else {
       anyOtherName_ = true;
     }
@@ -73,7 +68,7 @@ bool SharedDllList::Names(const std::string& path) {
   if (!Open()) return false;
   if (!read_ && values_ != MAXDWORD && ++asked_ > values_) ReadNames();
   if (read_ && IsPlain(path)) {
-    if (plainNames_.count(Upper(path)) > 0) return true;
+    if (plainNames_.count(FoldedCopy(path)) > 0) return true;
     if (!anyOtherName_) return false;
   }
   return RegQueryValueExA(key_, path.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;

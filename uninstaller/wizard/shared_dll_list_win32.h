@@ -35,7 +35,7 @@ class SharedDllList {
   DWORD asked_ = 0;
   bool read_ = false;
   bool anyOtherName_ = false;
-  std::unordered_set<std::string> plainNames_;  // upper case
+  std::unordered_set<std::string> plainNames_;  // folded (FoldedCopy)
 };
 
 }  // namespace dellwyn

@@ -10,10 +10,7 @@ constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 }  // namespace
 
-// A file smaller than a fill is taken in with one read either way: its buffer is no larger.
-LogLineReader::LogLineReader(ByteSource& source)
-    : source_(source),
-      buffer_(static_cast<std::size_t>(std::clamp<std::uint64_t>(source.Size(), 1, kReadBufferSize))) {}
+LogLineReader::LogLineReader(ByteSource& source) : source_(source), buffer_(kReadBufferSize) {}
 
 bool LogLineReader::Refill() {
   if (atEnd_) return false;
