@@ -4,8 +4,11 @@
 
 #include <vector>
 
+#include "character_scan.h"
+#include "handle_walk_win32.h"
 #include "owned_handle_win32.h"
 #include "path_helpers_win32.h"
+#include "system_lead_bytes_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -40,6 +43,25 @@ bool WriteEntry(const std::string& file, const std::string& section, const std::
          FALSE;
 }
 
+// The copy (written beside the file) takes the file's name. Through the file's folder, opened by
+// a checked walk, and a handle to the copy in it: whatever a user swapped in on the path since
+// the copy was made, only the entry of that name in the file's own folder is replaced, and only
+// by the entry of the copy's name there. Nothing is written through the file itself either, which
+// may be a hard link to another program's file.
+bool TakesTheFilesPlace(const std::string& copy, const std::string& file) {
+  if (!HandleWalkAvailable()) {
+    return MoveFileExA(copy.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+  }
+  const std::size_t slash = FindLastCharacter(file, '\\', SystemLeadBytes());
+  if (slash == std::string::npos) return false;
+  const FolderWalk walk = OpenFolderByWalk(file.substr(0, slash + 1));
+  if (walk.end != WalkEnd::kOpened) return false;
+  const CheckedEntry copied =
+      OpenCheckedEntry(walk.folder.get(), copy.substr(slash + 1), nullptr, EntryKind::kFile, DELETE | GENERIC_WRITE);
+  return copied.handle && RenameOver(copied.handle.get(), walk.folder.get(), file.substr(slash + 1)) &&
+         FlushFileBuffers(copied.handle.get()) != FALSE;
+}
+
 bool WrittenToDisk(const std::string& file) {
   // A write of nothing at all hands the system's cached copy of the file to the disk.
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
@@ -67,7 +89,7 @@ std::vector<bool> Win32IniMachine::WriteIniEntries(const std::string& file, cons
   // leave it empty or cut short, the entries of other programs lost. So the entries are
   // written to a copy beside the file, which goes to the disk, gets the file's access list and
   // then replaces the file in one step: a rename over it, which the file system makes in one
-  // step (the system's ReplaceFile is not: it moves the file aside first). Where the system
+  // step (the system's ReplaceFile is not: it moves the file aside first), through handles. Where the system
   // keeps the file in the registry, or no copy can be made or put in place, the entries are
   // written as the system writes them (which fails for a read-only file, as it should).
   const DWORD attributes = GetFileAttributesA(file.c_str());
@@ -80,8 +102,7 @@ std::vector<bool> Win32IniMachine::WriteIniEntries(const std::string& file, cons
   if (!CopyFileA(file.c_str(), copy.c_str(), TRUE)) return eachAsTheSystemWritesIt();
   bool written = true;
   for (const IniWrite& write : writes) written = WriteEntry(copy, write.section, write.key, write.value) && written;
-  if (written && WrittenToDisk(copy) && SameAccessList(file, copy) &&
-      MoveFileExA(copy.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (written && WrittenToDisk(copy) && SameAccessList(file, copy) && TakesTheFilesPlace(copy, file)) {
     return std::vector<bool>(writes.size(), true);
   }
   DeleteFileA(copy.c_str());

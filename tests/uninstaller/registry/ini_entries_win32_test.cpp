@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "../paths/scratch_directory_win32.h"
@@ -29,6 +30,16 @@ std::string AccessList(const std::string& file) {
   return descriptor;
 }
 
+// The file's number on its volume: a file that its copy replaced has another one.
+std::uint64_t FileNumber(const std::string& file) {
+  const HANDLE handle = CreateFileA(file.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known = handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &information);
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  return known ? (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow : 0;
+}
+
 IniEntryItem Item(const std::string& file, const std::string& key, const std::string& original,
                   const std::string& latestOld) {
   IniEntryItem item;
@@ -47,6 +58,7 @@ TEST(RealIniEntries, AreWrittenBackOrDeletedAndTheFileIsNeverMade) {
     WritePrivateProfileStringA("Main", key, "installed", file.c_str());
   }
   const std::string accessList = AccessList(file);
+  const std::uint64_t number = FileNumber(file);
   Win32IniMachine machine;
   RestoreIniEntry(machine, Item(file, "Restored", "before", "latest"), false);
   RestoreIniEntry(machine, Item(file, "RolledBack", "before", "latest"), true);
@@ -59,6 +71,7 @@ TEST(RealIniEntries, AreWrittenBackOrDeletedAndTheFileIsNeverMade) {
   // its access list.
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((file + ".~dellwyn").c_str()));
   EXPECT_EQ(accessList, AccessList(file));
+  EXPECT_NE(number, FileNumber(file)) << "written in place, not replaced by its copy";
 
   const std::string gone = scratch / "GONE.INI";
   RestoreIniEntry(machine, Item(gone, "Restored", "before", "latest"), false);
