@@ -1,11 +1,15 @@
-// korvelsend on Linux: the sender over a POSIX tty, with the PC's time by the TZ rules.
+// korvelsend on Linux: the sender over a POSIX tty or to a network serial server, with the
+// PC's time by the TZ rules.
 #include <time.h>
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "network_connection.h"
+#include "network_port_name.h"
 #include "pause_precise.h"
 #include "sender_exit_codes.h"
 #include "sender_main.h"
@@ -20,7 +24,16 @@ using korvelsend::LocalClockTime;
 // pace by (15.6 ms there).
 const unsigned kLinuxPaceMs = 16;
 
-class TtyLine : public korvelsend::SignLine {
+// The pauses of the Linux sender, whatever its line.
+class LinuxLine : public korvelsend::SignLine {
+ public:
+  void Pause(unsigned milliseconds) override { signlink::PausePrecise(milliseconds); }
+  void PauseBeforeMessageByte(const signlink::MessagePace& pace) override {
+    signlink::PausePrecise(pace.IsTickStep() ? kLinuxPaceMs : pace.fixedMs);
+  }
+};
+
+class TtyLine : public LinuxLine {
  public:
   explicit TtyLine(std::string device) : device_(std::move(device)) {}
 
@@ -37,15 +50,26 @@ class TtyLine : public korvelsend::SignLine {
   bool WriteByte(unsigned char value) override { return port_.WriteByte(value); }
   int ReadByte(unsigned char* target) override { return port_.ReadByte(target); }
   std::string FailureReason() const override { return port_.Error(); }
-  void Close() override { port_.Close(); }
-  void Pause(unsigned milliseconds) override { signlink::PausePrecise(milliseconds); }
-  void PauseBeforeMessageByte(const signlink::MessagePace& pace) override {
-    signlink::PausePrecise(pace.IsTickStep() ? kLinuxPaceMs : pace.fixedMs);
-  }
+  bool Close() override { return port_.Close(); }
 
  private:
   std::string device_;
   signlink::PosixSerialPort port_;
+};
+
+class SocketLine : public LinuxLine {
+ public:
+  explicit SocketLine(korvelsend::NetworkPort port) : port_(std::move(port)) {}
+
+  korvelsend::LineOpen Open(std::string* reason) override { return connection_.Open(port_, reason); }
+  bool WriteByte(unsigned char value) override { return connection_.WriteByte(value); }
+  int ReadByte(unsigned char* target) override { return connection_.ReadByte(target); }
+  std::string FailureReason() const override { return connection_.Error(); }
+  bool Close() override { return connection_.Close(); }
+
+ private:
+  korvelsend::NetworkPort port_;
+  korvelsend::NetworkConnection connection_;
 };
 
 LocalClockTime FromTm(const tm& t) {
@@ -93,8 +117,11 @@ class SystemClock : public korvelsend::PcClock {
 int main(int argc, char** argv) {
   try {
     const SystemClock clock;
-    const korvelsend::LineMaker makeLine = [](const std::string& port, std::string*) {
-      return std::unique_ptr<korvelsend::SignLine>(new TtyLine(port));
+    const korvelsend::LineMaker makeLine = [](const std::string& port, std::string* error) {
+      if (!korvelsend::IsNetworkPortName(port)) return std::unique_ptr<korvelsend::SignLine>(new TtyLine(port));
+      const std::optional<korvelsend::NetworkPort> network = korvelsend::ParseNetworkPort(port, error);
+      if (!network) return std::unique_ptr<korvelsend::SignLine>();
+      return std::unique_ptr<korvelsend::SignLine>(new SocketLine(*network));
     };
     return korvelsend::SenderMain(std::vector<std::string>(argv + 1, argv + argc), makeLine, clock,
                                   signlink::MessagePace::Fixed(kLinuxPaceMs), std::cin, std::cout, std::cerr);

@@ -1,5 +1,7 @@
 // korvelsend.exe: the sender as a Windows console program, on the COM port through the same
-// serial link as the window, with the PC's time by its own time-zone rules.
+// serial link as the window or to a network serial server, with the PC's time by its own
+// time-zone rules.
+#include <winsock2.h>
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "message_pace.h"
+#include "network_connection.h"
+#include "network_port_name.h"
 #include "pause_precise.h"
 #include "pause_win32.h"
 #include "pc_time_win32.h"
@@ -25,7 +29,22 @@ namespace {
 using korvelsend::LocalClockTime;
 using signlink::SystemMessage;
 
-class ComLine : public korvelsend::SignLine {
+// The pauses of the Windows sender, whatever its line: the window's own before each message
+// byte (until the tick count moves on; a console program has no window messages to handle
+// meanwhile), or the fixed pace given.
+class WindowsLine : public korvelsend::SignLine {
+ public:
+  void Pause(unsigned milliseconds) override { signlink::PausePrecise(milliseconds); }
+  void PauseBeforeMessageByte(const signlink::MessagePace& pace) override {
+    if (pace.IsTickStep()) {
+      signlink::PauseBeforeMessageByte(pace);
+    } else {
+      signlink::PausePrecise(pace.fixedMs);
+    }
+  }
+};
+
+class ComLine : public WindowsLine {
  public:
   explicit ComLine(std::string device) : device_(std::move(device)) {}
 
@@ -40,21 +59,29 @@ class ComLine : public korvelsend::SignLine {
   bool WriteByte(unsigned char value) override { return port_.WritePortByte(value); }
   int ReadByte(unsigned char* target) override { return port_.ReadPortByte(target); }
   std::string FailureReason() const override { return port_.PortFailure(); }
-  void Close() override { port_.ClosePort(); }
-  void Pause(unsigned milliseconds) override { signlink::PausePrecise(milliseconds); }
-  // The window's own pause: until the tick count moves on (a console program has no window
-  // messages to handle meanwhile), or the fixed pace given.
-  void PauseBeforeMessageByte(const signlink::MessagePace& pace) override {
-    if (pace.IsTickStep()) {
-      signlink::PauseBeforeMessageByte(pace);
-    } else {
-      signlink::PausePrecise(pace.fixedMs);
-    }
+  bool Close() override {
+    port_.ClosePort();
+    return true;
   }
 
  private:
   std::string device_;
   signlink::SerialPort port_;
+};
+
+class SocketLine : public WindowsLine {
+ public:
+  explicit SocketLine(korvelsend::NetworkPort port) : port_(std::move(port)) {}
+
+  korvelsend::LineOpen Open(std::string* reason) override { return connection_.Open(port_, reason); }
+  bool WriteByte(unsigned char value) override { return connection_.WriteByte(value); }
+  int ReadByte(unsigned char* target) override { return connection_.ReadByte(target); }
+  std::string FailureReason() const override { return connection_.Error(); }
+  bool Close() override { return connection_.Close(); }
+
+ private:
+  korvelsend::NetworkPort port_;
+  korvelsend::NetworkConnection connection_;
 };
 
 class WindowsClock : public korvelsend::PcClock {
@@ -83,9 +110,14 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdin), _O_BINARY);
     const WindowsClock clock;
     const korvelsend::LineMaker makeLine = [](const std::string& port, std::string* error) {
+      if (korvelsend::IsNetworkPortName(port)) {
+        const std::optional<korvelsend::NetworkPort> network = korvelsend::ParseNetworkPort(port, error);
+        if (!network) return std::unique_ptr<korvelsend::SignLine>();
+        return std::unique_ptr<korvelsend::SignLine>(new SocketLine(*network));
+      }
       const std::optional<std::string> device = korvelsend::WindowsPortDevice(port);
       if (!device) {
-        *error = "bad port \"" + port + "\": give COM1 to COM8, or \\\\.\\COMn";
+        *error = "bad port \"" + port + "\": give COM1 to COM8, \\\\.\\COMn or socket://HOST:PORT";
         return std::unique_ptr<korvelsend::SignLine>();
       }
       return std::unique_ptr<korvelsend::SignLine>(new ComLine(*device));

@@ -16,6 +16,20 @@ namespace {
 // The 1100 ms the Windows port waits for a byte; VTIME counts tenths of a second.
 const int kReadTimeoutMs = 1100;
 const cc_t kReadTimeoutDeciseconds = 11;
+// As the Windows port's write time-out: a byte that has not gone out in a second never will.
+const int kWriteTimeoutMs = 1000;
+// For the bytes still queued at the end; a whole message takes well under a second at 9600.
+const int kDrainTimeoutMs = 3000;
+
+// Waits at most `timeoutMs` for `events`; the poll's answer, or 0 on a time-out.
+short WaitFor(int fd, short events, int timeoutMs) {
+  pollfd wanted{fd, events, 0};
+  int ready;
+  do {
+    ready = poll(&wanted, 1, timeoutMs);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0 ? wanted.revents : 0;
+}
 
 speed_t SpeedConstant(int baudRate) {
   switch (baudRate) {
@@ -72,7 +86,9 @@ PortOpenResult PosixSerialPort::Open(const std::string& device, int baudRate) {
     return cause == EWOULDBLOCK ? PortOpenResult::Busy : PortOpenResult::CannotOpen;
   }
   ioctl(fd, TIOCEXCL);
-  if (!ApplyLineSettings(fd, baudRate) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  // The descriptor stays non-blocking: every write and read waits in poll, for a bounded time,
+  // so a line whose output has stopped (flow control, a hung adapter) cannot hold a write.
+  if (!ApplyLineSettings(fd, baudRate)) {
     error_ = std::strerror(errno);
     close(fd);
     return PortOpenResult::CannotOpen;
@@ -89,25 +105,27 @@ bool PosixSerialPort::WriteByte(unsigned char value) {
     Failed("the port is not open");
     return false;
   }
-  ssize_t written;
-  do {
-    written = write(fd_, &value, 1);
-  } while (written < 0 && errno == EINTR);
-  if (written == 1) return true;
-  Failed(written < 0 ? std::strerror(errno) : "the byte did not go out");
-  return false;
+  for (;;) {
+    const ssize_t written = write(fd_, &value, 1);
+    if (written == 1) return true;
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN) {
+      if (WaitFor(fd_, POLLOUT, kWriteTimeoutMs) == 0) {
+        Failed("the line took no byte for a second");
+        return false;
+      }
+      continue;
+    }
+    Failed(written < 0 ? std::strerror(errno) : "the byte did not go out");
+    return false;
+  }
 }
 
 int PosixSerialPort::ReadByte(unsigned char* target) {
   if (fd_ < 0) return Failed("the port is not open");
-  pollfd line{fd_, POLLIN, 0};
-  int ready;
-  do {
-    ready = poll(&line, 1, kReadTimeoutMs);
-  } while (ready < 0 && errno == EINTR);
-  if (ready < 0) return Failed(std::strerror(errno));
+  const short ready = WaitFor(fd_, POLLIN, kReadTimeoutMs);
   if (ready == 0) return 0;
-  if (line.revents & (POLLERR | POLLNVAL)) return Failed("the line failed");
+  if (ready & (POLLERR | POLLNVAL)) return Failed("the line failed");
   unsigned char byte = 0;
   ssize_t got;
   do {
@@ -127,12 +145,28 @@ int PosixSerialPort::Failed(const std::string& why) {
   return -1;
 }
 
-void PosixSerialPort::Close() {
-  if (fd_ < 0) return;
-  tcdrain(fd_);
+bool PosixSerialPort::Close() {
+  if (fd_ < 0) return true;
+  // tcdrain has no limit: the queue is watched instead, for a bounded time.
+  bool drained = false;
+  for (int waited = 0;; waited += 10) {
+    int queued = 0;
+    if (ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued == 0) {
+      drained = true;
+      break;
+    }
+    if (waited >= kDrainTimeoutMs) {
+      Failed("the line did not take the last bytes within " + std::to_string(kDrainTimeoutMs / 1000) + " s");
+      // Dropped, so that closing does not wait for them either.
+      tcflush(fd_, TCOFLUSH);
+      break;
+    }
+    usleep(10 * 1000);
+  }
   ioctl(fd_, TIOCNXCL);
   close(fd_);  // the lock goes with the descriptor
   fd_ = -1;
+  return drained;
 }
 
 }  // namespace signlink

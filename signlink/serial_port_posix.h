@@ -21,15 +21,18 @@ class PosixSerialPort {
   PortOpenResult Open(const std::string& device, int baudRate);
 
   // Writes one byte. False when it did not go out (the adapter was pulled, the other end of
-  // a pty closed); Error() then says why.
+  // a pty closed, or the line took no byte for a second: its output stopped); Error() then
+  // says why.
   bool WriteByte(unsigned char value);
 
   // Waits at most 1.1 s for one byte. Returns 1, 0 on a time-out (target unchanged), or -1
   // when the line is gone (hung up, or the device failed); Error() then says why.
   int ReadByte(unsigned char* target);
 
-  // Lets the written bytes leave, then releases the port.
-  void Close();
+  // Lets the written bytes leave, waiting at most 3 s, then releases the port. False when
+  // they could not leave in that time (they are dropped); Error() then says why. True when
+  // the port is not open.
+  bool Close();
 
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Error() const { return error_; }

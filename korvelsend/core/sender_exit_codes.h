@@ -12,6 +12,7 @@ enum ExitCode {
   kExitNoAnswer = 5,            // a sign said nothing to the time-zone command
   kExitUnexpectedAnswer = 6,    // a sign answered something other than "ACK"
   kExitPortFailed = 7,          // the port failed while sending or reading the answer
+  kExitUnknownServer = 8,       // the name of a network sign's server is not known
 };
 
 }  // namespace korvelsend

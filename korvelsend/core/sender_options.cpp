@@ -318,7 +318,9 @@ std::string UsageText() {
 Sends to Korvel LED signs on a serial line, exactly as the Korvel window does.
 
   --port PORT       the sign's serial port: COM1 to COM8 or \\.\COMn on Windows,
-                    a tty such as /dev/ttyUSB0 on Linux (9600 baud, 8N1)
+                    a tty such as /dev/ttyUSB0 on Linux (9600 baud, 8N1); or
+                    socket://HOST:PORT for a sign behind a network serial server
+                    in raw TCP mode (an IPv6 address in brackets: socket://[::1]:4001)
   --sign LIST       sign 1 to 6, a list such as 1,3,5, or all (default 1)
   --message TEXT    the scrolling message, at most 300 characters; "-" reads it from
                     standard input. Line breaks are dropped; <Uxx> markers become
@@ -349,12 +351,15 @@ Exit codes:
   0  sent (with --clock: every sign answered ACK)
   1  another failure (standard input could not be read)
   2  bad argument; nothing was sent
-  3  the port cannot be opened
+  3  the port cannot be opened (for a network port: the server refused the
+     connection or did not answer it within 5 s)
   4  the port is held by another program
   5  a sign did not answer
   6  a sign answered something other than ACK
   7  the port failed while sending or while waiting for the answer (the
-     adapter was pulled, the device went away)
+     adapter was pulled, the device went away, the line took no bytes, the
+     network server closed the connection or stopped taking bytes)
+  8  the name of the network server is not known
 )";
 }
 

@@ -54,6 +54,11 @@ class Run {
                   << (reason.empty() ? "" : " (" + reason + ")") << "\n";
         result_ = kExitPortBusy;
         return false;
+      case LineOpen::UnknownServer:
+        problems_ << "korvelsend: cannot find the server of " << options_.port
+                  << (reason.empty() ? "" : ": " + reason) << "\n";
+        result_ = kExitUnknownServer;
+        return false;
       case LineOpen::CannotOpen:
         break;
     }
@@ -71,12 +76,23 @@ class Run {
   }
 
   bool PortFailed(const std::string& doing) {
+    ReportPortFailure(doing);
+    line_.Close();
+    return false;
+  }
+
+  // Releases the port; false, with the exit code set, when what was written could not leave.
+  bool CloseLine(const std::string& doing) {
+    if (line_.Close()) return true;
+    ReportPortFailure(doing);
+    return false;
+  }
+
+  void ReportPortFailure(const std::string& doing) {
     const std::string reason = line_.FailureReason();
     problems_ << "korvelsend: the port " << options_.port << " failed while " << doing
               << (reason.empty() ? "" : ": " + reason) << "\n";
-    line_.Close();
     result_ = kExitPortFailed;
-    return false;
   }
 
   bool Message(int sign) {
@@ -86,8 +102,7 @@ class Run {
         frame, [this] { line_.PauseBeforeMessageByte(pace_); },
         [this](unsigned char byte) { return line_.WriteByte(byte); }, nullptr);
     if (!sent) return PortFailed("sending to " + SignName(sign));
-    line_.Close();
-    return true;
+    return CloseLine("sending to " + SignName(sign));
   }
 
   bool ClockStep(int sign) {
@@ -108,7 +123,7 @@ class Run {
       return got;
     });
     if (lineFailed) return PortFailed("reading the answer of " + to);
-    line_.Close();
+    if (!CloseLine("sending to " + to)) return false;
     if (!reply.acknowledged) Report(sign, reply);
     return true;
   }
@@ -126,7 +141,7 @@ class Run {
 
   int ResetId() {
     if (!OpenLine()) return result_;
-    if (Write(signlink::ResetIdCommand(*options_.newId), "the signs")) line_.Close();
+    if (Write(signlink::ResetIdCommand(*options_.newId), "the signs")) CloseLine("sending to the signs");
     return result_;
   }
 

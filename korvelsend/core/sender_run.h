@@ -11,9 +11,11 @@
 
 namespace korvelsend {
 
-enum class LineOpen { Opened, CannotOpen, Busy };
+// UnknownServer: the name of a network sign's server does not resolve.
+enum class LineOpen { Opened, CannotOpen, Busy, UnknownServer };
 
-// The sign's port as the sender uses it: the Win32 COM port, a POSIX tty, or a test's fake.
+// The sign's port as the sender uses it: the Win32 COM port, a POSIX tty, a connection to a
+// network serial server, or a test's fake.
 class SignLine {
  public:
   virtual ~SignLine() = default;
@@ -25,7 +27,9 @@ class SignLine {
   virtual int ReadByte(unsigned char* target) = 0;
   // Why a write or read failed, in the system's words.
   virtual std::string FailureReason() const = 0;
-  virtual void Close() = 0;
+  // Lets the written bytes leave (for a bounded time) and releases the port. False when they
+  // could not all leave (FailureReason says why); the port is released all the same.
+  virtual bool Close() = 0;
   // A wait of exactly that length (the 200 ms and 50 ms between commands).
   virtual void Pause(unsigned milliseconds) = 0;
   // The pause before each byte of the message.

@@ -1,5 +1,7 @@
 // korvelsend.exe under Wine, run as a scheduled task runs it, against the simulated sign on
-// COM1 of the prefix: one message and one clock step arrive as the window sends them.
+// COM1 of the prefix and signs behind network serial servers on this machine: one message and
+// one clock step arrive as the window sends them.
+#include <winsock2.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -27,14 +29,17 @@ class KorvelsendExeTest : public ::testing::Test {
   SimulatedSign sign{1};
 };
 
+// One message and its clock step, and what the sign receives of them. Run with TZ=UTC: the
+// given local time is the UTC time.
+const char kTransfer[] = " --sign 3 --speed 5 --message A<U41>B --clock --time \"2008-03-25 10:30:00\" --zone +1 "
+                         "--dst-start 2024-03-31T02 --dst-end 2024-10-27T03";
+const std::string kTransferBytes = std::string("<ID03><L1><PB><FE><MA><WC><FE>A\xC0" "BB4<E>") +
+                                   "<ID00><SS>080303251030000F<E>" + "<ID00><FC>037<E>" +
+                                   "<ID00><SC>24033101241027021010024<E>";
+
 TEST_F(KorvelsendExeTest, MessageAndClockStepOnCom1) {
-  // Run with TZ=UTC: the given local time is the UTC time.
-  ASSERT_EQ(RunKorvelsend("--port COM1 --sign 3 --speed 5 --message A<U41>B --clock --time \"2008-03-25 10:30:00\" "
-                          "--zone +1 --dst-start 2024-03-31T02 --dst-end 2024-10-27T03"),
-            kExitOk);
-  const std::string expected = std::string("<ID03><L1><PB><FE><MA><WC><FE>A\xC0" "BB4<E>") +
-                               "<ID00><SS>080303251030000F<E>" + "<ID00><FC>037<E>" +
-                               "<ID00><SC>24033101241027021010024<E>";
+  ASSERT_EQ(RunKorvelsend(std::string("--port COM1") + kTransfer), kExitOk);
+  const std::string& expected = kTransferBytes;
   EXPECT_EQ(Printable(sign.WaitForBytes(expected.size())), Printable(expected));
   const auto frames = sign.WaitForFrames(4);
   ASSERT_EQ(frames.size(), 4u);
@@ -59,6 +64,64 @@ TEST_F(KorvelsendExeTest, AnswersAndPortsGiveTheirExitCodes) {
     sign.SetReply(c.reply);
     EXPECT_EQ(RunKorvelsend(c.arguments), c.code) << c.what;
   }
+}
+
+// A loopback TCP port that nothing listens on: taken from the system, then let go.
+std::string ClosedNetworkPort() {
+  WSADATA data;
+  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return "";
+  const SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in loopback = {};
+  loopback.sin_family = AF_INET;
+  loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int length = sizeof loopback;
+  std::string name;
+  if (probe != INVALID_SOCKET && bind(probe, reinterpret_cast<sockaddr*>(&loopback), length) == 0 &&
+      getsockname(probe, reinterpret_cast<sockaddr*>(&loopback), &length) == 0) {
+    name = "socket://127.0.0.1:" + std::to_string(ntohs(loopback.sin_port));
+  }
+  if (probe != INVALID_SOCKET) closesocket(probe);
+  WSACleanup();
+  return name;
+}
+
+// A sign behind a network serial server gets, byte for byte, what the same command sends to
+// the sign on COM1, and its answer is read the same way.
+TEST_F(KorvelsendExeTest, NetworkSignGetsWhatCom1Gets) {
+  SimulatedSign network = SimulatedSign::BehindServer("network");
+  network.SetReply("ack");
+  ASSERT_EQ(RunKorvelsend(std::string("--port COM1") + kTransfer), kExitOk);
+  ASSERT_EQ(RunKorvelsend("--port " + network.NetworkPortName() + kTransfer), kExitOk);
+  EXPECT_EQ(Printable(sign.WaitForBytes(kTransferBytes.size())), Printable(kTransferBytes));
+  EXPECT_EQ(Printable(network.WaitForBytes(kTransferBytes.size())), Printable(kTransferBytes));
+  EXPECT_EQ(network.WaitForReplyBytes(3), "ACK");
+}
+
+// A network sign that cannot be reached, or whose server drops the connection while the
+// message goes out, ends the run with its own exit code, promptly.
+TEST_F(KorvelsendExeTest, NetworkFailuresEndPromptlyWithTheirOwnCodes) {
+  const SimulatedSign dropping = SimulatedSign::BehindServer("dropping");
+  const std::string closed = ClosedNetworkPort();
+  ASSERT_FALSE(closed.empty());
+  const struct {
+    const char* what;
+    std::string arguments;
+    int code;
+  } cases[] = {
+      {"dropped mid-message",
+       "--port " + dropping.NetworkPortName() + " --pace 5 --message \"THE SERVER GOES AWAY HALF WAY THROUGH\"",
+       kExitPortFailed},
+      {"connection refused", "--port " + closed + " --message HELLO", kExitPortCannotOpen},
+      {"name not known", "--port socket://no-such-sign-server.invalid:4001 --message HELLO", kExitUnknownServer},
+  };
+  for (const auto& c : cases) {
+    const DWORD started = GetTickCount();
+    EXPECT_EQ(RunKorvelsend(c.arguments), c.code) << c.what;
+    // Bounded by the sender's own limits (5 s to connect, a second per byte), with room for a
+    // slow machine: a hang would take far longer.
+    EXPECT_LT(GetTickCount() - started, 20000u) << c.what;
+  }
+  EXPECT_EQ(dropping.WaitForBytes(20).size(), 20u) << "the server took 20 bytes, then dropped";
 }
 
 }  // namespace

@@ -1,15 +1,21 @@
 // The Linux korvelsend, run as a script runs it, against the simulated sign on a
 // pseudo-terminal: what the sign receives, byte for byte, and the exit codes.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -108,11 +114,10 @@ class KorvelsendProcessTest : public ::testing::Test {
     ASSERT_EQ(access(link_.c_str(), F_OK), 0) << "the simulated sign did not come up";
   }
   void TearDown() override {
-    kill(signsim_, SIGTERM);
-    waitpid(signsim_, nullptr, 0);
-    if (cutSign_ > 0) {
-      kill(cutSign_, SIGTERM);
-      waitpid(cutSign_, nullptr, 0);
+    for (const pid_t sign : {signsim_, cutSign_, networkSign_}) {
+      if (sign <= 0) continue;
+      kill(sign, SIGTERM);
+      waitpid(sign, nullptr, 0);
     }
   }
 
@@ -127,6 +132,29 @@ class KorvelsendProcessTest : public ::testing::Test {
     for (int i = 0; i < 200 && access(link.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(25ms);
     EXPECT_EQ(access(link.c_str(), F_OK), 0) << "the simulated sign did not come up";
     return link;
+  }
+
+  // Another simulated sign, behind a network serial server listening on the loopback address
+  // `address` ("127.0.0.1:0", "[::1]:0": a free port), its log in `log`; `extra` adds options.
+  // Returns the port name to send to, "socket://...".
+  std::string StartNetworkSign(const std::string& address, const std::string& log,
+                               const std::vector<std::string>& extra = {}) {
+    const std::string addressFile = scratch_.Path() + "/network-sign.address";
+    std::vector<std::string> args = {SIGNSIM_BINARY, "--tcp", address, "--address-file", addressFile, "--log", log,
+                                     "--quiet"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    networkSign_ = Spawn(args, {}, "/dev/null", "", "");
+    for (int i = 0; i < 200 && access(addressFile.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(25ms);
+    std::string name = ReadFile(addressFile);
+    EXPECT_FALSE(name.empty()) << "the network sign did not come up on " << address;
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+  }
+
+  void StopNetworkSign() {
+    kill(networkSign_, SIGTERM);
+    waitpid(networkSign_, nullptr, 0);
+    networkSign_ = -1;
   }
 
   Outcome Run(const std::vector<std::string>& args, const std::string& tz = "UTC", const std::string& input = "") {
@@ -149,10 +177,15 @@ class KorvelsendProcessTest : public ::testing::Test {
   // Log lines of one kind ("B" bytes, "F" frames), split at tabs, waiting a little for the
   // sign to have read what the sender wrote.
   std::vector<std::vector<std::string>> LogLines(const std::string& kind, std::size_t atLeast = 0) {
+    return LogLinesOf(log_, kind, atLeast);
+  }
+
+  static std::vector<std::vector<std::string>> LogLinesOf(const std::string& path, const std::string& kind,
+                                                          std::size_t atLeast = 0) {
     std::vector<std::vector<std::string>> lines;
     for (int i = 0; i < 100; ++i) {
       lines.clear();
-      std::istringstream log(ReadFile(log_));
+      std::istringstream log(ReadFile(path));
       std::string line;
       while (std::getline(log, line)) {
         std::vector<std::string> fields;
@@ -209,7 +242,24 @@ class KorvelsendProcessTest : public ::testing::Test {
   std::string link_, log_, control_;
   pid_t signsim_ = -1;
   pid_t cutSign_ = -1;
+  pid_t networkSign_ = -1;
 };
+
+// The bytes one sign's log says it received, and their time stamps.
+struct ReceivedBytes {
+  std::string bytes;
+  std::vector<long long> times;  // one per byte
+};
+
+ReceivedBytes ReceivedIn(const std::vector<std::vector<std::string>>& byteLines) {
+  ReceivedBytes received;
+  for (const auto& fields : byteLines) {
+    const std::string bytes = FromHex(fields.size() > 2 ? fields[2] : "");
+    received.bytes += bytes;
+    received.times.insert(received.times.end(), bytes.size(), std::atoll(fields[1].c_str()));
+  }
+  return received;
+}
 
 const char kMessageFrame[] = "<ID03><L1><PB><FE><MA><WC><FE>A\xC0" "BB4<E>";
 const char kClockFrame[] = "<ID00><SS>080303251030000F<E>";
@@ -357,6 +407,131 @@ TEST_F(KorvelsendProcessTest, LineCutWhileInUseIsAPortFailure) {
     waitpid(cutSign_, nullptr, 0);
     cutSign_ = -1;
   }
+}
+
+// A sign behind a network serial server gets, byte for byte and paced alike, what the same
+// command sends to a sign on a serial line, and its answer is read the same way: over IPv4
+// and over an IPv6 address in brackets.
+TEST_F(KorvelsendProcessTest, NetworkSignGetsWhatTheSerialLineGets) {
+  const std::vector<std::string> command = {"--sign", "3", "--speed", "5", "--message", "A<U41>B", "--clock",
+                                            "--time", "2008-03-25 10:30:00", "--zone", "+1", "--dst-start",
+                                            "2024-03-31T02", "--dst-end", "2024-10-27T03"};
+  const std::string expected = std::string(kMessageFrame) + kClockFrame + kHourFormatFrame + kZoneFrame;
+  SetReply("ack");
+  std::vector<std::string> overSerial = {"--port", link_};
+  overSerial.insert(overSerial.end(), command.begin(), command.end());
+  const Outcome serial = Run(overSerial);
+  ASSERT_EQ(serial.code, kExitOk) << serial.err;
+  ASSERT_EQ(Received(expected.size()), expected);
+
+  for (const char* address : {"127.0.0.1:0", "[::1]:0"}) {
+    SCOPED_TRACE(address);
+    const std::string log = scratch_.Path() + "/network-sign.log";
+    std::remove(log.c_str());
+    const std::string port = StartNetworkSign(address, log);
+    ASSERT_EQ(port.rfind("socket://", 0), 0u) << port;
+    std::vector<std::string> overNetwork = {"--port", port};
+    overNetwork.insert(overNetwork.end(), command.begin(), command.end());
+    const Outcome network = Run(overNetwork);
+    EXPECT_EQ(network.code, kExitOk) << network.err;
+    EXPECT_EQ(network.err, "");
+    const ReceivedBytes received = ReceivedIn(LogLinesOf(log, "B", expected.size()));
+    EXPECT_EQ(received.bytes, expected);
+    const std::vector<std::vector<std::string>> replies = LogLinesOf(log, "R", 1);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(FromHex(replies[0][2]), "ACK");
+    // The message's bytes keep their 16 ms pace over the network (a byte or two that the sign
+    // reads together share a stamp).
+    const std::size_t messageSize = sizeof kMessageFrame - 1;
+    ASSERT_GE(received.times.size(), messageSize);
+    EXPECT_GE(received.times[messageSize - 1] - received.times[0], static_cast<long long>(messageSize - 3) * 16000);
+
+    const Outcome reset = Run({"--port", port, "--set-id", "1a"});
+    EXPECT_EQ(reset.code, kExitOk) << reset.err;
+    EXPECT_EQ(ReceivedIn(LogLinesOf(log, "B", expected.size() + 11)).bytes, expected + "<ID><1A><E>");
+    StopNetworkSign();
+  }
+}
+
+// A network sign that cannot be reached, or whose server drops the connection while the
+// message goes out, ends the run with its own exit code and a clear word, promptly: never a
+// hang, never "sent".
+TEST_F(KorvelsendProcessTest, NetworkFailuresEndPromptlyWithTheirOwnCodes) {
+  // A loopback port that nothing listens on: taken from the system, then let go.
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(probe, 0);
+  sockaddr_in loopback{};
+  loopback.sin_family = AF_INET;
+  loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof loopback;
+  ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&loopback), length), 0);
+  ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&loopback), &length), 0);
+  const std::string closedPort = "socket://127.0.0.1:" + std::to_string(ntohs(loopback.sin_port));
+  close(probe);
+
+  const std::string cutLog = scratch_.Path() + "/cut-network-sign.log";
+  const std::string dropping = StartNetworkSign("127.0.0.1:0", cutLog, {"--hang-up-after", "20"});
+
+  const struct {
+    const char* what;
+    std::string port;
+    std::vector<std::string> args;
+    int code;
+    const char* err;
+  } cases[] = {
+      {"connection refused", closedPort, {"--message", "HELLO"}, kExitPortCannotOpen, "cannot open socket://"},
+      {"name not known", "socket://no-such-sign-server.invalid:4001", {"--message", "HELLO"}, kExitUnknownServer,
+       "cannot find the server of socket://no-such-sign-server.invalid:4001"},
+      {"dropped mid-message", dropping, {"--message", "THE SERVER GOES AWAY HALF WAY THROUGH", "--pace", "5"},
+       kExitPortFailed, "failed while sending to sign 01"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--port", c.port};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome outcome = Run(args);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(outcome.code, c.code) << c.what << ": " << outcome.err;
+    EXPECT_NE(outcome.err.find(c.err), std::string::npos) << c.what << ": " << outcome.err;
+    // Bounded by the sender's own limits (5 s to connect, a second per byte), with room for a
+    // slow machine: a hang would take far longer.
+    EXPECT_LT(took, 20s) << c.what;
+  }
+  EXPECT_EQ(ReceivedIn(LogLinesOf(cutLog, "B", 20)).bytes.size(), 20u) << "the server took 20 bytes, then dropped";
+}
+
+// A line whose output has stopped (flow control, a hung adapter) takes no byte: the sender
+// gives up within seconds with a port failure, where a write or drain without a limit would
+// wait for ever.
+TEST_F(KorvelsendProcessTest, LineThatTakesNoBytesIsAPortFailure) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string device = ptsname(master);
+  const int held = open(device.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(held, 0);
+  termios raw{};
+  ASSERT_EQ(tcgetattr(held, &raw), 0);
+  cfmakeraw(&raw);
+  ASSERT_EQ(tcsetattr(held, TCSANOW, &raw), 0);
+  ASSERT_EQ(tcflow(held, TCOOFF), 0);
+
+  const auto started = std::chrono::steady_clock::now();
+  const Outcome outcome = Run({"--port", device, "--message", "HELLO"});
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(outcome.code, kExitPortFailed) << outcome.err;
+  EXPECT_NE(outcome.err.find("failed while sending to sign 01: the line took no byte for a second"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_LT(took, 20s);
+
+  // Nothing reached the other end; once output goes again the line works.
+  tcflow(held, TCOON);
+  pollfd readable{master, POLLIN, 0};
+  EXPECT_EQ(poll(&readable, 1, 100), 0) << "no byte got through the stopped line";
+  close(held);
+  close(master);
 }
 
 TEST_F(KorvelsendProcessTest, BadArgumentsSendNothing) {

@@ -28,6 +28,7 @@ class RecordingLine : public SignLine {
   std::string written;
   std::size_t diesAtByte = std::string::npos;  // the write of this byte (counted from 0) fails
   bool diesWhileReading = false;
+  bool lastBytesStuck = false;  // what was written never leaves: every close reports it
   std::set<std::string> paces;  // the message pauses seen, in words
 
   LineOpen Open(std::string* reason) override {
@@ -62,10 +63,11 @@ class RecordingLine : public SignLine {
     events.push_back(std::string("read ") + static_cast<char>(*target));
     return 1;
   }
-  void Close() override {
+  bool Close() override {
     Flush();
     replying_ = false;
-    events.push_back("close");
+    events.push_back(lastBytesStuck ? "close (stuck)" : "close");
+    return !lastBytesStuck;
   }
   std::string FailureReason() const override { return "Input/output error"; }
   void Pause(unsigned milliseconds) override {
@@ -195,6 +197,39 @@ TEST(SenderRunTest, PortThatFailsInUseEndsTheRun) {
   }
 }
 
+// Bytes that were written but could not leave the port by its close (output stopped, a
+// network server that stopped taking them) are a failure of the port, never "sent".
+TEST(SenderRunTest, BytesThatCannotLeaveAreAPortFailure) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::string> events;
+    const char* problems;
+  } cases[] = {
+      {"a message", {"--sign", "1,2", "--message", "HI"},
+       {"open", "paced <ID01><L1><PB><FE><MC><WC><FE>HI74<E>", "close (stuck)"},
+       "korvelsend: the port P failed while sending to sign 01: Input/output error\n"},
+      {"the clock step, though answered", {"--clock", "--zone", "UTC"},
+       {"open", "write <ID00><SS>2402071512003005<E>", "pause 50", "write <ID00><FA>035<E>", "pause 50",
+        "write <ID00><SA>24000000240000000000020<E>", "read A", "read C", "read K", "close (stuck)"},
+       "korvelsend: the port P failed while sending to sign 01: Input/output error\n"},
+      {"an ID reset", {"--set-id", "1A"}, {"open", "write <ID><1A><E>", "close (stuck)"},
+       "korvelsend: the port P failed while sending to the signs: Input/output error\n"},
+  };
+  for (const auto& c : cases) {
+    FixedClock pc;
+    RecordingLine line;
+    line.replies = {"ACK"};
+    line.lastBytesStuck = true;
+    std::ostringstream problems;
+    std::vector<std::string> args = {"--port", "P"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(RunSender(Options(args), kTickStep, line, pc, problems), kExitPortFailed) << c.what;
+    EXPECT_EQ(problems.str(), c.problems) << c.what;
+    EXPECT_EQ(line.Events(), c.events) << c.what;
+  }
+}
+
 TEST(SenderRunTest, RepliesDecideTheExitCode) {
   const struct {
     const char* what;
@@ -248,6 +283,8 @@ TEST(SenderRunTest, PortThatCannotBeHadStopsEverything) {
        "korvelsend: cannot open P: No such file or directory\n"},
       {LineOpen::Busy, "held by another program", kExitPortBusy,
        "korvelsend: P is in use by another program (held by another program)\n"},
+      {LineOpen::UnknownServer, "Name or service not known", kExitUnknownServer,
+       "korvelsend: cannot find the server of P: Name or service not known\n"},
   };
   for (const auto& c : cases) {
     FixedClock pc;

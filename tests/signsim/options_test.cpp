@@ -44,6 +44,16 @@ TEST(Options, ATtyAloneNeedsNoLink) {
   EXPECT_TRUE(options->link_path.empty());
 }
 
+TEST(Options, ANetworkSignNeedsNoLink) {
+  std::string error;
+  const auto options = parse_options({"--tcp", "[::1]:0", "--address-file=/a", "--hang-up-after", "9"}, &error);
+  ASSERT_TRUE(options.has_value()) << error;
+  EXPECT_EQ(options->tcp_address, "[::1]:0");
+  EXPECT_EQ(options->address_file, "/a");
+  EXPECT_EQ(options->hang_up_after, 9u);
+  EXPECT_TRUE(options->link_path.empty());
+}
+
 TEST(Options, RejectsBadCommandLines) {
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -58,6 +68,9 @@ TEST(Options, RejectsBadCommandLines) {
       {"--link", "/l", "--quiet=yes"},
       {"--link", "/l", "--colour"},
       {"/l"},
+      {"--tcp", "0", "--link", "/l"},  // one line only
+      {"--tcp", "0", "--tty", "/dev/ttyS0"},
+      {"--link", "/l", "--address-file", "/a"},  // an address only for a network sign
   };
   for (const auto& args : cases) {
     std::string joined;

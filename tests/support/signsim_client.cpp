@@ -47,16 +47,28 @@ const char kLineMarker[] = "#line settled#";
 
 }  // namespace
 
-SimulatedSign::SimulatedSign(int port) : port_(port) {
+SimulatedSign::SimulatedSign(int port) : SimulatedSign("port" + std::to_string(port), port) {}
+
+SimulatedSign SimulatedSign::BehindServer(const std::string& name) { return SimulatedSign(name, 0); }
+
+SimulatedSign::SimulatedSign(const std::string& tag, int port) : port_(port) {
   const char* dir = std::getenv("SIGNSIM_DIR");
   if (!dir) throw std::runtime_error("SIGNSIM_DIR is not set: run this through tests/support/with-signsim");
-  const std::string base = WindowsPathOf(dir) + "\\sign-port" + std::to_string(port);
+  const std::string base = WindowsPathOf(dir) + "\\sign-" + tag;
   logPath_ = base + ".log";
   controlPath_ = base + ".control";
+  addressPath_ = base + ".address";
   if (GetFileAttributesA(logPath_.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    throw std::runtime_error("no simulated sign on COM" + std::to_string(port) + " (" + logPath_ + ")");
+    throw std::runtime_error("no simulated sign " + tag + " (" + logPath_ + ")");
   }
   StartRecording();
+}
+
+std::string SimulatedSign::NetworkPortName() const {
+  std::ifstream in(addressPath_);
+  std::string name;
+  if (!std::getline(in, name) || name.empty()) throw std::runtime_error("no network sign here (" + addressPath_ + ")");
+  return name;
 }
 
 void SimulatedSign::SetReply(const std::string& mode) const {
@@ -107,6 +119,7 @@ std::string SimulatedSign::WaitForReplyBytes(std::size_t count, int timeoutMs) c
 }
 
 void SimulatedSign::SettleLine() const {
+  if (port_ == 0) throw std::runtime_error("a network sign has no COM port to settle");
   const std::string device = "COM" + std::to_string(port_);
   const HANDLE line = CreateFileA(device.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (line == INVALID_HANDLE_VALUE) throw std::runtime_error("the test cannot write on " + device);

@@ -1,5 +1,6 @@
 // The Windows test's view of the simulated signs that tests/support/with-signsim started on
-// the Wine prefix's COM ports: what each one received, and how it should answer.
+// the Wine prefix's COM ports or behind network serial servers: what each one received, and
+// how it should answer.
 #pragma once
 
 #include <string>
@@ -18,6 +19,12 @@ class SimulatedSign {
  public:
   // The simulator attached to COM`port`; throws when there is none.
   explicit SimulatedSign(int port);
+  // The simulator behind the network serial server with-signsim --network `name` started;
+  // throws when there is none.
+  static SimulatedSign BehindServer(const std::string& name);
+
+  // How a sender reaches the network sign: "socket://127.0.0.1:PORT".
+  std::string NetworkPortName() const;
 
   // How the sign answers a time-zone command from now on: "ack", "silent", "nak",
   // "garbage", "late <ms>", "raw <hex>".
@@ -32,7 +39,7 @@ class SimulatedSign {
 
   // Waits until every byte sent so far has arrived, so that what was not received never will
   // be: the test itself puts a marker on the line behind them and waits for it. WaitForBytes
-  // and ReceivedBytes never show the marker. The port must be free.
+  // and ReceivedBytes never show the marker. The port must be free (a COM port's sign only).
   void SettleLine() const;
 
   // Complete frames received since StartRecording, waiting up to timeoutMs for `count`.
@@ -46,6 +53,9 @@ class SimulatedSign {
   std::vector<long long> ByteTimes() const;
 
  private:
+  // The sign whose files are named sign-`tag`.*; `port` is its COM port number, 0 for none.
+  SimulatedSign(const std::string& tag, int port);
+
   std::vector<std::string> LogLinesSinceMark() const;
   // The bytes of the log lines of one kind since the mark, markers included.
   std::string RawBytes(const char* kind) const;
@@ -55,6 +65,7 @@ class SimulatedSign {
   int port_;
   std::string logPath_;
   std::string controlPath_;
+  std::string addressPath_;
   std::size_t mark_ = 0;  // log length at StartRecording
 };
 

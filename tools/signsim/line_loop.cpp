@@ -1,6 +1,7 @@
 #include "line_loop.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -15,18 +16,22 @@ namespace {
 
 constexpr std::size_t kReadChunk = 4096;
 
-bool write_all(int fd, const std::string& bytes, std::string* error) {
+// A connection that the other end closed or reset.
+bool ended_by_peer(int error) { return error == EPIPE || error == ECONNRESET; }
+
+// The error of a failed write, or 0 once every byte is written.
+int write_all(int fd, const std::string& bytes, std::string* error) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       *error = std::string("write: ") + std::strerror(errno);
-      return false;
+      return errno;
     }
     done += static_cast<std::size_t>(n);
   }
-  return true;
+  return 0;
 }
 
 }  // namespace
@@ -46,7 +51,9 @@ LoopEnd run_line_loop(int fd, Simulator& simulator, const sigset_t& wait_mask,
   while (!stop) {
     std::int64_t now = monotonic_us();
     while (!pending.empty() && pending.front().due_us <= now) {
-      if (!write_all(fd, pending.front().bytes, error)) return LoopEnd::Failed;
+      if (const int failed = write_all(fd, pending.front().bytes, error)) {
+        return ended_by_peer(failed) ? LoopEnd::Closed : LoopEnd::Failed;
+      }
       simulator.reply_sent(pending.front().bytes, monotonic_us());
       pending.pop_front();
     }
@@ -77,11 +84,11 @@ LoopEnd run_line_loop(int fd, Simulator& simulator, const sigset_t& wait_mask,
       if (n < 0) {
         if (errno == EINTR || errno == EAGAIN) continue;
         *error = std::string("read: ") + std::strerror(errno);
-        return LoopEnd::Failed;
+        return ended_by_peer(errno) ? LoopEnd::Closed : LoopEnd::Failed;
       }
       if (n == 0) {
         *error = "the line was closed";
-        return LoopEnd::Failed;
+        return LoopEnd::Closed;
       }
       now = monotonic_us();
       received += static_cast<std::size_t>(n);
@@ -102,6 +109,26 @@ LoopEnd run_line_loop(int fd, Simulator& simulator, const sigset_t& wait_mask,
     }
   }
   return LoopEnd::Stopped;
+}
+
+int wait_for_connection(int listen_fd, const sigset_t& wait_mask, const volatile std::sig_atomic_t& stop,
+                        std::string* error) {
+  while (!stop) {
+    pollfd listening{listen_fd, POLLIN, 0};
+    const int ready = ppoll(&listening, 1, nullptr, &wait_mask);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      *error = std::string("poll: ") + std::strerror(errno);
+      return -1;
+    }
+    const int connection = accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection >= 0) return connection;
+    // A connection given up before it was taken is no failure of the listener.
+    if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN) continue;
+    *error = std::string("accept: ") + std::strerror(errno);
+    return -1;
+  }
+  return -1;
 }
 
 }  // namespace signsim

@@ -2,6 +2,8 @@
 // real bytes. See README.md.
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "options.h"
 #include "serial_line.h"
 #include "simulator.h"
+#include "tcp_listener.h"
 
 namespace {
 
@@ -50,6 +53,88 @@ std::string joined(const std::vector<std::string>& ids) {
   return out;
 }
 
+int serve_serial_line(const signsim::Options& options, signsim::Simulator& simulator, const sigset_t& wait_mask) {
+  using namespace signsim;
+  std::string error;
+  std::optional<SerialLine> line = options.tty_device.empty() ? SerialLine::open_pty(&error)
+                                                              : SerialLine::open_tty(options.tty_device, &error);
+  if (!line) {
+    std::cerr << "signsim: " << error << '\n';
+    return 1;
+  }
+  // The link appears last: whoever waits for it may start talking at once.
+  if (!options.link_path.empty() && !publish_link(options.link_path, line->device(), &error)) {
+    std::cerr << "signsim: " << error << '\n';
+    return 1;
+  }
+  if (!options.quiet) {
+    std::cout << "signsim: signs " << joined(options.ids) << " on " << line->device()
+              << (options.link_path.empty() ? "" : " (link " + options.link_path + ")") << std::endl;
+  }
+
+  const LoopEnd end = run_line_loop(line->fd(), simulator, wait_mask, stop_requested, options.hang_up_after, &error);
+  if (!options.link_path.empty()) withdraw_link(options.link_path, line->device());
+  if (end == LoopEnd::Failed || end == LoopEnd::Closed) {
+    std::cerr << "signsim: " << error << '\n';
+    return 1;
+  }
+  if (end == LoopEnd::HangUp) {
+    // Both ends of the pty go: whoever still has the device open finds it dead.
+    line.reset();
+    if (!options.quiet) std::cout << "signsim: the line was cut" << std::endl;
+  }
+  return 0;
+}
+
+// Behind a network serial server: each connection in turn carries the line, and the signs keep
+// whatever state the last one left, as a server's serial side does.
+int serve_connections(const signsim::Options& options, signsim::Simulator& simulator, const sigset_t& wait_mask) {
+  using namespace signsim;
+  std::string error;
+  const std::optional<TcpListener> listener = TcpListener::listen_on(options.tcp_address, &error);
+  if (!listener) {
+    std::cerr << "signsim: " << error << '\n';
+    return 1;
+  }
+  // The address appears last: whoever waits for it may connect at once.
+  if (!options.address_file.empty() && !publish_file(options.address_file, listener->port_name() + "\n", &error)) {
+    std::cerr << "signsim: " << error << '\n';
+    return 1;
+  }
+  if (!options.quiet) {
+    std::cout << "signsim: signs " << joined(options.ids) << " on " << listener->port_name() << std::endl;
+  }
+  int status = 0;
+  for (;;) {
+    const int connection = wait_for_connection(listener->fd(), wait_mask, stop_requested, &error);
+    if (connection < 0) {
+      if (!stop_requested) {
+        std::cerr << "signsim: " << error << '\n';
+        status = 1;
+      }
+      break;
+    }
+    const LoopEnd end = run_line_loop(connection, simulator, wait_mask, stop_requested, options.hang_up_after, &error);
+    if (end == LoopEnd::HangUp) {
+      // Dropped at once, with a reset, as a server that goes away mid-command: the sender's
+      // next byte fails.
+      const linger abort{1, 0};
+      setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    }
+    close(connection);
+    if (end == LoopEnd::Closed) continue;
+    if (end == LoopEnd::Failed) {
+      std::cerr << "signsim: " << error << '\n';
+      status = 1;
+    } else if (end == LoopEnd::HangUp && !options.quiet) {
+      std::cout << "signsim: the connection was cut" << std::endl;
+    }
+    break;
+  }
+  if (!options.address_file.empty()) unlink(options.address_file.c_str());
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,14 +165,6 @@ int main(int argc, char** argv) {
     log.emplace(log_stream);
   }
 
-  std::optional<SerialLine> line = options->tty_device.empty()
-                                       ? SerialLine::open_pty(&error)
-                                       : SerialLine::open_tty(options->tty_device, &error);
-  if (!line) {
-    std::cerr << "signsim: " << error << '\n';
-    return 1;
-  }
-
   SimulatorSetup setup;
   setup.ids = options->ids;
   setup.default_reply = options->default_reply;
@@ -97,28 +174,6 @@ int main(int argc, char** argv) {
                       &std::cerr);
   simulator.save_state();
 
-  // The link appears last: whoever waits for it may start talking at once.
-  if (!options->link_path.empty() && !publish_link(options->link_path, line->device(), &error)) {
-    std::cerr << "signsim: " << error << '\n';
-    return 1;
-  }
-  if (!options->quiet) {
-    std::cout << "signsim: signs " << joined(options->ids) << " on " << line->device()
-              << (options->link_path.empty() ? "" : " (link " + options->link_path + ")")
-              << std::endl;
-  }
-
-  const LoopEnd end = run_line_loop(line->fd(), simulator, wait_mask, stop_requested,
-                                    options->hang_up_after, &error);
-  if (!options->link_path.empty()) withdraw_link(options->link_path, line->device());
-  if (end == LoopEnd::Failed) {
-    std::cerr << "signsim: " << error << '\n';
-    return 1;
-  }
-  if (end == LoopEnd::HangUp) {
-    // Both ends of the pty go: whoever still has the device open finds it dead.
-    line.reset();
-    if (!options->quiet) std::cout << "signsim: the line was cut" << std::endl;
-  }
-  return 0;
+  return options->tcp_address.empty() ? serve_serial_line(*options, simulator, wait_mask)
+                                      : serve_connections(*options, simulator, wait_mask);
 }

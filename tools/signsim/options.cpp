@@ -68,6 +68,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       options.link_path = value;
     } else if (name == "--tty") {
       options.tty_device = value;
+    } else if (name == "--tcp") {
+      options.tcp_address = value;
+    } else if (name == "--address-file") {
+      options.address_file = value;
     } else if (name == "--ids") {
       auto ids = parse_ids(value, error);
       if (!ids) return std::nullopt;
@@ -93,8 +97,15 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       return fail(error, "unknown option " + name);
     }
   }
-  if (!options.help && options.link_path.empty() && options.tty_device.empty()) {
-    return fail(error, "--link PATH is required (or --tty DEVICE)");
+  if (options.help) return options;
+  if (!options.tcp_address.empty()) {
+    if (!options.link_path.empty() || !options.tty_device.empty()) {
+      return fail(error, "--tcp is a line of its own: give no --link or --tty with it");
+    }
+  } else if (!options.address_file.empty()) {
+    return fail(error, "--address-file goes with --tcp");
+  } else if (options.link_path.empty() && options.tty_device.empty()) {
+    return fail(error, "--link PATH is required (or --tty DEVICE, or --tcp ADDRESS)");
   }
   return options;
 }
@@ -103,14 +114,21 @@ std::string usage_text() {
   return "usage: signsim --link PATH [--tty DEVICE] [--ids 01,02,...] [--log FILE]\n"
          "               [--control FILE] [--state FILE] [--reply MODE] [--hang-up-after BYTES]\n"
          "               [--quiet]\n"
-         "Plays LED signs on a pseudo-terminal (or on DEVICE) and links PATH to it.\n"
+         "       signsim --tcp ADDRESS [--address-file FILE] [the same options]\n"
+         "Plays LED signs on a pseudo-terminal (or on DEVICE) and links PATH to it; or, with\n"
+         "--tcp, behind a network serial server in raw TCP mode listening on ADDRESS.\n"
+         "  --tcp      PORT, 127.0.0.1:PORT or [::1]:PORT (loopback only; 0: a free port);\n"
+         "             one connection at a time carries the line\n"
+         "  --address-file  write the address to send to (socket://HOST:PORT) there once\n"
+         "             listening\n"
          "  --ids      sign IDs to play, default 01,02,03,04,05,06\n"
          "  --log      append a machine-readable event log (see README.md)\n"
          "  --control  file holding the reply mode, read at every time-zone command\n"
          "  --state    keep the signs' state in this file, rewritten after every frame\n"
          "  --reply    default reply mode: ack | silent | nak | garbage | late MS | raw HEX\n"
          "  --hang-up-after  cut the line after BYTES bytes received, as a USB adapter\n"
-         "             pulled mid-command, and end\n"
+         "             pulled mid-command (or a network server dropping the connection),\n"
+         "             and end\n"
          "  --quiet    no line per command on stdout\n";
 }
 

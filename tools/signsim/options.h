@@ -12,6 +12,8 @@ namespace signsim {
 struct Options {
   std::string link_path;   // symlink to the line's device, for Wine's COM port mapping
   std::string tty_device;  // empty: make a pseudo-terminal
+  std::string tcp_address;   // listen on this loopback address instead of a serial line
+  std::string address_file;  // with tcp_address: where the address to connect to is written
   std::vector<std::string> ids{"01", "02", "03", "04", "05", "06"};
   std::string log_path;
   std::string control_path;
