@@ -1,5 +1,6 @@
 // How close the Linux korvelsend comes to the pauses it must keep: the real program sends a
-// 300-character message and the clock step to the simulated sign on a pty, five times. The
+// 300-character message and the clock step to the simulated sign on a pty, five times, then
+// as often to a simulated sign behind a network serial server on the loopback address. The
 // message's first to last byte, as the sign's own time stamps see them, is set against its
 // prescribed pauses (16 ms before each byte, the Linux sender's pace), and the whole run, from
 // starting the program to its exit, against all of them (the message's, 200 ms, 50 ms, 50 ms).
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -60,6 +62,55 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+struct Medians {
+  double paced = 0;
+  double whole = 0;
+};
+
+// Sends `text` and the clock step to the sign on `port` five times; the medians of the paced
+// write's ratio (first to last message byte, as the sign stamped them, against the pauses)
+// and of the whole run's (start to exit, against every pause). None when a run failed.
+std::optional<Medians> MeasureLine(const char* line, const std::string& korvelsend, const std::string& port,
+                                   const std::string& log, const std::string& text, std::size_t frameBytes,
+                                   double paceMs, double bound) {
+  const int kRuns = 5;
+  std::vector<double> pacedRatios, wholeRatios;
+  for (int run = 1; run <= kRuns; ++run) {
+    const std::size_t before = ByteTimes(log).size();
+    const auto start = Clock::now();
+    const pid_t sender = Spawn({korvelsend, "--port", port, "--message", text, "--clock"});
+    int exit = -1;
+    waitpid(sender, &exit, 0);
+    const double whole = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::vector<long long> times = ByteTimes(log);
+    if (!WIFEXITED(exit) || WEXITSTATUS(exit) != 0 || times.size() < before + frameBytes) {
+      std::printf("%s, run %d: korvelsend did not complete (exit %d)\n", line, run,
+                  WIFEXITED(exit) ? WEXITSTATUS(exit) : -1);
+      return std::nullopt;
+    }
+    const double span = (times[before + frameBytes - 1] - times[before]) / 1000.0;
+    const double pacedRatio = span / (static_cast<double>(frameBytes - 1) * paceMs);
+    std::printf(
+        "%s, run %d: message frame %zu bytes, first to last byte %.1f ms for %zu pauses of %.0f ms, ratio %.3f; "
+        "whole run (start to exit) %.1f ms; bound %.0f ms; ratio %.3f\n",
+        line, run, frameBytes, span, frameBytes - 1, paceMs, pacedRatio, whole, bound, whole / bound);
+    pacedRatios.push_back(pacedRatio);
+    wholeRatios.push_back(whole / bound);
+  }
+  // The sign stamps the bytes of each chunk it reads at once: on a busy machine a single run's
+  // span can come out short or long, the median of the runs much less so.
+  return Medians{Median(pacedRatios), Median(wholeRatios)};
+}
+
+// Starts signsim with `args` and waits for `ready` (its link or its address file) to appear.
+pid_t StartSign(const std::string& signsim, std::vector<std::string> args, const std::string& ready) {
+  args.insert(args.begin(), signsim);
+  const pid_t sign = Spawn(args);
+  for (int i = 0; i < 200 && access(ready.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  return sign;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,8 +122,12 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/sendbench-XXXXXX";
   if (!mkdtemp(pattern)) return 1;
   const std::string dir = pattern, link = dir + "/sign", log = dir + "/sign.log";
-  const pid_t sign = Spawn({signsim, "--link", link, "--log", log, "--quiet"});
-  for (int i = 0; i < 200 && access(link.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  const std::string addressFile = dir + "/network-sign.address", networkLog = dir + "/network-sign.log";
+  const pid_t sign = StartSign(signsim, {"--link", link, "--log", log, "--quiet"}, link);
+  const pid_t networkSign = StartSign(
+      signsim, {"--tcp", "127.0.0.1:0", "--address-file", addressFile, "--log", networkLog, "--quiet"}, addressFile);
+  std::string networkPort;
+  std::getline(std::ifstream(addressFile), networkPort);
 
   std::string text;
   for (int i = 0; i < 20; ++i) text += "<U41>";
@@ -81,43 +136,23 @@ int main(int argc, char** argv) {
   const double paceMs = 16;  // the Linux korvelsend's default
   const double bound = static_cast<double>(frameBytes) * paceMs + 200 + 50 + 50;
   std::printf("Linux korvelsend: pace %.0f ms before each message byte; bound: %zu bytes x %.0f ms + 200 + 50 + 50 = "
-              "%.0f ms\n",
-              paceMs, frameBytes, paceMs, bound);
+              "%.0f ms; on a pty, then to a network serial server on %s\n",
+              paceMs, frameBytes, paceMs, bound, networkPort.c_str());
 
-  int status = 0;
-  const int kRuns = 5;
-  std::vector<double> pacedRatios, wholeRatios;
-  for (int run = 1; run <= kRuns && status == 0; ++run) {
-    const std::size_t before = ByteTimes(log).size();
-    const auto start = Clock::now();
-    const pid_t sender = Spawn({korvelsend, "--port", link, "--message", text, "--clock"});
-    int exit = -1;
-    waitpid(sender, &exit, 0);
-    const double whole = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::vector<long long> times = ByteTimes(log);
-    if (!WIFEXITED(exit) || WEXITSTATUS(exit) != 0 || times.size() < before + frameBytes) {
-      std::printf("run %d: korvelsend did not complete (exit %d)\n", run, WIFEXITED(exit) ? WEXITSTATUS(exit) : -1);
-      status = 1;
-      break;
-    }
-    const double span = (times[before + frameBytes - 1] - times[before]) / 1000.0;
-    const double pacedRatio = span / (static_cast<double>(frameBytes - 1) * paceMs);
-    std::printf(
-        "run %d: korvelsend message frame %zu bytes, first to last byte %.1f ms for %zu pauses of %.0f ms, ratio "
-        "%.3f; whole run (start to exit) %.1f ms; bound %.0f ms; ratio %.3f\n",
-        run, frameBytes, span, frameBytes - 1, paceMs, pacedRatio, whole, bound, whole / bound);
-    pacedRatios.push_back(pacedRatio);
-    wholeRatios.push_back(whole / bound);
+  const std::optional<Medians> serial = MeasureLine("serial line", korvelsend, link, log, text, frameBytes, paceMs, bound);
+  const std::optional<Medians> network =
+      serial && !networkPort.empty()
+          ? MeasureLine("network", korvelsend, networkPort, networkLog, text, frameBytes, paceMs, bound)
+          : std::nullopt;
+  if (serial && network) {
+    std::printf("korvelsend median of 5 runs: paced write ratio %.3f on the serial line, %.3f to the network server; "
+                "whole run ratio %.3f and %.3f\n",
+                serial->paced, network->paced, serial->whole, network->whole);
   }
-  // The sign stamps the bytes of each chunk it reads at once: on a busy machine a single run's
-  // span can come out short or long, the median of the runs much less so.
-  if (status == 0) {
-    std::printf("korvelsend median of %d runs: paced write ratio %.3f, whole run ratio %.3f\n", kRuns,
-                Median(pacedRatios), Median(wholeRatios));
+  for (const pid_t started : {sign, networkSign}) {
+    kill(started, SIGTERM);
+    waitpid(started, nullptr, 0);
   }
-  kill(sign, SIGTERM);
-  waitpid(sign, nullptr, 0);
   std::filesystem::remove_all(dir);
-  return status;
+  return serial && network ? 0 : 1;
 }
