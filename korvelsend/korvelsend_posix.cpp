@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "network_connection.h"
+#include "network_line.h"
 #include "network_port_name.h"
 #include "pause_precise.h"
 #include "sender_exit_codes.h"
@@ -55,21 +55,6 @@ class TtyLine : public LinuxLine {
  private:
   std::string device_;
   signlink::PosixSerialPort port_;
-};
-
-class SocketLine : public LinuxLine {
- public:
-  explicit SocketLine(korvelsend::NetworkPort port) : port_(std::move(port)) {}
-
-  korvelsend::LineOpen Open(std::string* reason) override { return connection_.Open(port_, reason); }
-  bool WriteByte(unsigned char value) override { return connection_.WriteByte(value); }
-  int ReadByte(unsigned char* target) override { return connection_.ReadByte(target); }
-  std::string FailureReason() const override { return connection_.Error(); }
-  bool Close() override { return connection_.Close(); }
-
- private:
-  korvelsend::NetworkPort port_;
-  korvelsend::NetworkConnection connection_;
 };
 
 LocalClockTime FromTm(const tm& t) {
@@ -121,7 +106,7 @@ int main(int argc, char** argv) {
       if (!korvelsend::IsNetworkPortName(port)) return std::unique_ptr<korvelsend::SignLine>(new TtyLine(port));
       const std::optional<korvelsend::NetworkPort> network = korvelsend::ParseNetworkPort(port, error);
       if (!network) return std::unique_ptr<korvelsend::SignLine>();
-      return std::unique_ptr<korvelsend::SignLine>(new SocketLine(*network));
+      return std::unique_ptr<korvelsend::SignLine>(new korvelsend::NetworkLine<LinuxLine>(*network));
     };
     return korvelsend::SenderMain(std::vector<std::string>(argv + 1, argv + argc), makeLine, clock,
                                   signlink::MessagePace::Fixed(kLinuxPaceMs), std::cin, std::cout, std::cerr);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "message_pace.h"
-#include "network_connection.h"
+#include "network_line.h"
 #include "network_port_name.h"
 #include "pause_precise.h"
 #include "pause_win32.h"
@@ -69,21 +69,6 @@ class ComLine : public WindowsLine {
   signlink::SerialPort port_;
 };
 
-class SocketLine : public WindowsLine {
- public:
-  explicit SocketLine(korvelsend::NetworkPort port) : port_(std::move(port)) {}
-
-  korvelsend::LineOpen Open(std::string* reason) override { return connection_.Open(port_, reason); }
-  bool WriteByte(unsigned char value) override { return connection_.WriteByte(value); }
-  int ReadByte(unsigned char* target) override { return connection_.ReadByte(target); }
-  std::string FailureReason() const override { return connection_.Error(); }
-  bool Close() override { return connection_.Close(); }
-
- private:
-  korvelsend::NetworkPort port_;
-  korvelsend::NetworkConnection connection_;
-};
-
 class WindowsClock : public korvelsend::PcClock {
  public:
   LocalClockTime Now() const override {
@@ -113,7 +98,7 @@ int main(int argc, char** argv) {
       if (korvelsend::IsNetworkPortName(port)) {
         const std::optional<korvelsend::NetworkPort> network = korvelsend::ParseNetworkPort(port, error);
         if (!network) return std::unique_ptr<korvelsend::SignLine>();
-        return std::unique_ptr<korvelsend::SignLine>(new SocketLine(*network));
+        return std::unique_ptr<korvelsend::SignLine>(new korvelsend::NetworkLine<WindowsLine>(*network));
       }
       const std::optional<std::string> device = korvelsend::WindowsPortDevice(port);
       if (!device) {

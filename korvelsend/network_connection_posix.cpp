@@ -16,21 +16,12 @@
 
 #include "network_connection.h"
 #include "network_timeouts.h"
+#include "poll_wait_posix.h"
 
 namespace korvelsend {
 namespace {
 
 int Descriptor(std::intptr_t socket) { return static_cast<int>(socket); }
-
-// Waits for `events` on `fd` at most `timeoutMs`; the poll's answer, or 0 on a time-out.
-short WaitFor(int fd, short events, int timeoutMs) {
-  pollfd wanted{fd, events, 0};
-  int ready;
-  do {
-    ready = poll(&wanted, 1, timeoutMs);
-  } while (ready < 0 && errno == EINTR);
-  return ready > 0 ? wanted.revents : 0;
-}
 
 // Connects a non-blocking socket to one address within the bound; the socket, or -1 with
 // the reason in `why`.
@@ -45,8 +36,9 @@ int ConnectTo(const addrinfo& address, std::string* why) {
     close(fd);
     return -1;
   }
-  if (WaitFor(fd, POLLOUT, kConnectTimeoutMs) == 0) {
-    *why = "no answer within " + std::to_string(kConnectTimeoutMs / 1000) + " s";
+  const int ready = signlink::WaitForEvents(fd, POLLOUT, kConnectTimeoutMs);
+  if (ready <= 0) {
+    *why = ready == 0 ? "no answer within " + std::to_string(kConnectTimeoutMs / 1000) + " s" : std::strerror(errno);
     close(fd);
     return -1;
   }
@@ -119,7 +111,8 @@ bool NetworkConnection::WriteByte(unsigned char value) {
     if (sent == 1) return true;
     if (sent < 0 && errno == EINTR) continue;
     if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (WaitFor(fd, POLLOUT, kWriteTimeoutMs) == 0) return Failed("the server took no byte for a second");
+      const int ready = signlink::WaitForEvents(fd, POLLOUT, kWriteTimeoutMs);
+      if (ready <= 0) return Failed(ready == 0 ? "the server took no byte for a second" : std::strerror(errno));
       continue;
     }
     return Failed(sent < 0 ? std::strerror(errno) : "the byte did not go out");
@@ -132,7 +125,12 @@ int NetworkConnection::ReadByte(unsigned char* target) {
     return -1;
   }
   const int fd = Descriptor(socket_);
-  if (WaitFor(fd, POLLIN, kReadTimeoutMs) == 0) return 0;
+  const int ready = signlink::WaitForEvents(fd, POLLIN, kReadTimeoutMs);
+  if (ready < 0) {
+    Failed(std::strerror(errno));
+    return -1;
+  }
+  if (ready == 0) return 0;
   unsigned char byte = 0;
   ssize_t got;
   do {

@@ -1,8 +1,9 @@
 #include "serial_port_posix.h"
 
+#include "poll_wait_posix.h"
+
 #include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -20,16 +21,6 @@ const cc_t kReadTimeoutDeciseconds = 11;
 const int kWriteTimeoutMs = 1000;
 // For the bytes still queued at the end; a whole message takes well under a second at 9600.
 const int kDrainTimeoutMs = 3000;
-
-// Waits at most `timeoutMs` for `events`; the poll's answer, or 0 on a time-out.
-short WaitFor(int fd, short events, int timeoutMs) {
-  pollfd wanted{fd, events, 0};
-  int ready;
-  do {
-    ready = poll(&wanted, 1, timeoutMs);
-  } while (ready < 0 && errno == EINTR);
-  return ready > 0 ? wanted.revents : 0;
-}
 
 speed_t SpeedConstant(int baudRate) {
   switch (baudRate) {
@@ -110,8 +101,9 @@ bool PosixSerialPort::WriteByte(unsigned char value) {
     if (written == 1) return true;
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && errno == EAGAIN) {
-      if (WaitFor(fd_, POLLOUT, kWriteTimeoutMs) == 0) {
-        Failed("the line took no byte for a second");
+      const int ready = WaitForEvents(fd_, POLLOUT, kWriteTimeoutMs);
+      if (ready <= 0) {
+        Failed(ready == 0 ? "the line took no byte for a second" : std::strerror(errno));
         return false;
       }
       continue;
@@ -123,7 +115,8 @@ bool PosixSerialPort::WriteByte(unsigned char value) {
 
 int PosixSerialPort::ReadByte(unsigned char* target) {
   if (fd_ < 0) return Failed("the port is not open");
-  const short ready = WaitFor(fd_, POLLIN, kReadTimeoutMs);
+  const int ready = WaitForEvents(fd_, POLLIN, kReadTimeoutMs);
+  if (ready < 0) return Failed(std::strerror(errno));
   if (ready == 0) return 0;
   if (ready & (POLLERR | POLLNVAL)) return Failed("the line failed");
   unsigned char byte = 0;

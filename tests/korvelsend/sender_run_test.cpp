@@ -157,29 +157,42 @@ TEST(SenderRunTest, PaceGivenOverridesThePlatforms) {
   EXPECT_EQ(given.Events()[1], "paced <ID01><L1><PB><FE><MC><WC><FE>HI74<E>");
 }
 
-// A port that fails while in use (the adapter pulled, the device gone) ends the run at once
-// with its own exit code, the port closed; nothing more is tried.
+// A port that fails while in use (the adapter pulled, the device gone), or whose bytes could
+// not leave it by its close (output stopped, a network server that stopped taking them), ends
+// the run at once with its own exit code, the port closed; nothing more is tried, and nothing
+// counts as sent.
 TEST(SenderRunTest, PortThatFailsInUseEndsTheRun) {
   const std::string message = "<ID01><L1><PB><FE><MC><WC><FE>HI74<E>";
+  const std::size_t never = std::string::npos;
   const struct {
     const char* what;
     std::vector<std::string> args;
     std::size_t diesAtByte;
     bool diesWhileReading;
+    bool lastBytesStuck;
     std::vector<std::string> events;
     const char* problems;
   } cases[] = {
-      {"pulled mid-message", {"--sign", "1,2", "--message", "HI", "--clock"}, 10, false,
+      {"pulled mid-message", {"--sign", "1,2", "--message", "HI", "--clock"}, 10, false, false,
        {"open", "paced " + message.substr(0, 10) + " (pauses: 11)", "close"},
        "korvelsend: the port P failed while sending to sign 01: Input/output error\n"},
-      {"pulled during the clock", {"--message", "HI", "--clock"}, message.size() + 5, false,
+      {"pulled during the clock", {"--message", "HI", "--clock"}, message.size() + 5, false, false,
        {"open", "paced " + message, "close", "pause 200", "open", "write <ID00", "close"},
        "korvelsend: the port P failed while sending to sign 01: Input/output error\n"},
-      {"gone while the answer is awaited", {"--sign", "2,3", "--clock", "--zone", "UTC"}, std::string::npos, true,
+      {"gone while the answer is awaited", {"--sign", "2,3", "--clock", "--zone", "UTC"}, never, true, false,
        {"open", "write <ID00><SS>2402071512003005<E>", "pause 50", "write <ID00><FB>036<E>", "pause 50",
         "write <ID00><SB>24000000240000000000023<E>", "read failed", "close"},
        "korvelsend: the port P failed while reading the answer of sign 02: Input/output error\n"},
-      {"pulled during an ID reset", {"--set-id", "1A"}, 3, false, {"open", "write <ID", "close"},
+      {"pulled during an ID reset", {"--set-id", "1A"}, 3, false, false, {"open", "write <ID", "close"},
+       "korvelsend: the port P failed while sending to the signs: Input/output error\n"},
+      {"a message stuck in the port", {"--sign", "1,2", "--message", "HI"}, never, false, true,
+       {"open", "paced " + message, "close (stuck)"},
+       "korvelsend: the port P failed while sending to sign 01: Input/output error\n"},
+      {"a clock step stuck, though answered", {"--clock", "--zone", "UTC"}, never, false, true,
+       {"open", "write <ID00><SS>2402071512003005<E>", "pause 50", "write <ID00><FA>035<E>", "pause 50",
+        "write <ID00><SA>24000000240000000000020<E>", "read A", "read C", "read K", "close (stuck)"},
+       "korvelsend: the port P failed while sending to sign 01: Input/output error\n"},
+      {"an ID reset stuck", {"--set-id", "1A"}, never, false, true, {"open", "write <ID><1A><E>", "close (stuck)"},
        "korvelsend: the port P failed while sending to the signs: Input/output error\n"},
   };
   for (const auto& c : cases) {
@@ -188,39 +201,7 @@ TEST(SenderRunTest, PortThatFailsInUseEndsTheRun) {
     line.replies = {"ACK", "ACK"};
     line.diesAtByte = c.diesAtByte;
     line.diesWhileReading = c.diesWhileReading;
-    std::ostringstream problems;
-    std::vector<std::string> args = {"--port", "P"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    EXPECT_EQ(RunSender(Options(args), kTickStep, line, pc, problems), kExitPortFailed) << c.what;
-    EXPECT_EQ(problems.str(), c.problems) << c.what;
-    EXPECT_EQ(line.Events(), c.events) << c.what;
-  }
-}
-
-// Bytes that were written but could not leave the port by its close (output stopped, a
-// network server that stopped taking them) are a failure of the port, never "sent".
-TEST(SenderRunTest, BytesThatCannotLeaveAreAPortFailure) {
-  const struct {
-    const char* what;
-    std::vector<std::string> args;
-    std::vector<std::string> events;
-    const char* problems;
-  } cases[] = {
-      {"a message", {"--sign", "1,2", "--message", "HI"},
-       {"open", "paced <ID01><L1><PB><FE><MC><WC><FE>HI74<E>", "close (stuck)"},
-       "korvelsend: the port P failed while sending to sign 01: Input/output error\n"},
-      {"the clock step, though answered", {"--clock", "--zone", "UTC"},
-       {"open", "write <ID00><SS>2402071512003005<E>", "pause 50", "write <ID00><FA>035<E>", "pause 50",
-        "write <ID00><SA>24000000240000000000020<E>", "read A", "read C", "read K", "close (stuck)"},
-       "korvelsend: the port P failed while sending to sign 01: Input/output error\n"},
-      {"an ID reset", {"--set-id", "1A"}, {"open", "write <ID><1A><E>", "close (stuck)"},
-       "korvelsend: the port P failed while sending to the signs: Input/output error\n"},
-  };
-  for (const auto& c : cases) {
-    FixedClock pc;
-    RecordingLine line;
-    line.replies = {"ACK"};
-    line.lastBytesStuck = true;
+    line.lastBytesStuck = c.lastBytesStuck;
     std::ostringstream problems;
     std::vector<std::string> args = {"--port", "P"};
     args.insert(args.end(), c.args.begin(), c.args.end());
