@@ -48,4 +48,30 @@ void TypeText(HWND control, const std::string& text) {
   PumpFor(50);
 }
 
+bool PressKeysAsUser(const std::vector<WORD>& keys) {
+  std::vector<INPUT> inputs;
+  auto add = [&inputs](WORD key, DWORD flags) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, 0));
+    input.ki.dwFlags = flags;
+    inputs.push_back(input);
+  };
+  for (WORD key : keys) add(key, 0);
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) add(*key, KEYEVENTF_KEYUP);
+  const UINT taken = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  if (taken != inputs.size()) return false;
+  // Keys wait in this thread's input queue until the loop takes them; the characters they
+  // make are posted behind them.
+  const DWORD generousBound = 10000;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    forms::Application::Instance().ProcessMessages();
+    if (HIWORD(GetQueueStatus(QS_KEY | QS_POSTMESSAGE)) == 0) return true;
+    if (GetTickCount() - start > generousBound) return false;
+    Sleep(5);
+  }
+}
+
 }  // namespace testing_support

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "About.h"
 #include "Unit1.h"
 #include "Ueuropenunit.h"
@@ -23,5 +25,11 @@ void PumpFor(int milliseconds);
 // lets the windows handle it.
 void PressKey(HWND control, WORD virtualKey, bool ctrl = false);
 void TypeText(HWND control, const std::string& text);
+
+// Types keys through the system's keyboard input, as a person does, so they reach the
+// program's own message loop with the real key state: the keys go down in order and come up
+// in reverse, so {VK_SHIFT, VK_TAB} is Shift+Tab. Returns once the loop has handled them;
+// false when they were not all taken or not handled within a generous bound.
+bool PressKeysAsUser(const std::vector<WORD>& keys);
 
 }  // namespace testing_support
