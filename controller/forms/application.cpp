@@ -72,8 +72,10 @@ bool Application::HandleMessage(bool wait) {
     terminated_ = true;
     return false;
   }
-  if (PreviewKey(msg)) return true;
-  if (NavigateDialogKeys(msg)) return true;
+  if (PreviewKeyDown(msg)) return true;
+  if (MoveFocusOnTab(msg)) return true;
+  if (PreviewCharacter(msg)) return true;
+  if (PressButtonOnEnter(msg)) return true;
   TranslateMessage(&msg);
   DispatchMessageA(&msg);
   return true;
@@ -81,27 +83,44 @@ bool Application::HandleMessage(bool wait) {
 
 // Forms with key preview see every key before the control that has the focus; a handler
 // that clears the key keeps it from the control.
-bool Application::PreviewKey(MSG& msg) {
+bool Application::PreviewKeyDown(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+  Form* form = FormOf(msg.hwnd);
+  if (!form || !form->KeyPreview() || !form->OnKeyDown) return false;
+  WORD key = static_cast<WORD>(msg.wParam);
+  Guard([&] { form->OnKeyDown(key, CurrentShiftState()); });
+  return key == 0;
+}
+
+// Tab and Shift+Tab move the focus to the next or previous control in the tab order, unless
+// the focused control takes Tab itself. This comes before the form's key preview turns the key
+// into a character: a key that moves the focus makes no character for anyone.
+bool Application::MoveFocusOnTab(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB) return false;
+  Form* form = FormOf(msg.hwnd);
+  if (!form) return false;
+  const LRESULT wants = SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+  if (wants & (DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return false;
+  const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  HWND next = GetNextDlgTabItem(form->Handle(), GetFocus(), back ? TRUE : FALSE);
+  if (next) ::SetFocus(next);
+  return true;
+}
+
+// The character a key makes passes the form's OnKeyPress before the control sees the key at
+// all: some controls act on the key itself (a rich edit breaks the line on Enter as the key
+// goes down), so a character the form discards takes its key with it.
+bool Application::PreviewCharacter(MSG& msg) {
   if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN && msg.message != WM_CHAR) return false;
   Form* form = FormOf(msg.hwnd);
-  if (!form || !form->KeyPreview()) return false;
+  if (!form || !form->KeyPreview() || !form->OnKeyPress) return false;
   if (msg.message == WM_CHAR) {
-    if (!form->OnKeyPress) return false;
     char key = static_cast<char>(msg.wParam);
     Guard([&] { form->OnKeyPress(key); });
     if (key == 0) return true;
     msg.wParam = static_cast<unsigned char>(key);
     return false;
   }
-  WORD key = static_cast<WORD>(msg.wParam);
-  if (form->OnKeyDown) {
-    Guard([&] { form->OnKeyDown(key, CurrentShiftState()); });
-    if (key == 0) return true;
-  }
-  if (!form->OnKeyPress) return false;
-  // The character the key makes passes the form's OnKeyPress before the control sees the
-  // key at all: some controls act on the key itself (a rich edit breaks the line on Enter
-  // as the key goes down), so a character the form discards takes its key with it.
   TranslateMessage(&msg);
   MSG character;
   if (!PeekMessageA(&character, msg.hwnd, WM_CHAR, WM_CHAR, PM_REMOVE)) {
@@ -117,20 +136,14 @@ bool Application::PreviewKey(MSG& msg) {
   return true;
 }
 
-// Tab moves between controls; Enter presses the focused button, or else the form's default
-// button unless the focused control takes Enter itself.
-bool Application::NavigateDialogKeys(const MSG& msg) {
-  if (msg.message != WM_KEYDOWN) return false;
+// Enter presses the focused button, or else the form's default button unless the focused
+// control takes Enter itself.
+bool Application::PressButtonOnEnter(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || msg.wParam != VK_RETURN) return false;
   Form* form = FormOf(msg.hwnd);
   if (!form) return false;
   const LRESULT wants = SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
-  if (msg.wParam == VK_TAB && !(wants & (DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))) {
-    const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    HWND next = GetNextDlgTabItem(form->Handle(), GetFocus(), back ? TRUE : FALSE);
-    if (next) ::SetFocus(next);
-    return true;
-  }
-  if (msg.wParam != VK_RETURN || (wants & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))) return false;
+  if (wants & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return false;
   if (auto* focused = dynamic_cast<Button*>(Window::FromHandle(GetFocus()))) {
     focused->Click();
     return true;

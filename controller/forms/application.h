@@ -1,6 +1,6 @@
 // The application object: owns the message loop, lets long operations keep the windows
-// alive (ProcessMessages), routes keys to forms that preview them, and shows the standard
-// error box for an exception that escapes an event handler.
+// alive (ProcessMessages), routes keys to forms that preview them, moves the focus on Tab and
+// Shift+Tab, and shows the standard error box for an exception that escapes an event handler.
 #pragma once
 
 #include <windows.h>
@@ -61,8 +61,12 @@ class Application {
 
  private:
   Application() = default;
-  bool PreviewKey(MSG& msg);
-  bool NavigateDialogKeys(const MSG& msg);
+  // The steps a key takes in HandleMessage, in this order; each returns true when it has
+  // dealt with the message.
+  bool PreviewKeyDown(const MSG& msg);
+  bool MoveFocusOnTab(const MSG& msg);
+  bool PreviewCharacter(MSG& msg);
+  bool PressButtonOnEnter(const MSG& msg);
 
   std::vector<std::unique_ptr<Form>> forms_;
   Form* mainForm_ = nullptr;

@@ -9,6 +9,10 @@
 
 namespace forms {
 
+// The extended style of a container: Tab and Shift+Tab go through the controls inside it in
+// their turn (GetNextDlgTabItem enters it), as if they sat on the form itself.
+const DWORD kHoldsControlsInTabOrder = WS_EX_CONTROLPARENT;
+
 struct ControlParams {
   const char* className;
   std::string text;

@@ -3,7 +3,8 @@
 namespace forms {
 
 GroupBox::GroupBox(Window& parent, std::string name, const Bounds& bounds, const std::string& caption)
-    : Control(parent, std::move(name), bounds, {"BUTTON", caption, BS_GROUPBOX | WS_CLIPSIBLINGS}) {}
+    : Control(parent, std::move(name), bounds,
+              {"BUTTON", caption, BS_GROUPBOX | WS_CLIPSIBLINGS, kHoldsControlsInTabOrder}) {}
 
 bool GroupBox::HandleReflected(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
   if (message != WM_CTLCOLORSTATIC && message != WM_CTLCOLORBTN) return false;

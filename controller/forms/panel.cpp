@@ -15,7 +15,8 @@ UINT EdgeOf(Bevel outer, Bevel inner) {
 }  // namespace
 
 Panel::Panel(Window& parent, std::string name, const Bounds& bounds)
-    : Control(parent, std::move(name), bounds, {PlainWindowClass("TPanel"), "", WS_CLIPSIBLINGS}) {}
+    : Control(parent, std::move(name), bounds,
+              {PlainWindowClass("TPanel"), "", WS_CLIPSIBLINGS, kHoldsControlsInTabOrder}) {}
 
 void Panel::SetBevels(Bevel outer, Bevel inner) {
   outer_ = outer;

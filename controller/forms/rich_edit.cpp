@@ -20,6 +20,11 @@ CHARFORMAT2A CharFormat(COLORREF color, bool bold) {
   return format;
 }
 
+// Whether the key a dialog code is asked for is Tab (Shift+Tab included).
+bool IsTabKey(const MSG* key) {
+  return key && (key->message == WM_KEYDOWN || key->message == WM_CHAR) && key->wParam == VK_TAB;
+}
+
 }  // namespace
 
 RichEdit::RichEdit(Window& parent, std::string name, const Bounds& bounds)
@@ -121,7 +126,18 @@ bool RichEdit::HandleReflected(UINT message, WPARAM wParam, LPARAM, LRESULT& res
 
 bool RichEdit::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (message) {
+    case WM_GETDLGCODE:
+      // Asked without the key: told of one, the rich edit takes itself to be in a dialog box
+      // and from then on answers Escape by closing its parent window, which for an editor in
+      // a group box or panel destroys that container with everything in it.
+      result = CallDefault(message, wParam, 0) & ~DLGC_WANTTAB;
+      if (IsTabKey(reinterpret_cast<const MSG*>(lParam))) result &= ~(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
+      return true;
     case WM_CHAR:
+      if (wParam == '\t') {  // Tab moves the focus instead; Ctrl+I makes this character too
+        result = 0;
+        return true;
+      }
       result = KeyPressSwallowed(OnKeyPress, wParam) ? 0 : CallDefault(message, wParam, lParam);
       return true;
     case WM_KEYDOWN: {

@@ -1,6 +1,9 @@
 // A rich-text editor. Its text is read the way the editor reports it: a line break is CR LF
 // and counts as two characters. The text comes in the ANSI code page, where a character may
 // take two bytes; TextLength counts characters.
+//
+// Tab belongs to the form: it moves the focus, and the editor takes no TAB character from the
+// keyboard, neither from Tab nor from Ctrl+I. Text put in by code or pasted keeps its tabs.
 #pragma once
 
 #include <functional>
