@@ -1,5 +1,6 @@
 #include "serial_port_win32.h"
 
+#include "line_state_win32.h"
 #include "system_message_win32.h"
 
 namespace signlink {
@@ -30,27 +31,13 @@ bool ApplyTimeouts(HANDLE port) {
   return SetCommTimeouts(port, &timeouts) != FALSE;
 }
 
-// 8N1 without handshaking: a cable without CTS or DSR, or an XOFF byte from a garbled sign,
-// must not stop the output; nor may a line error stop every later write until it is cleared.
+// The line as the sign needs it, over whatever the port was left with (SignLineState).
 bool ApplyLineState(HANDLE port, int baudRate) {
-  DCB line;
-  ZeroMemory(&line, sizeof line);
-  line.DCBlength = sizeof line;
-  if (!GetCommState(port, &line)) return false;
-  line.BaudRate = static_cast<DWORD>(baudRate);
-  line.ByteSize = 8;
-  line.Parity = NOPARITY;
-  line.StopBits = ONESTOPBIT;
-  line.fBinary = TRUE;
-  line.fParity = FALSE;
-  line.fOutxCtsFlow = FALSE;
-  line.fOutxDsrFlow = FALSE;
-  line.fDsrSensitivity = FALSE;
-  line.fOutX = FALSE;
-  line.fInX = FALSE;
-  line.fAbortOnError = FALSE;
-  line.fDtrControl = DTR_CONTROL_ENABLE;
-  line.fRtsControl = RTS_CONTROL_ENABLE;
+  DCB reported;
+  ZeroMemory(&reported, sizeof reported);
+  reported.DCBlength = sizeof reported;
+  if (!GetCommState(port, &reported)) return false;
+  DCB line = SignLineState(reported, static_cast<DWORD>(baudRate));
   return SetCommState(port, &line) != FALSE;
 }
 

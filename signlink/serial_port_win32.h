@@ -17,10 +17,11 @@ class SerialPort {
   SerialPort& operator=(const SerialPort&) = delete;
 
   // Opens COM1..COM8 (any other number means COM1) exclusively at 9600 8N1 with 1024-byte
-  // queues, no handshaking of any kind, a 1100 ms time-out per read and a finite write
-  // time-out, so that no write or read can hang the program. False when the port cannot be
-  // opened or will not take those settings, and also while another SerialPort still holds
-  // it: that operation's port is left untouched.
+  // queues, no flow control or handshake of any kind, a 1100 ms time-out per read and a finite
+  // write time-out, so that no write or read can hang the program. RTS and DTR stay as the
+  // port had them (an RS-485 adapter's RTS toggle goes on switching), a handshake turned "on".
+  // False when the port cannot be opened or will not take those settings, and also while
+  // another SerialPort still holds it: that operation's port is left untouched.
   bool OpenPort(int portNumber, int baudRate);
 
   // The same for a device by name ("COM3", "\\.\COM12"), for the command-line sender. On

@@ -6,13 +6,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <vector>
+
+#include "../support/comm_state_recorder.h"
 #include "../support/signsim_client.h"
 
 namespace signlink {
 namespace {
 
+using testing_support::CommStateCall;
+using testing_support::CommStateRecorder;
 using testing_support::Printable;
 using testing_support::SimulatedSign;
+
+DCB LineStateOf(HANDLE port) {
+  DCB line;
+  ZeroMemory(&line, sizeof line);
+  line.DCBlength = sizeof line;
+  EXPECT_TRUE(GetCommState(port, &line));
+  return line;
+}
 
 class SerialPortTest : public ::testing::Test {
  protected:
@@ -157,6 +171,64 @@ TEST_F(SerialPortTest, LineSettingsAreAppliedOverWhatThePortWasLeftWith) {
   // And the line still carries every byte.
   WriteCommand(port, "settled");
   EXPECT_EQ(com1.WaitForBytes(7), "settled");
+}
+
+// An RS-485 adapter's set-up (another program, another handle) leaves RTS switching the
+// line's direction and DTR off; the port must take RTS and DTR as it finds them, or the sign's
+// "ACK" is never heard. Read back after the reopen where the system holds RTS toggle for a
+// handle. Wine on a pty holds none of it: SetCommState refuses RTS toggle (error 50, not
+// supported), and GetCommState reports RTS and DTR "on" whatever was set. What the port hands
+// the driver on its own handle, against what the driver reported there, is checked either way.
+TEST_F(SerialPortTest, RtsAndDtrLeftByAnotherHandleAreKept) {
+  const HANDLE other = CreateFileA("COM1", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  DCB left = LineStateOf(other);
+  left.fRtsControl = RTS_CONTROL_TOGGLE;
+  left.fDtrControl = DTR_CONTROL_DISABLE;
+  const bool taken = SetCommState(other, &left) != FALSE;
+  const DWORD whyNot = taken ? 0 : GetLastError();
+  const DCB otherHolds = LineStateOf(other);
+  CloseHandle(other);
+
+  std::vector<CommStateCall> calls;
+  DCB readBack;
+  {
+    CommStateRecorder recorder;
+    SerialPort port;
+    ASSERT_TRUE(port.OpenPort(1, 9600));
+    calls = recorder.CallsOn(port.PortHandle());
+    readBack = LineStateOf(port.PortHandle());
+    WriteCommand(port, "kept");
+  }
+  EXPECT_EQ(com1.WaitForBytes(4), "kept");
+
+  // On its own handle the port read the line state once and set it once.
+  ASSERT_EQ(calls.size(), 2u);
+  ASSERT_EQ(calls[0].kind, CommStateCall::Get);
+  ASSERT_TRUE(calls[0].succeeded);
+  ASSERT_EQ(calls[1].kind, CommStateCall::Set);
+  EXPECT_TRUE(calls[1].succeeded) << "error " << calls[1].error;
+  const DCB& found = calls[0].line;
+  const DCB& handed = calls[1].line;
+  EXPECT_EQ(handed.BaudRate, 9600u);
+  EXPECT_FALSE(handed.fOutxCtsFlow);
+  ASSERT_NE(found.fRtsControl, static_cast<DWORD>(RTS_CONTROL_HANDSHAKE)) << "no handshake was left here";
+  ASSERT_NE(found.fDtrControl, static_cast<DWORD>(DTR_CONTROL_HANDSHAKE)) << "no handshake was left here";
+  EXPECT_EQ(handed.fRtsControl, found.fRtsControl) << "RTS as the port had it";
+  EXPECT_EQ(handed.fDtrControl, found.fDtrControl) << "DTR as the port had it";
+
+  if (otherHolds.fRtsControl != RTS_CONTROL_TOGGLE) {
+    std::printf("note: this system does not hold RTS toggle on COM1 (SetCommState %s, error %lu; the other handle "
+                "then reads RTS %lu, DTR %lu; the port found RTS %lu, DTR %lu): nothing of it can be read back "
+                "after the reopen here\n",
+                taken ? "succeeded" : "failed", static_cast<unsigned long>(whyNot),
+                static_cast<unsigned long>(otherHolds.fRtsControl), static_cast<unsigned long>(otherHolds.fDtrControl),
+                static_cast<unsigned long>(found.fRtsControl), static_cast<unsigned long>(found.fDtrControl));
+    return;
+  }
+  EXPECT_EQ(found.fRtsControl, static_cast<DWORD>(RTS_CONTROL_TOGGLE)) << "the port found what the other left";
+  EXPECT_EQ(readBack.fRtsControl, static_cast<DWORD>(RTS_CONTROL_TOGGLE));
+  EXPECT_EQ(readBack.fDtrControl, static_cast<DWORD>(DTR_CONTROL_DISABLE));
 }
 
 TEST_F(SerialPortTest, ReadTimesOutWithoutTouchingTheTarget) {
