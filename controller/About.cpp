@@ -6,11 +6,11 @@ using namespace forms;
 
 TAboutBox::TAboutBox()
     : Form("AboutBox", FormParams::Client("TAboutBox", "About", 260, 183, BorderStyle::Dialog)),
-      Panel1(*this, "Panel1", {19, 8, 209, 129}),
-      ProgramIcon(Panel1, "ProgramIcon", {20, 8, 63, 55}, "ABOUTPICTURE", ImageFit::Stretch),
-      Version(Panel1, "Version", 15, 76, ""),
+      VersionPanel(*this, "Panel1", {19, 8, 209, 129}),
+      ProgramIcon(VersionPanel, "ProgramIcon", {20, 8, 63, 55}, "ABOUTPICTURE", ImageFit::Stretch),
+      Version(VersionPanel, "Version", 15, 76, ""),
       OKButton(*this, "OKButton", {87, 148, 75, 25}, "OK") {
-  Panel1.SetBevels(Bevel::Lowered, Bevel::Raised);
+  VersionPanel.SetBevels(Bevel::Lowered, Bevel::Raised);
   OKButton.OnClick = [this] { OKButtonClick(); };
   SetDefaultButton(&OKButton);
   SetActiveControl(OKButton);

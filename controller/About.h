@@ -11,7 +11,7 @@ class TAboutBox : public forms::Form {
  public:
   TAboutBox();
 
-  forms::Panel Panel1;
+  forms::Panel VersionPanel;
   forms::Image ProgramIcon;
   forms::Label Version;
   forms::Button OKButton;
