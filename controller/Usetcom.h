@@ -23,13 +23,13 @@ class TSetCom : public forms::Form {
   // holds "pace=" with 1 to 100 (milliseconds). Any other value keeps the step.
   signlink::MessagePace MessagePace;
 
-  forms::Image Image1;
-  forms::Label Label1;
-  forms::ComboBox ComboBox1;
+  forms::Image PlugPicture;
+  forms::Label ComPortLabel;
+  forms::ComboBox ComPort;
   forms::Button OK;
 
  private:
   void FormCreate();
   void OKClick();
-  void ComboBox1KeyPress(char& key);
+  void ComPortKeyPress(char& key);
 };

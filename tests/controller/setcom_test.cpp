@@ -59,10 +59,10 @@ TEST_F(SetComTest, SettingsFileDecidesThePortAtCreation) {
     if (c.file) WriteSettings(c.file);
     TSetCom setCom;
     EXPECT_EQ(setCom.PortNumber, c.portNumber) << c.what;
-    EXPECT_EQ(setCom.ComboBox1.ItemIndex(), c.selected) << c.what;
-    ASSERT_EQ(setCom.ComboBox1.Count(), 8);
-    EXPECT_EQ(setCom.ComboBox1.Item(0), "COM1");
-    EXPECT_EQ(setCom.ComboBox1.Item(7), "COM8");
+    EXPECT_EQ(setCom.ComPort.ItemIndex(), c.selected) << c.what;
+    ASSERT_EQ(setCom.ComPort.Count(), 8);
+    EXPECT_EQ(setCom.ComPort.Item(0), "COM1");
+    EXPECT_EQ(setCom.ComPort.Item(7), "COM8");
   }
   // Reading never creates the file.
   RemoveSettings();
@@ -100,7 +100,7 @@ TEST_F(SetComTest, OkWritesTheChoiceAndKeepsOtherSections) {
   WriteSettings("[Other]\r\nkeep=this\r\n[Sign]\r\ncomport=2\r\npace=5\r\nextra=1\r\n");
   TSetCom setCom;
   setCom.Show();
-  setCom.ComboBox1.SetItemIndex(3);
+  setCom.ComPort.SetItemIndex(3);
   setCom.OK.Click();
 
   EXPECT_EQ(setCom.PortNumber, 4);
@@ -116,7 +116,7 @@ TEST_F(SetComTest, OkWritesTheChoiceAndKeepsOtherSections) {
 TEST_F(SetComTest, OkWithoutAnItemWritesZeroAndCreatesTheFile) {
   WriteSettings("[Sign]\r\ncomport=9\r\n");
   TSetCom setCom;
-  ASSERT_EQ(setCom.ComboBox1.ItemIndex(), -1);
+  ASSERT_EQ(setCom.ComPort.ItemIndex(), -1);
   setCom.OK.Click();
   EXPECT_EQ(setCom.PortNumber, 0);
   EXPECT_EQ(forms::IniFile(forms::ProgramSettingsPath()).ReadInteger("Sign", "comport", -7), 0);
@@ -131,7 +131,7 @@ TEST_F(SetComTest, EnterPressesTheActiveOkButton) {
   TSetCom setCom;
   setCom.Show();
   PumpFor(50);
-  setCom.ComboBox1.SetItemIndex(2);
+  setCom.ComPort.SetItemIndex(2);
   ASSERT_TRUE(setCom.OK.Focused()) << "OK is the active control when the window opens";
   testing_support::PressKey(setCom.OK.Handle(), VK_RETURN);
   EXPECT_EQ(setCom.PortNumber, 3);
@@ -143,22 +143,22 @@ TEST_F(SetComTest, CloseBoxChangesNothing) {
   WriteSettings("[Sign]\r\ncomport=2\r\n");
   TSetCom setCom;
   setCom.Show();
-  setCom.ComboBox1.SetItemIndex(5);
+  setCom.ComPort.SetItemIndex(5);
   SendMessageA(setCom.Handle(), WM_CLOSE, 0, 0);
   EXPECT_FALSE(setCom.Visible());
   EXPECT_EQ(setCom.PortNumber, 2);
   EXPECT_EQ(ReadSettings(), "[Sign]\r\ncomport=2\r\n");
-  EXPECT_EQ(setCom.ComboBox1.ItemIndex(), 5);  // the list keeps the operator's last choice
+  EXPECT_EQ(setCom.ComPort.ItemIndex(), 5);  // the list keeps the operator's last choice
 }
 
 TEST_F(SetComTest, TypingNeverChangesTheChoice) {
   TSetCom setCom;
   setCom.Show();
-  setCom.ComboBox1.SetFocus();
-  PostMessageA(setCom.ComboBox1.Handle(), WM_CHAR, 'C', 1);
-  PostMessageA(setCom.ComboBox1.Handle(), WM_CHAR, '5', 1);
+  setCom.ComPort.SetFocus();
+  PostMessageA(setCom.ComPort.Handle(), WM_CHAR, 'C', 1);
+  PostMessageA(setCom.ComPort.Handle(), WM_CHAR, '5', 1);
   PumpFor(50);
-  EXPECT_EQ(setCom.ComboBox1.ItemIndex(), 0);
+  EXPECT_EQ(setCom.ComPort.ItemIndex(), 0);
 }
 
 TEST_F(SetComTest, UnwritableFileShowsTheErrorAndKeepsTheNewPort) {
@@ -166,7 +166,7 @@ TEST_F(SetComTest, UnwritableFileShowsTheErrorAndKeepsTheNewPort) {
   ASSERT_TRUE(CreateDirectoryA(forms::ProgramSettingsPath().c_str(), nullptr));
   TSetCom setCom;
   setCom.Show();
-  setCom.ComboBox1.SetItemIndex(6);
+  setCom.ComPort.SetItemIndex(6);
   {
     DialogWatcher watcher("OK");
     setCom.OK.Click();
