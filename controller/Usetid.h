@@ -17,8 +17,8 @@ class TSetID : public forms::Form {
   TSetCom* SetComWindow = nullptr;
 
   forms::Panel IDPanel;
-  forms::Label Label1;
-  forms::ComboBox ComboBox1;
+  forms::Label SignIDLabel;
+  forms::ComboBox NewSignID;
   forms::Button OK;
   forms::Button Cancel;
 
@@ -26,5 +26,5 @@ class TSetID : public forms::Form {
   void FormCreate();
   void OKClick();
   void CancelClick();
-  void ComboBox1KeyPress(char& key);
+  void NewSignIDKeyPress(char& key);
 };

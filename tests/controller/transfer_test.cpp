@@ -378,7 +378,7 @@ TEST_F(SignIdTest, ChosenIdIsSentAsElevenBytesAndThePortClosed) {
   } cases[] = {{25, "<ID><1A><E>"}, {254, "<ID><FF><E>"}, {0, "<ID><01><E>"}};
   for (const auto& c : cases) {
     idLine.StartRecording();
-    SetID->ComboBox1.SetItemIndex(c.index);
+    SetID->NewSignID.SetItemIndex(c.index);
     DialogWatcher watcher("&Yes");
     SetID->OK.Click();
     EXPECT_EQ(idLine.WaitForBytes(11), c.bytes);
@@ -423,7 +423,7 @@ void CALLBACK ResetIdDuringTransfer(HWND, UINT, UINT_PTR id, DWORD) {
 TEST_F(SignIdTest, ResetDuringATransferFailsAndTheTransferCompletes) {
   SetCom->PortNumber = 1;  // one port for both: the transfer holds it
   SetMessage(std::string(120, 'R'));
-  SetID->ComboBox1.SetItemIndex(25);
+  SetID->NewSignID.SetItemIndex(25);
   SetTimer(nullptr, 0, 60, ResetIdDuringTransfer);
   std::vector<SeenDialog> answeredYes;
   std::vector<SeenDialog> failures;
