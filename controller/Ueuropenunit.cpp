@@ -31,24 +31,24 @@ void DrawFrame(HDC picture, const RECT& frame) {
 
 TuEuropeanCharForm::TuEuropeanCharForm()
     : Form("uEuropeanCharForm", FormParams::Outer("TuEuropeanCharForm", "European Char Form", 609, 267)),
-      Panel1(*this, "Panel1", {3, 1, 593, 192}),
-      Image1(Panel1, "Image1", {3, 4, 582, 177}, "CHARMAP", ImageFit::TopLeft),
-      Label1(*this, "Label1", 118, 201, ""),
+      CharMapPanel(*this, "Panel1", {3, 1, 593, 192}),
+      CharMap(CharMapPanel, "Image1", {3, 4, 582, 177}, "CHARMAP", ImageFit::TopLeft),
+      ChosenCode(*this, "Label1", 118, 201, ""),
       Insert(*this, "Insert", {191, 202, 75, 25}, "Insert"),
       Cancel(*this, "Cancel", {383, 200, 75, 25}, "Cancel") {
   FontSpec labelFont = Font();
   labelFont.color = RGB(255, 0, 0);
   labelFont.bold = true;
   labelFont.height = 16;
-  Label1.SetFont(labelFont);
-  Image1.OnMouseUp = [this](MouseButton b, ShiftState s, int x, int y) { Image1MouseUp(b, s, x, y); };
+  ChosenCode.SetFont(labelFont);
+  CharMap.OnMouseUp = [this](MouseButton b, ShiftState s, int x, int y) { CharMapMouseUp(b, s, x, y); };
   Insert.OnClick = [this] { InsertClick(); };
   Cancel.OnClick = [this] { CancelClick(); };
 }
 
 // Any button chooses the cell under the pointer. The column is not bounded: right of the
 // last grid line the next row's first code is chosen.
-void TuEuropeanCharForm::Image1MouseUp(MouseButton, ShiftState, int x, int y) {
+void TuEuropeanCharForm::CharMapMouseUp(MouseButton, ShiftState, int x, int y) {
   const int column = x / kCellWidth;
   const int row = y / kCellHeight;
   const int code = column + 10 * row;
@@ -59,7 +59,7 @@ void TuEuropeanCharForm::Image1MouseUp(MouseButton, ShiftState, int x, int y) {
 
   const RECT frame = {kCellWidth * column + 1, kCellHeight * row + 1, kCellWidth * column + 56,
                       kCellHeight * row + 22};
-  Image1.DrawOnPicture([&](HDC picture) {
+  CharMap.DrawOnPicture([&](HDC picture) {
     if (!IsRectEmpty(&HighlightRect)) DrawFrame(picture, HighlightRect);
     DrawFrame(picture, frame);
   });
@@ -67,13 +67,13 @@ void TuEuropeanCharForm::Image1MouseUp(MouseButton, ShiftState, int x, int y) {
 
   char label[16];
   std::snprintf(label, sizeof label, "U%02X", code);
-  Label1.SetCaption(label);
+  ChosenCode.SetCaption(label);
 }
 
 void TuEuropeanCharForm::InsertClick() {
   if (!MainWindow) return;
   MainWindow->SetSelRed();
-  MainWindow->RichEdit1.ReplaceSelection("<" + Label1.Text() + ">");
+  MainWindow->RichEdit1.ReplaceSelection("<" + ChosenCode.Text() + ">");
   MainWindow->SetSelBlackBold();
 }
 

@@ -20,14 +20,14 @@ class TuEuropeanCharForm : public forms::Form {
   // The main window whose editor receives the markers; set by the program entry.
   TForm1* MainWindow = nullptr;
 
-  forms::Panel Panel1;
-  forms::Image Image1;
-  forms::Label Label1;
+  forms::Panel CharMapPanel;
+  forms::Image CharMap;
+  forms::Label ChosenCode;
   forms::Button Insert;
   forms::Button Cancel;
 
  private:
-  void Image1MouseUp(forms::MouseButton button, forms::ShiftState shift, int x, int y);
+  void CharMapMouseUp(forms::MouseButton button, forms::ShiftState shift, int x, int y);
   void InsertClick();
   void CancelClick();
 };

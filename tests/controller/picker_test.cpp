@@ -17,7 +17,7 @@ using testing_support::PumpFor;
 const RECT kNoFrame = {0, 0, 0, 0};
 
 void Release(TuEuropeanCharForm& picker, UINT message, int x, int y) {
-  SendMessageA(picker.Image1.Handle(), message, 0, MAKELPARAM(x, y));
+  SendMessageA(picker.CharMap.Handle(), message, 0, MAKELPARAM(x, y));
 }
 
 bool SameRect(const RECT& a, const RECT& b) {
@@ -28,7 +28,7 @@ TEST(PickerTest, ClicksChooseCellsAndMoveTheFrame) {
   MainWindow();
   HighlightRect = kNoFrame;  // a fresh picker starts without a frame
   TuEuropeanCharForm picker;
-  const COLORREF cornerInk = picker.Image1.PictureColor(1, 1);
+  const COLORREF cornerInk = picker.CharMap.PictureColor(1, 1);
 
   const struct {
     const char* what;
@@ -50,7 +50,7 @@ TEST(PickerTest, ClicksChooseCellsAndMoveTheFrame) {
   };
   for (const auto& c : cases) {
     Release(picker, c.message, c.x, c.y);
-    EXPECT_EQ(picker.Label1.Text(), c.label) << c.what;
+    EXPECT_EQ(picker.ChosenCode.Text(), c.label) << c.what;
     EXPECT_TRUE(SameRect(HighlightRect, c.frame))
         << c.what << ": " << HighlightRect.left << "," << HighlightRect.top << "," << HighlightRect.right << ","
         << HighlightRect.bottom;
@@ -59,14 +59,14 @@ TEST(PickerTest, ClicksChooseCellsAndMoveTheFrame) {
   // The frame is drawn in exclusive-or: the old one goes, the new one shows, twice is shown.
   HighlightRect = kNoFrame;
   TuEuropeanCharForm second;
-  const COLORREF blank = second.Image1.PictureColor(58, 70);
+  const COLORREF blank = second.CharMap.PictureColor(58, 70);
   Release(second, WM_LBUTTONUP, 10, 10);
-  EXPECT_NE(second.Image1.PictureColor(1, 1), cornerInk) << "frame drawn on the first cell";
+  EXPECT_NE(second.CharMap.PictureColor(1, 1), cornerInk) << "frame drawn on the first cell";
   Release(second, WM_LBUTTONUP, 67, 74);
-  EXPECT_EQ(second.Image1.PictureColor(1, 1), cornerInk) << "old frame removed";
-  EXPECT_NE(second.Image1.PictureColor(58, 70), blank) << "new frame drawn";
+  EXPECT_EQ(second.CharMap.PictureColor(1, 1), cornerInk) << "old frame removed";
+  EXPECT_NE(second.CharMap.PictureColor(58, 70), blank) << "new frame drawn";
   Release(second, WM_LBUTTONUP, 67, 74);
-  EXPECT_NE(second.Image1.PictureColor(58, 70), blank) << "same cell twice: frame still shown";
+  EXPECT_NE(second.CharMap.PictureColor(58, 70), blank) << "same cell twice: frame still shown";
   HighlightRect = kNoFrame;
 }
 

@@ -348,7 +348,7 @@ TEST_F(TransferTest, EditorStopsAtThreeHundredCharacters) {
 TEST_F(TransferTest, PickedCharacterTravelsAsOneByte) {
   SetMessage("");
   uEuropeanCharForm->Show();
-  SendMessageA(uEuropeanCharForm->Image1.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(67, 74));  // U1F
+  SendMessageA(uEuropeanCharForm->CharMap.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(67, 74));  // U1F
   uEuropeanCharForm->Insert.Click();
   uEuropeanCharForm->Close();
   ASSERT_EQ(form->RichEdit1.Text(), "<U1F>");

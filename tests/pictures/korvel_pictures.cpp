@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   using testing_support::PumpFor;
   MainWindow();
   uEuropeanCharForm->Show();
-  SendMessageA(uEuropeanCharForm->Image1.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(67, 74));
+  SendMessageA(uEuropeanCharForm->CharMap.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(67, 74));
   PumpFor(300);
   const std::string picture = std::string(argv[1]) + "\\korvel-picker.bmp";
   if (!testing_support::SaveWindowPicture(uEuropeanCharForm->Handle(), picture)) {
