@@ -73,7 +73,7 @@ void TuEuropeanCharForm::CharMapMouseUp(MouseButton, ShiftState, int x, int y) {
 void TuEuropeanCharForm::InsertClick() {
   if (!MainWindow) return;
   MainWindow->SetSelRed();
-  MainWindow->RichEdit1.ReplaceSelection("<" + ChosenCode.Text() + ">");
+  MainWindow->MessageEditor.ReplaceSelection("<" + ChosenCode.Text() + ">");
   MainWindow->SetSelBlackBold();
 }
 

@@ -30,10 +30,10 @@ FontSpec Bold(FontSpec font) {
 const char* const kMonthNames[12] = {"Jan.", "Feb.", "Mar.", "Apr.", "May",   "Jun.",
                                      "Jul.", "Aug.", "Sept.", "Oct.", "Nov.", "Dec"};
 
-// Bands from the top: a 9-pixel bevel, Panel1 (41), GroupBox1 (143), GroupBox2 (192).
-const int kPanel1Top = 9;
-const int kGroupBox1Top = kPanel1Top + 41;
-const int kGroupBox2Top = kGroupBox1Top + 143;
+// Bands from the top: a 9-pixel bevel, SignIDPanel (41), SignMessageGroup (143), GroupBox2 (192).
+const int kSignIDPanelTop = 9;
+const int kSignMessageTop = kSignIDPanelTop + 41;
+const int kGroupBox2Top = kSignMessageTop + 143;
 const int kBandsBottom = kGroupBox2Top + 192;
 
 }  // namespace
@@ -44,20 +44,20 @@ TForm1::TForm1()
         params.keyPreview = true;
         return params;
       }()),
-      Bevel1(*this, "Bevel1", {0, 0, 714, 9}),
-      Panel1(*this, "Panel1", {0, kPanel1Top, 714, 41}),
-      Label1(Panel1, "Label1", 16, 14, " Time Sign ID: "),
-      ComboBox1(Panel1, "ComboBox1", 112, 10, 64),
+      TopBevel(*this, "Bevel1", {0, 0, 714, 9}),
+      SignIDPanel(*this, "Panel1", {0, kSignIDPanelTop, 714, 41}),
+      SignIDLabel(SignIDPanel, "Label1", 16, 14, " Time Sign ID: "),
+      SignID(SignIDPanel, "ComboBox1", 112, 10, 64),
 
-      GroupBox1(*this, "GroupBox1", {0, kGroupBox1Top, 714, 143}, " Sign Message "),
-      Label2(GroupBox1, "Label2", 16, 26, "Messages:"),
-      RichEdit1(GroupBox1, "RichEdit1", {80, 22, 236, 87}),
-      Label3(GroupBox1, "Label3", 356, 26, "Move Speed:"),
-      TrackBar1(GroupBox1, "TrackBar1", {428, 20, 220, 34}, 0, 4, 2),
-      Label4(GroupBox1, "Label4", 432, 58, "Slow"),
-      Label5(GroupBox1, "Label5", 620, 58, "Fast"),
-      Label6(GroupBox1, "Label6", 80, 118, "Note: If char number is less than 9,  the chars are fixed to display."),
-      ProgressBar1(GroupBox1, "ProgressBar1", {356, 90, 150, 16}),
+      SignMessageGroup(*this, "GroupBox1", {0, kSignMessageTop, 714, 143}, " Sign Message "),
+      MessagesLabel(SignMessageGroup, "Label2", 16, 26, "Messages:"),
+      MessageEditor(SignMessageGroup, "RichEdit1", {80, 22, 236, 87}),
+      MoveSpeedLabel(SignMessageGroup, "Label3", 356, 26, "Move Speed:"),
+      MoveSpeed(SignMessageGroup, "TrackBar1", {428, 20, 220, 34}, 0, 4, 2),
+      SlowLabel(SignMessageGroup, "Label4", 432, 58, "Slow"),
+      FastLabel(SignMessageGroup, "Label5", 620, 58, "Fast"),
+      ShortMessageNote(SignMessageGroup, "Label6", 80, 118, "Note: If char number is less than 9,  the chars are fixed to display."),
+      SendProgress(SignMessageGroup, "ProgressBar1", {356, 90, 150, 16}),
 
       GroupBox2(*this, "GroupBox2", {0, kGroupBox2Top, 714, 192}, " Date and Time "),
       GroupBox3(GroupBox2, "GroupBox3", {8, 18, 250, 164}, " Local Date and Time "),
@@ -88,14 +88,14 @@ TForm1::TForm1()
       CSpinEdit2(GroupBox4, "CSpinEdit2", {340, 120, 56, 21}, 0, 23),
       Button5(GroupBox4, "Button5", {404, 120, 30, 21}, "Set"),
 
-      Button1(*this, "Button1", {(714 - 107) / 2, kBandsBottom + 20, 107, 28}, "Transfer"),
-      StatusBar1(*this, "StatusBar1", {190, 190, 50}),
+      TransferButton(*this, "Button1", {(714 - 107) / 2, kBandsBottom + 20, 107, 28}, "Transfer"),
+      StatusLine(*this, "StatusBar1", {190, 190, 50}),
       Timer1("Timer1", 1000),
       ImageList1("MENUIMAGES", kMagenta),
       MainMenu1(ImageList1) {
-  Label1.SetFont(Bold(Font()));
-  GroupBox1.SetFont(WithColor(Font(), kMaroon));
-  for (Label* label : {&Label2, &Label3, &Label4, &Label5, &Label6}) label->SetFont(GroupBox1.Font());
+  SignIDLabel.SetFont(Bold(Font()));
+  SignMessageGroup.SetFont(WithColor(Font(), kMaroon));
+  for (Label* label : {&MessagesLabel, &MoveSpeedLabel, &SlowLabel, &FastLabel, &ShortMessageNote}) label->SetFont(SignMessageGroup.Font());
   GroupBox2.SetFont(WithColor(Font(), kNavy));
   for (Window* inside : std::initializer_list<Window*>{&GroupBox3, &GroupBox4, &Label7, &Label8, &Label9, &Label10,
                                                        &Label11, &Label12, &Label13, &Label14, &Label15, &Label16}) {
@@ -107,18 +107,18 @@ TForm1::TForm1()
   editorFont.height = 19;
   editorFont.fixedPitch = true;
   editorFont.bold = true;
-  RichEdit1.SetFont(editorFont);
-  RichEdit1.SetPopupMenu(&PopupMenu1);
+  MessageEditor.SetFont(editorFont);
+  MessageEditor.SetPopupMenu(&PopupMenu1);
   MaskEdit1.SetFont(Bold(Font()));
   MaskEdit1.SetText("  :  :  ");
-  Button1.SetFont(Bold(Font()));
+  TransferButton.SetFont(Bold(Font()));
   // Clicked from code only.
   DateTimeOK.SetVisible(false);
   Button5.SetVisible(false);
 
   BuildMenus();
   ConnectHandlers();
-  SetActiveControl(RichEdit1);
+  SetActiveControl(MessageEditor);
   FormCreate();
 }
 
@@ -126,11 +126,11 @@ void TForm1::ConnectHandlers() {
   OnActivate = [this] { FormActivate(); };
   OnKeyDown = [this](WORD& key, ShiftState shift) { FormKeyDown(key, shift); };
   OnKeyPress = [this](char& key) { FormKeyPress(key); };
-  StatusBar1.OnDrawPanel = [this](int panel, const RECT& rect) { StatusBar1DrawPanel(panel, rect); };
+  StatusLine.OnDrawPanel = [this](int panel, const RECT& rect) { StatusLineDrawPanel(panel, rect); };
 
-  RichEdit1.OnKeyPress = [this](char& key) { RichEdit1KeyPress(key); };
-  RichEdit1.OnChange = [this] { RichEdit1Change(); };
-  Button1.OnClick = [this] { Button1Click(); };
+  MessageEditor.OnKeyPress = [this](char& key) { MessageEditorKeyPress(key); };
+  MessageEditor.OnChange = [this] { MessageEditorChange(); };
+  TransferButton.OnClick = [this] { TransferButtonClick(); };
 
   Timer1.OnTimer = [this] { Timer1Timer(); };
   MaskEdit1.OnKeyUp = [this](WORD& key, ShiftState shift) { MaskEdit1KeyUp(key, shift); };
@@ -168,22 +168,22 @@ void TForm1::BuildMenus() {
 }
 
 void TForm1::FormCreate() {
-  // The progress bar lives on status panel 2, drawn there by StatusBar1DrawPanel.
-  StatusBar1.SetPanelOwnerDrawn(2);
-  ProgressBar1.MoveInto(StatusBar1);
-  ProgressBar1.SetBarColor(kBlue);
+  // The progress bar lives on status panel 2, drawn there by StatusLineDrawPanel.
+  StatusLine.SetPanelOwnerDrawn(2);
+  SendProgress.MoveInto(StatusLine);
+  SendProgress.SetBarColor(kBlue);
 
   Application::Instance().SetHintPause(300);
-  Panel1.SetColor(kPaleYellow);
-  Panel1.SetBevels(Bevel::None, Bevel::None);
-  RichEdit1.SetDefAttributes(RGB(0, 0, 0), true);
+  SignIDPanel.SetColor(kPaleYellow);
+  SignIDPanel.SetBevels(Bevel::None, Bevel::None);
+  MessageEditor.SetDefAttributes(RGB(0, 0, 0), true);
 
   for (int sign = 1; sign <= 6; ++sign) {
     char item[8];
     std::snprintf(item, sizeof item, "%02X", sign);
-    ComboBox1.Add(item);
+    SignID.Add(item);
   }
-  ComboBox1.SetItemIndex(0);
+  SignID.SetItemIndex(0);
   ComboBox2.Add("24 Hour");
   ComboBox2.Add("12 Hour");
   ComboBox2.SetItemIndex(0);
@@ -235,9 +235,9 @@ void TForm1::FormKeyPress(char& key) {
   if (key == '\r') key = 0;
 }
 
-void TForm1::StatusBar1DrawPanel(int panel, const RECT& rect) {
+void TForm1::StatusLineDrawPanel(int panel, const RECT& rect) {
   if (panel != 2) return;
-  ProgressBar1.SetBounds(Bounds{rect.left, rect.top, rect.right - rect.left - 15, rect.bottom - rect.top});
+  SendProgress.SetBounds(Bounds{rect.left, rect.top, rect.right - rect.left - 15, rect.bottom - rect.top});
 }
 
 void TForm1::SetCom2Click() {
@@ -262,6 +262,6 @@ void TForm1::About1Click() {
   if (AboutWindow) AboutWindow->ShowModal();
 }
 
-void TForm1::Cut1Click() { RichEdit1.CutToClipboard(); }
-void TForm1::Copy1Click() { RichEdit1.CopyToClipboard(); }
-void TForm1::Paste1Click() { RichEdit1.PasteFromClipboard(); }
+void TForm1::Cut1Click() { MessageEditor.CutToClipboard(); }
+void TForm1::Copy1Click() { MessageEditor.CopyToClipboard(); }
+void TForm1::Paste1Click() { MessageEditor.PasteFromClipboard(); }

@@ -40,20 +40,20 @@ class TForm1 : public forms::Form {
   forms::Form* SetIDWindow = nullptr;
   forms::Form* EuropeanCharWindow = nullptr;
 
-  forms::BevelLine Bevel1;
-  forms::Panel Panel1;
-  forms::Label Label1;
-  forms::ComboBox ComboBox1;
+  forms::BevelLine TopBevel;
+  forms::Panel SignIDPanel;
+  forms::Label SignIDLabel;
+  forms::ComboBox SignID;
 
-  forms::GroupBox GroupBox1;
-  forms::Label Label2;
-  forms::RichEdit RichEdit1;
-  forms::Label Label3;
-  forms::TrackBar TrackBar1;
-  forms::Label Label4;
-  forms::Label Label5;
-  forms::Label Label6;
-  forms::ProgressBar ProgressBar1;
+  forms::GroupBox SignMessageGroup;
+  forms::Label MessagesLabel;
+  forms::RichEdit MessageEditor;
+  forms::Label MoveSpeedLabel;
+  forms::TrackBar MoveSpeed;
+  forms::Label SlowLabel;
+  forms::Label FastLabel;
+  forms::Label ShortMessageNote;
+  forms::ProgressBar SendProgress;
 
   forms::GroupBox GroupBox2;
   forms::GroupBox GroupBox3;
@@ -84,8 +84,8 @@ class TForm1 : public forms::Form {
   forms::SpinEdit CSpinEdit2;
   forms::Button Button5;
 
-  forms::Button Button1;
-  forms::StatusBar StatusBar1;
+  forms::Button TransferButton;
+  forms::StatusBar StatusLine;
   forms::Timer Timer1;
 
   forms::ImageList ImageList1;
@@ -126,9 +126,9 @@ class TForm1 : public forms::Form {
   void Button5Click();
 
   // Message and Transfer (Unit1_transfer.cpp)
-  void RichEdit1KeyPress(char& key);
-  void RichEdit1Change();
-  void Button1Click();
+  void MessageEditorKeyPress(char& key);
+  void MessageEditorChange();
+  void TransferButtonClick();
 
   void BuildMenus();
   void ConnectHandlers();
@@ -136,7 +136,7 @@ class TForm1 : public forms::Form {
   void FormActivate();
   void FormKeyDown(WORD& key, forms::ShiftState shift);
   void FormKeyPress(char& key);
-  void StatusBar1DrawPanel(int panel, const RECT& rect);
+  void StatusLineDrawPanel(int panel, const RECT& rect);
   void FillDateAndZoneLists();
 
   void SetCom2Click();

@@ -68,6 +68,6 @@ void TForm1::DateTimeOKClick() {
 }
 
 void TForm1::SendHourFormat(signlink::SerialPort& port) {
-  const int sign = ComboBox1.ItemIndex() + 1;
+  const int sign = SignID.ItemIndex() + 1;
   signlink::WriteCommand(port, signlink::HourFormatCommand(sign, ComboBox2.ItemIndex() == 1));
 }

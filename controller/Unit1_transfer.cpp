@@ -30,46 +30,46 @@ class TransferInProgress {
 }  // namespace
 
 // The colour only: a marker inserted into bold text stays bold.
-void TForm1::SetSelRed() { RichEdit1.SetSelColor(RGB(255, 0, 0)); }
+void TForm1::SetSelRed() { MessageEditor.SetSelColor(RGB(255, 0, 0)); }
 
-void TForm1::SetSelBlackBold() { RichEdit1.SetSelAttributes(RGB(0, 0, 0), true); }
+void TForm1::SetSelBlackBold() { MessageEditor.SetSelAttributes(RGB(0, 0, 0), true); }
 
-void TForm1::RichEdit1KeyPress(char& key) {
+void TForm1::MessageEditorKeyPress(char& key) {
   SetSelBlackBold();
-  if (RichEdit1.TextLength() >= kMaxMessageLength) {
+  if (MessageEditor.TextLength() >= kMaxMessageLength) {
     key = 0;  // Backspace too: it arrives as a character
     MessageDlgYes(kMaxLengthText, DialogKind::Information);
   }
 }
 
 // Pasted text beyond the limit stays; the operator is told.
-void TForm1::RichEdit1Change() {
-  const int length = RichEdit1.TextLength();
-  StatusBar1.SetPanelText(1, std::to_string(length));
+void TForm1::MessageEditorChange() {
+  const int length = MessageEditor.TextLength();
+  StatusLine.SetPanelText(1, std::to_string(length));
   if (length >= kMaxMessageLength) MessageDlgYes(kMaxLengthText, DialogKind::Information);
 }
 
-void TForm1::Button1Click() {
-  StatusBar1.SetPanelText(0, "");
-  TransferInProgress inProgress(Button1);
+void TForm1::TransferButtonClick() {
+  StatusLine.SetPanelText(0, "");
+  TransferInProgress inProgress(TransferButton);
 
-  const std::string text = RichEdit1.Text();
+  const std::string text = MessageEditor.Text();
   if (text.empty()) {
     MessageDlgYes(" No message to transfer! ", DialogKind::Information);
     return;
   }
-  const std::string frame = signlink::MessageCommand(ComboBox1.ItemIndex() + 1, text, TrackBar1.Position());
+  const std::string frame = signlink::MessageCommand(SignID.ItemIndex() + 1, text, MoveSpeed.Position());
 
   SignPortOperation message(SetComWindow, ComErrorBox::ErrorDialog);
   if (!message.Opened()) return;
-  ProgressBar1.SetPosition(0);
-  ProgressBar1.SetMax(static_cast<int>(frame.size()));
-  signlink::WriteCommandPaced(message.Port(), frame, MessagePace(), [this] { ProgressBar1.StepBy(1); });
+  SendProgress.SetPosition(0);
+  SendProgress.SetMax(static_cast<int>(frame.size()));
+  signlink::WriteCommandPaced(message.Port(), frame, MessagePace(), [this] { SendProgress.StepBy(1); });
   if (!message.Finish()) {
     // The rest of the message never left and the sign holds nothing it could show: the
     // operator has been told as for a port that could not be opened, and nothing more is sent.
-    StatusBar1.SetPanelText(0, "Sending Date&Time Error");
-    ProgressBar1.SetPosition(0);
+    StatusLine.SetPanelText(0, "Sending Date&Time Error");
+    SendProgress.SetPosition(0);
     return;
   }
   signlink::Pause(200);
@@ -82,10 +82,10 @@ void TForm1::Button1Click() {
   signlink::Pause(50);
 
   if (SignAcknowledged) {
-    ProgressBar1.SetPosition(0);
+    SendProgress.SetPosition(0);
     MessageDlgYes("     Transfer OK!     ", DialogKind::Information);
   } else {
-    StatusBar1.SetPanelText(0, "Sending Date&Time Error");
+    StatusLine.SetPanelText(0, "Sending Date&Time Error");
   }
-  ProgressBar1.SetPosition(0);
+  SendProgress.SetPosition(0);
 }

@@ -80,7 +80,7 @@ void TForm1::Button5Click() {
   fields.end = Row(ComboBox21, ComboBox17, ComboBox18, CSpinEdit2, zone);
   fields.eastOfUtc = korvel::ZoneDirectionDigit(zone) == '1';
   fields.offset = korvel::ZoneOffsetText[zone];
-  const std::string zoneCommand = signlink::TimeZoneCommand(ComboBox1.ItemIndex() + 1, fields);
+  const std::string zoneCommand = signlink::TimeZoneCommand(SignID.ItemIndex() + 1, fields);
 
   // A command that did not go out, or a port that failed while the reply was awaited, ends
   // the step: the sign cannot have acknowledged anything.

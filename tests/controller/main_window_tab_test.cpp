@@ -20,9 +20,9 @@ using testing_support::PumpFor;
 void StartInTheEditor(TForm1& form) {
   form.Show();
   PumpFor(50);
-  form.RichEdit1.SetText("AB");
-  form.RichEdit1.SetFocus();
-  SendMessageA(form.RichEdit1.Handle(), EM_SETSEL, 2, 2);
+  form.MessageEditor.SetText("AB");
+  form.MessageEditor.SetFocus();
+  SendMessageA(form.MessageEditor.Handle(), EM_SETSEL, 2, 2);
 }
 
 std::string NameOfFocused() {
@@ -37,10 +37,10 @@ TEST(MainWindowTabTest, KeysFromTheEditorMoveTheFocusAndTypeNoTab) {
     std::vector<WORD> chord;
     const forms::Window& focusAfter;
   } cases[] = {
-      {"Tab", {VK_TAB}, form.TrackBar1},
-      {"Shift+Tab", {VK_SHIFT, VK_TAB}, form.ComboBox1},
-      {"Ctrl+I", {VK_CONTROL, 'I'}, form.RichEdit1},  // makes the TAB character without Tab
-      {"Enter", {VK_RETURN}, form.RichEdit1},          // discarded: no line break, no button
+      {"Tab", {VK_TAB}, form.MoveSpeed},
+      {"Shift+Tab", {VK_SHIFT, VK_TAB}, form.SignID},
+      {"Ctrl+I", {VK_CONTROL, 'I'}, form.MessageEditor},  // makes the TAB character without Tab
+      {"Enter", {VK_RETURN}, form.MessageEditor},          // discarded: no line break, no button
   };
   for (const auto& c : cases) {
     StartInTheEditor(form);
@@ -48,10 +48,10 @@ TEST(MainWindowTabTest, KeysFromTheEditorMoveTheFocusAndTypeNoTab) {
     ASSERT_TRUE(PressKeysAsUser(c.chord)) << c.keys;
     anyBox.WaitForALook();
     EXPECT_EQ(NameOfFocused(), c.focusAfter.Name()) << c.keys;
-    EXPECT_EQ(form.RichEdit1.Text(), "AB") << c.keys;
+    EXPECT_EQ(form.MessageEditor.Text(), "AB") << c.keys;
     for (const auto& box : anyBox.Seen()) ADD_FAILURE() << c.keys << " showed " << Describe(box);
   }
-  form.RichEdit1.SetText("");
+  form.MessageEditor.SetText("");
 }
 
 // Every control that takes the focus is reached once, in the order of the layout, through the
@@ -78,9 +78,9 @@ TEST(MainWindowTabTest, TabGoesRoundEveryControlAndShiftTabGoesBack) {
       visited.push_back(NameOfFocused());
     }
     EXPECT_EQ(visited, c.expected) << c.keys;
-    EXPECT_EQ(form.RichEdit1.Text(), "AB") << c.keys;
+    EXPECT_EQ(form.MessageEditor.Text(), "AB") << c.keys;
   }
-  form.RichEdit1.SetText("");
+  form.MessageEditor.SetText("");
 }
 
 // Only the keyboard is kept from typing a TAB: text pasted from the clipboard keeps its tabs.
@@ -101,8 +101,8 @@ TEST(MainWindowTabTest, PastedTextKeepsItsTabs) {
   const auto& paste = *form.PopupMenu1.Items()[2];
   ASSERT_EQ(paste.Caption(), "Paste");
   forms::MenuItem::ClickById(paste.Id());
-  EXPECT_EQ(form.RichEdit1.Text(), "ABC\tD");
-  form.RichEdit1.SetText("");
+  EXPECT_EQ(form.MessageEditor.Text(), "ABC\tD");
+  form.MessageEditor.SetText("");
 }
 
 // Asking the editor whether it takes Tab must not turn it into a dialog box's editor, which
@@ -114,11 +114,11 @@ TEST(MainWindowTabTest, EscapeInTheEditorAfterTabbingLeavesTheWindowWhole) {
   ASSERT_TRUE(PressKeysAsUser({VK_SHIFT, VK_TAB}));
   ASSERT_EQ(NameOfFocused(), "RichEdit1");
   ASSERT_TRUE(PressKeysAsUser({VK_ESCAPE}));
-  for (const forms::Window* part : std::initializer_list<const forms::Window*>{&form.GroupBox1, &form.RichEdit1}) {
+  for (const forms::Window* part : std::initializer_list<const forms::Window*>{&form.SignMessageGroup, &form.MessageEditor}) {
     EXPECT_TRUE(IsWindow(part->Handle()) && IsWindowVisible(part->Handle())) << part->Name();
   }
-  EXPECT_EQ(form.RichEdit1.Text(), "AB");
-  form.RichEdit1.SetText("");
+  EXPECT_EQ(form.MessageEditor.Text(), "AB");
+  form.MessageEditor.SetText("");
 }
 
 }  // namespace

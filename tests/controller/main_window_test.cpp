@@ -46,26 +46,26 @@ TEST(MainWindowTest, FrameAndBands) {
   EXPECT_EQ(client.bottom, 465);
 
   // Bands stacked from the top.
-  EXPECT_EQ(form.Panel1.GetBounds().top, 9);
-  EXPECT_EQ(form.Panel1.GetBounds().height, 41);
-  EXPECT_EQ(form.GroupBox1.GetBounds().top, 50);
-  EXPECT_EQ(form.GroupBox1.GetBounds().height, 143);
+  EXPECT_EQ(form.SignIDPanel.GetBounds().top, 9);
+  EXPECT_EQ(form.SignIDPanel.GetBounds().height, 41);
+  EXPECT_EQ(form.SignMessageGroup.GetBounds().top, 50);
+  EXPECT_EQ(form.SignMessageGroup.GetBounds().height, 143);
   EXPECT_EQ(form.GroupBox2.GetBounds().top, 193);
   EXPECT_EQ(form.GroupBox2.GetBounds().height, 192);
-  EXPECT_EQ(form.Panel1.Color(), RGB(240, 238, 180));
-  EXPECT_EQ(form.GroupBox1.Font().color, RGB(128, 0, 0));
+  EXPECT_EQ(form.SignIDPanel.Color(), RGB(240, 238, 180));
+  EXPECT_EQ(form.SignMessageGroup.Font().color, RGB(128, 0, 0));
   EXPECT_EQ(form.GroupBox2.Font().color, RGB(0, 0, 128));
   EXPECT_EQ(form.Font().name, "MS Sans Serif");
   EXPECT_EQ(form.Font().height, 11);
 
-  const forms::Bounds transfer = form.Button1.GetBounds();
+  const forms::Bounds transfer = form.TransferButton.GetBounds();
   EXPECT_EQ(transfer.width, 107);
   EXPECT_EQ(transfer.height, 28);
   EXPECT_LE(std::abs(transfer.left + transfer.width / 2 - 714 / 2), 1);
   EXPECT_GE(transfer.top, 385);
-  EXPECT_TRUE(form.Button1.Font().bold);
-  EXPECT_EQ(form.RichEdit1.GetBounds().width, 236);
-  EXPECT_EQ(form.RichEdit1.GetBounds().height, 87);
+  EXPECT_TRUE(form.TransferButton.Font().bold);
+  EXPECT_EQ(form.MessageEditor.GetBounds().width, 236);
+  EXPECT_EQ(form.MessageEditor.GetBounds().height, 87);
 }
 
 TEST(MainWindowTest, CaptionsWithTheirBlanks) {
@@ -74,13 +74,13 @@ TEST(MainWindowTest, CaptionsWithTheirBlanks) {
     const forms::Window& control;
     const char* caption;
   } cases[] = {
-      {form.Label1, " Time Sign ID: "},
-      {form.GroupBox1, " Sign Message "},
-      {form.Label2, "Messages:"},
-      {form.Label3, "Move Speed:"},
-      {form.Label4, "Slow"},
-      {form.Label5, "Fast"},
-      {form.Label6, "Note: If char number is less than 9,  the chars are fixed to display."},
+      {form.SignIDLabel, " Time Sign ID: "},
+      {form.SignMessageGroup, " Sign Message "},
+      {form.MessagesLabel, "Messages:"},
+      {form.MoveSpeedLabel, "Move Speed:"},
+      {form.SlowLabel, "Slow"},
+      {form.FastLabel, "Fast"},
+      {form.ShortMessageNote, "Note: If char number is less than 9,  the chars are fixed to display."},
       {form.GroupBox2, " Date and Time "},
       {form.GroupBox3, " Local Date and Time "},
       {form.Label7, "Date:"},
@@ -94,7 +94,7 @@ TEST(MainWindowTest, CaptionsWithTheirBlanks) {
       {form.Label14, "Hour"},
       {form.Label15, "DST Start:"},
       {form.Label16, "DST End:"},
-      {form.Button1, "Transfer"},
+      {form.TransferButton, "Transfer"},
       {form.DateTimeOK, "Set "},
       {form.Button5, "Set"},
   };
@@ -106,13 +106,13 @@ TEST(MainWindowTest, CaptionsWithTheirBlanks) {
 TEST(MainWindowTest, ListsAndPresets) {
   MainWindow();
   TForm1 form;  // as created, before other tests have used the lists
-  EXPECT_EQ(ItemsOf(form.ComboBox1), (std::vector<std::string>{"01", "02", "03", "04", "05", "06"}));
-  EXPECT_EQ(form.ComboBox1.ItemIndex(), 0);
+  EXPECT_EQ(ItemsOf(form.SignID), (std::vector<std::string>{"01", "02", "03", "04", "05", "06"}));
+  EXPECT_EQ(form.SignID.ItemIndex(), 0);
   EXPECT_EQ(ItemsOf(form.ComboBox2), (std::vector<std::string>{"24 Hour", "12 Hour"}));
   EXPECT_EQ(form.ComboBox2.ItemIndex(), 0);
-  EXPECT_EQ(form.TrackBar1.Min(), 0);
-  EXPECT_EQ(form.TrackBar1.Max(), 4);
-  EXPECT_EQ(form.TrackBar1.Position(), 2);
+  EXPECT_EQ(form.MoveSpeed.Min(), 0);
+  EXPECT_EQ(form.MoveSpeed.Max(), 4);
+  EXPECT_EQ(form.MoveSpeed.Position(), 2);
 
   SYSTEMTIME today;
   GetLocalTime(&today);
@@ -156,20 +156,20 @@ TEST(MainWindowTest, ZoneListPresetFromThePcsZone) {
 
 TEST(MainWindowTest, StatusBarPanelsAndProgressBarOnPanelTwo) {
   TForm1& form = MainWindow();
-  ASSERT_EQ(form.StatusBar1.PanelCount(), 3);
+  ASSERT_EQ(form.StatusLine.PanelCount(), 3);
   int rightEdges[3] = {0, 0, 0};
-  SendMessageA(form.StatusBar1.Handle(), SB_GETPARTS, 3, reinterpret_cast<LPARAM>(rightEdges));
+  SendMessageA(form.StatusLine.Handle(), SB_GETPARTS, 3, reinterpret_cast<LPARAM>(rightEdges));
   EXPECT_EQ(rightEdges[0], 190);
   EXPECT_EQ(rightEdges[1], 380);
   EXPECT_EQ(rightEdges[2], -1);  // the last panel reaches the right edge
-  const RECT third = form.StatusBar1.PanelRect(2);
-  EXPECT_EQ(GetParent(form.ProgressBar1.Handle()), form.StatusBar1.Handle());
-  EXPECT_EQ(GetWindowLongA(form.ProgressBar1.Handle(), GWL_EXSTYLE) & WS_EX_STATICEDGE, 0);
+  const RECT third = form.StatusLine.PanelRect(2);
+  EXPECT_EQ(GetParent(form.SendProgress.Handle()), form.StatusLine.Handle());
+  EXPECT_EQ(GetWindowLongA(form.SendProgress.Handle(), GWL_EXSTYLE) & WS_EX_STATICEDGE, 0);
 
-  InvalidateRect(form.StatusBar1.Handle(), nullptr, TRUE);
-  UpdateWindow(form.StatusBar1.Handle());
+  InvalidateRect(form.StatusLine.Handle(), nullptr, TRUE);
+  UpdateWindow(form.StatusLine.Handle());
   PumpFor(50);
-  const forms::Bounds bar = form.ProgressBar1.GetBounds();
+  const forms::Bounds bar = form.SendProgress.GetBounds();
   EXPECT_EQ(bar.left, third.left);
   EXPECT_EQ(bar.top, third.top);
   EXPECT_EQ(bar.width, third.right - third.left - 15);
@@ -204,23 +204,23 @@ TEST(MainWindowTest, MenusWithTheirBlanksAndImages) {
 
 TEST(MainWindowKeysTest, EnterInsertsNothingInTheEditor) {
   TForm1& form = MainWindow();
-  form.RichEdit1.SetText("");
-  form.RichEdit1.SetFocus();
-  TypeText(form.RichEdit1.Handle(), "AB");
-  PressKey(form.RichEdit1.Handle(), VK_RETURN);
-  TypeText(form.RichEdit1.Handle(), "C");
-  EXPECT_EQ(form.RichEdit1.Text(), "ABC");
-  form.RichEdit1.SetText("");
+  form.MessageEditor.SetText("");
+  form.MessageEditor.SetFocus();
+  TypeText(form.MessageEditor.Handle(), "AB");
+  PressKey(form.MessageEditor.Handle(), VK_RETURN);
+  TypeText(form.MessageEditor.Handle(), "C");
+  EXPECT_EQ(form.MessageEditor.Text(), "ABC");
+  form.MessageEditor.SetText("");
 }
 
 TEST(MainWindowKeysTest, CtrlF9OpensTheSignIdWindowF9AloneDoesNot) {
   TForm1& form = MainWindow();
-  form.RichEdit1.SetFocus();
+  form.MessageEditor.SetFocus();
 
-  PressKey(form.RichEdit1.Handle(), VK_F9);
+  PressKey(form.MessageEditor.Handle(), VK_F9);
   EXPECT_FALSE(SetID->Visible()) << "F9 alone";
 
-  PressKey(form.RichEdit1.Handle(), VK_F9, true);
+  PressKey(form.MessageEditor.Handle(), VK_F9, true);
   EXPECT_TRUE(SetID->Visible()) << "Ctrl+F9 with the editor focused";
 
   SetID->Close();
@@ -267,13 +267,13 @@ TEST(MainWindowActivationTest, ClosingAMessageDialogResetsTheTimeField) {
   TForm1& form = MainWindow();
   form.Show();
   PumpFor(50);
-  form.RichEdit1.SetText("");
+  form.MessageEditor.SetText("");
   form.Timer1.SetEnabled(false);  // the field must not move on by itself meanwhile
   form.MaskEdit1.SetText("07:07:07");
   const std::string before = PcTimeText();
   {
     testing_support::DialogWatcher watcher("&Yes");
-    form.Button1.Click();  // an empty editor: " No message to transfer! "
+    form.TransferButton.Click();  // an empty editor: " No message to transfer! "
     PumpFor(100);
     ASSERT_EQ(watcher.Seen().size(), 1u);
   }

@@ -77,16 +77,16 @@ class PickerInsertTest : public ::testing::Test {
     HighlightRect = kNoFrame;
     picker = std::make_unique<TuEuropeanCharForm>();
     picker->MainWindow = form;
-    form->RichEdit1.SetText("");
+    form->MessageEditor.SetText("");
   }
   void TearDown() override {
     picker.reset();
     HighlightRect = kNoFrame;
-    form->RichEdit1.SetText("");
+    form->MessageEditor.SetText("");
   }
   COLORREF ColorOfRange(int from, int to) {
-    SendMessageA(form->RichEdit1.Handle(), EM_SETSEL, from, to);
-    return form->RichEdit1.SelColor();
+    SendMessageA(form->MessageEditor.Handle(), EM_SETSEL, from, to);
+    return form->MessageEditor.SelColor();
   }
 
   TForm1* form = nullptr;
@@ -94,46 +94,46 @@ class PickerInsertTest : public ::testing::Test {
 };
 
 TEST_F(PickerInsertTest, InsertPutsTheRedMarkerAtTheCaretAndTypingStaysBlack) {
-  form->RichEdit1.SetText("AB");
-  SendMessageA(form->RichEdit1.Handle(), EM_SETSEL, 1, 1);
+  form->MessageEditor.SetText("AB");
+  SendMessageA(form->MessageEditor.Handle(), EM_SETSEL, 1, 1);
   Release(*picker, WM_LBUTTONUP, 67, 74);
   picker->Insert.Click();
-  EXPECT_EQ(form->RichEdit1.Text(), "A<U1F>B");
+  EXPECT_EQ(form->MessageEditor.Text(), "A<U1F>B");
   EXPECT_EQ(ColorOfRange(1, 6), RGB(255, 0, 0));
   EXPECT_EQ(ColorOfRange(0, 1), RGB(0, 0, 0));
 
   // What is typed after the marker is black and bold again.
-  SendMessageA(form->RichEdit1.Handle(), EM_SETSEL, 6, 6);
+  SendMessageA(form->MessageEditor.Handle(), EM_SETSEL, 6, 6);
   picker->Insert.Click();
   form->SetSelBlackBold();
-  EXPECT_EQ(form->RichEdit1.SelColor(), RGB(0, 0, 0));
-  EXPECT_TRUE(form->RichEdit1.SelBold());
-  EXPECT_EQ(form->RichEdit1.Text(), "A<U1F><U1F>B");
+  EXPECT_EQ(form->MessageEditor.SelColor(), RGB(0, 0, 0));
+  EXPECT_TRUE(form->MessageEditor.SelBold());
+  EXPECT_EQ(form->MessageEditor.Text(), "A<U1F><U1F>B");
 }
 
 // SetSelRed changes the colour and nothing else: bold text stays bold, plain text plain.
 TEST_F(PickerInsertTest, RedChangesOnlyTheColour) {
   for (const bool bold : {true, false}) {
-    form->RichEdit1.SetText("ABCD");
-    SendMessageA(form->RichEdit1.Handle(), EM_SETSEL, 1, 3);
-    form->RichEdit1.SetSelAttributes(RGB(0, 0, 0), bold);
+    form->MessageEditor.SetText("ABCD");
+    SendMessageA(form->MessageEditor.Handle(), EM_SETSEL, 1, 3);
+    form->MessageEditor.SetSelAttributes(RGB(0, 0, 0), bold);
     form->SetSelRed();
-    EXPECT_EQ(form->RichEdit1.SelColor(), RGB(255, 0, 0)) << bold;
-    EXPECT_EQ(form->RichEdit1.SelBold(), bold);
+    EXPECT_EQ(form->MessageEditor.SelColor(), RGB(255, 0, 0)) << bold;
+    EXPECT_EQ(form->MessageEditor.SelBold(), bold);
   }
 }
 
 TEST_F(PickerInsertTest, InsertReplacesTheSelection) {
-  form->RichEdit1.SetText("XYZ");
+  form->MessageEditor.SetText("XYZ");
   Release(*picker, WM_LBUTTONUP, 238, 148);  // U40
-  SendMessageA(form->RichEdit1.Handle(), EM_SETSEL, 1, 2);
+  SendMessageA(form->MessageEditor.Handle(), EM_SETSEL, 1, 2);
   picker->Insert.Click();
-  EXPECT_EQ(form->RichEdit1.Text(), "X<U40>Z");
+  EXPECT_EQ(form->MessageEditor.Text(), "X<U40>Z");
 }
 
 TEST_F(PickerInsertTest, InsertBeforeAnyChoiceInsertsEmptyBrackets) {
   picker->Insert.Click();
-  EXPECT_EQ(form->RichEdit1.Text(), "<>");
+  EXPECT_EQ(form->MessageEditor.Text(), "<>");
   EXPECT_EQ(ColorOfRange(0, 2), RGB(255, 0, 0));
 }
 

@@ -41,8 +41,8 @@ class TransferTest : public ::testing::Test {
     form = &MainWindow();
     SetCom->PortNumber = 1;
     sign.SetReply("ack");
-    form->ComboBox1.SetItemIndex(0);
-    form->TrackBar1.SetPosition(2);
+    form->SignID.SetItemIndex(0);
+    form->MoveSpeed.SetPosition(2);
     form->ComboBox2.SetItemIndex(0);
     shownZone = form->ComboBox12.ItemIndex();
     shownStart.year = 2000 + form->ComboBox20.ItemIndex();
@@ -54,20 +54,20 @@ class TransferTest : public ::testing::Test {
     SetCom->PortNumber = 1;
     SetZoneRows(shownZone, shownStart, shownEnd);
     DialogWatcher quiet("&Yes");  // the change box of a long text
-    form->RichEdit1.SetText("");
+    form->MessageEditor.SetText("");
     PumpFor(20);
   }
 
   // Types nothing: sets the editor's text as a paste would, answering its boxes.
   void SetMessage(const std::string& text) {
     DialogWatcher watcher("&Yes");
-    form->RichEdit1.SetText(text);
+    form->MessageEditor.SetText(text);
     PumpFor(50);
   }
 
   std::vector<std::string> Transfer() {
     DialogWatcher watcher("&Yes");
-    form->Button1.Click();
+    form->TransferButton.Click();
     PumpFor(100);
     return DialogTexts(watcher);
   }
@@ -108,8 +108,8 @@ class TransferTest : public ::testing::Test {
 
 TEST_F(TransferTest, ShortMessageThenClockHourFormatAndZone) {
   SetMessage("HELLO");
-  form->ComboBox1.SetItemIndex(2);  // sign 03
-  form->TrackBar1.SetPosition(4);   // fast
+  form->SignID.SetItemIndex(2);  // sign 03
+  form->MoveSpeed.SetPosition(4);   // fast
   form->ComboBox2.SetItemIndex(1);  // 12 hour
   const auto boxes = Transfer();
 
@@ -125,12 +125,12 @@ TEST_F(TransferTest, ShortMessageThenClockHourFormatAndZone) {
   EXPECT_EQ(frames[2].body, "<FC>1");
   EXPECT_EQ(frames[3].body.substr(0, 4), "<SC>");
   EXPECT_EQ(boxes, std::vector<std::string>{kTransferOk});
-  EXPECT_TRUE(form->Button1.Enabled());
-  EXPECT_EQ(form->StatusBar1.PanelText(0), "");
+  EXPECT_TRUE(form->TransferButton.Enabled());
+  EXPECT_EQ(form->StatusLine.PanelText(0), "");
   EXPECT_TRUE(SignAcknowledged);
   // The progress bar counted every byte of the frame, then went back to 0.
-  EXPECT_EQ(form->ProgressBar1.Max(), static_cast<int>(std::string("<ID03>").size() + frames[0].body.size() + 5));
-  EXPECT_EQ(form->ProgressBar1.Position(), 0);
+  EXPECT_EQ(form->SendProgress.Max(), static_cast<int>(std::string("<ID03>").size() + frames[0].body.size() + 5));
+  EXPECT_EQ(form->SendProgress.Position(), 0);
 }
 
 TEST_F(TransferTest, LongMessageWithMarkersAndPastedLineBreaksGoesWhole) {
@@ -141,7 +141,7 @@ TEST_F(TransferTest, LongMessageWithMarkersAndPastedLineBreaksGoesWhole) {
   text += std::string(243, 'A') + "<U5A>";
   ASSERT_EQ(text.size(), 300u);
   SetMessage(text);
-  ASSERT_EQ(form->RichEdit1.TextLength(), 300);
+  ASSERT_EQ(form->MessageEditor.TextLength(), 300);
 
   const auto boxes = Transfer();
   const auto frames = sign.WaitForFrames(4);
@@ -157,19 +157,19 @@ TEST_F(TransferTest, PastedTextBeyondTheLimitStaysAndGoesWhole) {
   const std::string text(310, 'P');
   {
     DialogWatcher watcher("&Yes");
-    form->RichEdit1.SetText(text);
+    form->MessageEditor.SetText(text);
     PumpFor(50);
     EXPECT_EQ(DialogTexts(watcher), std::vector<std::string>{" Max length is 300 chars "});
   }
-  EXPECT_EQ(form->RichEdit1.TextLength(), 310);
-  EXPECT_EQ(form->StatusBar1.PanelText(1), "310");
+  EXPECT_EQ(form->MessageEditor.TextLength(), 310);
+  EXPECT_EQ(form->StatusLine.PanelText(1), "310");
   Transfer();
   const auto frames = sign.WaitForFrames(1);
   ASSERT_FALSE(frames.empty());
   EXPECT_EQ(frames[0].body, "<L1><PB><FE><MC><WC><FE>" + text);
 
   SetMessage("");
-  EXPECT_EQ(form->StatusBar1.PanelText(1), "0");
+  EXPECT_EQ(form->StatusLine.PanelText(1), "0");
 }
 
 TEST_F(TransferTest, SilentSignShowsTheDateAndTimeError) {
@@ -177,22 +177,22 @@ TEST_F(TransferTest, SilentSignShowsTheDateAndTimeError) {
   sign.SetReply("silent");
   const auto boxes = Transfer();
   EXPECT_EQ(sign.WaitForFrames(4).size(), 4u) << "all four commands are still sent";
-  EXPECT_EQ(form->StatusBar1.PanelText(0), "Sending Date&Time Error");
+  EXPECT_EQ(form->StatusLine.PanelText(0), "Sending Date&Time Error");
   EXPECT_TRUE(boxes.empty());
   EXPECT_FALSE(SignAcknowledged);
-  EXPECT_TRUE(form->Button1.Enabled());
+  EXPECT_TRUE(form->TransferButton.Enabled());
 
   // The next transfer clears the status first.
   sign.SetReply("ack");
   Transfer();
-  EXPECT_EQ(form->StatusBar1.PanelText(0), "");
+  EXPECT_EQ(form->StatusLine.PanelText(0), "");
 }
 
 TEST_F(TransferTest, NegativeReplyIsAnError) {
   SetMessage("NO");
   sign.SetReply("nak");
   Transfer();
-  EXPECT_EQ(form->StatusBar1.PanelText(0), "Sending Date&Time Error");
+  EXPECT_EQ(form->StatusLine.PanelText(0), "Sending Date&Time Error");
 }
 
 TEST_F(TransferTest, PortThatCannotBeOpenedSendsNothing) {
@@ -212,7 +212,7 @@ TEST_F(TransferTest, PortThatCannotBeOpenedSendsNothing) {
     const auto boxes = Transfer();
     held.ClosePort();
     EXPECT_EQ(boxes, std::vector<std::string>{"Open Com Error"}) << c.what;
-    EXPECT_TRUE(form->Button1.Enabled()) << c.what;
+    EXPECT_TRUE(form->TransferButton.Enabled()) << c.what;
     sign.SettleLine();
     EXPECT_EQ(sign.ReceivedBytes(), "") << c.what;
   }
@@ -235,7 +235,7 @@ TEST_F(TransferTest, TimeZoneFrameCarriesBothRowsInUtc) {
   for (const auto& c : cases) {
     SetMessage("Z");
     sign.StartRecording();
-    form->ComboBox1.SetItemIndex(c.sign - 1);
+    form->SignID.SetItemIndex(c.sign - 1);
     SetZoneRows(c.zone, c.start, c.end);
     const auto boxes = Transfer();
     EXPECT_EQ(boxes, std::vector<std::string>{kTransferOk}) << c.what;
@@ -293,8 +293,8 @@ TEST_F(TransferTest, TimeZoneStepThatCannotOpenThePortIsNoSuccess) {
     EXPECT_EQ(BetweenSteps, nullptr) << c.what << ": the step ran between the two openings";
     EXPECT_EQ(boxes, std::vector<std::string>{"Open Com Error"}) << c.what;
     EXPECT_FALSE(SignAcknowledged) << c.what;
-    EXPECT_EQ(form->StatusBar1.PanelText(0), "Sending Date&Time Error") << c.what;
-    EXPECT_TRUE(form->Button1.Enabled()) << c.what;
+    EXPECT_EQ(form->StatusLine.PanelText(0), "Sending Date&Time Error") << c.what;
+    EXPECT_TRUE(form->TransferButton.Enabled()) << c.what;
     sign.SettleLine();
     const auto frames = sign.WaitForFrames(1);
     ASSERT_EQ(frames.size(), 1u) << c.what << ": the message only";
@@ -308,7 +308,7 @@ TEST_F(TransferTest, EmptyEditorSendsNothing) {
   EXPECT_EQ(boxes, std::vector<std::string>{" No message to transfer! "});
   sign.SettleLine();
   EXPECT_EQ(sign.ReceivedBytes(), "");
-  EXPECT_TRUE(form->Button1.Enabled());
+  EXPECT_TRUE(form->TransferButton.Enabled());
 }
 
 TEST_F(TransferTest, OnlyLineBreaksSendAnEmptyMessage) {
@@ -321,27 +321,27 @@ TEST_F(TransferTest, OnlyLineBreaksSendAnEmptyMessage) {
 
 TEST_F(TransferTest, EditorStopsAtThreeHundredCharacters) {
   SetMessage(std::string(299, 'x'));
-  form->RichEdit1.SetFocus();
-  SendMessageA(form->RichEdit1.Handle(), EM_SETSEL, 299, 299);
+  form->MessageEditor.SetFocus();
+  SendMessageA(form->MessageEditor.Handle(), EM_SETSEL, 299, 299);
   {
     DialogWatcher watcher("&Yes");
-    TypeText(form->RichEdit1.Handle(), "y");  // the 300th is taken, and the box says so
-    EXPECT_EQ(form->RichEdit1.TextLength(), 300);
+    TypeText(form->MessageEditor.Handle(), "y");  // the 300th is taken, and the box says so
+    EXPECT_EQ(form->MessageEditor.TextLength(), 300);
     EXPECT_EQ(DialogTexts(watcher), std::vector<std::string>{" Max length is 300 chars "});
-    EXPECT_EQ(form->StatusBar1.PanelText(1), "300");
+    EXPECT_EQ(form->StatusLine.PanelText(1), "300");
   }
   {
     DialogWatcher watcher("&Yes");
-    TypeText(form->RichEdit1.Handle(), "z\b");  // refused, Backspace as well
-    EXPECT_EQ(form->RichEdit1.TextLength(), 300);
+    TypeText(form->MessageEditor.Handle(), "z\b");  // refused, Backspace as well
+    EXPECT_EQ(form->MessageEditor.TextLength(), 300);
     EXPECT_EQ(DialogTexts(watcher).size(), 2u);
   }
   {
     DialogWatcher watcher("&Yes");
-    SendMessageA(form->RichEdit1.Handle(), EM_SETSEL, 0, 0);
-    testing_support::PressKey(form->RichEdit1.Handle(), VK_DELETE);  // Delete still shortens
-    EXPECT_EQ(form->RichEdit1.TextLength(), 299);
-    EXPECT_EQ(form->StatusBar1.PanelText(1), "299");
+    SendMessageA(form->MessageEditor.Handle(), EM_SETSEL, 0, 0);
+    testing_support::PressKey(form->MessageEditor.Handle(), VK_DELETE);  // Delete still shortens
+    EXPECT_EQ(form->MessageEditor.TextLength(), 299);
+    EXPECT_EQ(form->StatusLine.PanelText(1), "299");
   }
 }
 
@@ -351,7 +351,7 @@ TEST_F(TransferTest, PickedCharacterTravelsAsOneByte) {
   SendMessageA(uEuropeanCharForm->CharMap.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(67, 74));  // U1F
   uEuropeanCharForm->Insert.Click();
   uEuropeanCharForm->Close();
-  ASSERT_EQ(form->RichEdit1.Text(), "<U1F>");
+  ASSERT_EQ(form->MessageEditor.Text(), "<U1F>");
   Transfer();
   const auto frames = sign.WaitForFrames(1);
   ASSERT_FALSE(frames.empty());
@@ -430,13 +430,13 @@ TEST_F(SignIdTest, ResetDuringATransferFailsAndTheTransferCompletes) {
   {
     DialogWatcher yes("&Yes");  // the question, then the transfer's end
     DialogWatcher failure("OK", 0, "", "Open Com Error");
-    form->Button1.Click();
+    form->TransferButton.Click();
     PumpFor(100);
     answeredYes = yes.Seen();
     failures = failure.Seen();
   }
 
-  ASSERT_EQ(answeredYes.size(), 2u) << form->StatusBar1.PanelText(0);
+  ASSERT_EQ(answeredYes.size(), 2u) << form->StatusLine.PanelText(0);
   EXPECT_EQ(answeredYes[0].texts, std::vector<std::string>{"     Confirm to Reset ID ?     "});
   EXPECT_EQ(answeredYes[1].texts, std::vector<std::string>{kTransferOk});
   ASSERT_EQ(failures.size(), 1u);
@@ -514,10 +514,10 @@ TEST_F(CutLineTest, LineCutMidMessageIsAPortFailure) {
   SetMessage("THE ADAPTER IS PULLED HALF WAY " + std::string(220, 'X'));
   const auto boxes = Transfer();
   EXPECT_EQ(boxes, std::vector<std::string>{"Open Com Error"});
-  EXPECT_EQ(form->StatusBar1.PanelText(0), "Sending Date&Time Error");
-  EXPECT_TRUE(form->Button1.Enabled());
+  EXPECT_EQ(form->StatusLine.PanelText(0), "Sending Date&Time Error");
+  EXPECT_TRUE(form->TransferButton.Enabled());
   EXPECT_TRUE(PortIsFree()) << "the port is closed";
-  EXPECT_EQ(form->ProgressBar1.Position(), 0);
+  EXPECT_EQ(form->SendProgress.Position(), 0);
   EXPECT_EQ(cut.ReceivedBytes(), "<ID01><L1><PB><FE><M") << "the bytes before the cut";
 }
 
@@ -544,8 +544,8 @@ const std::string kHyouji = "\x95\x5C\x8E\xA6";
 TEST_F(DoubleByteTextTest, MessageArrivesWhole) {
   const std::string text = kNihon + " SIGN " + kHyouji + "<U41>";
   SetMessage(text);
-  EXPECT_EQ(form->RichEdit1.TextLength(), 15) << "characters, not bytes";
-  EXPECT_EQ(Printable(form->RichEdit1.Text()), Printable(text));
+  EXPECT_EQ(form->MessageEditor.TextLength(), 15) << "characters, not bytes";
+  EXPECT_EQ(Printable(form->MessageEditor.Text()), Printable(text));
   EXPECT_EQ(Transfer(), std::vector<std::string>{kTransferOk});
   const auto frames = sign.WaitForFrames(4);
   ASSERT_EQ(frames.size(), 4u);
@@ -559,12 +559,12 @@ TEST_F(DoubleByteTextTest, ThreeHundredCharactersOfTwoBytesGoWhole) {
   for (int i = 0; i < 150; ++i) text += i % 2 ? kNihon : kHyouji;  // 300 characters, 600 bytes
   {
     DialogWatcher watcher("&Yes");
-    form->RichEdit1.SetText(text);
+    form->MessageEditor.SetText(text);
     PumpFor(50);
     EXPECT_EQ(DialogTexts(watcher), std::vector<std::string>{" Max length is 300 chars "});
   }
-  EXPECT_EQ(form->RichEdit1.TextLength(), 300);
-  EXPECT_EQ(form->StatusBar1.PanelText(1), "300");
+  EXPECT_EQ(form->MessageEditor.TextLength(), 300);
+  EXPECT_EQ(form->StatusLine.PanelText(1), "300");
   Transfer();
   const auto frames = sign.WaitForFrames(1, 15000);
   ASSERT_FALSE(frames.empty());

@@ -42,11 +42,11 @@ struct Case {
 void SetWindow(TForm1& form, const Case& c) {
   {
     DialogWatcher quiet("&Yes");
-    form.RichEdit1.SetText(c.text);
+    form.MessageEditor.SetText(c.text);
     PumpFor(50);
   }
-  form.ComboBox1.SetItemIndex(c.sign - 1);
-  form.TrackBar1.SetPosition(c.trackBar);
+  form.SignID.SetItemIndex(c.sign - 1);
+  form.MoveSpeed.SetPosition(c.trackBar);
   form.DateTimePicker1.SetDate(c.date);
   form.Timer1.SetEnabled(false);  // the shown time must not move on
   form.MaskEdit1.SetText(c.time);
@@ -88,7 +88,7 @@ TEST(KorvelsendMatchesWindowTest, SignReceivesTheSameBytesAsFromTransfer) {
     sign.StartRecording();
     {
       DialogWatcher watcher("&Yes");
-      form.Button1.Click();
+      form.TransferButton.Click();
       PumpFor(100);
       EXPECT_EQ(watcher.Seen().size(), 1u) << c.what << ": Transfer OK!";
     }

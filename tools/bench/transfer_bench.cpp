@@ -38,7 +38,7 @@ int main() {
     text += std::string(200, 'M');
     {
       testing_support::DialogWatcher boxes("&Yes");  // the editor's length box
-      Form1->RichEdit1.SetText(text);
+      Form1->MessageEditor.SetText(text);
       forms::Application::Instance().ProcessMessages();
     }
     const std::size_t frameBytes = signlink::MessageCommand(1, text, 2).size();
@@ -56,12 +56,12 @@ int main() {
       testing_support::DialogWatcher watcher("&Yes");
       LARGE_INTEGER start;
       QueryPerformanceCounter(&start);
-      Form1->Button1.Click();
+      Form1->TransferButton.Click();
       const auto seen = watcher.Seen();
       const auto times = sign.ByteTimes();
       if (seen.empty() || times.size() < frameBytes) {
         std::printf("run %d: transfer did not complete (%zu boxes, %zu of %zu message bytes at the sign; status \"%s\")\n",
-                    run, seen.size(), times.size(), frameBytes, Form1->StatusBar1.PanelText(0).c_str());
+                    run, seen.size(), times.size(), frameBytes, Form1->StatusLine.PanelText(0).c_str());
         return 1;
       }
       const double whole = Milliseconds(start, seen.front().seenAt);
