@@ -30,11 +30,11 @@ FontSpec Bold(FontSpec font) {
 const char* const kMonthNames[12] = {"Jan.", "Feb.", "Mar.", "Apr.", "May",   "Jun.",
                                      "Jul.", "Aug.", "Sept.", "Oct.", "Nov.", "Dec"};
 
-// Bands from the top: a 9-pixel bevel, SignIDPanel (41), SignMessageGroup (143), GroupBox2 (192).
+// Bands from the top: a 9-pixel bevel, SignIDPanel (41), SignMessageGroup (143), DateAndTimeGroup (192).
 const int kSignIDPanelTop = 9;
 const int kSignMessageTop = kSignIDPanelTop + 41;
-const int kGroupBox2Top = kSignMessageTop + 143;
-const int kBandsBottom = kGroupBox2Top + 192;
+const int kDateAndTimeTop = kSignMessageTop + 143;
+const int kBandsBottom = kDateAndTimeTop + 192;
 
 }  // namespace
 
@@ -59,17 +59,17 @@ TForm1::TForm1()
       ShortMessageNote(SignMessageGroup, "Label6", 80, 118, "Note: If char number is less than 9,  the chars are fixed to display."),
       SendProgress(SignMessageGroup, "ProgressBar1", {356, 90, 150, 16}),
 
-      GroupBox2(*this, "GroupBox2", {0, kGroupBox2Top, 714, 192}, " Date and Time "),
-      GroupBox3(GroupBox2, "GroupBox3", {8, 18, 250, 164}, " Local Date and Time "),
-      Label7(GroupBox3, "Label7", 16, 34, "Date:"),
-      DateTimePicker1(GroupBox3, "DateTimePicker1", {96, 30, 130, 21}),
-      Label8(GroupBox3, "Label8", 16, 74, "Time:"),
-      MaskEdit1(GroupBox3, "MaskEdit1", {96, 70, 80, 21}, "!90:00:00;1; "),
-      Label9(GroupBox3, "Label9", 16, 114, "Time Format:"),
-      ComboBox2(GroupBox3, "ComboBox2", 96, 110, 100),
-      DateTimeOK(GroupBox3, "DateTimeOK", {184, 70, 42, 21}, "Set "),
+      DateAndTimeGroup(*this, "GroupBox2", {0, kDateAndTimeTop, 714, 192}, " Date and Time "),
+      LocalDateTimeGroup(DateAndTimeGroup, "GroupBox3", {8, 18, 250, 164}, " Local Date and Time "),
+      DateLabel(LocalDateTimeGroup, "Label7", 16, 34, "Date:"),
+      LocalDate(LocalDateTimeGroup, "DateTimePicker1", {96, 30, 130, 21}),
+      TimeLabel(LocalDateTimeGroup, "Label8", 16, 74, "Time:"),
+      LocalTime(LocalDateTimeGroup, "MaskEdit1", {96, 70, 80, 21}, "!90:00:00;1; "),
+      TimeFormatLabel(LocalDateTimeGroup, "Label9", 16, 114, "Time Format:"),
+      TimeFormat(LocalDateTimeGroup, "ComboBox2", 96, 110, 100),
+      DateTimeOK(LocalDateTimeGroup, "DateTimeOK", {184, 70, 42, 21}, "Set "),
 
-      GroupBox4(GroupBox2, "GroupBox4", {266, 18, 440, 164}, "  Set Time Zone and Daylight Saving Time  "),
+      GroupBox4(DateAndTimeGroup, "GroupBox4", {266, 18, 440, 164}, "  Set Time Zone and Daylight Saving Time  "),
       Label10(GroupBox4, "Label10", 12, 30, "Country/Region:"),
       ComboBox12(GroupBox4, "ComboBox12", 108, 26, 320),
       Label11(GroupBox4, "Label11", 104, 64, "Year"),
@@ -90,16 +90,16 @@ TForm1::TForm1()
 
       TransferButton(*this, "Button1", {(714 - 107) / 2, kBandsBottom + 20, 107, 28}, "Transfer"),
       StatusLine(*this, "StatusBar1", {190, 190, 50}),
-      Timer1("Timer1", 1000),
+      ClockTick("Timer1", 1000),
       ImageList1("MENUIMAGES", kMagenta),
       MainMenu1(ImageList1) {
   SignIDLabel.SetFont(Bold(Font()));
   SignMessageGroup.SetFont(WithColor(Font(), kMaroon));
   for (Label* label : {&MessagesLabel, &MoveSpeedLabel, &SlowLabel, &FastLabel, &ShortMessageNote}) label->SetFont(SignMessageGroup.Font());
-  GroupBox2.SetFont(WithColor(Font(), kNavy));
-  for (Window* inside : std::initializer_list<Window*>{&GroupBox3, &GroupBox4, &Label7, &Label8, &Label9, &Label10,
+  DateAndTimeGroup.SetFont(WithColor(Font(), kNavy));
+  for (Window* inside : std::initializer_list<Window*>{&LocalDateTimeGroup, &GroupBox4, &DateLabel, &TimeLabel, &TimeFormatLabel, &Label10,
                                                        &Label11, &Label12, &Label13, &Label14, &Label15, &Label16}) {
-    inside->SetFont(GroupBox2.Font());
+    inside->SetFont(DateAndTimeGroup.Font());
   }
   FontSpec editorFont;
   editorFont.name = "MingLiU";
@@ -109,8 +109,8 @@ TForm1::TForm1()
   editorFont.bold = true;
   MessageEditor.SetFont(editorFont);
   MessageEditor.SetPopupMenu(&PopupMenu1);
-  MaskEdit1.SetFont(Bold(Font()));
-  MaskEdit1.SetText("  :  :  ");
+  LocalTime.SetFont(Bold(Font()));
+  LocalTime.SetText("  :  :  ");
   TransferButton.SetFont(Bold(Font()));
   // Clicked from code only.
   DateTimeOK.SetVisible(false);
@@ -132,11 +132,11 @@ void TForm1::ConnectHandlers() {
   MessageEditor.OnChange = [this] { MessageEditorChange(); };
   TransferButton.OnClick = [this] { TransferButtonClick(); };
 
-  Timer1.OnTimer = [this] { Timer1Timer(); };
-  MaskEdit1.OnKeyUp = [this](WORD& key, ShiftState shift) { MaskEdit1KeyUp(key, shift); };
-  MaskEdit1.OnMouseDown = [this](MouseButton b, ShiftState s, int x, int y) { MaskEdit1MouseDown(b, s, x, y); };
-  MaskEdit1.OnMouseUp = [this](MouseButton b, ShiftState s, int x, int y) { MaskEdit1MouseUp(b, s, x, y); };
-  DateTimePicker1.OnDropDown = [this] { DateTimePicker1DropDown(); };
+  ClockTick.OnTimer = [this] { ClockTickTimer(); };
+  LocalTime.OnKeyUp = [this](WORD& key, ShiftState shift) { LocalTimeKeyUp(key, shift); };
+  LocalTime.OnMouseDown = [this](MouseButton b, ShiftState s, int x, int y) { LocalTimeMouseDown(b, s, x, y); };
+  LocalTime.OnMouseUp = [this](MouseButton b, ShiftState s, int x, int y) { LocalTimeMouseUp(b, s, x, y); };
+  LocalDate.OnDropDown = [this] { LocalDateDropDown(); };
   DateTimeOK.OnClick = [this] { DateTimeOKClick(); };
 
   ComboBox15.OnChange = [this] { ComboBox15Change(); };
@@ -184,9 +184,9 @@ void TForm1::FormCreate() {
     SignID.Add(item);
   }
   SignID.SetItemIndex(0);
-  ComboBox2.Add("24 Hour");
-  ComboBox2.Add("12 Hour");
-  ComboBox2.SetItemIndex(0);
+  TimeFormat.Add("24 Hour");
+  TimeFormat.Add("12 Hour");
+  TimeFormat.SetItemIndex(0);
 
   FillDateAndZoneLists();
 }
@@ -210,7 +210,7 @@ void TForm1::FillDateAndZoneLists() {
     for (int day = 1; day <= 31; ++day) days->Add(std::to_string(day));
     days->SetItemIndex(0);
   }
-  DateTimePicker1.SetDate(today);
+  LocalDate.SetDate(today);
 
   for (const char* zone : korvel::ZoneNames) ComboBox12.Add(zone);
   ComboBox12.SetItemIndex(korvel::ZoneIndexForBias(korvel::PcStandardBias()));
@@ -222,8 +222,8 @@ void TForm1::FormActivate() {
   GetLocalTime(&now);
   char time[16];
   std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.wHour, now.wMinute, now.wSecond);
-  MaskEdit1.SetText(time);
-  Timer1.SetEnabled(true);
+  LocalTime.SetText(time);
+  ClockTick.SetEnabled(true);
 }
 
 void TForm1::FormKeyDown(WORD& key, ShiftState shift) {

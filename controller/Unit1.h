@@ -55,14 +55,14 @@ class TForm1 : public forms::Form {
   forms::Label ShortMessageNote;
   forms::ProgressBar SendProgress;
 
-  forms::GroupBox GroupBox2;
-  forms::GroupBox GroupBox3;
-  forms::Label Label7;
-  forms::DateTimePicker DateTimePicker1;
-  forms::Label Label8;
-  forms::MaskEdit MaskEdit1;
-  forms::Label Label9;
-  forms::ComboBox ComboBox2;
+  forms::GroupBox DateAndTimeGroup;
+  forms::GroupBox LocalDateTimeGroup;
+  forms::Label DateLabel;
+  forms::DateTimePicker LocalDate;
+  forms::Label TimeLabel;
+  forms::MaskEdit LocalTime;
+  forms::Label TimeFormatLabel;
+  forms::ComboBox TimeFormat;
   forms::Button DateTimeOK;
 
   forms::GroupBox GroupBox4;
@@ -86,7 +86,7 @@ class TForm1 : public forms::Form {
 
   forms::Button TransferButton;
   forms::StatusBar StatusLine;
-  forms::Timer Timer1;
+  forms::Timer ClockTick;
 
   forms::ImageList ImageList1;
   forms::MainMenu MainMenu1;
@@ -107,11 +107,11 @@ class TForm1 : public forms::Form {
   signlink::MessagePace MessagePace() const;
 
   // Clock (Unit1_clock.cpp)
-  void Timer1Timer();
-  void MaskEdit1KeyUp(WORD& key, forms::ShiftState shift);
-  void MaskEdit1MouseDown(forms::MouseButton button, forms::ShiftState shift, int x, int y);
-  void MaskEdit1MouseUp(forms::MouseButton button, forms::ShiftState shift, int x, int y);
-  void DateTimePicker1DropDown();
+  void ClockTickTimer();
+  void LocalTimeKeyUp(WORD& key, forms::ShiftState shift);
+  void LocalTimeMouseDown(forms::MouseButton button, forms::ShiftState shift, int x, int y);
+  void LocalTimeMouseUp(forms::MouseButton button, forms::ShiftState shift, int x, int y);
+  void LocalDateDropDown();
   void DateTimeOKClick();
   // The time-zone step's open port while the step clicks DateTimeOK; null otherwise.
   signlink::SerialPort* ZoneStepPort = nullptr;

@@ -20,33 +20,33 @@ std::string FieldText(const MaskEdit& field) {
 
 }  // namespace
 
-void TForm1::Timer1Timer() {
-  const auto advanced = korvel::AdvanceClock(FieldText(MaskEdit1));
+void TForm1::ClockTickTimer() {
+  const auto advanced = korvel::AdvanceClock(FieldText(LocalTime));
   if (!advanced) return;  // a field that is no time stops the clock
   ClockHour = advanced->substr(0, 2);
   ClockMinute = advanced->substr(3, 2);
   ClockSecond = advanced->substr(6, 2);
-  MaskEdit1.SetText(ClockHour + ":" + ClockMinute + ":" + ClockSecond);
-  MaskEdit1.SetSelStart(ClockSelStart);
-  MaskEdit1.SetSelLength(ClockSelLength);
+  LocalTime.SetText(ClockHour + ":" + ClockMinute + ":" + ClockSecond);
+  LocalTime.SetSelStart(ClockSelStart);
+  LocalTime.SetSelLength(ClockSelLength);
 }
 
-void TForm1::MaskEdit1KeyUp(WORD&, ShiftState) {
-  const std::string typed = MaskEdit1.Text();
+void TForm1::LocalTimeKeyUp(WORD&, ShiftState) {
+  const std::string typed = LocalTime.Text();
   const std::string kept = korvel::ClampTypedTime(typed);
   if (kept == typed) return;
-  const int start = MaskEdit1.SelStart();
-  MaskEdit1.SetText(kept);
-  MaskEdit1.SetSelStart(start);
+  const int start = LocalTime.SelStart();
+  LocalTime.SetText(kept);
+  LocalTime.SetSelStart(start);
 }
 
-void TForm1::MaskEdit1MouseDown(MouseButton, ShiftState, int, int) { ClockSelStart = MaskEdit1.SelStart(); }
+void TForm1::LocalTimeMouseDown(MouseButton, ShiftState, int, int) { ClockSelStart = LocalTime.SelStart(); }
 
-void TForm1::MaskEdit1MouseUp(MouseButton, ShiftState, int, int) { ClockSelLength = MaskEdit1.SelLength(); }
+void TForm1::LocalTimeMouseUp(MouseButton, ShiftState, int, int) { ClockSelLength = LocalTime.SelLength(); }
 
 // Week numbers on, and the calendar wide enough for its "today" line.
-void TForm1::DateTimePicker1DropDown() {
-  HWND calendar = DateTimePicker1.MonthCalendar();
+void TForm1::LocalDateDropDown() {
+  HWND calendar = LocalDate.MonthCalendar();
   if (!calendar) return;
   SetWindowLongA(calendar, GWL_STYLE, GetWindowLongA(calendar, GWL_STYLE) | MCS_WEEKNUMBERS);
   RECT minimum = {};
@@ -59,9 +59,9 @@ void TForm1::DateTimePicker1DropDown() {
 
 // The clock command, written on the port the time-zone step holds open and lends it.
 void TForm1::DateTimeOKClick() {
-  const SYSTEMTIME picked = DateTimePicker1.Date();
+  const SYSTEMTIME picked = LocalDate.Date();
   const korvel::CalendarDate date{picked.wYear, picked.wMonth, picked.wDay};
-  const std::string field = FieldText(MaskEdit1);
+  const std::string field = FieldText(LocalTime);
   const long bias = korvel::PcBiasAt(date, korvel::ShownHour(field), korvel::ShownMinute(field));
   const signlink::ClockFields clock = korvel::ClockCommandFields(date, korvel::WeekdayOf(date), field, bias);
   if (ZoneStepPort) signlink::WriteCommand(*ZoneStepPort, signlink::ClockCommand(clock));
@@ -69,5 +69,5 @@ void TForm1::DateTimeOKClick() {
 
 void TForm1::SendHourFormat(signlink::SerialPort& port) {
   const int sign = SignID.ItemIndex() + 1;
-  signlink::WriteCommand(port, signlink::HourFormatCommand(sign, ComboBox2.ItemIndex() == 1));
+  signlink::WriteCommand(port, signlink::HourFormatCommand(sign, TimeFormat.ItemIndex() == 1));
 }

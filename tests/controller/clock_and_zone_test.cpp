@@ -12,8 +12,8 @@ using testing_support::PumpFor;
 
 TEST(RunningClockTest, TicksWithCarryAndLeavesTheDateAlone) {
   TForm1& form = MainWindow();
-  form.Timer1.SetEnabled(false);  // only the ticks of this test
-  const SYSTEMTIME before = form.DateTimePicker1.Date();
+  form.ClockTick.SetEnabled(false);  // only the ticks of this test
+  const SYSTEMTIME before = form.LocalDate.Date();
   const struct {
     const char* shown;
     const char* after;
@@ -24,19 +24,19 @@ TEST(RunningClockTest, TicksWithCarryAndLeavesTheDateAlone) {
       {"  :  :  ", "  :  :  "},  // not a time: the clock stands still
   };
   for (const auto& c : cases) {
-    form.MaskEdit1.SetText(c.shown);
-    form.Timer1.Tick();
-    EXPECT_EQ(form.MaskEdit1.Text(), c.after) << c.shown;
+    form.LocalTime.SetText(c.shown);
+    form.ClockTick.Tick();
+    EXPECT_EQ(form.LocalTime.Text(), c.after) << c.shown;
   }
-  const SYSTEMTIME after = form.DateTimePicker1.Date();
+  const SYSTEMTIME after = form.LocalDate.Date();
   EXPECT_EQ(after.wDay, before.wDay);
   EXPECT_EQ(after.wMonth, before.wMonth);
-  form.Timer1.SetEnabled(true);
+  form.ClockTick.SetEnabled(true);
 }
 
 TEST(RunningClockTest, TypedDigitsAreKeptInRange) {
   TForm1& form = MainWindow();
-  form.Timer1.SetEnabled(false);  // the running clock would move the seconds meanwhile
+  form.ClockTick.SetEnabled(false);  // the running clock would move the seconds meanwhile
   const struct {
     const char* start;
     int caret;
@@ -50,13 +50,13 @@ TEST(RunningClockTest, TypedDigitsAreKeptInRange) {
       {"12:00:00", 6, '8', "12:00:50"},
   };
   for (const auto& c : cases) {
-    form.MaskEdit1.SetText(c.start);
-    form.MaskEdit1.SetFocus();
-    form.MaskEdit1.SetSelStart(c.caret);
-    testing_support::PressKey(form.MaskEdit1.Handle(), c.key);
-    EXPECT_EQ(form.MaskEdit1.Text(), c.after) << c.start << " + " << static_cast<char>(c.key);
+    form.LocalTime.SetText(c.start);
+    form.LocalTime.SetFocus();
+    form.LocalTime.SetSelStart(c.caret);
+    testing_support::PressKey(form.LocalTime.Handle(), c.key);
+    EXPECT_EQ(form.LocalTime.Text(), c.after) << c.start << " + " << static_cast<char>(c.key);
   }
-  form.Timer1.SetEnabled(true);
+  form.ClockTick.SetEnabled(true);
 }
 
 TEST(DaylightRowsTest, DayListFollowsTheChosenMonth) {

@@ -50,11 +50,11 @@ TEST(MainWindowTest, FrameAndBands) {
   EXPECT_EQ(form.SignIDPanel.GetBounds().height, 41);
   EXPECT_EQ(form.SignMessageGroup.GetBounds().top, 50);
   EXPECT_EQ(form.SignMessageGroup.GetBounds().height, 143);
-  EXPECT_EQ(form.GroupBox2.GetBounds().top, 193);
-  EXPECT_EQ(form.GroupBox2.GetBounds().height, 192);
+  EXPECT_EQ(form.DateAndTimeGroup.GetBounds().top, 193);
+  EXPECT_EQ(form.DateAndTimeGroup.GetBounds().height, 192);
   EXPECT_EQ(form.SignIDPanel.Color(), RGB(240, 238, 180));
   EXPECT_EQ(form.SignMessageGroup.Font().color, RGB(128, 0, 0));
-  EXPECT_EQ(form.GroupBox2.Font().color, RGB(0, 0, 128));
+  EXPECT_EQ(form.DateAndTimeGroup.Font().color, RGB(0, 0, 128));
   EXPECT_EQ(form.Font().name, "MS Sans Serif");
   EXPECT_EQ(form.Font().height, 11);
 
@@ -81,11 +81,11 @@ TEST(MainWindowTest, CaptionsWithTheirBlanks) {
       {form.SlowLabel, "Slow"},
       {form.FastLabel, "Fast"},
       {form.ShortMessageNote, "Note: If char number is less than 9,  the chars are fixed to display."},
-      {form.GroupBox2, " Date and Time "},
-      {form.GroupBox3, " Local Date and Time "},
-      {form.Label7, "Date:"},
-      {form.Label8, "Time:"},
-      {form.Label9, "Time Format:"},
+      {form.DateAndTimeGroup, " Date and Time "},
+      {form.LocalDateTimeGroup, " Local Date and Time "},
+      {form.DateLabel, "Date:"},
+      {form.TimeLabel, "Time:"},
+      {form.TimeFormatLabel, "Time Format:"},
       {form.GroupBox4, "  Set Time Zone and Daylight Saving Time  "},
       {form.Label10, "Country/Region:"},
       {form.Label11, "Year"},
@@ -108,8 +108,8 @@ TEST(MainWindowTest, ListsAndPresets) {
   TForm1 form;  // as created, before other tests have used the lists
   EXPECT_EQ(ItemsOf(form.SignID), (std::vector<std::string>{"01", "02", "03", "04", "05", "06"}));
   EXPECT_EQ(form.SignID.ItemIndex(), 0);
-  EXPECT_EQ(ItemsOf(form.ComboBox2), (std::vector<std::string>{"24 Hour", "12 Hour"}));
-  EXPECT_EQ(form.ComboBox2.ItemIndex(), 0);
+  EXPECT_EQ(ItemsOf(form.TimeFormat), (std::vector<std::string>{"24 Hour", "12 Hour"}));
+  EXPECT_EQ(form.TimeFormat.ItemIndex(), 0);
   EXPECT_EQ(form.MoveSpeed.Min(), 0);
   EXPECT_EQ(form.MoveSpeed.Max(), 4);
   EXPECT_EQ(form.MoveSpeed.Position(), 2);
@@ -137,7 +137,7 @@ TEST(MainWindowTest, ListsAndPresets) {
   }
   ASSERT_EQ(form.ComboBox12.Count(), korvel::kZoneCount);
   EXPECT_EQ(form.ComboBox12.Item(15), "(UTC)  Dublin, London, Lisbon");
-  const SYSTEMTIME shown = form.DateTimePicker1.Date();
+  const SYSTEMTIME shown = form.LocalDate.Date();
   EXPECT_EQ(shown.wYear, today.wYear);
   EXPECT_EQ(shown.wMonth, today.wMonth);
   EXPECT_EQ(shown.wDay, today.wDay);
@@ -238,14 +238,14 @@ TEST(MainWindowActivationTest, ClosingTheSettingsDialogResetsTheTimeField) {
   TForm1& form = MainWindow();
   form.Show();
   PumpFor(50);
-  form.MaskEdit1.SetText("07:07:07");
+  form.LocalTime.SetText("07:07:07");
   SetTimer(nullptr, 0, 300, CloseSettingsDialog);
   const auto& setComItem = *form.MainMenu1.Items()[0]->Items()[0];
   forms::MenuItem::ClickById(setComItem.Id());
   PumpFor(100);
 
   EXPECT_FALSE(SetCom->Visible());
-  const std::string shown = form.MaskEdit1.Text();
+  const std::string shown = form.LocalTime.Text();
   EXPECT_NE(shown, "07:07:07");
   ASSERT_EQ(shown.size(), 8u);
   EXPECT_EQ(shown[2], ':');
@@ -268,8 +268,8 @@ TEST(MainWindowActivationTest, ClosingAMessageDialogResetsTheTimeField) {
   form.Show();
   PumpFor(50);
   form.MessageEditor.SetText("");
-  form.Timer1.SetEnabled(false);  // the field must not move on by itself meanwhile
-  form.MaskEdit1.SetText("07:07:07");
+  form.ClockTick.SetEnabled(false);  // the field must not move on by itself meanwhile
+  form.LocalTime.SetText("07:07:07");
   const std::string before = PcTimeText();
   {
     testing_support::DialogWatcher watcher("&Yes");
@@ -278,13 +278,13 @@ TEST(MainWindowActivationTest, ClosingAMessageDialogResetsTheTimeField) {
     ASSERT_EQ(watcher.Seen().size(), 1u);
   }
   const std::string after = PcTimeText();
-  const std::string shown = form.MaskEdit1.Text();
+  const std::string shown = form.LocalTime.Text();
   EXPECT_NE(shown, "07:07:07");
   if (before <= after) {  // not across midnight
     EXPECT_GE(shown, before);
     EXPECT_LE(shown, after);
   }
-  EXPECT_TRUE(form.Timer1.Enabled()) << "the clock runs again";
+  EXPECT_TRUE(form.ClockTick.Enabled()) << "the clock runs again";
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ class TransferTest : public ::testing::Test {
     sign.SetReply("ack");
     form->SignID.SetItemIndex(0);
     form->MoveSpeed.SetPosition(2);
-    form->ComboBox2.SetItemIndex(0);
+    form->TimeFormat.SetItemIndex(0);
     shownZone = form->ComboBox12.ItemIndex();
     shownStart.year = 2000 + form->ComboBox20.ItemIndex();
     shownEnd.year = 2000 + form->ComboBox21.ItemIndex();
@@ -110,7 +110,7 @@ TEST_F(TransferTest, ShortMessageThenClockHourFormatAndZone) {
   SetMessage("HELLO");
   form->SignID.SetItemIndex(2);  // sign 03
   form->MoveSpeed.SetPosition(4);   // fast
-  form->ComboBox2.SetItemIndex(1);  // 12 hour
+  form->TimeFormat.SetItemIndex(1);  // 12 hour
   const auto boxes = Transfer();
 
   const auto frames = sign.WaitForFrames(4);
@@ -477,11 +477,11 @@ TEST_F(TransferTest, ClockCommandFollowsThePcsZoneRules) {
     ++checked;
     SetMessage("T");
     sign.StartRecording();
-    form->DateTimePicker1.SetDate(c.date);
-    form->MaskEdit1.SetText(c.time);
-    form->Timer1.SetEnabled(false);  // the shown time must not move on meanwhile
+    form->LocalDate.SetDate(c.date);
+    form->LocalTime.SetText(c.time);
+    form->ClockTick.SetEnabled(false);  // the shown time must not move on meanwhile
     Transfer();
-    form->Timer1.SetEnabled(true);
+    form->ClockTick.SetEnabled(true);
     const auto frames = sign.WaitForFrames(2);
     ASSERT_GE(frames.size(), 2u) << c.body;
     EXPECT_EQ(frames[1].body, c.body) << zone;

@@ -47,10 +47,10 @@ void SetWindow(TForm1& form, const Case& c) {
   }
   form.SignID.SetItemIndex(c.sign - 1);
   form.MoveSpeed.SetPosition(c.trackBar);
-  form.DateTimePicker1.SetDate(c.date);
-  form.Timer1.SetEnabled(false);  // the shown time must not move on
-  form.MaskEdit1.SetText(c.time);
-  form.ComboBox2.SetItemIndex(c.twelveHour ? 1 : 0);
+  form.LocalDate.SetDate(c.date);
+  form.ClockTick.SetEnabled(false);  // the shown time must not move on
+  form.LocalTime.SetText(c.time);
+  form.TimeFormat.SetItemIndex(c.twelveHour ? 1 : 0);
   form.ComboBox12.SetItemIndex(c.zone);
   const struct {
     const Row& row;
@@ -99,7 +99,7 @@ TEST(KorvelsendMatchesWindowTest, SignReceivesTheSameBytesAsFromTransfer) {
     EXPECT_EQ(RunKorvelsend("--port COM1 " + std::string(c.arguments)), kExitOk) << c.what;
     EXPECT_EQ(Printable(sign.WaitForBytes(fromWindow.size())), Printable(fromWindow)) << c.what;
   }
-  form.Timer1.SetEnabled(true);
+  form.ClockTick.SetEnabled(true);
 }
 
 }  // namespace
