@@ -69,24 +69,24 @@ TForm1::TForm1()
       TimeFormat(LocalDateTimeGroup, "ComboBox2", 96, 110, 100),
       DateTimeOK(LocalDateTimeGroup, "DateTimeOK", {184, 70, 42, 21}, "Set "),
 
-      GroupBox4(DateAndTimeGroup, "GroupBox4", {266, 18, 440, 164}, "  Set Time Zone and Daylight Saving Time  "),
-      Label10(GroupBox4, "Label10", 12, 30, "Country/Region:"),
-      ComboBox12(GroupBox4, "ComboBox12", 108, 26, 320),
-      Label11(GroupBox4, "Label11", 104, 64, "Year"),
-      Label12(GroupBox4, "Label12", 184, 64, "Month"),
-      Label13(GroupBox4, "Label13", 264, 64, "Day"),
-      Label14(GroupBox4, "Label14", 344, 64, "Hour"),
-      Label15(GroupBox4, "Label15", 12, 88, "DST Start:"),
-      ComboBox20(GroupBox4, "ComboBox20", 100, 84, 72),
-      ComboBox15(GroupBox4, "ComboBox15", 180, 84, 72),
-      ComboBox16(GroupBox4, "ComboBox16", 260, 84, 72),
-      CSpinEdit1(GroupBox4, "CSpinEdit1", {340, 84, 56, 21}, 0, 23),
-      Label16(GroupBox4, "Label16", 12, 124, "DST End:"),
-      ComboBox21(GroupBox4, "ComboBox21", 100, 120, 72),
-      ComboBox17(GroupBox4, "ComboBox17", 180, 120, 72),
-      ComboBox18(GroupBox4, "ComboBox18", 260, 120, 72),
-      CSpinEdit2(GroupBox4, "CSpinEdit2", {340, 120, 56, 21}, 0, 23),
-      Button5(GroupBox4, "Button5", {404, 120, 30, 21}, "Set"),
+      TimeZoneGroup(DateAndTimeGroup, "GroupBox4", {266, 18, 440, 164}, "  Set Time Zone and Daylight Saving Time  "),
+      CountryRegionLabel(TimeZoneGroup, "Label10", 12, 30, "Country/Region:"),
+      TimeZone(TimeZoneGroup, "ComboBox12", 108, 26, 320),
+      YearLabel(TimeZoneGroup, "Label11", 104, 64, "Year"),
+      MonthLabel(TimeZoneGroup, "Label12", 184, 64, "Month"),
+      DayLabel(TimeZoneGroup, "Label13", 264, 64, "Day"),
+      HourLabel(TimeZoneGroup, "Label14", 344, 64, "Hour"),
+      DstStartLabel(TimeZoneGroup, "Label15", 12, 88, "DST Start:"),
+      DstStartYear(TimeZoneGroup, "ComboBox20", 100, 84, 72),
+      DstStartMonth(TimeZoneGroup, "ComboBox15", 180, 84, 72),
+      DstStartDay(TimeZoneGroup, "ComboBox16", 260, 84, 72),
+      DstStartHour(TimeZoneGroup, "CSpinEdit1", {340, 84, 56, 21}, 0, 23),
+      DstEndLabel(TimeZoneGroup, "Label16", 12, 124, "DST End:"),
+      DstEndYear(TimeZoneGroup, "ComboBox21", 100, 120, 72),
+      DstEndMonth(TimeZoneGroup, "ComboBox17", 180, 120, 72),
+      DstEndDay(TimeZoneGroup, "ComboBox18", 260, 120, 72),
+      DstEndHour(TimeZoneGroup, "CSpinEdit2", {340, 120, 56, 21}, 0, 23),
+      TimeZoneStep(TimeZoneGroup, "Button5", {404, 120, 30, 21}, "Set"),
 
       TransferButton(*this, "Button1", {(714 - 107) / 2, kBandsBottom + 20, 107, 28}, "Transfer"),
       StatusLine(*this, "StatusBar1", {190, 190, 50}),
@@ -97,8 +97,8 @@ TForm1::TForm1()
   SignMessageGroup.SetFont(WithColor(Font(), kMaroon));
   for (Label* label : {&MessagesLabel, &MoveSpeedLabel, &SlowLabel, &FastLabel, &ShortMessageNote}) label->SetFont(SignMessageGroup.Font());
   DateAndTimeGroup.SetFont(WithColor(Font(), kNavy));
-  for (Window* inside : std::initializer_list<Window*>{&LocalDateTimeGroup, &GroupBox4, &DateLabel, &TimeLabel, &TimeFormatLabel, &Label10,
-                                                       &Label11, &Label12, &Label13, &Label14, &Label15, &Label16}) {
+  for (Window* inside : std::initializer_list<Window*>{&LocalDateTimeGroup, &TimeZoneGroup, &DateLabel, &TimeLabel, &TimeFormatLabel, &CountryRegionLabel,
+                                                       &YearLabel, &MonthLabel, &DayLabel, &HourLabel, &DstStartLabel, &DstEndLabel}) {
     inside->SetFont(DateAndTimeGroup.Font());
   }
   FontSpec editorFont;
@@ -114,7 +114,7 @@ TForm1::TForm1()
   TransferButton.SetFont(Bold(Font()));
   // Clicked from code only.
   DateTimeOK.SetVisible(false);
-  Button5.SetVisible(false);
+  TimeZoneStep.SetVisible(false);
 
   BuildMenus();
   ConnectHandlers();
@@ -139,12 +139,12 @@ void TForm1::ConnectHandlers() {
   LocalDate.OnDropDown = [this] { LocalDateDropDown(); };
   DateTimeOK.OnClick = [this] { DateTimeOKClick(); };
 
-  ComboBox15.OnChange = [this] { ComboBox15Change(); };
-  ComboBox17.OnChange = [this] { ComboBox17Change(); };
-  ComboBox12.OnChange = [this] { ComboBox12Change(); };
-  ComboBox20.OnChange = [this] { ComboBox20Change(); };
-  ComboBox21.OnChange = [this] { ComboBox21Change(); };
-  Button5.OnClick = [this] { Button5Click(); };
+  DstStartMonth.OnChange = [this] { DstStartMonthChange(); };
+  DstEndMonth.OnChange = [this] { DstEndMonthChange(); };
+  TimeZone.OnChange = [this] { TimeZoneChange(); };
+  DstStartYear.OnChange = [this] { DstStartYearChange(); };
+  DstEndYear.OnChange = [this] { DstEndYearChange(); };
+  TimeZoneStep.OnClick = [this] { TimeZoneStepClick(); };
 }
 
 void TForm1::BuildMenus() {
@@ -195,25 +195,25 @@ void TForm1::FillDateAndZoneLists() {
   SYSTEMTIME today;
   GetLocalTime(&today);
 
-  for (ComboBox* years : {&ComboBox20, &ComboBox21}) {
+  for (ComboBox* years : {&DstStartYear, &DstEndYear}) {
     for (int year = 2000; year <= 2099; ++year) years->Add(std::to_string(year));
     // A PC year outside the list leaves it without a selection.
     years->SetItemIndex(today.wYear >= 2000 && today.wYear <= 2099 ? today.wYear - 2000 : -1);
   }
-  for (ComboBox* months : {&ComboBox15, &ComboBox17}) {
+  for (ComboBox* months : {&DstStartMonth, &DstEndMonth}) {
     months->Add("");
     for (const char* name : kMonthNames) months->Add(name);
     months->SetItemIndex(0);
   }
-  for (ComboBox* days : {&ComboBox16, &ComboBox18}) {
+  for (ComboBox* days : {&DstStartDay, &DstEndDay}) {
     days->Add("");
     for (int day = 1; day <= 31; ++day) days->Add(std::to_string(day));
     days->SetItemIndex(0);
   }
   LocalDate.SetDate(today);
 
-  for (const char* zone : korvel::ZoneNames) ComboBox12.Add(zone);
-  ComboBox12.SetItemIndex(korvel::ZoneIndexForBias(korvel::PcStandardBias()));
+  for (const char* zone : korvel::ZoneNames) TimeZone.Add(zone);
+  TimeZone.SetItemIndex(korvel::ZoneIndexForBias(korvel::PcStandardBias()));
 }
 
 // Every activation within the program shows the PC's time again and keeps the clock running.

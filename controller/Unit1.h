@@ -65,24 +65,24 @@ class TForm1 : public forms::Form {
   forms::ComboBox TimeFormat;
   forms::Button DateTimeOK;
 
-  forms::GroupBox GroupBox4;
-  forms::Label Label10;
-  forms::ComboBox ComboBox12;
-  forms::Label Label11;
-  forms::Label Label12;
-  forms::Label Label13;
-  forms::Label Label14;
-  forms::Label Label15;
-  forms::ComboBox ComboBox20;
-  forms::ComboBox ComboBox15;
-  forms::ComboBox ComboBox16;
-  forms::SpinEdit CSpinEdit1;
-  forms::Label Label16;
-  forms::ComboBox ComboBox21;
-  forms::ComboBox ComboBox17;
-  forms::ComboBox ComboBox18;
-  forms::SpinEdit CSpinEdit2;
-  forms::Button Button5;
+  forms::GroupBox TimeZoneGroup;
+  forms::Label CountryRegionLabel;
+  forms::ComboBox TimeZone;
+  forms::Label YearLabel;
+  forms::Label MonthLabel;
+  forms::Label DayLabel;
+  forms::Label HourLabel;
+  forms::Label DstStartLabel;
+  forms::ComboBox DstStartYear;
+  forms::ComboBox DstStartMonth;
+  forms::ComboBox DstStartDay;
+  forms::SpinEdit DstStartHour;
+  forms::Label DstEndLabel;
+  forms::ComboBox DstEndYear;
+  forms::ComboBox DstEndMonth;
+  forms::ComboBox DstEndDay;
+  forms::SpinEdit DstEndHour;
+  forms::Button TimeZoneStep;
 
   forms::Button TransferButton;
   forms::StatusBar StatusLine;
@@ -117,13 +117,13 @@ class TForm1 : public forms::Form {
   signlink::SerialPort* ZoneStepPort = nullptr;
 
   // Time zone and daylight saving (Unit1_zone.cpp)
-  void ComboBox15Change();
-  void ComboBox17Change();
-  void ComboBox12Change();
-  void ComboBox20Change();
-  void ComboBox21Change();
+  void DstStartMonthChange();
+  void DstEndMonthChange();
+  void TimeZoneChange();
+  void DstStartYearChange();
+  void DstEndYearChange();
   void RebuildDayList(forms::ComboBox& days, const forms::ComboBox& months, const forms::ComboBox& years);
-  void Button5Click();
+  void TimeZoneStepClick();
 
   // Message and Transfer (Unit1_transfer.cpp)
   void MessageEditorKeyPress(char& key);

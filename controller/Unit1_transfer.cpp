@@ -78,7 +78,7 @@ void TForm1::TransferButtonClick() {
   // the flag alone, and an "ACK" left from the previous transfer would report this one's
   // failure as success.
   SignAcknowledged = false;
-  Button5.Click();  // the time-zone step
+  TimeZoneStep.Click();  // the time-zone step
   signlink::Pause(50);
 
   if (SignAcknowledged) {

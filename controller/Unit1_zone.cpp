@@ -44,18 +44,18 @@ signlink::MessagePace TForm1::MessagePace() const {
   return SetComWindow ? SetComWindow->MessagePace : signlink::MessagePace::TickStep();
 }
 
-void TForm1::ComboBox15Change() { RebuildDayList(ComboBox16, ComboBox15, ComboBox20); }
+void TForm1::DstStartMonthChange() { RebuildDayList(DstStartDay, DstStartMonth, DstStartYear); }
 
-void TForm1::ComboBox17Change() { RebuildDayList(ComboBox18, ComboBox17, ComboBox21); }
+void TForm1::DstEndMonthChange() { RebuildDayList(DstEndDay, DstEndMonth, DstEndYear); }
 
 // A row never holds a day its year lacks: 29 February in a year changed to a common one is
 // taken out of the list, as when the month changes, so the operator sees the day gone.
-void TForm1::ComboBox20Change() { RebuildDayList(ComboBox16, ComboBox15, ComboBox20); }
+void TForm1::DstStartYearChange() { RebuildDayList(DstStartDay, DstStartMonth, DstStartYear); }
 
-void TForm1::ComboBox21Change() { RebuildDayList(ComboBox18, ComboBox17, ComboBox21); }
+void TForm1::DstEndYearChange() { RebuildDayList(DstEndDay, DstEndMonth, DstEndYear); }
 
 // A long zone name can be read in full in the list's tooltip.
-void TForm1::ComboBox12Change() { ComboBox12.SetHint(ComboBox12.SelectedText()); }
+void TForm1::TimeZoneChange() { TimeZone.SetHint(TimeZone.SelectedText()); }
 
 // The days of the row's month in the row's year; the chosen day stays chosen while it exists.
 void TForm1::RebuildDayList(ComboBox& days, const ComboBox& months, const ComboBox& years) {
@@ -70,14 +70,14 @@ void TForm1::RebuildDayList(ComboBox& days, const ComboBox& months, const ComboB
 
 // The time-zone step: clock, hour format and time zone on one opening of the port, then
 // the sign's reply. The port is closed however the step ends.
-void TForm1::Button5Click() {
+void TForm1::TimeZoneStepClick() {
   SignPortOperation step(SetComWindow, ComErrorBox::ErrorDialog);
   if (!step.Opened()) return;  // nothing sent; SignAcknowledged keeps its value
   signlink::SerialPort& port = step.Port();
-  const int zone = ComboBox12.ItemIndex() < 0 ? korvel::kUtcZoneIndex : ComboBox12.ItemIndex();
+  const int zone = TimeZone.ItemIndex() < 0 ? korvel::kUtcZoneIndex : TimeZone.ItemIndex();
   signlink::TimeZoneFields fields;
-  fields.start = Row(ComboBox20, ComboBox15, ComboBox16, CSpinEdit1, zone);
-  fields.end = Row(ComboBox21, ComboBox17, ComboBox18, CSpinEdit2, zone);
+  fields.start = Row(DstStartYear, DstStartMonth, DstStartDay, DstStartHour, zone);
+  fields.end = Row(DstEndYear, DstEndMonth, DstEndDay, DstEndHour, zone);
   fields.eastOfUtc = korvel::ZoneDirectionDigit(zone) == '1';
   fields.offset = korvel::ZoneOffsetText[zone];
   const std::string zoneCommand = signlink::TimeZoneCommand(SignID.ItemIndex() + 1, fields);

@@ -61,41 +61,41 @@ TEST(RunningClockTest, TypedDigitsAreKeptInRange) {
 
 TEST(DaylightRowsTest, DayListFollowsTheChosenMonth) {
   TForm1& form = MainWindow();
-  form.ComboBox20.SetItemIndex(23);  // 2023, a common year
-  form.ComboBox15.SetItemIndex(1);   // Jan.
-  form.ComboBox15.OnChange();
-  ASSERT_EQ(form.ComboBox16.Count(), 32);
-  form.ComboBox16.SetItemIndex(30);
+  form.DstStartYear.SetItemIndex(23);  // 2023, a common year
+  form.DstStartMonth.SetItemIndex(1);   // Jan.
+  form.DstStartMonth.OnChange();
+  ASSERT_EQ(form.DstStartDay.Count(), 32);
+  form.DstStartDay.SetItemIndex(30);
 
-  form.ComboBox15.SetItemIndex(2);  // Feb.
-  form.ComboBox15.OnChange();
-  EXPECT_EQ(form.ComboBox16.Count(), 29);
-  EXPECT_EQ(form.ComboBox16.Item(28), "28");
-  EXPECT_EQ(form.ComboBox16.ItemIndex(), -1) << "day 30 no longer exists";
+  form.DstStartMonth.SetItemIndex(2);  // Feb.
+  form.DstStartMonth.OnChange();
+  EXPECT_EQ(form.DstStartDay.Count(), 29);
+  EXPECT_EQ(form.DstStartDay.Item(28), "28");
+  EXPECT_EQ(form.DstStartDay.ItemIndex(), -1) << "day 30 no longer exists";
 
-  form.ComboBox16.SetItemIndex(10);
-  form.ComboBox20.SetItemIndex(24);  // 2024, a leap year: the year's days at once
-  form.ComboBox20.OnChange();
-  EXPECT_EQ(form.ComboBox16.Count(), 30);
-  EXPECT_EQ(form.ComboBox16.ItemIndex(), 10);
+  form.DstStartDay.SetItemIndex(10);
+  form.DstStartYear.SetItemIndex(24);  // 2024, a leap year: the year's days at once
+  form.DstStartYear.OnChange();
+  EXPECT_EQ(form.DstStartDay.Count(), 30);
+  EXPECT_EQ(form.DstStartDay.ItemIndex(), 10);
 
-  form.ComboBox15.SetItemIndex(0);  // blank month
-  form.ComboBox15.OnChange();
-  EXPECT_EQ(form.ComboBox16.Count(), 31);
+  form.DstStartMonth.SetItemIndex(0);  // blank month
+  form.DstStartMonth.OnChange();
+  EXPECT_EQ(form.DstStartDay.Count(), 31);
 
   // The end row has its own lists.
-  form.ComboBox21.SetItemIndex(23);
-  form.ComboBox17.SetItemIndex(4);  // Apr.
-  form.ComboBox17.OnChange();
-  EXPECT_EQ(form.ComboBox18.Count(), 31);
-  EXPECT_EQ(form.ComboBox16.Count(), 31);
+  form.DstEndYear.SetItemIndex(23);
+  form.DstEndMonth.SetItemIndex(4);  // Apr.
+  form.DstEndMonth.OnChange();
+  EXPECT_EQ(form.DstEndDay.Count(), 31);
+  EXPECT_EQ(form.DstStartDay.Count(), 31);
 
-  form.ComboBox15.SetItemIndex(0);
-  form.ComboBox15.OnChange();
-  form.ComboBox16.SetItemIndex(0);
-  form.ComboBox17.SetItemIndex(0);
-  form.ComboBox17.OnChange();
-  form.ComboBox18.SetItemIndex(0);
+  form.DstStartMonth.SetItemIndex(0);
+  form.DstStartMonth.OnChange();
+  form.DstStartDay.SetItemIndex(0);
+  form.DstEndMonth.SetItemIndex(0);
+  form.DstEndMonth.OnChange();
+  form.DstEndDay.SetItemIndex(0);
 }
 
 // A row never holds a day its year lacks: 29 February goes when the year becomes a common one,
@@ -106,7 +106,7 @@ TEST(DaylightRowsTest, DayListFollowsTheChosenYear) {
     forms::ComboBox& years;
     forms::ComboBox& months;
     forms::ComboBox& days;
-  } rows[] = {{form.ComboBox20, form.ComboBox15, form.ComboBox16}, {form.ComboBox21, form.ComboBox17, form.ComboBox18}};
+  } rows[] = {{form.DstStartYear, form.DstStartMonth, form.DstStartDay}, {form.DstEndYear, form.DstEndMonth, form.DstEndDay}};
   for (const auto& row : rows) {
     row.years.SetItemIndex(24);  // 2024
     row.years.OnChange();
@@ -134,11 +134,11 @@ TEST(DaylightRowsTest, DayListFollowsTheChosenYear) {
 
 TEST(DaylightRowsTest, ChosenZoneBecomesTheListsHint) {
   TForm1& form = MainWindow();
-  const int before = form.ComboBox12.ItemIndex();
-  form.ComboBox12.SetItemIndex(8);
-  form.ComboBox12.OnChange();
-  EXPECT_EQ(form.ComboBox12.Hint(), "(UTC-5)  Eastern Time, Indiana(East)  ,Bogota, Lima");
-  form.ComboBox12.SetItemIndex(before);
+  const int before = form.TimeZone.ItemIndex();
+  form.TimeZone.SetItemIndex(8);
+  form.TimeZone.OnChange();
+  EXPECT_EQ(form.TimeZone.Hint(), "(UTC-5)  Eastern Time, Indiana(East)  ,Bogota, Lima");
+  form.TimeZone.SetItemIndex(before);
   PumpFor(10);
 }
 

@@ -86,21 +86,21 @@ TEST(MainWindowTest, CaptionsWithTheirBlanks) {
       {form.DateLabel, "Date:"},
       {form.TimeLabel, "Time:"},
       {form.TimeFormatLabel, "Time Format:"},
-      {form.GroupBox4, "  Set Time Zone and Daylight Saving Time  "},
-      {form.Label10, "Country/Region:"},
-      {form.Label11, "Year"},
-      {form.Label12, "Month"},
-      {form.Label13, "Day"},
-      {form.Label14, "Hour"},
-      {form.Label15, "DST Start:"},
-      {form.Label16, "DST End:"},
+      {form.TimeZoneGroup, "  Set Time Zone and Daylight Saving Time  "},
+      {form.CountryRegionLabel, "Country/Region:"},
+      {form.YearLabel, "Year"},
+      {form.MonthLabel, "Month"},
+      {form.DayLabel, "Day"},
+      {form.HourLabel, "Hour"},
+      {form.DstStartLabel, "DST Start:"},
+      {form.DstEndLabel, "DST End:"},
       {form.TransferButton, "Transfer"},
       {form.DateTimeOK, "Set "},
-      {form.Button5, "Set"},
+      {form.TimeZoneStep, "Set"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.control.Text(), c.caption) << c.control.Name();
   EXPECT_FALSE(form.DateTimeOK.Visible());
-  EXPECT_FALSE(form.Button5.Visible());
+  EXPECT_FALSE(form.TimeZoneStep.Visible());
 }
 
 TEST(MainWindowTest, ListsAndPresets) {
@@ -116,7 +116,7 @@ TEST(MainWindowTest, ListsAndPresets) {
 
   SYSTEMTIME today;
   GetLocalTime(&today);
-  for (const forms::ComboBox* years : {&form.ComboBox20, &form.ComboBox21}) {
+  for (const forms::ComboBox* years : {&form.DstStartYear, &form.DstEndYear}) {
     ASSERT_EQ(years->Count(), 100) << years->Name();
     EXPECT_EQ(years->Item(0), "2000");
     EXPECT_EQ(years->Item(99), "2099");
@@ -124,19 +124,19 @@ TEST(MainWindowTest, ListsAndPresets) {
   }
   const std::vector<std::string> months{"",     "Jan.", "Feb.", "Mar.",  "Apr.", "May", "Jun.",
                                         "Jul.", "Aug.", "Sept.", "Oct.", "Nov.", "Dec"};
-  for (const forms::ComboBox* list : {&form.ComboBox15, &form.ComboBox17}) {
+  for (const forms::ComboBox* list : {&form.DstStartMonth, &form.DstEndMonth}) {
     EXPECT_EQ(ItemsOf(*list), months) << list->Name();
     EXPECT_EQ(list->ItemIndex(), 0);
   }
-  for (const forms::ComboBox* days : {&form.ComboBox16, &form.ComboBox18}) {
+  for (const forms::ComboBox* days : {&form.DstStartDay, &form.DstEndDay}) {
     ASSERT_EQ(days->Count(), 32) << days->Name();
     EXPECT_EQ(days->Item(0), "");
     EXPECT_EQ(days->Item(1), "1");
     EXPECT_EQ(days->Item(31), "31");
     EXPECT_EQ(days->ItemIndex(), 0);
   }
-  ASSERT_EQ(form.ComboBox12.Count(), korvel::kZoneCount);
-  EXPECT_EQ(form.ComboBox12.Item(15), "(UTC)  Dublin, London, Lisbon");
+  ASSERT_EQ(form.TimeZone.Count(), korvel::kZoneCount);
+  EXPECT_EQ(form.TimeZone.Item(15), "(UTC)  Dublin, London, Lisbon");
   const SYSTEMTIME shown = form.LocalDate.Date();
   EXPECT_EQ(shown.wYear, today.wYear);
   EXPECT_EQ(shown.wMonth, today.wMonth);
@@ -148,9 +148,9 @@ TEST(MainWindowTest, ZoneListPresetFromThePcsZone) {
   TForm1& form = MainWindow();
   TIME_ZONE_INFORMATION zone;
   GetTimeZoneInformation(&zone);
-  EXPECT_EQ(form.ComboBox12.ItemIndex(), korvel::ZoneIndexForBias(zone.Bias));
+  EXPECT_EQ(form.TimeZone.ItemIndex(), korvel::ZoneIndexForBias(zone.Bias));
   if (const char* expected = std::getenv("EXPECTED_ZONE")) {
-    EXPECT_EQ(form.ComboBox12.SelectedText(), expected) << "PC bias " << zone.Bias;
+    EXPECT_EQ(form.TimeZone.SelectedText(), expected) << "PC bias " << zone.Bias;
   }
 }
 

@@ -44,9 +44,9 @@ class TransferTest : public ::testing::Test {
     form->SignID.SetItemIndex(0);
     form->MoveSpeed.SetPosition(2);
     form->TimeFormat.SetItemIndex(0);
-    shownZone = form->ComboBox12.ItemIndex();
-    shownStart.year = 2000 + form->ComboBox20.ItemIndex();
-    shownEnd.year = 2000 + form->ComboBox21.ItemIndex();
+    shownZone = form->TimeZone.ItemIndex();
+    shownStart.year = 2000 + form->DstStartYear.ItemIndex();
+    shownEnd.year = 2000 + form->DstEndYear.ItemIndex();
     sign.StartRecording();
   }
   void TearDown() override {
@@ -81,15 +81,15 @@ class TransferTest : public ::testing::Test {
     int hour = 0;
   };
   void SetZoneRows(int zone, const Row& start, const Row& end) {
-    form->ComboBox12.SetItemIndex(zone);
+    form->TimeZone.SetItemIndex(zone);
     const struct {
       const Row& row;
       forms::ComboBox& years;
       forms::ComboBox& months;
       forms::ComboBox& days;
       forms::SpinEdit& hour;
-    } rows[] = {{start, form->ComboBox20, form->ComboBox15, form->ComboBox16, form->CSpinEdit1},
-                {end, form->ComboBox21, form->ComboBox17, form->ComboBox18, form->CSpinEdit2}};
+    } rows[] = {{start, form->DstStartYear, form->DstStartMonth, form->DstStartDay, form->DstStartHour},
+                {end, form->DstEndYear, form->DstEndMonth, form->DstEndDay, form->DstEndHour}};
     for (const auto& r : rows) {
       r.years.SetItemIndex(r.row.year - 2000);
       r.months.SetItemIndex(r.row.month);

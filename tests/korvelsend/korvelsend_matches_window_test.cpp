@@ -51,15 +51,15 @@ void SetWindow(TForm1& form, const Case& c) {
   form.ClockTick.SetEnabled(false);  // the shown time must not move on
   form.LocalTime.SetText(c.time);
   form.TimeFormat.SetItemIndex(c.twelveHour ? 1 : 0);
-  form.ComboBox12.SetItemIndex(c.zone);
+  form.TimeZone.SetItemIndex(c.zone);
   const struct {
     const Row& row;
     forms::ComboBox& years;
     forms::ComboBox& months;
     forms::ComboBox& days;
     forms::SpinEdit& hour;
-  } rows[] = {{c.start, form.ComboBox20, form.ComboBox15, form.ComboBox16, form.CSpinEdit1},
-              {c.end, form.ComboBox21, form.ComboBox17, form.ComboBox18, form.CSpinEdit2}};
+  } rows[] = {{c.start, form.DstStartYear, form.DstStartMonth, form.DstStartDay, form.DstStartHour},
+              {c.end, form.DstEndYear, form.DstEndMonth, form.DstEndDay, form.DstEndHour}};
   for (const auto& r : rows) {
     r.years.SetItemIndex(r.row.year - 2000);
     r.months.SetItemIndex(r.row.month);
