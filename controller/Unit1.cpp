@@ -91,8 +91,8 @@ TForm1::TForm1()
       TransferButton(*this, "Button1", {(714 - 107) / 2, kBandsBottom + 20, 107, 28}, "Transfer"),
       StatusLine(*this, "StatusBar1", {190, 190, 50}),
       ClockTick("Timer1", 1000),
-      ImageList1("MENUIMAGES", kMagenta),
-      MainMenu1(ImageList1) {
+      MenuImages("MENUIMAGES", kMagenta),
+      MenuBar(MenuImages) {
   SignIDLabel.SetFont(Bold(Font()));
   SignMessageGroup.SetFont(WithColor(Font(), kMaroon));
   for (Label* label : {&MessagesLabel, &MoveSpeedLabel, &SlowLabel, &FastLabel, &ShortMessageNote}) label->SetFont(SignMessageGroup.Font());
@@ -108,7 +108,7 @@ TForm1::TForm1()
   editorFont.fixedPitch = true;
   editorFont.bold = true;
   MessageEditor.SetFont(editorFont);
-  MessageEditor.SetPopupMenu(&PopupMenu1);
+  MessageEditor.SetPopupMenu(&EditorMenu);
   LocalTime.SetFont(Bold(Font()));
   LocalTime.SetText("  :  :  ");
   TransferButton.SetFont(Bold(Font()));
@@ -148,23 +148,23 @@ void TForm1::ConnectHandlers() {
 }
 
 void TForm1::BuildMenus() {
-  MenuItem& setCom = MainMenu1.Add("SetCom1", "Set Com            ", 2);
-  setCom.OnMeasureItem = [](HDC, int&, int&) {};  // SetCom1MeasureItem keeps the proposed size
-  setCom.Add("SetCom2", "Set Com...").OnClick = [this] { SetCom2Click(); };
+  MenuItem& setCom = MenuBar.Add("SetCom1", "Set Com            ", 2);
+  setCom.OnMeasureItem = [](HDC, int&, int&) {};  // SetComMeasureItem keeps the proposed size
+  setCom.Add("SetCom2", "Set Com...").OnClick = [this] { SetComClick(); };
 
-  MenuItem& european = MainMenu1.Add("EuropeanChar2", "European Char            ", 1);
-  european.OnMeasureItem = [](HDC, int&, int&) {};  // EuropeanChar2MeasureItem
-  european.Add("EuropeanChar3", "European Char").OnClick = [this] { EuropeanChar3Click(); };
+  MenuItem& european = MenuBar.Add("EuropeanChar2", "European Char            ", 1);
+  european.OnMeasureItem = [](HDC, int&, int&) {};  // EuropeanCharMeasureItem
+  european.Add("EuropeanChar3", "European Char").OnClick = [this] { EuropeanCharClick(); };
 
-  MenuItem& help = MainMenu1.Add("Help1", "Help         ", 0);
-  help.OnMeasureItem = [](HDC, int&, int&) {};  // Help1MeasureItem
-  help.Add("ReadMe1", "Read Me").OnClick = [this] { ReadMe1Click(); };
-  help.Add("About1", "About...").OnClick = [this] { About1Click(); };
-  SetMenu(MainMenu1);
+  MenuItem& help = MenuBar.Add("Help1", "Help         ", 0);
+  help.OnMeasureItem = [](HDC, int&, int&) {};  // HelpMeasureItem
+  help.Add("ReadMe1", "Read Me").OnClick = [this] { ReadMeClick(); };
+  help.Add("About1", "About...").OnClick = [this] { AboutClick(); };
+  SetMenu(MenuBar);
 
-  PopupMenu1.Add("Cut1", "Cut").OnClick = [this] { Cut1Click(); };
-  PopupMenu1.Add("Copy1", "Copy").OnClick = [this] { Copy1Click(); };
-  PopupMenu1.Add("Paste1", "Paste").OnClick = [this] { Paste1Click(); };
+  EditorMenu.Add("Cut1", "Cut").OnClick = [this] { CutClick(); };
+  EditorMenu.Add("Copy1", "Copy").OnClick = [this] { CopyClick(); };
+  EditorMenu.Add("Paste1", "Paste").OnClick = [this] { PasteClick(); };
 }
 
 void TForm1::FormCreate() {
@@ -240,15 +240,15 @@ void TForm1::StatusLineDrawPanel(int panel, const RECT& rect) {
   SendProgress.SetBounds(Bounds{rect.left, rect.top, rect.right - rect.left - 15, rect.bottom - rect.top});
 }
 
-void TForm1::SetCom2Click() {
+void TForm1::SetComClick() {
   if (SetComWindow) SetComWindow->ShowModal();
 }
 
-void TForm1::EuropeanChar3Click() {
+void TForm1::EuropeanCharClick() {
   if (EuropeanCharWindow) EuropeanCharWindow->Show();
 }
 
-void TForm1::ReadMe1Click() {
+void TForm1::ReadMeClick() {
   char path[MAX_PATH] = "";
   GetModuleFileNameA(nullptr, path, MAX_PATH);
   std::string folder = path;
@@ -258,10 +258,10 @@ void TForm1::ReadMe1Click() {
   ShellExecuteA(Handle(), "open", manual.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
 }
 
-void TForm1::About1Click() {
+void TForm1::AboutClick() {
   if (AboutWindow) AboutWindow->ShowModal();
 }
 
-void TForm1::Cut1Click() { MessageEditor.CutToClipboard(); }
-void TForm1::Copy1Click() { MessageEditor.CopyToClipboard(); }
-void TForm1::Paste1Click() { MessageEditor.PasteFromClipboard(); }
+void TForm1::CutClick() { MessageEditor.CutToClipboard(); }
+void TForm1::CopyClick() { MessageEditor.CopyToClipboard(); }
+void TForm1::PasteClick() { MessageEditor.PasteFromClipboard(); }

@@ -88,9 +88,9 @@ class TForm1 : public forms::Form {
   forms::StatusBar StatusLine;
   forms::Timer ClockTick;
 
-  forms::ImageList ImageList1;
-  forms::MainMenu MainMenu1;
-  forms::PopupMenu PopupMenu1;
+  forms::ImageList MenuImages;
+  forms::MainMenu MenuBar;
+  forms::PopupMenu EditorMenu;
 
   // Running clock (see the clock handlers).
   std::string ClockHour, ClockMinute, ClockSecond;
@@ -139,11 +139,11 @@ class TForm1 : public forms::Form {
   void StatusLineDrawPanel(int panel, const RECT& rect);
   void FillDateAndZoneLists();
 
-  void SetCom2Click();
-  void EuropeanChar3Click();
-  void ReadMe1Click();
-  void About1Click();
-  void Cut1Click();
-  void Copy1Click();
-  void Paste1Click();
+  void SetComClick();
+  void EuropeanCharClick();
+  void ReadMeClick();
+  void AboutClick();
+  void CutClick();
+  void CopyClick();
+  void PasteClick();
 };

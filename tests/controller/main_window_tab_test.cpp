@@ -98,7 +98,7 @@ TEST(MainWindowTabTest, PastedTextKeepsItsTabs) {
   CloseClipboard();
   ASSERT_TRUE(placed);
 
-  const auto& paste = *form.PopupMenu1.Items()[2];
+  const auto& paste = *form.EditorMenu.Items()[2];
   ASSERT_EQ(paste.Caption(), "Paste");
   forms::MenuItem::ClickById(paste.Id());
   EXPECT_EQ(form.MessageEditor.Text(), "ABC\tD");

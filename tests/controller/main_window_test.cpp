@@ -178,7 +178,7 @@ TEST(MainWindowTest, StatusBarPanelsAndProgressBarOnPanelTwo) {
 
 TEST(MainWindowTest, MenusWithTheirBlanksAndImages) {
   TForm1& form = MainWindow();
-  const auto& top = form.MainMenu1.Items();
+  const auto& top = form.MenuBar.Items();
   ASSERT_EQ(top.size(), 3u);
   const struct {
     const char* caption;
@@ -196,9 +196,9 @@ TEST(MainWindowTest, MenusWithTheirBlanksAndImages) {
     for (const auto& entry : top[i]->Items()) entries.push_back(entry->Caption());
     EXPECT_EQ(entries, expected[i].entries);
   }
-  EXPECT_EQ(form.ImageList1.Count(), 3);
+  EXPECT_EQ(form.MenuImages.Count(), 3);
   std::vector<std::string> popup;
-  for (const auto& entry : form.PopupMenu1.Items()) popup.push_back(entry->Caption());
+  for (const auto& entry : form.EditorMenu.Items()) popup.push_back(entry->Caption());
   EXPECT_EQ(popup, (std::vector<std::string>{"Cut", "Copy", "Paste"}));
 }
 
@@ -240,7 +240,7 @@ TEST(MainWindowActivationTest, ClosingTheSettingsDialogResetsTheTimeField) {
   PumpFor(50);
   form.LocalTime.SetText("07:07:07");
   SetTimer(nullptr, 0, 300, CloseSettingsDialog);
-  const auto& setComItem = *form.MainMenu1.Items()[0]->Items()[0];
+  const auto& setComItem = *form.MenuBar.Items()[0]->Items()[0];
   forms::MenuItem::ClickById(setComItem.Id());
   PumpFor(100);
 

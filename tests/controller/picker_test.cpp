@@ -139,7 +139,7 @@ TEST_F(PickerInsertTest, InsertBeforeAnyChoiceInsertsEmptyBrackets) {
 
 TEST(PickerWindowTest, MenuShowsItModelessAndCancelHidesIt) {
   TForm1& form = MainWindow();
-  const auto& europeanItem = *form.MainMenu1.Items()[1]->Items()[0];
+  const auto& europeanItem = *form.MenuBar.Items()[1]->Items()[0];
   forms::MenuItem::ClickById(europeanItem.Id());
   PumpFor(50);
   EXPECT_TRUE(uEuropeanCharForm->Visible());
