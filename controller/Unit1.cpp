@@ -56,7 +56,8 @@ TForm1::TForm1()
       MoveSpeed(SignMessageGroup, "TrackBar1", {428, 20, 220, 34}, 0, 4, 2),
       SlowLabel(SignMessageGroup, "Label4", 432, 58, "Slow"),
       FastLabel(SignMessageGroup, "Label5", 620, 58, "Fast"),
-      ShortMessageNote(SignMessageGroup, "Label6", 80, 118, "Note: If char number is less than 9,  the chars are fixed to display."),
+      ShortMessageNote(SignMessageGroup, "Label6", 80, 118,
+                       "Note: If char number is less than 9,  the chars are fixed to display."),
       SendProgress(SignMessageGroup, "ProgressBar1", {356, 90, 150, 16}),
 
       DateAndTimeGroup(*this, "GroupBox2", {0, kDateAndTimeTop, 714, 192}, " Date and Time "),
@@ -95,10 +96,12 @@ TForm1::TForm1()
       MenuBar(MenuImages) {
   SignIDLabel.SetFont(Bold(Font()));
   SignMessageGroup.SetFont(WithColor(Font(), kMaroon));
-  for (Label* label : {&MessagesLabel, &MoveSpeedLabel, &SlowLabel, &FastLabel, &ShortMessageNote}) label->SetFont(SignMessageGroup.Font());
+  for (Label* label : {&MessagesLabel, &MoveSpeedLabel, &SlowLabel, &FastLabel, &ShortMessageNote})
+    label->SetFont(SignMessageGroup.Font());
   DateAndTimeGroup.SetFont(WithColor(Font(), kNavy));
-  for (Window* inside : std::initializer_list<Window*>{&LocalDateTimeGroup, &TimeZoneGroup, &DateLabel, &TimeLabel, &TimeFormatLabel, &CountryRegionLabel,
-                                                       &YearLabel, &MonthLabel, &DayLabel, &HourLabel, &DstStartLabel, &DstEndLabel}) {
+  for (Window* inside : std::initializer_list<Window*>{&LocalDateTimeGroup, &TimeZoneGroup, &DateLabel, &TimeLabel,
+                                                       &TimeFormatLabel, &CountryRegionLabel, &YearLabel, &MonthLabel,
+                                                       &DayLabel, &HourLabel, &DstStartLabel, &DstEndLabel}) {
     inside->SetFont(DateAndTimeGroup.Font());
   }
   FontSpec editorFont;

@@ -62,7 +62,7 @@ TEST(RunningClockTest, TypedDigitsAreKeptInRange) {
 TEST(DaylightRowsTest, DayListFollowsTheChosenMonth) {
   TForm1& form = MainWindow();
   form.DstStartYear.SetItemIndex(23);  // 2023, a common year
-  form.DstStartMonth.SetItemIndex(1);   // Jan.
+  form.DstStartMonth.SetItemIndex(1);  // Jan.
   form.DstStartMonth.OnChange();
   ASSERT_EQ(form.DstStartDay.Count(), 32);
   form.DstStartDay.SetItemIndex(30);
@@ -106,7 +106,8 @@ TEST(DaylightRowsTest, DayListFollowsTheChosenYear) {
     forms::ComboBox& years;
     forms::ComboBox& months;
     forms::ComboBox& days;
-  } rows[] = {{form.DstStartYear, form.DstStartMonth, form.DstStartDay}, {form.DstEndYear, form.DstEndMonth, form.DstEndDay}};
+  } rows[] = {{form.DstStartYear, form.DstStartMonth, form.DstStartDay},
+              {form.DstEndYear, form.DstEndMonth, form.DstEndDay}};
   for (const auto& row : rows) {
     row.years.SetItemIndex(24);  // 2024
     row.years.OnChange();

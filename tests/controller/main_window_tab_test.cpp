@@ -40,7 +40,7 @@ TEST(MainWindowTabTest, KeysFromTheEditorMoveTheFocusAndTypeNoTab) {
       {"Tab", {VK_TAB}, form.MoveSpeed},
       {"Shift+Tab", {VK_SHIFT, VK_TAB}, form.SignID},
       {"Ctrl+I", {VK_CONTROL, 'I'}, form.MessageEditor},  // makes the TAB character without Tab
-      {"Enter", {VK_RETURN}, form.MessageEditor},          // discarded: no line break, no button
+      {"Enter", {VK_RETURN}, form.MessageEditor},         // discarded: no line break, no button
   };
   for (const auto& c : cases) {
     StartInTheEditor(form);
@@ -114,7 +114,8 @@ TEST(MainWindowTabTest, EscapeInTheEditorAfterTabbingLeavesTheWindowWhole) {
   ASSERT_TRUE(PressKeysAsUser({VK_SHIFT, VK_TAB}));
   ASSERT_EQ(NameOfFocused(), "RichEdit1");
   ASSERT_TRUE(PressKeysAsUser({VK_ESCAPE}));
-  for (const forms::Window* part : std::initializer_list<const forms::Window*>{&form.SignMessageGroup, &form.MessageEditor}) {
+  for (const forms::Window* part :
+       std::initializer_list<const forms::Window*>{&form.SignMessageGroup, &form.MessageEditor}) {
     EXPECT_TRUE(IsWindow(part->Handle()) && IsWindowVisible(part->Handle())) << part->Name();
   }
   EXPECT_EQ(form.MessageEditor.Text(), "AB");

@@ -108,8 +108,8 @@ class TransferTest : public ::testing::Test {
 
 TEST_F(TransferTest, ShortMessageThenClockHourFormatAndZone) {
   SetMessage("HELLO");
-  form->SignID.SetItemIndex(2);  // sign 03
-  form->MoveSpeed.SetPosition(4);   // fast
+  form->SignID.SetItemIndex(2);      // sign 03
+  form->MoveSpeed.SetPosition(4);    // fast
   form->TimeFormat.SetItemIndex(1);  // 12 hour
   const auto boxes = Transfer();
 
