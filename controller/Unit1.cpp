@@ -68,7 +68,7 @@ TForm1::TForm1()
       LocalTime(LocalDateTimeGroup, "MaskEdit1", {96, 70, 80, 21}, "!90:00:00;1; "),
       TimeFormatLabel(LocalDateTimeGroup, "Label9", 16, 114, "Time Format:"),
       TimeFormat(LocalDateTimeGroup, "ComboBox2", 96, 110, 100),
-      DateTimeOK(LocalDateTimeGroup, "DateTimeOK", {184, 70, 42, 21}, "Set "),
+      ClockStep(LocalDateTimeGroup, "DateTimeOK", {184, 70, 42, 21}, "Set "),
 
       TimeZoneGroup(DateAndTimeGroup, "GroupBox4", {266, 18, 440, 164}, "  Set Time Zone and Daylight Saving Time  "),
       CountryRegionLabel(TimeZoneGroup, "Label10", 12, 30, "Country/Region:"),
@@ -116,7 +116,7 @@ TForm1::TForm1()
   LocalTime.SetText("  :  :  ");
   TransferButton.SetFont(Bold(Font()));
   // Clicked from code only.
-  DateTimeOK.SetVisible(false);
+  ClockStep.SetVisible(false);
   TimeZoneStep.SetVisible(false);
 
   BuildMenus();
@@ -140,7 +140,7 @@ void TForm1::ConnectHandlers() {
   LocalTime.OnMouseDown = [this](MouseButton b, ShiftState s, int x, int y) { LocalTimeMouseDown(b, s, x, y); };
   LocalTime.OnMouseUp = [this](MouseButton b, ShiftState s, int x, int y) { LocalTimeMouseUp(b, s, x, y); };
   LocalDate.OnDropDown = [this] { LocalDateDropDown(); };
-  DateTimeOK.OnClick = [this] { DateTimeOKClick(); };
+  ClockStep.OnClick = [this] { ClockStepClick(); };
 
   DstStartMonth.OnChange = [this] { DstStartMonthChange(); };
   DstEndMonth.OnChange = [this] { DstEndMonthChange(); };

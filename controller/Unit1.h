@@ -63,7 +63,7 @@ class TForm1 : public forms::Form {
   forms::MaskEdit LocalTime;
   forms::Label TimeFormatLabel;
   forms::ComboBox TimeFormat;
-  forms::Button DateTimeOK;
+  forms::Button ClockStep;
 
   forms::GroupBox TimeZoneGroup;
   forms::Label CountryRegionLabel;
@@ -112,8 +112,8 @@ class TForm1 : public forms::Form {
   void LocalTimeMouseDown(forms::MouseButton button, forms::ShiftState shift, int x, int y);
   void LocalTimeMouseUp(forms::MouseButton button, forms::ShiftState shift, int x, int y);
   void LocalDateDropDown();
-  void DateTimeOKClick();
-  // The time-zone step's open port while the step clicks DateTimeOK; null otherwise.
+  void ClockStepClick();
+  // The time-zone step's open port while the step clicks ClockStep; null otherwise.
   signlink::SerialPort* ZoneStepPort = nullptr;
 
   // Time zone and daylight saving (Unit1_zone.cpp)

@@ -58,7 +58,7 @@ void TForm1::LocalDateDropDown() {
 }
 
 // The clock command, written on the port the time-zone step holds open and lends it.
-void TForm1::DateTimeOKClick() {
+void TForm1::ClockStepClick() {
   const SYSTEMTIME picked = LocalDate.Date();
   const korvel::CalendarDate date{picked.wYear, picked.wMonth, picked.wDay};
   const std::string field = FieldText(LocalTime);

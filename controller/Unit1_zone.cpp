@@ -86,7 +86,7 @@ void TForm1::TimeZoneStepClick() {
   // the step: the sign cannot have acknowledged anything.
   {
     LentPort lent(ZoneStepPort, port);
-    DateTimeOK.Click();
+    ClockStep.Click();
   }
   if (!port.PortFailed()) {
     signlink::Pause(50);

@@ -95,11 +95,11 @@ TEST(MainWindowTest, CaptionsWithTheirBlanks) {
       {form.DstStartLabel, "DST Start:"},
       {form.DstEndLabel, "DST End:"},
       {form.TransferButton, "Transfer"},
-      {form.DateTimeOK, "Set "},
+      {form.ClockStep, "Set "},
       {form.TimeZoneStep, "Set"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.control.Text(), c.caption) << c.control.Name();
-  EXPECT_FALSE(form.DateTimeOK.Visible());
+  EXPECT_FALSE(form.ClockStep.Visible());
   EXPECT_FALSE(form.TimeZoneStep.Visible());
 }
 
