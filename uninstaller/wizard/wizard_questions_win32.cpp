@@ -53,8 +53,6 @@ SharedFileAnswer WizardQuestions::AskSharedFileQuestion(const std::string& quest
 }
 
 ServerAnswer WizardQuestions::AskToStopServer() {
-  // An engine in use is better left than broken under its users.
-  if (Run().SilentMode) return ServerAnswer::kLeaveInstalled;
   const std::string text = dellwyn::MessageText(kStopInterbaseText);
   const std::string caption = dellwyn::MessageText(kUninstallCaption);
   switch (MessageBoxA(Windows().wizard, text.c_str(), caption.c_str(), MB_ABORTRETRYIGNORE)) {
@@ -73,7 +71,6 @@ ServerAnswer WizardQuestions::AskToStopServer() {
 
 std::optional<std::string> WizardQuestions::AskInstallationPath(const std::string& signature,
                                                                 const std::string& path) {
-  if (Run().SilentMode) return std::nullopt;
   const AnimationPause pause;
   std::string edited = path;
   if (!dellwyn::AskInstallationPath(Windows().wizard, signature, edited)) return std::nullopt;

@@ -12,10 +12,8 @@ class WizardQuestions : public Questions {
   // While the removal runs, the page's animation stands still as long as the question is open.
   SharedFileAnswer AskSharedFileQuestion(const std::string& question) override;
   // Message kStopInterbaseText with the caption kUninstallCaption and the buttons Abort, Retry
-  // and Ignore. A silent run asks nobody: the engine is left installed.
+  // and Ignore.
   ServerAnswer AskToStopServer() override;
-  // A silent run asks nobody: the installation program is passed over as when the person
-  // cancels the question.
   std::optional<std::string> AskInstallationPath(const std::string& signature, const std::string& path) override;
 };
 

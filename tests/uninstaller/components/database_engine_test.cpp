@@ -182,5 +182,25 @@ TEST(RemoveDatabaseEngine, TheRunningServerIsAskedAbout) {
   }
 }
 
+// A silent run asks nobody: a running server leaves the engine installed with its count, a
+// stopped one lets it go.
+TEST(RemoveDatabaseEngine, ASilentRunAsksNobody) {
+  struct Case {
+    const char* name;
+    bool serverRuns;
+    bool removed;
+  };
+  for (const Case& c : {Case{"the server runs", true, false}, Case{"the server has stopped", false, true}}) {
+    FakeDatabaseEngineMachine machine = EngineInstalled(kLastUser);
+    machine.serverWindow = {c.serverRuns};
+    ScriptedQuestions question({ServerAnswer::kIgnore});
+    EXPECT_EQ(0, RemoveDatabaseEngine(machine, question, true)) << c.name;
+    EXPECT_EQ(0, question.serverAsks) << c.name;
+    EXPECT_EQ(!c.removed, machine.keys.count(kDatabaseEngineKey) == 1) << c.name;
+    const std::optional<RegistryData> count = UseCount(machine);
+    EXPECT_EQ(!c.removed, count && count->bytes == kLastUser.bytes) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace dellwyn

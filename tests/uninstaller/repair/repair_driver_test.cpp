@@ -185,6 +185,21 @@ TEST_F(RepairTest, CancelAtThePromptDeletesThisAndLowerListsAndEnds) {
   }
 }
 
+// A silent run asks nobody: an installation program that is not where the log says is passed
+// over, as when the person cancels, and its list goes unused.
+TEST_F(RepairTest, ASilentRunAsksForNoInstallationProgram) {
+  choices.silent = true;
+  repair.programs[kSetupPath].size = 999;
+  questions.pathAnswers = {std::string(kSetupPath)};
+  log.files = {LoggedFile("C:\\APP\\GONE.DLL", GoodStamp(), 1)};
+
+  Repair();
+
+  EXPECT_TRUE(questions.prompts.empty());
+  EXPECT_TRUE(Runs().empty());
+  EXPECT_FALSE(files.HasFile("C:\\TEMP\\QRC1.TMP"));
+}
+
 TEST_F(RepairTest, ShortcutRecordMakesTheShortcutInsteadOfACheck) {
   FileItem shortcut = LoggedFile("C:\\MENU\\App.lnk", GoodStamp(), 1);
   shortcut.linkInfo = " C:\\APP\\APP.EXE | C:\\APP | C:\\APP\\APP.ICO | 2 | 15 | 1601 | -x  ";

@@ -31,8 +31,10 @@ std::optional<long long> FourByteCount(const std::string& bytes) {
 
 // kIgnore when the server has stopped or the person chose to go on while it runs; else the
 // answer that ends the waiting (kAbort or kLeaveInstalled).
-ServerAnswer WaitForServerToStop(DatabaseEngineMachine& machine, Questions& question) {
+ServerAnswer WaitForServerToStop(DatabaseEngineMachine& machine, Questions& question, bool silent) {
   while (machine.TopLevelWindowExists(kDatabaseServerWindowClass)) {
+    // An engine in use is better left than broken under its users.
+    if (silent) return ServerAnswer::kLeaveInstalled;
     const ServerAnswer answer = question.AskToStopServer();
     if (answer != ServerAnswer::kRetry) return answer;
   }
@@ -54,7 +56,7 @@ std::optional<long long> UseCountOf(const RegistryData& value) {
   return std::nullopt;
 }
 
-int RemoveDatabaseEngine(DatabaseEngineMachine& machine, Questions& question) {
+int RemoveDatabaseEngine(DatabaseEngineMachine& machine, Questions& question, bool silent) {
   const std::optional<RegistryData> value = machine.ReadMachineValue(kDatabaseEngineKey, kUseCountValue);
   const std::optional<long long> count = value ? UseCountOf(*value) : std::nullopt;
   if (!count || *count < 1) return 0;
@@ -62,7 +64,7 @@ int RemoveDatabaseEngine(DatabaseEngineMachine& machine, Questions& question) {
     machine.WriteMachineString(kDatabaseEngineKey, kUseCountValue, std::to_string(*count - 1));
     return 0;
   }
-  switch (WaitForServerToStop(machine, question)) {
+  switch (WaitForServerToStop(machine, question, silent)) {
     case ServerAnswer::kAbort:
       return 1;
     case ServerAnswer::kLeaveInstalled:

@@ -74,7 +74,8 @@ std::optional<long long> UseCountOf(const RegistryData& value);
 // key trees and their parent (when it is left empty) are deleted, after the person has
 // stopped its local server or chosen to go on while it runs. 1 when they chose Abort:
 // nothing is deleted then and the removal should end; else 0 (also when the engine is left
-// installed, its count untouched).
-int RemoveDatabaseEngine(DatabaseEngineMachine& machine, Questions& question);
+// installed, its count untouched). A silent run asks nobody: a running server leaves the
+// engine installed.
+int RemoveDatabaseEngine(DatabaseEngineMachine& machine, Questions& question, bool silent = false);
 
 }  // namespace dellwyn

@@ -175,6 +175,8 @@ std::optional<std::string> RepairPass::FindInstallationProgram(std::size_t insta
   for (;;) {
     const std::optional<SourceSignature> found = repair.SourceFile(path);
     if (found && FormatSourceSignature(*found) == source.signature) return path;
+    // A silent run asks nobody: the program is passed over, as when the person cancels.
+    if (settings.choices.silent) return std::nullopt;
     const std::optional<std::string> answer = machines.questions.AskInstallationPath(shown, path);
     if (!answer) return std::nullopt;
     path = *answer;

@@ -65,7 +65,8 @@ PhaseEnd RemoveSubSystem(UninstallPass& pass) {
   pass.ShowLine(kRemovingSubSystemText, *log.subsystemName);
   // Abort at the question about the running server ends the whole uninstall here, before
   // anything else is touched.
-  if (RemoveDatabaseEngine(pass.machines.databaseEngine, pass.machines.questions) == 1) {
+  const bool silent = pass.settings.choices.silent;
+  if (RemoveDatabaseEngine(pass.machines.databaseEngine, pass.machines.questions, silent) == 1) {
     return PhaseEnd::kEndUninstall;
   }
   return PhaseEnd::kNext;
