@@ -17,7 +17,7 @@ constexpr int kLongestPath = 255;
 bool SharedDlg::OnInit() {
   SetUpDialog(Window());
   SetItemText(DW_SHARED_TEXT, question_);
-  SetWindowTextA(Window(), MessageText(Run().RepairMode ? kNewerFileCaption : kSharedFileCaption, 256).c_str());
+  SetWindowTextA(Window(), MessageText(serve_ == QuestionsServe::kRepair ? kNewerFileCaption : kSharedFileCaption, 256).c_str());
   SetControlTexts(Window(), {{kSharedYes, kYesButton},
                              {kSharedNo, kNoButton},
                              {kSharedYesToAll, kYesToAllButton},
@@ -32,8 +32,8 @@ void SharedDlg::OnCommand(int code, int control) {
   End(control == IDCANCEL ? kSharedNo : control);
 }
 
-int AskSharedFileQuestion(HWND owner, const std::string& question) {
-  SharedDlg dialog(question);
+int AskSharedFileQuestion(HWND owner, const std::string& question, QuestionsServe serve) {
+  SharedDlg dialog(question, serve);
   const INT_PTR answer = dialog.RunModal(owner);
   // A dialog that cannot be shown answers as the safe default does: keep every shared file.
   return answer > 0 ? static_cast<int>(answer) : kSharedNoToAll;

@@ -21,12 +21,16 @@ enum SharedAnswer : int {
   kSharedYesToAll = DW_SHARED_YES_TO_ALL,
 };
 
-// The shared-file question, showing `question` (composed by the caller); its caption says
-// whether a repair asks.
+// Whom the questions serve: a repair asks about newer files where an uninstall asks about
+// shared ones.
+enum class QuestionsServe { kUninstall, kRepair };
+
+// The shared-file question, showing `question` (composed by the caller); in a repair its
+// caption makes it the newer-file question.
 class SharedDlg : public Dialog {
  public:
-  explicit SharedDlg(std::string question)
-      : Dialog(kSharedDialogId, CancelRun), question_(std::move(question)) {}
+  SharedDlg(std::string question, QuestionsServe serve)
+      : Dialog(kSharedDialogId, CancelRun), question_(std::move(question)), serve_(serve) {}
 
  protected:
   bool OnInit() override;
@@ -34,10 +38,11 @@ class SharedDlg : public Dialog {
 
  private:
   std::string question_;
+  QuestionsServe serve_;
 };
 
 // Asks the shared-file question, owned by `owner`; returns the button pressed.
-int AskSharedFileQuestion(HWND owner, const std::string& question);
+int AskSharedFileQuestion(HWND owner, const std::string& question, QuestionsServe serve);
 
 // The installation-path prompt: shows the stamp of the file looked for and lets the user
 // edit the path.

@@ -51,7 +51,7 @@ void CarryOut(const InstallLog& log, const std::string& logPath, ItemDlg& wizard
   Win32ServiceMachine services(progress);
   Win32DatabaseEngineMachine databaseEngine;
   Win32DdeClient dde(progress);
-  WizardQuestions questions;
+  WizardQuestions questions(repair ? QuestionsServe::kRepair : QuestionsServe::kUninstall);
   Win32UninstallHost host(wizard);
   Win32Processes processes(progress);
   UninstallMachines machines{files,
@@ -74,7 +74,7 @@ void CarryOut(const InstallLog& log, const std::string& logPath, ItemDlg& wizard
   RunState& state = Run();
   const RunSettings settings = SettingsOf(state);
   if (repair) {
-    state.RepairMode = true;  // the shared-file question asks about newer files from now on
+    state.RepairMode = true;
     TakeOutcome(state, journaling.WithFailures(RunRepair(log, journaling.Machines(), journaling.Repair(), settings)));
   } else {
     TakeOutcome(state, journaling.WithFailures(RunUninstall(log, logPath, journaling.Machines(), settings)));

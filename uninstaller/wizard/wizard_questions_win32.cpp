@@ -49,7 +49,7 @@ std::string WizardQuestions::MessageText(int number) { return dellwyn::MessageTe
 
 SharedFileAnswer WizardQuestions::AskSharedFileQuestion(const std::string& question) {
   const AnimationPause pause;
-  return AnswerOfButton(dellwyn::AskSharedFileQuestion(Windows().wizard, question));
+  return AnswerOfButton(dellwyn::AskSharedFileQuestion(Windows().wizard, question, serve_));
 }
 
 ServerAnswer WizardQuestions::AskToStopServer() {

@@ -3,11 +3,14 @@
 #pragma once
 
 #include "questions.h"
+#include "questions_win32.h"
 
 namespace dellwyn {
 
 class WizardQuestions : public Questions {
  public:
+  explicit WizardQuestions(QuestionsServe serve) : serve_(serve) {}
+
   std::string MessageText(int number) override;
   // While the removal runs, the page's animation stands still as long as the question is open.
   SharedFileAnswer AskSharedFileQuestion(const std::string& question) override;
@@ -15,6 +18,9 @@ class WizardQuestions : public Questions {
   // and Ignore.
   ServerAnswer AskToStopServer() override;
   std::optional<std::string> AskInstallationPath(const std::string& signature, const std::string& path) override;
+
+ private:
+  QuestionsServe serve_;
 };
 
 }  // namespace dellwyn

@@ -202,7 +202,7 @@ class DatabaseEngineWin32 : public ::testing::Test {
   int Remove() { return RemoveDatabaseEngine(machine, question); }
 
   Win32DatabaseEngineMachine machine;
-  WizardQuestions question;
+  WizardQuestions question{QuestionsServe::kUninstall};
 
  private:
   std::vector<KeyCopy> prefixsOwn_;

@@ -59,7 +59,7 @@ class SharedFileQuestionOverThePage : public ::testing::Test {
   HWND page_ = nullptr;
   testing::ScratchKey scratch;
   testing::ScratchRegistryMachine machine{scratch};
-  WizardQuestions question;
+  WizardQuestions question{QuestionsServe::kUninstall};
   SharedFileRules rules;
   StandingAnswers answers;
 };

@@ -21,7 +21,7 @@ class SharedQuestion : public ::testing::TestWithParam<SharedCase> {
 
 TEST_P(SharedQuestion, ReturnsTheButtonPressed) {
   testing_support::DialogWatcher watcher(GetParam().button);
-  EXPECT_EQ(GetParam().answer, AskSharedFileQuestion(nullptr, "The shared file C:\\X.DLL"));
+  EXPECT_EQ(GetParam().answer, AskSharedFileQuestion(nullptr, "The shared file C:\\X.DLL", QuestionsServe::kUninstall));
   const std::vector<testing_support::SeenDialog> dialogs = watcher.Seen();
   ASSERT_EQ(1u, dialogs.size());
   const testing_support::SeenDialog& seen = dialogs[0];
@@ -37,9 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Buttons, SharedQuestion,
 
 TEST(SharedQuestionInRepair, IsTitledAsTheNewerFileQuestion) {
   ResetRunState();
-  dellwyn::Run().RepairMode = true;
   testing_support::DialogWatcher watcher("&No");
-  EXPECT_EQ(kSharedNo, AskSharedFileQuestion(nullptr, "newer"));
+  EXPECT_EQ(kSharedNo, AskSharedFileQuestion(nullptr, "newer", QuestionsServe::kRepair));
   ASSERT_EQ(1u, watcher.Seen().size());
   EXPECT_EQ("Repair Newer File?", watcher.Seen()[0].caption);
   ResetRunState();
