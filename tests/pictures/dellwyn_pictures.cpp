@@ -25,17 +25,16 @@ TEST_F(WizardPictures, FirstPageAndProgressPage) {
   Settle();
   EXPECT_TRUE(testing_support::SaveWindowPicture(window_, pictureFolder + "\\dellwyn-wizard.bmp"));
 
-  dellwyn::Run().WizardPage = kFinalPage;
-  wizard_->ShowPage();
+  wizard_->GoToPage(kFinalPage);
   wizard_->ShowProgressPage(kPerformingUninstallText);
-  StartProgressBar(14);
-  for (int step = 0; step < 5; ++step) AdvanceProgressBar();
+  run_.progress.StartBar(14);
+  for (int step = 0; step < 5; ++step) run_.progress.AdvanceBar();
   std::string line = "Removing File:\r\nC:\\Program Files\\Demo Writer\\Samples\\LETTER.DWD";
   FitPathText(GetDlgItem(window_, DW_WIZARD_PROGRESS_LINE), line);
-  ShowProgressText(line);
-  FlushProgressText();
+  run_.progress.ShowText(line);
+  run_.progress.Flush();
   // Let the animation move its page part of the way.
-  PumpMessages(0);
+  run_.progress.PumpMessages(0);
   for (int i = 0; i < 12; ++i) {
     Sleep(150);
     Settle();

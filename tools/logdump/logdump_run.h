@@ -34,11 +34,11 @@ int RunLogDump(const std::string& logPath, bool messageOnly, LogMachine& machine
                const ReadingSettings& reading = ReadingSettings());
 
 // Reads the log at `logPath` on `machine` and writes the plan of `kind` (see plan_run.h) over
-// the pretend machines to `out`; a log the reader refuses gets its message instead. Returns 0
-// when the log was read, 1 when the reader refused it.
+// the pretend machines of the system `facts` describe to `out`; a log the reader refuses gets
+// its message instead. Returns 0 when the log was read, 1 when the reader refused it.
 int RunLogPlan(const std::string& logPath, PlanKind kind, LogMachine& machine,
-               const std::function<std::string(int)>& messageText, UninstallMachines& pretend,
-               RepairMachine& pretendRepair, const FailureReason& reason, std::ostream& out,
-               const ReadingSettings& reading = ReadingSettings());
+               const std::function<std::string(int)>& messageText, const SystemFacts& facts,
+               UninstallMachines& pretend, RepairMachine& pretendRepair, const FailureReason& reason,
+               std::ostream& out, const ReadingSettings& reading = ReadingSettings());
 
 }  // namespace dellwyn

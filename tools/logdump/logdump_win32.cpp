@@ -9,7 +9,6 @@
 #include "messages_win32.h"
 #include "path_helpers_win32.h"
 #include "pretend_machines_win32.h"
-#include "run_state.h"
 #include "run_state_win32.h"
 
 namespace {
@@ -21,8 +20,6 @@ std::string LogPathAsTheUninstallerTakesIt(std::string path) {
   return dellwyn::FullPath(path);
 }
 
-std::string Message(int number) { return dellwyn::MessageText(number); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,12 +29,16 @@ int main(int argc, char** argv) {
                  "       logdump --plan [--rollback | --repair] LOG-PATH\n";
     return 2;
   }
-  dellwyn::InitRunState();
+  // This program's facts and settings file (logdump.INI beside it), found as the uninstaller
+  // finds its own.
+  const dellwyn::RunFacts facts = dellwyn::ReadRunFacts();
+  const dellwyn::SettingsFile settings(facts.SettingsPath);
+  const auto message = [&settings](int number) { return settings.MessageText(number); };
   dellwyn::ReadingSettings reading;
-  reading.platform = {dellwyn::Run().PlatformFamily, dellwyn::Run().NewShell};
+  reading.platform = {facts.PlatformFamily, facts.NewShell};
   dellwyn::Win32LogMachine machine;
   if (!arguments.plan) {
-    return dellwyn::RunLogDump(arguments.log, arguments.messageOnly, machine, Message, std::cout, reading);
+    return dellwyn::RunLogDump(arguments.log, arguments.messageOnly, machine, message, std::cout, reading);
   }
 
   const std::string logPath = LogPathAsTheUninstallerTakesIt(arguments.log);
@@ -45,7 +46,6 @@ int main(int argc, char** argv) {
   std::cout << dellwyn::PlanTrustLine(dellwyn::JudgeLogFile(logPath)) << "\n";
   dellwyn::Win32PretendMachines preview;
   dellwyn::UninstallMachines machines = preview.Machines();
-  return dellwyn::RunLogPlan(logPath, *arguments.plan, machine, Message,
-                             machines, preview.Repair(), [&preview] { return preview.Failure().reason; }, std::cout,
-                             reading);
+  return dellwyn::RunLogPlan(logPath, *arguments.plan, machine, message, dellwyn::FactsOf(facts), machines,
+                             preview.Repair(), [&preview] { return preview.Failure().reason; }, std::cout, reading);
 }

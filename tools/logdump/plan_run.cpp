@@ -2,7 +2,6 @@
 
 #include "action_journal.h"
 #include "repair_driver.h"
-#include "run_state.h"
 
 namespace dellwyn {
 namespace {
@@ -35,17 +34,19 @@ const char* KindText(PlanKind kind) {
 
 }  // namespace
 
-void RunPlan(const InstallLog& log, const std::string& logPath, PlanKind kind, UninstallMachines& pretend,
-             RepairMachine& pretendRepair, const FailureReason& reason, std::ostream& out) {
+void RunPlan(const InstallLog& log, const std::string& logPath, PlanKind kind, const SystemFacts& facts,
+             UninstallMachines& pretend, RepairMachine& pretendRepair, const FailureReason& reason, std::ostream& out) {
   out << "plan: " << KindText(kind) << " of \"" << log.title << "\" (" << log.installCount
       << (log.installCount == 1 ? " installation" : " installations") << ") from " << logPath
       << ", as a silent run would take it\n";
   // The facts of this machine, and a silent automatic run: questions get a silent run's
-  // answers, and no window is shown.
-  RunSettings settings = SettingsOf(Run());
-  settings.choices.method = kind == PlanKind::kRepair ? UninstallMethod::kRepair : UninstallMethod::kAutomatic;
-  settings.choices.rollback = kind == PlanKind::kRollback;
-  settings.choices.silent = true;
+  // answers, and no window is shown. Nobody can cancel it.
+  const bool cancelRequested = false;
+  RunChoices choices;
+  choices.method = kind == PlanKind::kRepair ? UninstallMethod::kRepair : UninstallMethod::kAutomatic;
+  choices.rollback = kind == PlanKind::kRollback;
+  choices.silent = true;
+  const RunSettings settings{facts, choices, cancelRequested};
   PrintedJournal journal(out);
   JournalingMachines journaling(pretend, &pretendRepair, journal, reason);
   const WorkOutcome outcome = kind == PlanKind::kRepair

@@ -10,16 +10,18 @@
 #include "install_log.h"
 #include "journaling_machines.h"
 #include "repair_machine.h"
+#include "run_settings.h"
 #include "uninstall_driver.h"
 
 namespace dellwyn {
 
 enum class PlanKind { kUninstall, kRollback, kRepair };
 
-// Runs the plan of `kind` for `log` (read from `logPath`) over the pretend machines, as a
-// silent run would take it (questions get a silent run's answers), and writes it to `out`.
-// `reason` gives the predicted reason of a change that would fail.
-void RunPlan(const InstallLog& log, const std::string& logPath, PlanKind kind, UninstallMachines& pretend,
-             RepairMachine& pretendRepair, const FailureReason& reason, std::ostream& out);
+// Runs the plan of `kind` for `log` (read from `logPath`) over the pretend machines of the
+// system `facts` describe, as a silent run would take it (questions get a silent run's
+// answers), and writes it to `out`. `reason` gives the predicted reason of a change that
+// would fail.
+void RunPlan(const InstallLog& log, const std::string& logPath, PlanKind kind, const SystemFacts& facts,
+             UninstallMachines& pretend, RepairMachine& pretendRepair, const FailureReason& reason, std::ostream& out);
 
 }  // namespace dellwyn

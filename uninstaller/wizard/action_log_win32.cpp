@@ -3,12 +3,8 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <memory>
 
-#include "action_journal.h"
 #include "message_ids.h"
-#include "messages_win32.h"
-#include "run_state.h"
 
 namespace dellwyn {
 namespace {
@@ -22,19 +18,21 @@ std::string TimeStamp() {
   return text;
 }
 
-class ActionLogFile : public ActionJournal {
+}  // namespace
+
+class ActionLog::File : public ActionJournal {
  public:
-  explicit ActionLogFile(HANDLE file) : file_(file) {}
-  ~ActionLogFile() override { CloseHandle(file_); }
-  ActionLogFile(const ActionLogFile&) = delete;
-  ActionLogFile& operator=(const ActionLogFile&) = delete;
+  File(HANDLE file, bool& runFailed) : file_(file), runFailed_(runFailed) {}
+  ~File() override { CloseHandle(file_); }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
 
   void Line(const std::string& text) {
     const std::string line = TimeStamp() + "  " + text + "\r\n";
     // Opened for appending only: every write lands at the end, even when two runs share the file.
     DWORD written = 0;
     if (!WriteFile(file_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) || written != line.size()) {
-      Run().RunFailed = true;
+      runFailed_ = true;
     }
   }
 
@@ -46,49 +44,50 @@ class ActionLogFile : public ActionJournal {
 
  private:
   HANDLE file_;
+  bool& runFailed_;
   std::string phase_;
 };
 
-std::unique_ptr<ActionLogFile>& TheLog() {
-  static std::unique_ptr<ActionLogFile> log;
-  return log;
-}
+ActionLog::ActionLog(bool& runFailed) : runFailed_(runFailed) {}
 
-}  // namespace
+ActionLog::~ActionLog() { End(); }
 
-bool StartActionLog(const std::string& path) {
+bool ActionLog::Start(const std::string& path) {
   const HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  TheLog() = std::make_unique<ActionLogFile>(file);
+  file_ = std::make_unique<File>(file, runFailed_);
   return true;
 }
 
-void ShowActionLogFailure(const std::string& path) {
+void ActionLog::NoteRun(const std::string& text) {
+  if (file_) file_->Line(text);
+}
+
+ActionJournal& ActionLog::Journal() {
+  if (file_) return *file_;
+  return nowhere_;
+}
+
+void ActionLog::NoteAction(const std::string& action, const std::string& object, ActionOutcome outcome,
+                           const std::string& reason) {
+  if (outcome == ActionOutcome::kFailed) runFailed_ = true;
+  Journal().Action(action, object, outcome, reason);
+}
+
+void ActionLog::NotePhase(const std::string& name) { Journal().BeginPhase(name); }
+
+void ActionLog::End() {
+  if (!file_) return;
+  file_->Line("end");
+  file_.reset();
+}
+
+void ShowActionLogFailure(const std::string& path, const SettingsFile& settings) {
   const std::string text =
       "The action log " + path + " could not be opened (" + LastFailureReason() + ").\r\n\r\nNothing was changed.";
-  MessageBoxA(nullptr, text.c_str(), MessageText(kUninstallCaption, 256).c_str(), MB_OK | MB_ICONSTOP);
+  MessageBoxA(nullptr, text.c_str(), settings.MessageText(kUninstallCaption, 256).c_str(), MB_OK | MB_ICONSTOP);
 }
-
-bool ActionLogKept() { return TheLog() != nullptr; }
-
-void NoteRun(const std::string& text) {
-  if (TheLog()) TheLog()->Line(text);
-}
-
-ActionJournal& RunJournal() {
-  static NoJournal nowhere;
-  if (TheLog()) return *TheLog();
-  return nowhere;
-}
-
-void NoteAction(const std::string& action, const std::string& object, ActionOutcome outcome,
-                const std::string& reason) {
-  if (outcome == ActionOutcome::kFailed) Run().RunFailed = true;
-  RunJournal().Action(action, object, outcome, reason);
-}
-
-void NotePhase(const std::string& name) { RunJournal().BeginPhase(name); }
 
 std::string LastFailureReason() {
   const DWORD error = GetLastError();
@@ -102,12 +101,6 @@ std::string LastFailureReason() {
     reason.pop_back();
   }
   return reason + " (" + std::to_string(error) + ")";
-}
-
-void EndActionLog() {
-  if (!TheLog()) return;
-  TheLog()->Line("end");
-  TheLog().reset();
 }
 
 }  // namespace dellwyn

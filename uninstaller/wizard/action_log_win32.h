@@ -3,40 +3,59 @@
 // its record up to that point. Without the switch nothing is written anywhere.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "action_journal.h"
+#include "messages_win32.h"
 
 namespace dellwyn {
 
-// Opens the log (creating it when missing) and makes it the run's action journal. False when
-// it cannot be opened: the run must then change nothing. Every line is written as it comes;
-// a line that cannot be written marks the run failed, as its record is no longer whole.
-bool StartActionLog(const std::string& path);
+class ActionLog {
+ public:
+  // A line that cannot be written raises `runFailed`, as the run's record is no longer
+  // whole; so does a failure noted.
+  explicit ActionLog(bool& runFailed);
+  ~ActionLog();
+  ActionLog(const ActionLog&) = delete;
+  ActionLog& operator=(const ActionLog&) = delete;
 
-// Tells the user, in a message box, that the action log at `path` could not be opened and
-// nothing was changed; the system's reason is that of the last failed call.
-void ShowActionLogFailure(const std::string& path);
+  // Opens the log (creating it when missing) and makes it the run's action journal. False
+  // when it cannot be opened: the run must then change nothing.
+  bool Start(const std::string& path);
 
-// Whether the run is keeping an action log.
-bool ActionLogKept();
+  // Whether the run is keeping an action log.
+  bool Kept() const { return file_ != nullptr; }
 
-// A line about the run as a whole ("log: ...", "method: ..."), time-stamped.
-void NoteRun(const std::string& text);
+  // A line about the run as a whole ("log: ...", "method: ..."), time-stamped.
+  void NoteRun(const std::string& text);
 
-// The run's journal: the action log, or one that keeps nothing.
-ActionJournal& RunJournal();
+  // The run's journal: the action log, or one that keeps nothing.
+  ActionJournal& Journal();
 
-// An action or the start of a phase, in the action log when there is one. A failure noted
-// makes the run fail.
-void NoteAction(const std::string& action, const std::string& object, ActionOutcome outcome,
-                const std::string& reason = std::string());
-void NotePhase(const std::string& name);
+  // An action or the start of a phase, in the action log when there is one. A failure noted
+  // makes the run fail.
+  void NoteAction(const std::string& action, const std::string& object, ActionOutcome outcome,
+                  const std::string& reason = std::string());
+  void NotePhase(const std::string& name);
+
+  // Writes the last line and closes the log; the log is ended so when it goes.
+  void End();
+
+ private:
+  class File;
+
+  bool& runFailed_;
+  std::unique_ptr<File> file_;
+  NoJournal nowhere_;
+};
+
+// Tells the user, in a message box captioned as the settings file says, that the action log
+// at `path` could not be opened and nothing was changed; the system's reason is that of the
+// last failed call.
+void ShowActionLogFailure(const std::string& path, const SettingsFile& settings);
 
 // The system's reason for the last failed call, as text with its number.
 std::string LastFailureReason();
-
-// Writes the last line and closes the log.
-void EndActionLog();
 
 }  // namespace dellwyn

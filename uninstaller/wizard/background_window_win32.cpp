@@ -1,42 +1,31 @@
 #include "background_window_win32.h"
 
-#include "messages_win32.h"
-#include "run_state.h"
-
 namespace dellwyn {
 namespace {
 
 constexpr char kSettingsSection[] = "Settings";
 
-GradientColours& Colours() {
-  static GradientColours colours;
-  return colours;
-}
-
-int SettingsNumber(const char* key, int defaultValue) {
-  const std::string& path = Run().SettingsPath;
-  if (path.empty()) return defaultValue;
-  return static_cast<int>(GetPrivateProfileIntA(kSettingsSection, key, defaultValue, path.c_str()));
-}
-
-void PaintBackground(HWND window) {
+void PaintBackground(HWND window, const GradientColours& colours) {
   PAINTSTRUCT paint;
   const HDC dc = BeginPaint(window, &paint);
   RECT client;
   GetClientRect(window, &client);
-  PaintGradient(dc, client, Colours());
+  PaintGradient(dc, client, colours);
   EndPaint(window, &paint);
 }
 
 }  // namespace
 
-BackgroundSettings ReadBackgroundSettings() {
-  BackgroundSettings settings;
-  const Rgb start{SettingsNumber("Start Red", 0), SettingsNumber("Start Green", 0), SettingsNumber("Start Blue", 255)};
-  const Rgb end{SettingsNumber("End Red", 0), SettingsNumber("End Green", 0), SettingsNumber("End Blue", 0)};
-  settings.colours = GradientFrom(start, end);
-  settings.noBackground = SettingsNumber("No Background", 1) != 0;
-  return settings;
+BackgroundSettings ReadBackgroundSettings(const SettingsFile& settings) {
+  const auto number = [&settings](const char* key, int defaultValue) {
+    return settings.Number(kSettingsSection, key, defaultValue);
+  };
+  BackgroundSettings background;
+  const Rgb start{number("Start Red", 0), number("Start Green", 0), number("Start Blue", 255)};
+  const Rgb end{number("End Red", 0), number("End Green", 0), number("End Blue", 0)};
+  background.colours = GradientFrom(start, end);
+  background.noBackground = number("No Background", 1) != 0;
+  return background;
 }
 
 bool RegisterMainWindowClass(HINSTANCE instance) {
@@ -50,16 +39,46 @@ bool RegisterMainWindowClass(HINSTANCE instance) {
   return RegisterClassA(&windowClass) != 0;
 }
 
-HWND CreateMainWindow(HINSTANCE instance, const GradientColours& colours, bool shown) {
-  Colours() = colours;
+HWND BackgroundWindow::Create(HINSTANCE instance, const GradientColours& colours, bool shown) {
+  colours_ = colours;
   const HWND window =
       CreateWindowExA(0, kMainWindowClass, " ", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
-                      0, 0, 640, 480, nullptr, nullptr, instance, nullptr);
+                      0, 0, 640, 480, nullptr, nullptr, instance, this);
   if (window && shown) {
     ShowWindow(window, SW_SHOWMAXIMIZED);
     UpdateWindow(window);
   }
   return window;
+}
+
+void BackgroundWindow::Wait(unsigned milliseconds, const std::function<void()>& dispatchWaiting) {
+  const HWND window = window_;
+  waiting_ = true;
+  SetTimer(window, kWaitTimerId, milliseconds, nullptr);
+  for (;;) {
+    dispatchWaiting();
+    if (!waiting_) break;
+    WaitMessage();
+  }
+  KillTimer(window, kWaitTimerId);
+}
+
+LRESULT BackgroundWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      PaintBackground(window_, colours_);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the bands cover everything
+    case WM_TIMER:
+      waiting_ = false;
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcA(window_, message, wParam, lParam);
+  }
 }
 
 void PaintGradient(HDC dc, const RECT& client, const GradientColours& colours) {
@@ -74,21 +93,19 @@ void PaintGradient(HDC dc, const RECT& client, const GradientColours& colours) {
 }
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_PAINT:
-      PaintBackground(window);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // the bands cover everything
-    case WM_TIMER:
-      Run().Waiting = false;
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    default:
-      return DefWindowProcA(window, message, wParam, lParam);
+  if (message == WM_NCCREATE) {
+    auto* background = static_cast<BackgroundWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    background->window_ = window;
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(background));
   }
+  auto* background = reinterpret_cast<BackgroundWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (!background) return DefWindowProcA(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    background->window_ = nullptr;
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
+  return background->OnMessage(message, wParam, lParam);
 }
 
 }  // namespace dellwyn

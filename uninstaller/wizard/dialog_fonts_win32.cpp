@@ -4,20 +4,15 @@
 #include <cstring>
 #include <string>
 
-#include "messages_win32.h"
-#include "run_state.h"
 
 namespace dellwyn {
 
-DialogFontSettings ReadDialogFontSettings() {
+DialogFontSettings ReadDialogFontSettings(const SettingsFile& file) {
   DialogFontSettings settings;
-  const std::string& path = Run().SettingsPath;
-  if (path.empty()) return settings;
-  settings.face = ReadSettingsValue(kFontSettingsSection, kFontFaceKey, "");
-  settings.charset = static_cast<int>(
-      GetPrivateProfileIntA(kFontSettingsSection, kFontCharsetKey, settings.charset, path.c_str()));
-  settings.pointSize = static_cast<int>(
-      GetPrivateProfileIntA(kFontSettingsSection, kFontSizeKey, settings.pointSize, path.c_str()));
+  if (file.Path().empty()) return settings;
+  settings.face = file.Value(kFontSettingsSection, kFontFaceKey, "");
+  settings.charset = file.Number(kFontSettingsSection, kFontCharsetKey, settings.charset);
+  settings.pointSize = file.Number(kFontSettingsSection, kFontSizeKey, settings.pointSize);
   return settings;
 }
 

@@ -3,12 +3,13 @@
 #include <windows.h>
 
 #include "dialog_fonts.h"
+#include "messages_win32.h"
 
 namespace dellwyn {
 
 // The dialog font settings of the settings file's section "Settings"; defaults for what is
 // missing.
-DialogFontSettings ReadDialogFontSettings();
+DialogFontSettings ReadDialogFontSettings(const SettingsFile& file);
 
 // A dialog font made from the dialog's own: the configured face (when one is set), character
 // set and height for the screen's vertical pixels per inch, and the given weight.

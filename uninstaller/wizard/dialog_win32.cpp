@@ -7,9 +7,6 @@
 namespace dellwyn {
 namespace {
 
-HFONT lightFont = nullptr;
-HFONT boldFont = nullptr;
-
 // A sixth more on each side coordinate: how the uninstaller makes its dialogs wider than
 // their templates.
 void Widen(RECT& rect) {
@@ -17,45 +14,47 @@ void Widen(RECT& rect) {
   rect.right += rect.right / 6;
 }
 
-void MakeDialogFonts(HWND dialog) {
-  LOGFONTA dialogFont{};
-  const HFONT own = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
-  GetObjectA(own ? static_cast<HGDIOBJ>(own) : GetStockObject(DEFAULT_GUI_FONT), sizeof dialogFont, &dialogFont);
-  const DialogFontSettings settings = ReadDialogFontSettings();
-  const HDC screen = GetDC(nullptr);
-  const int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  const LOGFONTA light = DialogLogFont(dialogFont, settings, pixelsPerInch, kLightFontWeight);
-  const LOGFONTA bold = DialogLogFont(dialogFont, settings, pixelsPerInch, kBoldFontWeight);
-  lightFont = CreateFontIndirectA(&light);
-  boldFont = CreateFontIndirectA(&bold);
-}
-
-}  // namespace
-
-void SetUpDialog(HWND dialog) {
+// The set-up every dialog shares: the dialog and each of its controls are widened by a
+// sixth, the two dialog fonts are made on the first call, and every control gets the light
+// one.
+void SetUpDialog(HWND dialog, DialogFonts& fonts) {
   RECT bounds;
   GetWindowRect(dialog, &bounds);
   Widen(bounds);
   MoveWindow(dialog, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, FALSE);
-  if (!lightFont) MakeDialogFonts(dialog);
+  fonts.MakeFrom(dialog);
+  const HFONT light = fonts.Light();
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     RECT place;
     GetWindowRect(child, &place);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
     Widen(place);
     MoveWindow(child, place.left, place.top, place.right - place.left, place.bottom - place.top, FALSE);
-    if (lightFont) SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(lightFont), FALSE);
+    if (light) SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(light), FALSE);
   }
 }
 
-HFONT LightDialogFont() { return lightFont; }
-HFONT BoldDialogFont() { return boldFont; }
+}  // namespace
 
-void DeleteDialogFonts() {
-  if (lightFont) DeleteObject(lightFont);
-  if (boldFont) DeleteObject(boldFont);
-  lightFont = boldFont = nullptr;
+void DialogFonts::MakeFrom(HWND dialog) {
+  if (light_) return;
+  LOGFONTA dialogFont{};
+  const HFONT own = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+  GetObjectA(own ? static_cast<HGDIOBJ>(own) : GetStockObject(DEFAULT_GUI_FONT), sizeof dialogFont, &dialogFont);
+  const DialogFontSettings settings = ReadDialogFontSettings(settings_);
+  const HDC screen = GetDC(nullptr);
+  const int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  const LOGFONTA light = DialogLogFont(dialogFont, settings, pixelsPerInch, kLightFontWeight);
+  const LOGFONTA bold = DialogLogFont(dialogFont, settings, pixelsPerInch, kBoldFontWeight);
+  light_ = CreateFontIndirectA(&light);
+  bold_ = CreateFontIndirectA(&bold);
+}
+
+void DialogFonts::Delete() {
+  if (light_) DeleteObject(light_);
+  if (bold_) DeleteObject(bold_);
+  light_ = bold_ = nullptr;
 }
 
 Dialog::~Dialog() { Destroy(); }
@@ -133,7 +132,7 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND window, UINT message, WPARAM wParam, LP
   try {
     return dialog->HandleMessage(message, wParam, lParam);
   } catch (...) {
-    if (dialog->onHandlerFailure_) dialog->onHandlerFailure_();
+    dialog->RequestCancel();
     return FALSE;
   }
 }
@@ -141,6 +140,7 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND window, UINT message, WPARAM wParam, LP
 INT_PTR Dialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
+      SetUpDialog(window_, context_.fonts);
       return OnInit() ? TRUE : FALSE;
     case WM_COMMAND:
       OnCommand(HIWORD(wParam), LOWORD(wParam));
@@ -159,7 +159,7 @@ INT_PTR Dialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return reinterpret_cast<INT_PTR>(
           OnStaticColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
     default:
-      return FALSE;
+      return message >= WM_APP && OnOwnMessage(message, wParam, lParam) ? TRUE : FALSE;
   }
 }
 

@@ -5,9 +5,43 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 
+#include "messages_win32.h"
+
 namespace dellwyn {
+
+// The two dialog fonts of a run: the light one for every control, the bold one for the
+// wizard's titles. Made from the first dialog set up and the settings file; deleted by Delete
+// or when they go.
+class DialogFonts {
+ public:
+  explicit DialogFonts(const SettingsFile& settings) : settings_(settings) {}
+  ~DialogFonts() { Delete(); }
+  DialogFonts(const DialogFonts&) = delete;
+  DialogFonts& operator=(const DialogFonts&) = delete;
+
+  // Makes the fonts from `dialog`'s own, unless they were made before.
+  void MakeFrom(HWND dialog);
+  HFONT Light() const { return light_; }
+  HFONT Bold() const { return bold_; }
+  void Delete();
+
+ private:
+  const SettingsFile& settings_;
+  HFONT light_ = nullptr;
+  HFONT bold_ = nullptr;
+};
+
+// What every dialog of a run shares: the settings file its texts come from, the dialog
+// fonts, and the run's Cancel flag, which the dialogs' Cancel buttons raise and so does a
+// handler that fails (what was done so far stays done).
+struct DialogContext {
+  const SettingsFile& settings;
+  DialogFonts& fonts;
+  bool& cancelRequested;
+};
 
 class Dialog {
  public:
@@ -25,11 +59,9 @@ class Dialog {
   HWND Window() const { return window_; }
 
  protected:
-  // `onHandlerFailure` (none: nothing) runs when a handler fails: what that means is the
-  // program's to say; the dialog goes on.
-  explicit Dialog(int templateId, void (*onHandlerFailure)() = nullptr)
-      : templateId_(templateId), onHandlerFailure_(onHandlerFailure) {}
+  Dialog(int templateId, const DialogContext& context) : templateId_(templateId), context_(context) {}
 
+  // Called once the dialog is set up (widened by a sixth, every control in the light font).
   // Returns true to let the system focus the first control, false when it set the focus.
   virtual bool OnInit() { return true; }
   // A control sent notification `code` (BN_CLICKED for a button, also from the keyboard).
@@ -46,6 +78,13 @@ class Dialog {
     (void)control;
     return nullptr;
   }
+  // A message of the program's own (WM_APP and above); true when the dialog handled it.
+  virtual bool OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    (void)message;
+    (void)wParam;
+    (void)lParam;
+    return false;
+  }
 
   // Ends a modal dialog with `result`.
   void End(INT_PTR result);
@@ -59,23 +98,25 @@ class Dialog {
   RECT ItemRect(int id) const;
   void CentreOnScreen() const;
 
+  // Message `number` as the run's settings file has it (SettingsFile::MessageText).
+  std::string MessageText(int number, std::size_t capacity = 1024) const {
+    return context_.settings.MessageText(number, capacity);
+  }
+  // Gives each control its message.
+  void SetControlTexts(std::initializer_list<ControlText> texts) const {
+    context_.settings.SetControlTexts(window_, texts);
+  }
+  HFONT BoldFont() const { return context_.fonts.Bold(); }
+  // Asks the run to stop: what was done so far stays done.
+  void RequestCancel() const { context_.cancelRequested = true; }
+
  private:
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   int templateId_;
-  void (*onHandlerFailure_)();
+  DialogContext context_;
   HWND window_ = nullptr;
 };
-
-// The set-up every dialog shares: the dialog and each of its controls are widened by a
-// sixth, the two dialog fonts are made on the first call, and every control gets the light
-// one.
-void SetUpDialog(HWND dialog);
-
-// The two dialog fonts (nullptr until the first dialog has been set up), and their end.
-HFONT LightDialogFont();
-HFONT BoldDialogFont();
-void DeleteDialogFonts();
 
 }  // namespace dellwyn

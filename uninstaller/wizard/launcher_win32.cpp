@@ -6,12 +6,10 @@
 
 #include "launcher_key.h"
 #include "message_ids.h"
-#include "messages_win32.h"
 #include "path_helpers_win32.h"
 #include "registry_key_win32.h"
 #include "registry_roots_win32.h"
 #include "registry_text_win32.h"
-#include "run_state.h"
 
 namespace dellwyn {
 namespace {
@@ -89,7 +87,8 @@ void ShowLastError(const std::string& caption) {
 
 }  // namespace
 
-LauncherOutcome CheckLauncher(const std::string& logPath, HKEY& launcherKey) {
+LauncherOutcome CheckLauncher(const std::string& logPath, const SettingsFile& settings, RunSwitches& switches,
+                              HKEY& launcherKey) {
   launcherKey = nullptr;
   const std::string keyPath = LauncherKeyPath(NormalizedPath(logPath, kLongForm));
   HKEY key;
@@ -97,24 +96,24 @@ LauncherOutcome CheckLauncher(const std::string& logPath, HKEY& launcherKey) {
     return LauncherOutcome::NoLauncherKey;
   }
   if (!InstallationIntact(key)) {
-    const int answer = MessageBoxA(nullptr, MessageText(kDamagedApplicationText).c_str(),
-                                   MessageText(kPerformRepairTitle, 256).c_str(), MB_YESNOCANCEL);
+    const int answer = MessageBoxA(nullptr, settings.MessageText(kDamagedApplicationText).c_str(),
+                                   settings.MessageText(kPerformRepairTitle, 256).c_str(), MB_YESNOCANCEL);
     if (answer == IDYES) {
       // The user has just asked for the repair: it starts at once on the wizard's final page.
-      Run().AutomaticRun = true;
-      Run().ConfirmOnly = true;
+      switches.AutomaticRun = true;
+      switches.ConfirmOnly = true;
       launcherKey = key;
       return LauncherOutcome::Repair;
     }
     if (answer == IDCANCEL) ForgetChecks(keyPath);
   }
-  LaunchApplication(key);
+  LaunchApplication(key, switches.LaunchIconNumber);
   RegCloseKey(key);
   return LauncherOutcome::Launched;
 }
 
-void LaunchApplication(HKEY launcherKey) {
-  const std::string iconKey = LauncherIconKey(Run().LaunchIconNumber);
+void LaunchApplication(HKEY launcherKey, int iconNumber) {
+  const std::string iconKey = LauncherIconKey(iconNumber);
   if (!launcherKey || !KeyExists(launcherKey, iconKey)) return;
   const auto read = [&](const char* name) {
     return RegistryString(launcherKey, iconKey.c_str(), name).value_or(std::string());

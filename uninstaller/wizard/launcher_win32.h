@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include "messages_win32.h"
+#include "run_state.h"
+
 namespace dellwyn {
 
 enum class LauncherOutcome {
@@ -15,11 +18,13 @@ enum class LauncherOutcome {
 };
 
 // Checks the installation of the log at `logPath` against its launcher key and asks about a
-// repair when something is missing. On Repair, `launcherKey` holds the open key.
-LauncherOutcome CheckLauncher(const std::string& logPath, HKEY& launcherKey);
+// repair (in the texts of `settings`) when something is missing. On Repair, `launcherKey`
+// holds the open key and `switches` make the run automatic and confirm-only.
+LauncherOutcome CheckLauncher(const std::string& logPath, const SettingsFile& settings, RunSwitches& switches,
+                              HKEY& launcherKey);
 
-// Starts the application of icon LaunchIconNumber named under the open launcher key; shows
+// Starts the application of icon `iconNumber` (/W) named under the open launcher key; shows
 // the system's error text when it cannot be started. A missing icon key does nothing.
-void LaunchApplication(HKEY launcherKey);
+void LaunchApplication(HKEY launcherKey, int iconNumber);
 
 }  // namespace dellwyn

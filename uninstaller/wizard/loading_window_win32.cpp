@@ -1,11 +1,7 @@
 #include "loading_window_win32.h"
 
-#include "log_reader_ui_win32.h"
 #include "message_ids.h"
-#include "messages_win32.h"
-#include "run_state.h"
 #include "window_drawing.h"
-#include "windows_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -13,22 +9,18 @@ namespace {
 constexpr char kProductName[] = "Marlet Uninstall";
 constexpr COLORREF kNavy = RGB(0, 0, 127);
 
+// The reader's position, sent to the window with a pointer to a LoadingPosition.
+constexpr UINT kSetLoadingPosition = WM_APP + 1;
 struct LoadingPosition {
   unsigned long long position = 0;
   unsigned long long size = 0;
 };
 
-LoadingPosition& Loading() {
-  static LoadingPosition loading;
-  return loading;
-}
-
 }  // namespace
 
 bool ProgressDlg::OnInit() {
-  SetUpDialog(Window());
   SetWindowTextA(Window(), MessageText(kUninstallCaption, 256).c_str());
-  SetControlTexts(Window(), {{IDCANCEL, kCancelButton}});
+  SetControlTexts({{IDCANCEL, kCancelButton}});
   SetItemText(DW_LOADING_TEXT, MessageText(kInitializingText, 256) + kProductName +
                                   MessageText(kWizardEllipsisText, 256));
   CentreOnScreen();
@@ -37,17 +29,30 @@ bool ProgressDlg::OnInit() {
 
 void ProgressDlg::OnCommand(int code, int control) {
   // The window stays; the reader stops at its next look at the flag.
-  if (code == BN_CLICKED && control == IDCANCEL) CancelRun();
+  if (code == BN_CLICKED && control == IDCANCEL) RequestCancel();
 }
 
 void ProgressDlg::OnPaint(HDC dc) {
   RECT bar = ItemRect(kLoadingBarId);
   InflateRect(&bar, -1, -1);
-  PaintLoadingBar(dc, bar, Loading().position, Loading().size);
+  PaintLoadingBar(dc, bar, position_, size_);
 }
 
-void SetLoadingPosition(unsigned long long position, unsigned long long size) {
-  Loading() = LoadingPosition{position, size};
+void ProgressDlg::SetPosition(unsigned long long position, unsigned long long size) {
+  position_ = position;
+  size_ = size;
+}
+
+bool ProgressDlg::OnOwnMessage(UINT message, WPARAM, LPARAM lParam) {
+  if (message != kSetLoadingPosition) return false;
+  const auto* loading = reinterpret_cast<const LoadingPosition*>(lParam);
+  SetPosition(loading->position, loading->size);
+  return true;
+}
+
+void SetLoadingPosition(HWND loading, unsigned long long position, unsigned long long size) {
+  const LoadingPosition sent{position, size};
+  SendMessageA(loading, kSetLoadingPosition, 0, reinterpret_cast<LPARAM>(&sent));
 }
 
 void PaintLoadingBar(HDC dc, const RECT& bar, unsigned long long position, unsigned long long size) {
@@ -60,12 +65,6 @@ void PaintLoadingBar(HDC dc, const RECT& bar, unsigned long long position, unsig
   FillRect(dc, &rest, GetSysColorBrush(COLOR_BTNFACE));
   RECT edge = bar;
   DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
-}
-
-void CloseLoadingWindow() {
-  HWND& loading = Windows().loading;
-  if (loading && IsWindow(loading)) DestroyWindow(loading);
-  loading = nullptr;
 }
 
 }  // namespace dellwyn

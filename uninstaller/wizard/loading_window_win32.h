@@ -3,29 +3,36 @@
 
 #include "dialog_win32.h"
 #include "resource_ids.h"
-#include "run_state.h"
 
 namespace dellwyn {
 
 constexpr int kLoadingDialogId = DW_LOADING_DIALOG;
+// The loading window's bar control, which only marks where the window paints the bar.
+constexpr int kLoadingBarId = DW_LOADING_BAR;
 
 class ProgressDlg : public Dialog {
  public:
-  ProgressDlg() : Dialog(kLoadingDialogId, CancelRun) {}
+  explicit ProgressDlg(const DialogContext& context) : Dialog(kLoadingDialogId, context) {}
+
+  // Where the reader stands in the log file, which the window paints as its bar.
+  void SetPosition(unsigned long long position, unsigned long long size);
 
  protected:
   bool OnInit() override;
   void OnCommand(int code, int control) override;
   void OnPaint(HDC dc) override;
+  bool OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  unsigned long long position_ = 0;
+  unsigned long long size_ = 0;
 };
 
-// Where the reader stands in the log file, which the loading window paints as its bar.
-void SetLoadingPosition(unsigned long long position, unsigned long long size);
+// Tells the loading window `loading` where the reader stands in the log file (SetPosition,
+// through the window); a window that is no loading window takes no notice.
+void SetLoadingPosition(HWND loading, unsigned long long position, unsigned long long size);
 
 // Paints the loading bar into `bar` for the reader's position in the file.
 void PaintLoadingBar(HDC dc, const RECT& bar, unsigned long long position, unsigned long long size);
-
-// Destroys the loading window when it exists and forgets it.
-void CloseLoadingWindow();
 
 }  // namespace dellwyn

@@ -1,16 +1,13 @@
 #include "log_reader_ui_win32.h"
 
 #include "action_journal.h"
-#include "action_log_win32.h"
 #include "loading_window_win32.h"
-#include "messages_win32.h"
-#include "run_state.h"
 
 namespace dellwyn {
 
 void WindowReaderUi::ShowLoadingProgress(std::uint64_t position, std::uint64_t size) {
-  SetLoadingPosition(position, size);
   if (!loading_ || !IsWindow(loading_)) return;
+  SetLoadingPosition(loading_, position, size);
   // The bar control is hidden and only marks the place: the loading window paints the bar
   // itself, so that part of the window is what must be redrawn. The reader pumps no
   // messages: it is painted now, not when the queue is next read.
@@ -30,16 +27,16 @@ void WindowReaderUi::SetMainCaption(const std::string& title) {
 void WindowReaderUi::ShowFailure(int textNumber, int captionNumber) {
   if (loading_ && IsWindow(loading_)) DestroyWindow(loading_);
   loading_ = nullptr;
-  const std::string text = MessageText(textNumber);
-  const std::string caption = MessageText(captionNumber, 256);
+  const std::string text = settings_.MessageText(textNumber);
+  const std::string caption = settings_.MessageText(captionNumber, 256);
   // A silent run shows no window at all: the failure goes to the exit code and the action log.
-  if (Run().SilentMode) return NoteRun("log: " + text);
+  if (silent_) return actionLog_.NoteRun("log: " + text);
   MessageBoxA(main_, text.c_str(), caption.c_str(), MB_OK);
 }
 
 void WindowReaderUi::NoteDropped(const std::string& line, const std::string& reason) {
-  NotePhase("read log");
-  NoteAction("read record", line, ActionOutcome::kRefusedProtected, reason);
+  actionLog_.NotePhase("read log");
+  actionLog_.NoteAction("read record", line, ActionOutcome::kRefusedProtected, reason);
 }
 
 }  // namespace dellwyn

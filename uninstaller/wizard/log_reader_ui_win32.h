@@ -2,19 +2,21 @@
 
 #include <windows.h>
 
+#include "action_log_win32.h"
 #include "log_machine.h"
-#include "resource_ids.h"
+#include "messages_win32.h"
 
 namespace dellwyn {
 
-// The id of the loading window's bar control.
-constexpr int kLoadingBarId = DW_LOADING_BAR;
-
 // The reader's surroundings on screen: the main window (owner of its message boxes, holder
-// of the title) and the loading window with its bar, which may not exist.
+// of the title) and the loading window with its bar, which may not exist. Its texts come from
+// `settings`, what it drops goes to `actionLog`; a silent run shows no window: a failure goes
+// to the action log instead.
 class WindowReaderUi : public LogReaderUi {
  public:
-  WindowReaderUi(HWND mainWindow, HWND loadingWindow) : main_(mainWindow), loading_(loadingWindow) {}
+  WindowReaderUi(HWND mainWindow, HWND loadingWindow, const SettingsFile& settings, ActionLog& actionLog,
+                 bool silent)
+      : main_(mainWindow), loading_(loadingWindow), settings_(settings), actionLog_(actionLog), silent_(silent) {}
 
   void ShowLoadingProgress(std::uint64_t position, std::uint64_t size) override;
   void SetMainCaption(const std::string& title) override;
@@ -24,6 +26,9 @@ class WindowReaderUi : public LogReaderUi {
  private:
   HWND main_;
   HWND loading_;
+  const SettingsFile& settings_;
+  ActionLog& actionLog_;
+  bool silent_;
 };
 
 }  // namespace dellwyn

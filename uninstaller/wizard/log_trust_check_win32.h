@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "dellwyn_run_win32.h"
+
 namespace dellwyn {
 
-// True when the run may read the log at `logPath` and do what it asks. False when an elevated
+// True when `run` may read the log at `logPath` and do what it asks. False when an elevated
 // run refuses a log that others than administrators can change: a silent run without /T, or a
 // user who answered No. Nothing in the log has been opened when this is asked.
-bool GoOnWithLog(const std::string& logPath);
+bool GoOnWithLog(DellwynRun& run, const std::string& logPath);
 
 }  // namespace dellwyn

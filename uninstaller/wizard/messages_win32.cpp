@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "message_text.h"
-#include "run_state.h"
 #include "system_lead_bytes_win32.h"
 #include "system_text_win32.h"
 
@@ -38,24 +37,28 @@ std::string LoadBuiltInMessage(int number) {
 
 }  // namespace
 
-std::string ReadSettingsValue(const char* section, const char* key, const char* defaultValue) {
-  const std::string& path = Run().SettingsPath;
-  if (path.empty()) return defaultValue;
+std::string SettingsFile::Value(const char* section, const char* key, const char* defaultValue) const {
+  if (path_.empty()) return defaultValue;
   return SystemText(
       256,
       [&](char* buffer, std::size_t size) {
         return CutToFit(GetPrivateProfileStringA(section, key, defaultValue, buffer, static_cast<DWORD>(size),
-                                                 path.c_str()),
+                                                 path_.c_str()),
                         size);
       },
       kLargestSettingsValue);
 }
 
-std::string MessageText(int number, std::size_t capacity, std::size_t* deliveredLength) {
+int SettingsFile::Number(const char* section, const char* key, int defaultValue) const {
+  if (path_.empty()) return defaultValue;
+  return static_cast<int>(GetPrivateProfileIntA(section, key, defaultValue, path_.c_str()));
+}
+
+std::string SettingsFile::MessageText(int number, std::size_t capacity, std::size_t* deliveredLength) const {
   std::size_t delivered = 0;
   std::string text;
   if (capacity > 0) {
-    const std::string value = ReadSettingsValue(kLanguageSection, TranslationKey(number).c_str(), kNoTranslation);
+    const std::string value = Value(kLanguageSection, TranslationKey(number).c_str(), kNoTranslation);
     if (std::optional<std::string> translated = TranslatedMessage(value, SystemLeadBytes())) {
       text = *translated;
       delivered = std::min(value.size(), capacity - 1);
@@ -68,7 +71,7 @@ std::string MessageText(int number, std::size_t capacity, std::size_t* delivered
   return CutToCapacity(text, capacity);
 }
 
-void SetControlTexts(HWND dialog, std::initializer_list<ControlText> texts) {
+void SettingsFile::SetControlTexts(HWND dialog, std::initializer_list<ControlText> texts) const {
   for (const ControlText& text : texts) SetDlgItemTextA(dialog, text.control, MessageText(text.message, 256).c_str());
 }
 

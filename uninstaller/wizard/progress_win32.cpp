@@ -3,9 +3,7 @@
 #include <vector>
 
 #include "fit_path_text.h"
-#include "run_state.h"
 #include "system_lead_bytes_win32.h"
-#include "windows_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -17,47 +15,21 @@ constexpr DWORD kProgressRepaintInterval = 30;
 // as much as checking a small file, and the lines come one per file.
 constexpr DWORD kPumpInterval = 10;
 
-struct ProgressLine {
-  std::string latest;       // the text control 1007 should show, before fitting and "\r\n\r\n"
-  ProgressLineFit fit = kWholeLine;
-  bool pending = false;     // `latest` has not been shown yet
-  bool shownOnce = false;
-  DWORD lastShownAt = 0;
-  bool pumpedOnce = false;
-  DWORD lastPumpedAt = 0;
-};
-
-ProgressLine& Line() {
-  static ProgressLine line;
-  return line;
-}
-
-ProgressCount& Bar() {
-  static ProgressCount bar;
-  return bar;
-}
-
-// The controls of the progress page, looked up once per page.
-struct PageControls {
-  HWND page = nullptr;
-  HWND line = nullptr;
-  HWND bar = nullptr;
-};
-
-const PageControls& ControlsOf(HWND page) {
-  static PageControls controls;
-  if (controls.page != page) controls = {page, GetDlgItem(page, kProgressLineId), GetDlgItem(page, kProgressBarId)};
-  return controls;
-}
-
-std::string ControlText(HWND control) {
+std::string TextOf(HWND control) {
   std::vector<char> text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1);
   const int length = GetWindowTextA(control, text.data(), static_cast<int>(text.size()));
   return std::string(text.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 
+}  // namespace
+
+const ProgressPage::Controls& ProgressPage::ControlsOf(HWND page) {
+  if (controls_.page != page) controls_ = {page, GetDlgItem(page, kProgressLineId), GetDlgItem(page, kProgressBarId)};
+  return controls_;
+}
+
 // One message off the queue, through the wizard's keyboard handling. False when none waits.
-bool DispatchOne() {
+bool ProgressPage::DispatchOne() {
   MSG message;
   if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) return false;
   if (message.message == WM_QUIT) {
@@ -65,33 +37,30 @@ bool DispatchOne() {
     PostQuitMessage(static_cast<int>(message.wParam));
     return false;
   }
-  const HWND wizard = Windows().wizard;
+  const HWND wizard = windows_.wizard;
   if (wizard && IsWindow(wizard) && IsDialogMessageA(wizard, &message)) return true;
   TranslateMessage(&message);
   DispatchMessageA(&message);
   return true;
 }
 
-void DispatchWaiting() {
+void ProgressPage::DispatchWaiting() {
   while (DispatchOne()) {
   }
 }
 
-}  // namespace
-
-void FlushProgressText() {
-  ProgressLine& line = Line();
-  const HWND page = Windows().wizard;
+void ProgressPage::Flush() {
+  const HWND page = windows_.wizard;
   if (!page || !IsWindow(page)) return;
-  const PageControls& controls = ControlsOf(page);
-  if (line.pending) {
+  const Controls& controls = ControlsOf(page);
+  if (line_.pending) {
     if (const HWND control = controls.line) {
-      std::string text = line.latest;
-      if (line.fit == kFitPathLine) FitPathText(control, text);
+      std::string text = line_.latest;
+      if (line_.fit == kFitPathLine) FitPathText(control, text);
       text.insert(0, "\r\n\r\n");
-      if (ControlText(control) != text) SetWindowTextA(control, text.c_str());
+      if (TextOf(control) != text) SetWindowTextA(control, text.c_str());
     }
-    line.pending = false;
+    line_.pending = false;
   }
   if (const HWND bar = controls.bar) {
     RECT area;
@@ -100,55 +69,40 @@ void FlushProgressText() {
     InvalidateRect(page, &area, FALSE);
   }
   UpdateWindow(page);
-  line.shownOnce = true;
-  line.lastShownAt = GetTickCount();
+  line_.shownOnce = true;
+  line_.lastShownAt = GetTickCount();
 }
 
-void StartProgressBar(long total) { Bar() = ProgressCount{0, total}; }
-
-void AdvanceProgressBar() { ++Bar().done; }
-
-const ProgressCount& ProgressBarCount() { return Bar(); }
-
-void ShowProgressText(const std::optional<std::string>& text, ProgressLineFit fit) {
-  ProgressLine& line = Line();
-  if (Windows().wizard) {
+void ProgressPage::ShowText(const std::optional<std::string>& text, ProgressLineFit fit) {
+  if (windows_.wizard) {
     if (text) {
-      line.latest = *text;
-      line.fit = fit;
-      line.pending = true;
+      line_.latest = *text;
+      line_.fit = fit;
+      line_.pending = true;
     }
-    if (!line.shownOnce || GetTickCount() - line.lastShownAt >= kProgressRepaintInterval) FlushProgressText();
+    if (!line_.shownOnce || GetTickCount() - line_.lastShownAt >= kProgressRepaintInterval) Flush();
   }
   const DWORD now = GetTickCount();
-  if (!line.pumpedOnce || now - line.lastPumpedAt >= kPumpInterval) {
-    line.pumpedOnce = true;
-    line.lastPumpedAt = now;
+  if (!line_.pumpedOnce || now - line_.lastPumpedAt >= kPumpInterval) {
+    line_.pumpedOnce = true;
+    line_.lastPumpedAt = now;
     PumpMessages(0);
   }
 }
 
-void PumpMessages(unsigned milliseconds) {
+void ProgressPage::PumpMessages(unsigned milliseconds) {
   if (milliseconds == 0) {
     DispatchWaiting();
     return;
   }
-  FlushProgressText();
-  const HWND main = Windows().main;
+  Flush();
+  const HWND main = windows_.main.Handle();
   if (!main || !IsWindow(main)) {
     Sleep(milliseconds);
     DispatchWaiting();
     return;
   }
-  RunState& state = Run();
-  state.Waiting = true;
-  SetTimer(main, kWaitTimerId, milliseconds, nullptr);
-  for (;;) {
-    DispatchWaiting();
-    if (!state.Waiting) break;
-    WaitMessage();
-  }
-  KillTimer(main, kWaitTimerId);
+  windows_.main.Wait(milliseconds, [this] { DispatchWaiting(); });
 }
 
 void FitPathText(HWND control, std::string& text) {
@@ -167,8 +121,8 @@ void FitPathText(HWND control, std::string& text) {
   ReleaseDC(control, dc);
 }
 
-void PageProgressView::ShowFittedLine(const std::string& text) { ShowProgressText(text, kFitPathLine); }
+void PageProgressView::ShowFittedLine(const std::string& text) { page_.ShowText(text, kFitPathLine); }
 
-void PageProgressView::ShowHeldBackLine() { FlushProgressText(); }
+void PageProgressView::ShowHeldBackLine() { page_.Flush(); }
 
 }  // namespace dellwyn

@@ -1,10 +1,7 @@
 #include "questions_win32.h"
 
 #include "message_ids.h"
-#include "messages_win32.h"
-#include "run_state.h"
 #include "message_text.h"
-#include "wizard_pages.h"
 
 namespace dellwyn {
 namespace {
@@ -15,13 +12,13 @@ constexpr int kLongestPath = 255;
 }  // namespace
 
 bool SharedDlg::OnInit() {
-  SetUpDialog(Window());
   SetItemText(DW_SHARED_TEXT, question_);
-  SetWindowTextA(Window(), MessageText(serve_ == QuestionsServe::kRepair ? kNewerFileCaption : kSharedFileCaption, 256).c_str());
-  SetControlTexts(Window(), {{kSharedYes, kYesButton},
-                             {kSharedNo, kNoButton},
-                             {kSharedYesToAll, kYesToAllButton},
-                             {kSharedNoToAll, kNoToAllButton}});
+  SetWindowTextA(Window(),
+                 MessageText(serve_ == QuestionsServe::kRepair ? kNewerFileCaption : kSharedFileCaption, 256).c_str());
+  SetControlTexts({{kSharedYes, kYesButton},
+                   {kSharedNo, kNoButton},
+                   {kSharedYesToAll, kYesToAllButton},
+                   {kSharedNoToAll, kNoToAllButton}});
   CentreOnScreen();
   return true;
 }
@@ -32,18 +29,18 @@ void SharedDlg::OnCommand(int code, int control) {
   End(control == IDCANCEL ? kSharedNo : control);
 }
 
-int AskSharedFileQuestion(HWND owner, const std::string& question, QuestionsServe serve) {
-  SharedDlg dialog(question, serve);
+int AskSharedFileQuestion(const DialogContext& dialogs, HWND owner, const std::string& question,
+                          QuestionsServe serve) {
+  SharedDlg dialog(dialogs, question, serve);
   const INT_PTR answer = dialog.RunModal(owner);
   // A dialog that cannot be shown answers as the safe default does: keep every shared file.
   return answer > 0 ? static_cast<int>(answer) : kSharedNoToAll;
 }
 
 bool PromptDlg::OnInit() {
-  SetUpDialog(Window());
   SetWindowTextA(Window(), MessageText(kInstallPathCaption, 256).c_str());
   SetItemText(DW_PROMPT_TEXT, FillMessage(MessageText(kInstallPathText), {stampText_}));
-  SetControlTexts(Window(), {{IDOK, kOkButton}, {IDCANCEL, kCancelButton}});
+  SetControlTexts({{IDOK, kOkButton}, {IDCANCEL, kCancelButton}});
   SendMessageA(Item(DW_PROMPT_PATH), EM_LIMITTEXT, kLongestPath, 0);
   SetItemText(DW_PROMPT_PATH, path_);
   CentreOnScreen();
@@ -60,8 +57,8 @@ void PromptDlg::OnCommand(int code, int control) {
   }
 }
 
-bool AskInstallationPath(HWND owner, const std::string& stampText, std::string& path) {
-  PromptDlg dialog(stampText, path);
+bool AskInstallationPath(const DialogContext& dialogs, HWND owner, const std::string& stampText, std::string& path) {
+  PromptDlg dialog(dialogs, stampText, path);
   if (dialog.RunModal(owner) != IDOK) return false;
   path = dialog.Path();
   return true;

@@ -6,7 +6,6 @@
 
 #include "dialog_win32.h"
 #include "resource_ids.h"
-#include "run_state.h"
 
 namespace dellwyn {
 
@@ -29,8 +28,8 @@ enum class QuestionsServe { kUninstall, kRepair };
 // caption makes it the newer-file question.
 class SharedDlg : public Dialog {
  public:
-  SharedDlg(std::string question, QuestionsServe serve)
-      : Dialog(kSharedDialogId, CancelRun), question_(std::move(question)), serve_(serve) {}
+  SharedDlg(const DialogContext& dialogs, std::string question, QuestionsServe serve)
+      : Dialog(kSharedDialogId, dialogs), question_(std::move(question)), serve_(serve) {}
 
  protected:
   bool OnInit() override;
@@ -42,14 +41,15 @@ class SharedDlg : public Dialog {
 };
 
 // Asks the shared-file question, owned by `owner`; returns the button pressed.
-int AskSharedFileQuestion(HWND owner, const std::string& question, QuestionsServe serve);
+int AskSharedFileQuestion(const DialogContext& dialogs, HWND owner, const std::string& question,
+                          QuestionsServe serve);
 
 // The installation-path prompt: shows the stamp of the file looked for and lets the user
 // edit the path.
 class PromptDlg : public Dialog {
  public:
-  PromptDlg(std::string stampText, std::string path)
-      : Dialog(kPromptDialogId, CancelRun), stampText_(std::move(stampText)), path_(std::move(path)) {}
+  PromptDlg(const DialogContext& dialogs, std::string stampText, std::string path)
+      : Dialog(kPromptDialogId, dialogs), stampText_(std::move(stampText)), path_(std::move(path)) {}
 
   const std::string& Path() const { return path_; }
 
@@ -63,6 +63,6 @@ class PromptDlg : public Dialog {
 };
 
 // Asks for the installation path; true (with `path` changed) on OK, false on Cancel.
-bool AskInstallationPath(HWND owner, const std::string& stampText, std::string& path);
+bool AskInstallationPath(const DialogContext& dialogs, HWND owner, const std::string& stampText, std::string& path);
 
 }  // namespace dellwyn

@@ -1,70 +1,64 @@
 #include "run_end_win32.h"
 
 #include "action_journal.h"
-#include "action_log_win32.h"
-#include "dialog_win32.h"
 #include "exit_code.h"
 #include "launcher_win32.h"
-#include "loading_window_win32.h"
 #include "message_ids.h"
-#include "messages_win32.h"
 #include "restart_program_win32.h"
 #include "run_end_rules.h"
-#include "run_state.h"
 #include "shell_notify_win32.h"
 #include "status_report_win32.h"
 #include "system_directories_win32.h"
 #include "temp_copy_win32.h"
-#include "windows_win32.h"
 
 namespace dellwyn {
 namespace {
 
-void AskAboutRestart() {
-  RunState& state = Run();
-  if (!RestartDue(state) || state.SilentMode) return;
-  const int answer = MessageBoxA(Windows().wizard, MessageText(kRebootText).c_str(),
-                                 MessageText(kUninstallCaption, 256).c_str(), MB_OKCANCEL);
-  if (answer == IDCANCEL) state.RebootNeeded = false;
+void AskAboutRestart(DellwynRun& run) {
+  if (!RestartDue(run.state) || run.state.switches.SilentMode) return;
+  const int answer = MessageBoxA(run.windows.wizard, run.settings.MessageText(kRebootText).c_str(),
+                                 run.settings.MessageText(kUninstallCaption, 256).c_str(), MB_OKCANCEL);
+  if (answer == IDCANCEL) run.state.results.RebootNeeded = false;
 }
 
 // The restart decision, for the action log; `needed`: the run needed a restart before it was
 // asked about.
-void NoteRestartDecision(bool needed) {
-  const RunState& state = Run();
-  if (!needed && state.WorkAwaitsRestart) {
-    NoteRun("restart: not asked for; what was scheduled for the next start of Windows waits for it");
+void NoteRestartDecision(DellwynRun& run, bool needed) {
+  const RunState& state = run.state;
+  ActionLog& actionLog = run.actionLog;
+  if (!needed && state.results.WorkAwaitsRestart) {
+    actionLog.NoteRun("restart: not asked for; what was scheduled for the next start of Windows waits for it");
   } else if (!needed) {
-    NoteRun("restart: not needed");
-  } else if (state.NoRestart) {
-    NoteRun("restart: needed, not done (/N): a restart is pending");
-  } else if (!state.RebootNeeded) {
-    NoteRun("restart: needed, but the user chose not to restart now: a restart is pending");
+    actionLog.NoteRun("restart: not needed");
+  } else if (state.switches.NoRestart) {
+    actionLog.NoteRun("restart: needed, not done (/N): a restart is pending");
+  } else if (!state.results.RebootNeeded) {
+    actionLog.NoteRun("restart: needed, but the user chose not to restart now: a restart is pending");
   } else {
-    NoteRun("restart: Windows restarts now");
+    actionLog.NoteRun("restart: Windows restarts now");
   }
 }
 
-void DestroyWizard() {
-  if (Run().SilentMode || !Windows().wizard) return;
-  DestroyWindow(Windows().wizard);
-  Windows().wizard = nullptr;
+void DestroyWizard(DellwynRun& run) {
+  HWND& wizard = run.windows.wizard;
+  if (run.state.switches.SilentMode || !wizard) return;
+  DestroyWindow(wizard);
+  wizard = nullptr;
 }
 
-void CloseWindowsAndDrainMessages() {
-  UninstallerWindows& windows = Windows();
+void CloseWindowsAndDrainMessages(UninstallerWindows& windows) {
   if (windows.wizard && IsWindow(windows.wizard)) DestroyWindow(windows.wizard);
   windows.wizard = nullptr;
-  CloseLoadingWindow();
-  if (windows.main && IsWindow(windows.main)) {
-    DestroyWindow(windows.main);
+  windows.loading.Destroy();
+  const HWND main = windows.main.Handle();
+  if (main && IsWindow(main)) {
+    DestroyWindow(main);
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
       TranslateMessage(&message);
       DispatchMessageA(&message);
     }
   }
-  windows.main = nullptr;
 }
 
 void AnnounceWindowsDirectory() {
@@ -79,25 +73,29 @@ void CleanUp(const RunEnd& end) {
 
 // On the NT family the restart is left to the restart program, written out now while the
 // program's resources are still at hand and started last, and only when it was written whole.
-void WriteRestartProgramWhenDue(RestartProgram& restartProgram) {
-  if (!RestartDue(Run()) || Run().PlatformFamily != kNtFamily) return;
+void WriteRestartProgramWhenDue(DellwynRun& run, RestartProgram& restartProgram) {
+  if (!RestartDue(run.state) || run.state.facts.PlatformFamily != kNtFamily) return;
   if (!restartProgram.Write()) {
-    NoteRun("restart: the restart program could not be written whole to " + RestartProgramPath() + " (" +
-            LastFailureReason() + "): nothing is started, a restart is pending");
+    run.actionLog.NoteRun("restart: the restart program could not be written whole to " + RestartProgramPath() +
+                          " (" + LastFailureReason() + "): nothing is started, a restart is pending");
   }
 }
 
 // Deletes what the uninstaller leaves behind, or has the temporary copy do it once this
 // process has ended. True when the temporary copy was started and so takes over.
-bool DeleteOwnFiles(const RunEnd& end) {
-  const RunState& state = Run();
-  if (!state.TempCopyMade) {
+bool DeleteOwnFiles(const RunState& state, const RunEnd& end) {
+  const RunResults& results = state.results;
+  if (!results.TempCopyMade) {
     // A run in place leaves nothing behind but the program, which its caller removes.
-    if (SettingsFileToBeDeleted(state)) DeleteFileA(state.SettingsPath.c_str());
+    if (SettingsFileToBeDeleted(state)) DeleteFileA(state.facts.SettingsPath.c_str());
     return false;
   }
   if (!end.tempCopy) return false;
-  if (state.OwnFileDeleted && !state.CancelRequested) return end.tempCopy->Start(end.appDir);
+  if (results.OwnFileDeleted && !results.CancelRequested) {
+    // On the other family the copy restarts Windows once it has done its work.
+    const bool restartAfterwards = RestartDue(state) && state.facts.PlatformFamily != kNtFamily;
+    return end.tempCopy->Start(end.appDir, restartAfterwards);
+  }
   end.tempCopy->Delete();
   return false;
 }
@@ -105,73 +103,74 @@ bool DeleteOwnFiles(const RunEnd& end) {
 // On the NT family the restart program restarts Windows. On the other family a run with a
 // temporary copy restarts Windows itself, unless the copy was started: it restarts Windows
 // when it has done its work. True when a restart was set going.
-bool RestartWindowsWhenDue(RestartProgram& restartProgram, bool tempCopyTookOver) {
-  const RunState& state = Run();
+bool RestartWindowsWhenDue(DellwynRun& run, RestartProgram& restartProgram, bool tempCopyTookOver) {
+  const RunState& state = run.state;
   if (!RestartDue(state)) return false;
-  if (state.PlatformFamily == kNtFamily) {
+  if (state.facts.PlatformFamily == kNtFamily) {
     if (restartProgram.Start()) return true;
-    NoteRun("restart: the restart program was not started: a restart is pending");
+    run.actionLog.NoteRun("restart: the restart program was not started: a restart is pending");
     return false;
   }
-  if (!state.TempCopyMade) return false;
+  if (!state.results.TempCopyMade) return false;
   if (tempCopyTookOver) return true;
   if (ExitWindowsEx(EWX_REBOOT, 0)) return true;
-  NoteRun("restart: Windows refused to restart (" + LastFailureReason() + "): a restart is pending");
+  run.actionLog.NoteRun("restart: Windows refused to restart (" + LastFailureReason() + "): a restart is pending");
   return false;
 }
 
 // The status report's fate, for the action log.
-void NoteStatusReport(const InstallLog& log, StatusReportOutcome outcome) {
+void NoteStatusReport(ActionLog& actionLog, const InstallLog& log, StatusReportOutcome outcome) {
   switch (outcome) {
     case StatusReportOutcome::NotWanted:
       return;
     case StatusReportOutcome::Refused:
-      NotePhase("status report");
-      NoteAction("write status report", log.mifName, ActionOutcome::kFailed,
+      actionLog.NotePhase("status report");
+      actionLog.NoteAction("write status report", log.mifName, ActionOutcome::kFailed,
                  "refused: the name is not a bare file name ending in .MIF, so no report was written");
       return;
     case StatusReportOutcome::ByLibrary:
-      NoteRun("status report: " + log.mifName + " handed to the management system's library");
+      actionLog.NoteRun("status report: " + log.mifName + " handed to the management system's library");
       return;
     case StatusReportOutcome::FileWritten:
-      NoteRun("status report: " + log.mifName + " written to the Windows directory");
+      actionLog.NoteRun("status report: " + log.mifName + " written to the Windows directory");
       return;
     case StatusReportOutcome::NotWritten:
-      NoteRun("status report: " + log.mifName + " could not be written to the Windows directory");
+      actionLog.NoteRun("status report: " + log.mifName + " could not be written to the Windows directory");
       return;
   }
 }
 
 }  // namespace
 
-int FinishRun(const RunEnd& end) {
-  const bool restartNeeded = Run().RebootNeeded;
+int FinishRun(DellwynRun& run, const RunEnd& end) {
+  const RunResults& results = run.state.results;
+  const bool restartNeeded = results.RebootNeeded;
   // A status report refused for its name changes nothing of what the run did.
-  const bool failed = Run().RunFailed;
-  AskAboutRestart();
-  if (end.log || restartNeeded || Run().WorkAwaitsRestart) NoteRestartDecision(restartNeeded);
-  DestroyWizard();
-  if (end.log && StatusReportDue(Run(), end.log->repairPossible)) {
-    NoteStatusReport(*end.log, WriteStatusReport(*end.log));
+  const bool failed = results.RunFailed;
+  AskAboutRestart(run);
+  if (end.log || restartNeeded || results.WorkAwaitsRestart) NoteRestartDecision(run, restartNeeded);
+  DestroyWizard(run);
+  if (end.log && StatusReportDue(run.state, end.log->repairPossible)) {
+    NoteStatusReport(run.actionLog, *end.log, WriteStatusReport(*end.log, run.state, run.settings));
   }
-  CloseWindowsAndDrainMessages();
+  CloseWindowsAndDrainMessages(run.windows);
   CleanUp(end);
   RestartProgram restartProgram;
-  WriteRestartProgramWhenDue(restartProgram);
-  DeleteDialogFonts();
-  const bool tempCopyTookOver = DeleteOwnFiles(end);
+  WriteRestartProgramWhenDue(run, restartProgram);
+  run.fonts.Delete();
+  const bool tempCopyTookOver = DeleteOwnFiles(run.state, end);
   RunOutcome outcome;
   outcome.failed = failed;
-  outcome.logNotTrusted = Run().LogNotTrusted;
-  outcome.cancelled = Run().CancelRequested;
-  outcome.restartNeeded = restartNeeded || Run().WorkAwaitsRestart;
-  outcome.restartStarted = RestartWindowsWhenDue(restartProgram, tempCopyTookOver);
+  outcome.logNotTrusted = results.LogNotTrusted;
+  outcome.cancelled = results.CancelRequested;
+  outcome.restartNeeded = restartNeeded || results.WorkAwaitsRestart;
+  outcome.restartStarted = RestartWindowsWhenDue(run, restartProgram, tempCopyTookOver);
   if (end.launcherKey) {
-    LaunchApplication(end.launcherKey);
+    LaunchApplication(end.launcherKey, run.state.switches.LaunchIconNumber);
     RegCloseKey(end.launcherKey);
   }
   const int exitCode = ExitCodeOf(outcome);
-  NoteRun("exit code: " + std::to_string(exitCode));
+  run.actionLog.NoteRun("exit code: " + std::to_string(exitCode));
   return exitCode;
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "dellwyn_run_win32.h"
 #include "install_log.h"
 #include "temp_copy_win32.h"
 
@@ -27,6 +28,6 @@ struct RunEnd {
 // Windows when due (never after a cancelled run, and on the NT family only through a restart
 // program this run wrote whole). A launcher run then starts the application. Returns the
 // run's exit code.
-int FinishRun(const RunEnd& end);
+int FinishRun(DellwynRun& run, const RunEnd& end);
 
 }  // namespace dellwyn

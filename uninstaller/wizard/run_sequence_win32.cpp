@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "action_log_win32.h"
 #include "database_engine_win32.h"
 #include "dde_client_win32.h"
 #include "file_machine_win32.h"
@@ -19,7 +18,6 @@
 #include "repair_machine_win32.h"
 #include "restore_point_win32.h"
 #include "run_end_rules.h"
-#include "run_state.h"
 #include "self_registration_win32.h"
 #include "services_win32.h"
 #include "system_ini_machine_win32.h"
@@ -40,19 +38,22 @@ void LeaveDirectoriesBeingRemoved() {
   SetCurrentDirectoryA(root.c_str());
 }
 
-// The removal (or, with `repair`, the repair) with the machines of the running system.
-void CarryOut(const InstallLog& log, const std::string& logPath, ItemDlg& wizard, bool repair) {
+// The removal (or, with `repair`, the repair) of the run's log, read from `logPath`, with the
+// machines of the running system.
+void CarryOut(DellwynRun& run, const std::string& logPath, ItemDlg& wizard, bool repair) {
+  RunState& state = run.state;
   Win32FileMachine files;
   Win32RegistryMachine registry;
   Win32IniMachine ini;
   Win32SystemIniMachine systemIni;
-  PageProgressView progress;
+  PageProgressView progress(run.progress);
   Win32SelfRegistrationMachine selfRegistration(progress);
   Win32ServiceMachine services(progress);
   Win32DatabaseEngineMachine databaseEngine;
   Win32DdeClient dde(progress);
-  WizardQuestions questions(repair ? QuestionsServe::kRepair : QuestionsServe::kUninstall);
-  Win32UninstallHost host(wizard);
+  WizardQuestions questions(run.Dialogs(), run.windows, state.results,
+                            repair ? QuestionsServe::kRepair : QuestionsServe::kUninstall);
+  Win32UninstallHost host(wizard, run.progress, state.results, run.settings);
   Win32Processes processes(progress);
   UninstallMachines machines{files,
                              registry,
@@ -66,19 +67,19 @@ void CarryOut(const InstallLog& log, const std::string& logPath, ItemDlg& wizard
                              host,
                              processes,
                              SystemLeadBytes(),
-                             RunJournal()};
+                             run.actionLog.Journal()};
   Win32RepairMachine repairMachine;
   // Every change goes through machines that record it: in the action log when there is one,
   // and always in the run's outcome, which a change that failed outright makes a failure.
-  JournalingMachines journaling(machines, &repairMachine, RunJournal(), LastFailureReason);
-  RunState& state = Run();
+  JournalingMachines journaling(machines, &repairMachine, run.actionLog.Journal(), LastFailureReason);
   const RunSettings settings = SettingsOf(state);
+  const InstallLog& log = run.log;
   if (repair) {
-    state.RepairMode = true;
+    state.results.RepairMode = true;
     TakeOutcome(state, journaling.WithFailures(RunRepair(log, journaling.Machines(), journaling.Repair(), settings)));
   } else {
     TakeOutcome(state, journaling.WithFailures(RunUninstall(log, logPath, journaling.Machines(), settings)));
-    state.RollbackRequested = RollbackTaken(settings.choices);
+    state.choice.RollbackRequested = RollbackTaken(settings.choices);
   }
 }
 
@@ -86,44 +87,53 @@ void CarryOut(const InstallLog& log, const std::string& logPath, ItemDlg& wizard
 // an automatic or silent run. The wizard's wait also ends when the program is told to quit
 // (the background window closed), and a wizard that failed to open never waits at all; the
 // choices stored then are only the wizard's defaults.
-bool ChoiceAskedFor(const RunState& state) { return state.WizardDone || state.AutomaticRun || state.SilentMode; }
+bool ChoiceAskedFor(const RunSwitches& switches, const ItemDlg& wizard) {
+  return wizard.Finished() || switches.AutomaticRun || switches.SilentMode;
+}
 
 std::string MethodText(const RunState& state, bool repair) {
+  const RemovalChoice& choice = state.choice;
+  const RunSwitches& switches = state.switches;
   // A repair chosen from the launcher has no method of the wizard's; an uninstall without
   // one is automatic.
-  std::string text = repair                                             ? NameOf(UninstallMethod::kRepair)
-                     : state.RemovalMethod == UninstallMethod::kCustom ? NameOf(UninstallMethod::kCustom)
-                                                                        : NameOf(UninstallMethod::kAutomatic);
-  if (!repair && state.RollbackRequested && state.RemovalMethod != UninstallMethod::kCustom) text += ", rollback of the latest installation";
-  if (state.SilentMode) text += ", silent";
-  if (state.LaunchIconNumber != 0) text += ", from the launcher";
-  if (state.NoRestart) text += ", never restarting Windows";
+  std::string text = repair                                              ? NameOf(UninstallMethod::kRepair)
+                     : choice.RemovalMethod == UninstallMethod::kCustom ? NameOf(UninstallMethod::kCustom)
+                                                                         : NameOf(UninstallMethod::kAutomatic);
+  if (!repair && choice.RollbackRequested && choice.RemovalMethod != UninstallMethod::kCustom) {
+    text += ", rollback of the latest installation";
+  }
+  if (switches.SilentMode) text += ", silent";
+  if (switches.LaunchIconNumber != 0) text += ", from the launcher";
+  if (switches.NoRestart) text += ", never restarting Windows";
   return text;
 }
 
 }  // namespace
 
-void CarryOutChoice(const InstallLog& log, const std::string& logPath, ItemDlg& wizard) {
-  RunState& state = Run();
-  if (!state.CancelRequested && !ChoiceAskedFor(state)) {
-    state.CancelRequested = true;
-    NoteRun("the wizard ended without Finish: the run ends as a cancel");
+void CarryOutChoice(DellwynRun& run, ItemDlg& wizard) {
+  const RunState& state = run.state;
+  bool& cancelRequested = run.state.results.CancelRequested;
+  ActionLog& actionLog = run.actionLog;
+  const InstallLog& log = run.log;
+  if (!cancelRequested && !ChoiceAskedFor(state.switches, wizard)) {
+    cancelRequested = true;
+    actionLog.NoteRun("the wizard ended without Finish: the run ends as a cancel");
   }
-  if (state.CancelRequested) {
-    NoteRun("cancelled before anything was done");
+  if (cancelRequested) {
+    actionLog.NoteRun("cancelled before anything was done");
     return;
   }
   // The log's full path stays right when the current directory changes.
-  const std::string fullLogPath = FullPath(logPath);
+  const std::string fullLogPath = FullPath(run.logPath);
   LeaveDirectoriesBeingRemoved();
   RestorePoint restorePoint;
   if (log.restorePointWanted) restorePoint.Begin(log.title);
   const bool repair = RepairChosen(state, log.repairPossible);
-  NoteRun("method: " + MethodText(state, repair));
-  CarryOut(log, fullLogPath, wizard, repair);
-  if (state.CancelRequested) NoteRun("cancelled by the user: what was done so far stays done");
+  actionLog.NoteRun("method: " + MethodText(state, repair));
+  CarryOut(run, fullLogPath, wizard, repair);
+  if (cancelRequested) actionLog.NoteRun("cancelled by the user: what was done so far stays done");
   PostMessageA(HWND_BROADCAST, WM_WININICHANGE, 0, 0);
-  restorePoint.End(state.CancelRequested);
+  restorePoint.End(cancelRequested);
 }
 
 }  // namespace dellwyn

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "install_log.h"
+#include "dellwyn_run_win32.h"
 #include "wizard_win32.h"
 
 namespace dellwyn {
 
-// Runs the chosen method over the log read from `logPath`, with `wizard` as the progress page,
-// inside a system restore point when the log asks for one, and tells every window that the
-// system's settings may have changed. A cancelled wizard changes nothing.
-void CarryOutChoice(const InstallLog& log, const std::string& logPath, ItemDlg& wizard);
+// Runs the chosen method over the run's log, with `wizard` as the progress page, inside a
+// system restore point when the log asks for one, and tells every window that the system's
+// settings may have changed. A cancelled wizard changes nothing.
+void CarryOutChoice(DellwynRun& run, ItemDlg& wizard);
 
 }  // namespace dellwyn

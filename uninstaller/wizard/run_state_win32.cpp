@@ -24,29 +24,25 @@ std::string OwnProgramFile() {
   });
 }
 
-void ReadPlatformVersion(RunState& state) {
-  const PlatformFacts platform = ThisPlatform();
-  state.PlatformFamily = platform.family;
-  state.NewShell = platform.newShell;
-}
-
 }  // namespace
 
-void InitRunState() {
-  RunState& state = Run();
-  ReadPlatformVersion(state);
+RunFacts ReadRunFacts() {
+  RunFacts facts;
+  const PlatformFacts platform = ThisPlatform();
+  facts.PlatformFamily = platform.family;
+  facts.NewShell = platform.newShell;
   ShellTakesNotices();  // looks the shell's notification up while nothing else runs yet
-  SetOwnPaths(OwnProgramFile());
+  SetOwnPaths(facts, OwnProgramFile());
+  return facts;
 }
 
-void SetOwnPaths(const std::string& programFile) {
-  RunState& state = Run();
-  state.SelfPath = NormalizedPath(programFile, kLongForm);
-  state.SettingsPath = SettingsPathFor(programFile);
+void SetOwnPaths(RunFacts& facts, const std::string& programFile) {
+  facts.SelfPath = NormalizedPath(programFile, kLongForm);
+  facts.SettingsPath = SettingsPathFor(programFile);
 }
 
-void ReadProgramFilesParent() {
-  Run().ProgramFilesParent = ProgramFilesParentOf(
+void ReadProgramFilesParent(RunFacts& facts) {
+  facts.ProgramFilesParent = ProgramFilesParentOf(
       RegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir"));
 }
 

@@ -1,23 +1,26 @@
-// The Win32 side of the run-time state: the platform facts and paths that every run computes
-// before anything else.
+// The Win32 side of the run-time state: the facts of the system and the program's own paths,
+// which every run finds out before anything else.
 #pragma once
 
 #include <string>
 
+#include "run_state.h"
+
 namespace dellwyn {
 
-// Fills in PlatformFamily, NewShell, looks up the shell's change notification, fills in SelfPath (the program
-// file in long form) and SettingsPath (the program file with "INI" for its last three
-// characters). SHELL32.DLL, once loaded here, stays loaded for the rest of the process.
-void InitRunState();
+// The platform family and shell, the program file in long form (SelfPath) and its settings
+// file (the program file with "INI" for its last three characters); looks up the shell's
+// change notification. SHELL32.DLL, once loaded here, stays loaded for the rest of the
+// process. ProgramFilesParent is left for ReadProgramFilesParent.
+RunFacts ReadRunFacts();
 
-// The part of InitRunState that follows from the program file's name: SelfPath is its long
+// The part of ReadRunFacts that follows from the program file's name: SelfPath is its long
 // form, SettingsPath the name as given with "INI" for its last three characters.
-void SetOwnPaths(const std::string& programFile);
+void SetOwnPaths(RunFacts& facts, const std::string& programFile);
 
 // Sets ProgramFilesParent from HKEY_LOCAL_MACHINE's "ProgramFilesDir": the directory above
 // the program files directory, which the removal of directories refuses. Empty when the value
 // is missing.
-void ReadProgramFilesParent();
+void ReadProgramFilesParent(RunFacts& facts);
 
 }  // namespace dellwyn

@@ -2,28 +2,24 @@
 
 #include <commdlg.h>
 
-#include "action_log_win32.h"
 #include "background_window_win32.h"
 #include "command_line.h"
+#include "dellwyn_run_win32.h"
 #include "exit_code.h"
 #include "file_machine_win32.h"
 #include "launcher_win32.h"
-#include "loading_window_win32.h"
 #include "log_machine_win32.h"
 #include "log_trust_check_win32.h"
 #include "log_reader.h"
 #include "log_reader_ui_win32.h"
 #include "message_ids.h"
-#include "messages_win32.h"
 #include "path_helpers_win32.h"
 #include "run_end_win32.h"
 #include "run_progress.h"
 #include "run_sequence_win32.h"
-#include "run_state.h"
 #include "run_state_win32.h"
 #include "system_library_win32.h"
 #include "temp_copy_win32.h"
-#include "windows_win32.h"
 #include "wizard_pages.h"
 #include "wizard_win32.h"
 
@@ -31,31 +27,31 @@ namespace dellwyn {
 namespace {
 
 // The program's directory in short form, with its backslash.
-std::string ProgramDirectory() {
-  const std::string self = NormalizedPath(Run().SelfPath, kShortForm);
+std::string ProgramDirectory(const RunFacts& facts) {
+  const std::string self = NormalizedPath(facts.SelfPath, kShortForm);
   const std::size_t lastBackslash = self.rfind('\\');
   return lastBackslash == std::string::npos ? std::string() : self.substr(0, lastBackslash + 1);
 }
 
-void TakeSwitches(const CommandLine& line) {
-  RunState& state = Run();
-  state.AutomaticRun = line.automaticRun;
-  state.SilentMode = line.silentMode;
-  state.RollbackRequested = line.rollbackRequested;
-  state.ConfirmOnly = line.confirmOnly;
-  state.LaunchIconNumber = line.launchIconNumber;
-  state.TempCopyMode = line.tempCopyMode;
-  state.RebootNeeded = line.rebootRequested;
-  state.NoRestart = line.noRestart;
-  state.TrustLog = line.trustLog;
-  state.WindowCaption = line.windowCaption;
+void TakeSwitches(const CommandLine& line, RunState& state) {
+  RunSwitches& switches = state.switches;
+  switches.AutomaticRun = line.automaticRun;
+  switches.SilentMode = line.silentMode;
+  state.choice.RollbackRequested = line.rollbackRequested;
+  switches.ConfirmOnly = line.confirmOnly;
+  switches.LaunchIconNumber = line.launchIconNumber;
+  switches.TempCopyMode = line.tempCopyMode;
+  state.results.RebootNeeded = line.rebootRequested;
+  switches.NoRestart = line.noRestart;
+  switches.TrustLog = line.trustLog;
+  switches.WindowCaption = line.windowCaption;
 }
 
 // The log the user picks in the system's file-open dialog; empty when the user cancels.
-std::string AskForLog() {
-  CloseLoadingWindow();
+std::string AskForLog(UninstallerWindows& windows, const SettingsFile& settings) {
+  windows.loading.Destroy();
   // The filter is the text, a zero, the pattern and two zeros.
-  std::string filter = MessageText(kInstallationLogsText, 256);
+  std::string filter = settings.MessageText(kInstallationLogsText, 256);
   filter += '\0';
   filter += "install.log";
   filter += '\0';
@@ -63,7 +59,7 @@ std::string AskForLog() {
   char file[MAX_PATH] = "INSTALL.LOG";
   OPENFILENAMEA dialog{};
   dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = Windows().main;
+  dialog.hwndOwner = windows.main.Handle();
   dialog.lpstrFilter = filter.c_str();
   dialog.lpstrFile = file;
   dialog.nMaxFile = sizeof file;
@@ -80,39 +76,47 @@ std::string CurrentDirectoryPath(const std::string& name) {
   return path + name;
 }
 
-void ChooseMethod() {
-  RunState& state = Run();
-  if (state.AutomaticRun) {
-    state.RemovalMethod = UninstallMethod::kAutomatic;
-    state.WizardPage = kFinalPage;
+// The method an automatic or confirm-only run takes without asking, and the wizard's first
+// page: the final one when the method is taken so.
+int ChooseMethod(RunState& state) {
+  const RunSwitches& switches = state.switches;
+  UninstallMethod& method = state.choice.RemovalMethod;
+  int firstPage = kMethodPage;
+  if (switches.AutomaticRun) {
+    method = UninstallMethod::kAutomatic;
+    firstPage = kFinalPage;
   }
-  if (state.ConfirmOnly) {
-    state.WizardPage = kFinalPage;
-    state.RemovalMethod = state.LaunchIconNumber != 0 ? UninstallMethod::kRepair : UninstallMethod::kAutomatic;
+  if (switches.ConfirmOnly) {
+    firstPage = kFinalPage;
+    method = switches.LaunchIconNumber != 0 ? UninstallMethod::kRepair : UninstallMethod::kAutomatic;
   }
+  return firstPage;
 }
 
 // Dispatches messages, the wizard's keys through the wizard, until the user has finished
 // or cancelled; sleeps while no message waits.
-void WaitForWizard(HWND wizard) {
-  const RunState& state = Run();
-  while (!state.WizardDone && !state.CancelRequested) {
+void WaitForWizard(const ItemDlg& wizard, const bool& cancelRequested) {
+  const HWND window = wizard.Window();
+  while (!wizard.Finished() && !cancelRequested) {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) {
         PostQuitMessage(static_cast<int>(message.wParam));
         return;
       }
-      if (IsDialogMessageA(wizard, &message)) continue;
+      if (IsDialogMessageA(window, &message)) continue;
       TranslateMessage(&message);
       DispatchMessageA(&message);
     }
-    if (state.WizardDone || state.CancelRequested) break;
+    if (wizard.Finished() || cancelRequested) break;
     WaitMessage();
   }
 }
 
+// What start-up gathers for the wizard and the end of the run.
 struct Start {
+  explicit Start(DellwynRun& run) : tempCopy(run.state.facts, run.actionLog) {}
+
   HINSTANCE instance = nullptr;
   CommandLine line;
   WizardResources resources;
@@ -121,146 +125,152 @@ struct Start {
 };
 
 // The normal run, from finding the log to the wizard's last page; returns the exit code.
-int NormalRun(Start& start) {
-  RunState& state = Run();
+int NormalRun(DellwynRun& run, Start& start) {
+  RunState& state = run.state;
+  const RunSwitches& switches = state.switches;
+  ActionLog& actionLog = run.actionLog;
   std::string logPath = start.line.logPath;
   // A silent run shows no window, the file-open dialog included: without a log it fails.
-  if (logPath.empty() && !state.SilentMode) logPath = AskForLog();
+  if (logPath.empty() && !switches.SilentMode) logPath = AskForLog(run.windows, run.settings);
   if (!logPath.empty() && logPath.find('\\') == std::string::npos) logPath = CurrentDirectoryPath(logPath);
   if (logPath.empty()) {
     // Without /S the user closed the file-open dialog: a cancel.
-    state.RunFailed = state.SilentMode;
-    NoteRun("log: none chosen: nothing was done");
-    const int exitCode = FinishRun(start.end);
-    return state.SilentMode ? exitCode : kExitCancelled;
+    state.results.RunFailed = switches.SilentMode;
+    actionLog.NoteRun("log: none chosen: nothing was done");
+    const int exitCode = FinishRun(run, start.end);
+    return switches.SilentMode ? exitCode : kExitCancelled;
   }
+  run.logPath = logPath;
 
   // Before a line of the log is read: an elevated run takes orders only from a log that only
   // administrators can change.
-  if (!GoOnWithLog(logPath)) {
-    state.LogNotTrusted = true;
-    return FinishRun(start.end);
+  if (!GoOnWithLog(run, logPath)) {
+    state.results.LogNotTrusted = true;
+    return FinishRun(run, start.end);
   }
 
   // A run stopped after it had deleted the log leaves only its progress record and the
   // folders that held the log: the same command finishes them.
   if (GetFileAttributesA(logPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
     Win32FileMachine files;
-    if (FinishAfterLogDeleted(files, FullPath(logPath), RunJournal())) {
-      NoteRun("log: " + logPath + " was deleted by an interrupted run, which is now finished");
-      return FinishRun(start.end);
+    if (FinishAfterLogDeleted(files, FullPath(logPath), actionLog.Journal())) {
+      actionLog.NoteRun("log: " + logPath + " was deleted by an interrupted run, which is now finished");
+      return FinishRun(run, start.end);
     }
   }
 
-  InstallLog log;
+  InstallLog& log = run.log;
   Win32LogMachine machine;
-  WindowReaderUi readerUi(Windows().main, Windows().loading);
+  WindowReaderUi readerUi(run.windows.main.Handle(), run.windows.loading.Window(), run.settings, actionLog,
+                          switches.SilentMode);
   const HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   ReadingSettings reading;
-  reading.platform = {state.PlatformFamily, state.NewShell};
-  reading.captionGiven = state.WindowCaption.has_value();
+  reading.platform = {state.facts.PlatformFamily, state.facts.NewShell};
+  reading.captionGiven = switches.WindowCaption.has_value();
   const int read = ReadInstallLog(logPath, start.end.appDir, log, machine, readerUi, reading);
   SetCursor(previous);
   if (read != 0) {
-    state.RunFailed = true;
-    NoteRun("log: " + logPath + " was not read: nothing was done");
-    return FinishRun(start.end);
+    state.results.RunFailed = true;
+    actionLog.NoteRun("log: " + logPath + " was not read: nothing was done");
+    return FinishRun(run, start.end);
   }
   start.end.log = &log;
-  NoteRun("log: " + logPath + ": \"" + log.title + "\", " + std::to_string(log.installCount) +
-          (log.installCount == 1 ? " installation" : " installations"));
+  actionLog.NoteRun("log: " + logPath + ": \"" + log.title + "\", " + std::to_string(log.installCount) +
+                    (log.installCount == 1 ? " installation" : " installations"));
 
-  ChooseMethod();
-  ItemDlg wizard(log, start.resources);
-  if (!state.SilentMode) {
-    if (state.LaunchIconNumber == 0) CloseLoadingWindow();
-    EnableWindow(Windows().main, FALSE);
-    const HWND owner = IsWindowVisible(Windows().main) ? Windows().main : nullptr;
-    Windows().wizard = wizard.CreateModeless(owner);
-    if (Windows().wizard && !state.AutomaticRun) WaitForWizard(Windows().wizard);
+  const int firstPage = ChooseMethod(state);
+  const HWND main = run.windows.main.Handle();
+  start.resources.main = main;
+  ItemDlg wizard(log, start.resources, run.Dialogs(), state, run.progress, firstPage);
+  if (!switches.SilentMode) {
+    if (switches.LaunchIconNumber == 0) run.windows.loading.Destroy();
+    EnableWindow(main, FALSE);
+    const HWND owner = IsWindowVisible(main) ? main : nullptr;
+    run.windows.wizard = wizard.CreateModeless(owner);
+    if (run.windows.wizard && !switches.AutomaticRun) WaitForWizard(wizard, state.results.CancelRequested);
   }
-  CarryOutChoice(log, logPath, wizard);
-  return FinishRun(start.end);
+  CarryOutChoice(run, wizard);
+  return FinishRun(run, start.end);
 }
 
 // The run ends before anything was read or changed.
-int StartFailed(const std::string& reason) {
-  NoteRun("start: " + reason + " (" + LastFailureReason() + "): nothing was done");
+int StartFailed(ActionLog& actionLog, const std::string& reason) {
+  actionLog.NoteRun("start: " + reason + " (" + LastFailureReason() + "): nothing was done");
   return kExitFailed;
 }
 
 }  // namespace
 
-// The action log's last line, whichever way the run ends.
-struct ActionLogEnd {
-  ~ActionLogEnd() { EndActionLog(); }
-};
-
 int DellwynMain(HINSTANCE instance, const std::string& commandText) {
   // Before any library is loaded: nothing this elevated process loads by name may come from
   // the program's folder, the current directory or the PATH.
   const LibrarySearchLimit librarySearch = LimitLibrarySearchToSystem();
-  InitRunState();
-  const ActionLogEnd actionLogEnd;
-  RunState& state = Run();
-  Start start;
+  // Its action log, when it keeps one, gets its last line whichever way the run ends.
+  DellwynRun run(ReadRunFacts());
+  RunState& state = run.state;
+  const RunSwitches& switches = state.switches;
+  ActionLog& actionLog = run.actionLog;
+  Start start(run);
   start.instance = instance;
   start.resources.hollowBrush = static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
-  start.line = ParseCommandLine(commandText, ProgramDirectory(), [](const std::string& path) { return FileExists(path); });
-  TakeSwitches(start.line);
+  start.line = ParseCommandLine(commandText, ProgramDirectory(state.facts),
+                                [](const std::string& path) { return FileExists(path); });
+  TakeSwitches(start.line, state);
   // Only a run that can show the wizard needs its banner. Loading a bitmap sets up the
   // display for the process, which a silent run does not need before its first window.
-  if (!state.SilentMode) start.resources.banner = LoadBitmapA(instance, MAKEINTRESOURCEA(kBannerBitmapId));
+  if (!switches.SilentMode) start.resources.banner = LoadBitmapA(instance, MAKEINTRESOURCEA(kBannerBitmapId));
   start.end.banner = start.resources.banner;
   if (start.line.actionLogPath) {
     // An administrator who asked for a record gets one or no change at all.
-    if (!StartActionLog(*start.line.actionLogPath)) {
-      if (!state.SilentMode) ShowActionLogFailure(*start.line.actionLogPath);
+    if (!actionLog.Start(*start.line.actionLogPath)) {
+      if (!switches.SilentMode) ShowActionLogFailure(*start.line.actionLogPath, run.settings);
       if (start.resources.banner) DeleteObject(start.resources.banner);
       return kExitActionLogNotOpened;
     }
-    NoteRun("start: command line: " + commandText);
-    NoteRun(std::string("start: ") + LibrarySearchLimitText(librarySearch));
+    actionLog.NoteRun("start: command line: " + commandText);
+    actionLog.NoteRun(std::string("start: ") + LibrarySearchLimitText(librarySearch));
   }
   if (start.line.makeTempCopy) {
-    start.tempCopy.Make();
+    state.results.TempCopyMade = true;
+    if (start.tempCopy.Make()) state.results.TempCopyPath = start.tempCopy.Path();
     start.end.tempCopy = &start.tempCopy;
   }
   if (start.line.logPathQuoted) NormalizePath(start.line.logPath, kShortForm);
 
-  if (state.LaunchIconNumber != 0 &&
-      CheckLauncher(start.line.logPath, start.end.launcherKey) != LauncherOutcome::Repair) {
-    NoteRun("launcher: nothing to repair");
+  if (switches.LaunchIconNumber != 0 &&
+      CheckLauncher(start.line.logPath, run.settings, state.switches, start.end.launcherKey) !=
+          LauncherOutcome::Repair) {
+    actionLog.NoteRun("launcher: nothing to repair");
     if (start.resources.banner) DeleteObject(start.resources.banner);
     return kExitDone;
   }
 
-  const BackgroundSettings background = ReadBackgroundSettings();
+  const BackgroundSettings background = ReadBackgroundSettings(run.settings);
   // Nor may the system show one of its own boxes (a drive not ready) in a silent run.
-  SetErrorMode(SEM_NOOPENFILEERRORBOX | (state.SilentMode ? SEM_FAILCRITICALERRORS : 0));
-  if (!RegisterMainWindowClass(instance)) return StartFailed("the main window class could not be registered");
-  const bool plainRun = !state.SilentMode && !state.TempCopyMode && state.LaunchIconNumber == 0;
-  ProgressDlg loading;
-  if (plainRun) Windows().loading = loading.CreateModeless(nullptr);
-  Windows().main = CreateMainWindow(instance, background.colours, plainRun && !background.noBackground);
-  if (!Windows().main) return StartFailed("the main window could not be made");
+  SetErrorMode(SEM_NOOPENFILEERRORBOX | (switches.SilentMode ? SEM_FAILCRITICALERRORS : 0));
+  if (!RegisterMainWindowClass(instance)) {
+    return StartFailed(actionLog, "the main window class could not be registered");
+  }
+  const bool plainRun = !switches.SilentMode && !switches.TempCopyMode && switches.LaunchIconNumber == 0;
+  if (plainRun) run.windows.loading.CreateModeless(nullptr);
+  const HWND main = run.windows.main.Create(instance, background.colours, plainRun && !background.noBackground);
+  if (!main) return StartFailed(actionLog, "the main window could not be made");
 
-  start.resources.caption = MessageText(kUninstallCaption, 256);
-  start.resources.cancelQuestion = MessageText(kCancelQuestionText, 256);
-  if (state.WindowCaption) SetWindowTextA(Windows().main, state.WindowCaption->c_str());
-  ReadProgramFilesParent();
+  start.resources.caption = run.settings.MessageText(kUninstallCaption, 256);
+  start.resources.cancelQuestion = run.settings.MessageText(kCancelQuestionText, 256);
+  if (switches.WindowCaption) SetWindowTextA(main, switches.WindowCaption->c_str());
+  ReadProgramFilesParent(state.facts);
 
-  if (state.TempCopyMode && !start.line.logPath.empty()) {
-    RunTempCopy(start.line.logPath);
-    DestroyWindow(Windows().main);
+  if (switches.TempCopyMode && !start.line.logPath.empty()) {
+    RunTempCopy(run.progress, state.facts, start.line.logPath);
+    DestroyWindow(main);
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
-    Windows().main = nullptr;
     if (start.resources.banner) DeleteObject(start.resources.banner);
-    if (state.RebootNeeded) ExitWindowsEx(EWX_REBOOT, 0);
+    if (state.results.RebootNeeded) ExitWindowsEx(EWX_REBOOT, 0);
     return kExitDone;
   }
-  return NormalRun(start);
+  return NormalRun(run, start);
 }
 
 }  // namespace dellwyn

@@ -5,8 +5,6 @@
 #include <string>
 
 #include "message_text.h"
-#include "messages_win32.h"
-#include "run_state.h"
 #include "system_directories_win32.h"
 #include "system_lead_bytes_win32.h"
 #include "system_library_win32.h"
@@ -20,7 +18,7 @@ using InstallStatusMifEntry = BOOL(WINAPI*)(LPCSTR name, LPCSTR manufacturer, LP
 // The management system's library is loaded only for this call; most machines have none. It
 // belongs in the system directory: a copy beside the program or in the current directory is
 // anybody's.
-bool ReportedByLibrary(const InstallLog& log) {
+bool ReportedByLibrary(const InstallLog& log, const RunState& run) {
   const HMODULE library = LoadSystemLibrary("ismif32.dll");
   if (!library) return false;
   // Through void(*)(): the one function pointer type every other may be cast from and back.
@@ -28,7 +26,6 @@ bool ReportedByLibrary(const InstallLog& log) {
       reinterpret_cast<void (*)()>(GetProcAddress(library, "InstallStatusMIF")));
   bool reported = false;
   if (installStatusMif) {
-    const RunState& run = Run();
     const std::string description = StatusReportDescription(run);
     reported = installStatusMif(log.mifName.c_str(), log.manufacturer.c_str(), log.product.c_str(),
                                 log.version.c_str(), kReportLocale, log.serialNumber.c_str(), description.c_str(),
@@ -60,20 +57,21 @@ bool WriteWholeFile(const std::string& path, const std::string& content) {
 
 }  // namespace
 
-StatusReportOutcome WriteStatusReport(const InstallLog& log) {
+StatusReportOutcome WriteStatusReport(const InstallLog& log, const RunState& run, const SettingsFile& settings) {
   SYSTEMTIME now = {};
   GetLocalTime(&now);
-  return WriteStatusReport(log, ReportDate{now.wMonth, now.wDay, now.wYear, now.wHour, now.wMinute});
+  return WriteStatusReport(log, run, settings, ReportDate{now.wMonth, now.wDay, now.wYear, now.wHour, now.wMinute});
 }
 
-StatusReportOutcome WriteStatusReport(const InstallLog& log, const ReportDate& date) {
+StatusReportOutcome WriteStatusReport(const InstallLog& log, const RunState& run, const SettingsFile& settings,
+                                      const ReportDate& date) {
   if (log.mifName.empty()) return StatusReportOutcome::NotWanted;
   if (!IsReportFileName(log.mifName)) return StatusReportOutcome::Refused;
-  if (ReportedByLibrary(log)) return StatusReportOutcome::ByLibrary;
+  if (ReportedByLibrary(log, run)) return StatusReportOutcome::ByLibrary;
   const std::string path = ReportFilePath(log.mifName);
   if (path.empty()) return StatusReportOutcome::NotWritten;
-  const std::string templateValue = ReadSettingsValue(kLanguageSection, kReportTemplateKey, kNoTranslation);
-  const std::string report = StatusReportText(templateValue, log, Run(), date, SystemLeadBytes());
+  const std::string templateValue = settings.Value(kLanguageSection, kReportTemplateKey, kNoTranslation);
+  const std::string report = StatusReportText(templateValue, log, run, date, SystemLeadBytes());
   return WriteWholeFile(path, report) ? StatusReportOutcome::FileWritten : StatusReportOutcome::NotWritten;
 }
 

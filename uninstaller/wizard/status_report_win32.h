@@ -1,6 +1,8 @@
 #pragma once
 
 #include "install_log.h"
+#include "messages_win32.h"
+#include "run_state.h"
 #include "status_report.h"
 
 namespace dellwyn {
@@ -14,11 +16,13 @@ enum class StatusReportOutcome {
   NotWritten,   // the report file could not be created or written; nobody is told
 };
 
-// Reports the run's end for the log's "Uninstall MIF: " name: through the management system's
-// library (from the system directory only) when it is installed and accepts the call, else as
-// a file of that name in the Windows directory, stamped with the date given or the local time
-// now. A name that is not a bare file name is refused before anything happens.
-StatusReportOutcome WriteStatusReport(const InstallLog& log);
-StatusReportOutcome WriteStatusReport(const InstallLog& log, const ReportDate& date);
+// Reports the end of `run` for the log's "Uninstall MIF: " name: through the management
+// system's library (from the system directory only) when it is installed and accepts the
+// call, else as a file of that name in the Windows directory, from the template `settings`
+// give, stamped with the date given or the local time now. A name that is not a bare file
+// name is refused before anything happens.
+StatusReportOutcome WriteStatusReport(const InstallLog& log, const RunState& run, const SettingsFile& settings);
+StatusReportOutcome WriteStatusReport(const InstallLog& log, const RunState& run, const SettingsFile& settings,
+                                      const ReportDate& date);
 
 }  // namespace dellwyn

@@ -5,12 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "action_log_win32.h"
 #include "file_machine_win32.h"
 #include "files_win32.h"
 #include "path_helpers_win32.h"
-#include "progress_win32.h"
-#include "run_state.h"
 #include "system_library_win32.h"
 #include "temp_copy_arguments.h"
 
@@ -137,8 +134,8 @@ std::string FileBytes(const std::string& path) {
 // The folder goes at the next start of Windows after the copy in it (the system works
 // through its list in order). The other family's WININIT.INI removes files only: there the
 // empty folder stays.
-void DeleteFolderAtRestart(const std::string& folder) {
-  if (Run().PlatformFamily == kNtFamily) MoveFileExA(folder.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+void DeleteFolderAtRestart(const std::string& folder, const RunFacts& facts) {
+  if (facts.PlatformFamily == kNtFamily) MoveFileExA(folder.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
 std::string WithoutTrailingBackslash(std::string path) {
@@ -149,49 +146,45 @@ std::string WithoutTrailingBackslash(std::string path) {
 }  // namespace
 
 bool TempCopy::Make() {
-  RunState& state = Run();
-  state.TempCopyMade = true;
-  state.TempCopyPath.clear();
   const std::string temp = TempDirectory();
   if (temp.empty()) {
-    NoteRun("temporary copy: not made: the system names no temporary directory");
+    actionLog_.NoteRun("temporary copy: not made: the system names no temporary directory");
     return false;
   }
   folder_ = NewFolderIn(temp);
   if (folder_.empty()) {
-    NoteRun("temporary copy: not made: no new folder could be made in " + temp + ": " + LastFailureReason());
+    actionLog_.NoteRun("temporary copy: not made: no new folder could be made in " + temp + ": " +
+                       LastFailureReason());
     return false;
   }
   folderLock_ = LockFolder(folder_);
   if (folderLock_ == INVALID_HANDLE_VALUE) {
-    NoteRun("temporary copy: not made: the new folder " + folder_ + " could not be held: " + LastFailureReason());
+    actionLog_.NoteRun("temporary copy: not made: the new folder " + folder_ + " could not be held: " +
+                       LastFailureReason());
     folder_.clear();
     return false;
   }
   copy_ = CopyNameIn(folder_);
-  const std::string program = FileBytes(state.SelfPath);
+  const std::string program = FileBytes(facts_.SelfPath);
   if (copy_.empty() || program.empty() || !program_.Write(copy_, program, WrittenProgram::Creation::New)) {
-    NoteRun("temporary copy: not made in " + folder_ + ": " + LastFailureReason());
+    actionLog_.NoteRun("temporary copy: not made in " + folder_ + ": " + LastFailureReason());
     Delete();
     return false;
   }
-  state.TempCopyPath = copy_;
   DeleteAtRestart(copy_);
-  DeleteFolderAtRestart(folder_);
-  NoteRun("temporary copy: " + copy_);
+  DeleteFolderAtRestart(folder_, facts_);
+  actionLog_.NoteRun("temporary copy: " + copy_);
   return true;
 }
 
-bool TempCopy::Start(const std::string& appDir) {
-  const RunState& state = Run();
+bool TempCopy::Start(const std::string& appDir, bool restartAfterwards) {
   if (!program_.Held()) {
-    NoteRun("temporary copy: not started: no copy was made whole, so the uninstaller's own file stays");
+    actionLog_.NoteRun("temporary copy: not started: no copy was made whole, so the uninstaller's own file stays");
     return false;
   }
-  const bool restartAfterwards = state.RebootNeeded && !state.NoRestart && state.PlatformFamily != kNtFamily;
   const bool started = program_.Start(TempCopyArguments(
-      restartAfterwards, {NormalizedPath(state.SelfPath, kShortForm), NormalizedPath(appDir, kShortForm)}));
-  if (!started) NoteRun("temporary copy: " + copy_ + " could not be started: " + LastFailureReason());
+      restartAfterwards, {NormalizedPath(facts_.SelfPath, kShortForm), NormalizedPath(appDir, kShortForm)}));
+  if (!started) actionLog_.NoteRun("temporary copy: " + copy_ + " could not be started: " + LastFailureReason());
   // Started, the copy runs from its folder; it is scheduled to go at the next start of Windows.
   UnlockFolder();
   return started;
@@ -213,8 +206,8 @@ void TempCopy::Delete() {
   folder_.clear();
 }
 
-void RunTempCopy(const std::string& arguments) {
-  PumpMessages(kWaitForUninstaller);
+void RunTempCopy(ProgressPage& progress, const RunFacts& facts, const std::string& arguments) {
+  progress.PumpMessages(kWaitForUninstaller);
   const TempCopyTargets targets = TempCopyTargetsOf(arguments);
   const std::string& uninstaller = targets.uninstaller;
   const std::string& appDir = targets.appDir;
@@ -222,9 +215,9 @@ void RunTempCopy(const std::string& arguments) {
     // Through a walk from the root, as every removal: the installation's folder may be a user's.
     if (uninstaller.back() != '\\') Win32FileMachine().EraseFile(uninstaller);
     const std::size_t lastBackslash = uninstaller.rfind('\\');
-    if (lastBackslash != std::string::npos) RemoveEmptyDirTree(uninstaller.substr(0, lastBackslash), FactsOf(Run()));
+    if (lastBackslash != std::string::npos) RemoveEmptyDirTree(uninstaller.substr(0, lastBackslash), FactsOf(facts));
   }
-  if (!appDir.empty()) RemoveEmptyDirTree(WithoutTrailingBackslash(appDir), FactsOf(Run()));
+  if (!appDir.empty()) RemoveEmptyDirTree(WithoutTrailingBackslash(appDir), FactsOf(facts));
 }
 
 }  // namespace dellwyn

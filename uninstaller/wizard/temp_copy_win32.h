@@ -12,27 +12,35 @@
 
 #include <string>
 
+#include "action_log_win32.h"
+#include "progress_win32.h"
+#include "run_state.h"
 #include "written_program_win32.h"
 
 namespace dellwyn {
 
 class TempCopy {
  public:
-  TempCopy() = default;
+  // The copy of the program `facts` name, on the system they describe; what becomes of it is
+  // noted in `actionLog`.
+  TempCopy(const RunFacts& facts, ActionLog& actionLog) : facts_(facts), actionLog_(actionLog) {}
   ~TempCopy();
   TempCopy(const TempCopy&) = delete;
   TempCopy& operator=(const TempCopy&) = delete;
 
   // Copies the program as QRV1A2B.EXE into a new folder of its own in the temporary
-  // directory and has the copy and its folder deleted at the next start of Windows. Notes
-  // TempCopyMade (always) and TempCopyPath (empty when no copy was made whole) in the
-  // run-time state. False when there is no copy.
+  // directory and has the copy and its folder deleted at the next start of Windows. False
+  // when there is no copy.
   bool Make();
 
+  // The copy, once it was made whole; empty otherwise.
+  const std::string& Path() const { return copy_; }
+
   // Starts the copy, by its full path, to delete the installed uninstaller and its empty
-  // directories once this process has ended. False, and nothing started, when no copy was
-  // made whole or the system could not start it.
-  bool Start(const std::string& appDir);
+  // directories once this process has ended, and then, with `restartAfterwards`, to restart
+  // Windows. False, and nothing started, when no copy was made whole or the system could not
+  // start it.
+  bool Start(const std::string& appDir, bool restartAfterwards);
 
   // Deletes the copy and its folder: the run does not hand over to it.
   void Delete();
@@ -43,6 +51,8 @@ class TempCopy {
  private:
   void UnlockFolder();
 
+  const RunFacts& facts_;
+  ActionLog& actionLog_;
   WrittenProgram program_;
   HANDLE folderLock_ = INVALID_HANDLE_VALUE;
   std::string folder_;
@@ -52,7 +62,8 @@ class TempCopy {
 // The temporary copy's own work, given the rest of its command line: waits a second for the
 // uninstaller that started it to end, deletes that uninstaller's program file (the first
 // path; not when it ends with a backslash), and removes its directory and the application
-// directory (the second path) when they have become empty. Paths come quoted or bare.
-void RunTempCopy(const std::string& arguments);
+// directory (the second path) when they have become empty, never what `facts` protect. Paths
+// come quoted or bare. The windows answer all the while through `progress`.
+void RunTempCopy(ProgressPage& progress, const RunFacts& facts, const std::string& arguments);
 
 }  // namespace dellwyn

@@ -2,12 +2,6 @@
 
 #include <windows.h>
 
-#include "message_ids.h"
-#include "messages_win32.h"
-#include "progress_win32.h"
-#include "run_state.h"
-#include "windows_win32.h"
-
 namespace dellwyn {
 namespace {
 
@@ -37,29 +31,26 @@ class OpenFile {
 
 }  // namespace
 
-std::string Win32UninstallHost::MessageText(int number) { return dellwyn::MessageText(number); }
+std::string Win32UninstallHost::MessageText(int number) { return settings_.MessageText(number); }
 
 bool Win32UninstallHost::ShowProgressPage(int headingMessage) {
-  RunState& state = Run();
-  if (state.RemovalStarted) return false;
-  if (Windows().wizard) wizard_.ShowProgressPage(headingMessage);
-  state.RemovalStarted = true;
+  if (results_.RemovalStarted) return false;
+  if (wizard_.Window()) wizard_.ShowProgressPage(headingMessage);
+  results_.RemovalStarted = true;
   return true;
 }
 
-void Win32UninstallHost::StartProgress(long total) { StartProgressBar(total); }
+void Win32UninstallHost::StartProgress(long total) { progress_.StartBar(total); }
 
-void Win32UninstallHost::AdvanceProgress() { AdvanceProgressBar(); }
+void Win32UninstallHost::AdvanceProgress() { progress_.AdvanceBar(); }
 
-void Win32UninstallHost::ShowProgressText(const std::optional<std::string>& text) { dellwyn::ShowProgressText(text); }
+void Win32UninstallHost::ShowProgressText(const std::optional<std::string>& text) { progress_.ShowText(text); }
 
-void Win32UninstallHost::ShowFittedProgressText(const std::string& text) {
-  dellwyn::ShowProgressText(text, kFitPathLine);
-}
+void Win32UninstallHost::ShowFittedProgressText(const std::string& text) { progress_.ShowText(text, kFitPathLine); }
 
-void Win32UninstallHost::FlushProgress() { FlushProgressText(); }
+void Win32UninstallHost::FlushProgress() { progress_.Flush(); }
 
-void Win32UninstallHost::PumpMessages(unsigned milliseconds) { dellwyn::PumpMessages(milliseconds); }
+void Win32UninstallHost::PumpMessages(unsigned milliseconds) { progress_.PumpMessages(milliseconds); }
 
 std::optional<std::string> Win32UninstallHost::ReadFileAt(const std::string& path, std::uint64_t offset,
                                                           std::size_t count) {

@@ -2,6 +2,9 @@
 // background window's waits, processes, and the log file.
 #pragma once
 
+#include "messages_win32.h"
+#include "progress_win32.h"
+#include "run_state.h"
 #include "uninstall_driver.h"
 #include "wizard_win32.h"
 
@@ -9,8 +12,11 @@ namespace dellwyn {
 
 class Win32UninstallHost : public UninstallHost {
  public:
-  // `wizard` becomes the progress page when its window exists (not in a silent run).
-  explicit Win32UninstallHost(ItemDlg& wizard) : wizard_(wizard) {}
+  // `wizard` becomes the progress page when its window exists (not in a silent run); either
+  // way the removal has started then (`results.RemovalStarted`). The texts come from
+  // `settings`, the line, the bar and the waits go to `progress`.
+  Win32UninstallHost(ItemDlg& wizard, ProgressPage& progress, RunResults& results, const SettingsFile& settings)
+      : wizard_(wizard), progress_(progress), results_(results), settings_(settings) {}
 
   std::string MessageText(int number) override;
   bool ShowProgressPage(int headingMessage) override;
@@ -25,6 +31,9 @@ class Win32UninstallHost : public UninstallHost {
 
  private:
   ItemDlg& wizard_;
+  ProgressPage& progress_;
+  RunResults& results_;
+  const SettingsFile& settings_;
 };
 
 }  // namespace dellwyn

@@ -1,7 +1,5 @@
 // What the wizard draws itself: the banner, the etched lines, and on the progress page the
 // animation and the segmented bar.
-#include "progress_win32.h"
-#include "run_state.h"
 #include "window_drawing.h"
 #include "wizard_win32.h"
 
@@ -69,7 +67,7 @@ void ItemDlg::PaintAnimation(HDC dc) {
 }
 
 void ItemDlg::PaintProgressBar(HDC dc) {
-  const ProgressCount& count = ProgressBarCount();
+  const ProgressCount& count = progress_.BarCount();
   const Box bar{bar_.left, bar_.top, bar_.right, bar_.bottom};
   const HBRUSH navy = CreateSolidBrush(kNavy);
   for (const Box& segment : ProgressSegments(bar, count.done, count.total)) {

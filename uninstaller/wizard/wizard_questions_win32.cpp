@@ -3,10 +3,6 @@
 #include <windows.h>
 
 #include "message_ids.h"
-#include "messages_win32.h"
-#include "questions_win32.h"
-#include "run_state.h"
-#include "windows_win32.h"
 #include "wizard_win32.h"
 
 namespace dellwyn {
@@ -15,7 +11,7 @@ namespace {
 // The animation of the progress page stands still while a question is open over it.
 class AnimationPause {
  public:
-  AnimationPause() : page_(Windows().wizard), paused_(page_ && Run().RemovalStarted) {
+  AnimationPause(HWND page, bool removalStarted) : page_(page), paused_(page_ && removalStarted) {
     if (paused_) KillTimer(page_, kAnimationTimerId);
   }
   ~AnimationPause() {
@@ -45,17 +41,17 @@ SharedFileAnswer AnswerOfButton(int button) {
 
 }  // namespace
 
-std::string WizardQuestions::MessageText(int number) { return dellwyn::MessageText(number); }
+std::string WizardQuestions::MessageText(int number) { return dialogs_.settings.MessageText(number); }
 
 SharedFileAnswer WizardQuestions::AskSharedFileQuestion(const std::string& question) {
-  const AnimationPause pause;
-  return AnswerOfButton(dellwyn::AskSharedFileQuestion(Windows().wizard, question, serve_));
+  const AnimationPause pause(windows_.wizard, results_.RemovalStarted);
+  return AnswerOfButton(dellwyn::AskSharedFileQuestion(dialogs_, windows_.wizard, question, serve_));
 }
 
 ServerAnswer WizardQuestions::AskToStopServer() {
-  const std::string text = dellwyn::MessageText(kStopInterbaseText);
-  const std::string caption = dellwyn::MessageText(kUninstallCaption);
-  switch (MessageBoxA(Windows().wizard, text.c_str(), caption.c_str(), MB_ABORTRETRYIGNORE)) {
+  const std::string text = MessageText(kStopInterbaseText);
+  const std::string caption = MessageText(kUninstallCaption);
+  switch (MessageBoxA(windows_.wizard, text.c_str(), caption.c_str(), MB_ABORTRETRYIGNORE)) {
     case IDABORT:
       return ServerAnswer::kAbort;
     case IDRETRY:
@@ -71,9 +67,9 @@ ServerAnswer WizardQuestions::AskToStopServer() {
 
 std::optional<std::string> WizardQuestions::AskInstallationPath(const std::string& signature,
                                                                 const std::string& path) {
-  const AnimationPause pause;
+  const AnimationPause pause(windows_.wizard, results_.RemovalStarted);
   std::string edited = path;
-  if (!dellwyn::AskInstallationPath(Windows().wizard, signature, edited)) return std::nullopt;
+  if (!dellwyn::AskInstallationPath(dialogs_, windows_.wizard, signature, edited)) return std::nullopt;
   return edited;
 }
 

@@ -2,14 +2,21 @@
 // (and newer-file) dialog, the database engine's message box and the installation path prompt.
 #pragma once
 
+#include "dialog_win32.h"
 #include "questions.h"
 #include "questions_win32.h"
+#include "run_state.h"
+#include "windows_win32.h"
 
 namespace dellwyn {
 
 class WizardQuestions : public Questions {
  public:
-  explicit WizardQuestions(QuestionsServe serve) : serve_(serve) {}
+  // Questions owned by `windows.wizard`, whose animation stands still while one is open once
+  // the removal has started (`results.RemovalStarted`); asked for the work `serve` names.
+  WizardQuestions(const DialogContext& dialogs, const UninstallerWindows& windows, const RunResults& results,
+                  QuestionsServe serve)
+      : dialogs_(dialogs), windows_(windows), results_(results), serve_(serve) {}
 
   std::string MessageText(int number) override;
   // While the removal runs, the page's animation stands still as long as the question is open.
@@ -20,6 +27,9 @@ class WizardQuestions : public Questions {
   std::optional<std::string> AskInstallationPath(const std::string& signature, const std::string& path) override;
 
  private:
+  DialogContext dialogs_;
+  const UninstallerWindows& windows_;
+  const RunResults& results_;
   QuestionsServe serve_;
 };
 

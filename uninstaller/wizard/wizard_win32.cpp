@@ -3,12 +3,8 @@
 #include <algorithm>
 
 #include "message_ids.h"
-#include "messages_win32.h"
-#include "progress_win32.h"
-#include "run_state.h"
-#include "window_drawing.h"
 #include "message_text.h"
-#include "wizard_pages.h"
+#include "window_drawing.h"
 #include "windows_win32.h"
 
 namespace dellwyn {
@@ -22,8 +18,14 @@ bool IsChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == B
 
 }  // namespace
 
-ItemDlg::ItemDlg(InstallLog& log, const WizardResources& resources)
-    : Dialog(kWizardDialogId, CancelRun), log_(log), resources_(resources) {}
+ItemDlg::ItemDlg(InstallLog& log, const WizardResources& resources, const DialogContext& dialogs, RunState& state,
+                 ProgressPage& progress, int firstPage)
+    : Dialog(kWizardDialogId, dialogs),
+      log_(log),
+      resources_(resources),
+      state_(state),
+      progress_(progress),
+      page_(firstPage) {}
 
 ItemDlg::~ItemDlg() {
   for (HICON& icon : icons_) {
@@ -34,22 +36,20 @@ ItemDlg::~ItemDlg() {
 
 bool ItemDlg::OnInit() {
   const HWND dialog = Window();
-  SetUpDialog(dialog);
-  if (const HFONT bold = BoldDialogFont()) {
+  if (const HFONT bold = BoldFont()) {
     SendMessageA(Item(kPageTitleId), WM_SETFONT, reinterpret_cast<WPARAM>(bold), FALSE);
   }
-  SetControlTexts(dialog, {{kBackId, kBackButton},
-                           {kCancelId, kCancelButton},
-                           {kSelectAllId, kSelectAllButton},
-                           {kSelectNoneId, kSelectNoneButton}});
+  SetControlTexts({{kBackId, kBackButton},
+                   {kCancelId, kCancelButton},
+                   {kSelectAllId, kSelectAllButton},
+                   {kSelectNoneId, kSelectNoneButton}});
 
   char caption[1024] = "";
-  if (Windows().main) GetWindowTextA(Windows().main, caption, sizeof caption);
+  if (resources_.main) GetWindowTextA(resources_.main, caption, sizeof caption);
   SetWindowTextA(dialog, caption);
   CentreOnScreen();
 
-  const RunState& state = Run();
-  if (state.WizardPage == kFinalPage && state.AutomaticRun) {
+  if (page_ == kFinalPage && state_.switches.AutomaticRun) {
     // The removal starts without the user.
     ShowItem(kNextId, false);
     ShowItem(kBackId, false);
@@ -70,20 +70,19 @@ bool ItemDlg::OnInit() {
 
 void ItemDlg::OnCommand(int code, int control) {
   if (code != BN_CLICKED) return;
-  RunState& state = Run();
   switch (control) {
     case kNextId:
-      if (state.WizardPage == kFinalPage) {
-        state.WizardDone = true;
+      if (page_ == kFinalPage) {
+        finished_ = true;
         return;
       }
       ReadPageChoices();
-      state.WizardPage = StepPage(state.WizardPage, StepDirection::Forward, state.RemovalMethod, log_);
+      page_ = StepPage(page_, StepDirection::Forward, state_.choice.RemovalMethod, log_);
       ShowPage();
       return;
     case kBackId:
       ReadPageChoices();
-      state.WizardPage = StepPage(state.WizardPage, StepDirection::Backward, state.RemovalMethod, log_);
+      page_ = StepPage(page_, StepDirection::Backward, state_.choice.RemovalMethod, log_);
       ShowPage();
       return;
     case kSelectAllId:
@@ -101,11 +100,10 @@ void ItemDlg::OnCommand(int code, int control) {
 }
 
 void ItemDlg::AskToCancel() {
-  RunState& state = Run();
-  const bool removing = state.RemovalStarted;
+  const bool removing = state_.results.RemovalStarted;
   if (removing) KillTimer(Window(), kAnimationTimerId);
   if (MessageBoxA(Window(), resources_.cancelQuestion.c_str(), resources_.caption.c_str(), MB_YESNO) == IDYES) {
-    state.CancelRequested = true;
+    RequestCancel();
     ShowWindow(Window(), SW_HIDE);
   }
   if (removing) SetTimer(Window(), kAnimationTimerId, kAnimationPeriod, nullptr);
@@ -115,15 +113,19 @@ void ItemDlg::SelectAllRows(bool selected) {
   SendMessageA(Item(kListId), LB_SETSEL, selected ? TRUE : FALSE, -1);
 }
 
+void ItemDlg::GoToPage(int page) {
+  page_ = page;
+  ShowPage();
+}
+
 void ItemDlg::ShowPage() {
-  const int page = Run().WizardPage;
-  SetItemText(kNextId, MessageText(page == kFinalPage ? kFinishButton : kNextButton, 256));
-  if (page == kMethodPage || page == kRollbackPage) {
-    ShowChoicePage(page);
-  } else if (page == kFinalPage) {
+  SetItemText(kNextId, MessageText(page_ == kFinalPage ? kFinishButton : kNextButton, 256));
+  if (page_ == kMethodPage || page_ == kRollbackPage) {
+    ShowChoicePage(page_);
+  } else if (page_ == kFinalPage) {
     ShowFinalPage();
   } else {
-    ShowListPage(page);
+    ShowListPage(page_);
   }
   SendMessageA(Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(kNextId)), TRUE);
   // The title is drawn over the banner: the banner behind it must be drawn again.
@@ -132,7 +134,7 @@ void ItemDlg::ShowPage() {
 }
 
 void ItemDlg::ShowChoicePage(int page) {
-  const RunState& state = Run();
+  const RemovalChoice& choice = state_.choice;
   for (const int id : {static_cast<int>(kListId), static_cast<int>(kSelectAllId), static_cast<int>(kSelectNoneId)}) {
     ShowItem(id, false);
     EnableItem(id, false);
@@ -140,24 +142,24 @@ void ItemDlg::ShowChoicePage(int page) {
   ShowItem(kFirstChoiceId, true);
   ShowItem(kSecondChoiceId, true);
   ShowItem(kSecondTextId, true);
-  const PageTexts texts = TextsOfPage(page, state.RemovalMethod);
+  const PageTexts texts = TextsOfPage(page, choice.RemovalMethod);
   const HWND dialog = Window();
   if (page == kRollbackPage) {
     ShowItem(kRepairChoiceId, false);
-    SetControlTexts(dialog, {{kFirstChoiceId, kYesButton}, {kSecondChoiceId, kNoButton}});
-    const bool launcherRun = state.LaunchIconNumber != 0;
-    CheckButton(dialog, kFirstChoiceId, state.RollbackRequested && !launcherRun);
-    CheckButton(dialog, kSecondChoiceId, !state.RollbackRequested && !launcherRun);
+    SetControlTexts({{kFirstChoiceId, kYesButton}, {kSecondChoiceId, kNoButton}});
+    const bool launcherRun = state_.switches.LaunchIconNumber != 0;
+    CheckButton(dialog, kFirstChoiceId, choice.RollbackRequested && !launcherRun);
+    CheckButton(dialog, kSecondChoiceId, !choice.RollbackRequested && !launcherRun);
     CheckButton(dialog, kRepairChoiceId, false);
     SetItemText(kPageTextId, MessageText(texts.text));
     EnableItem(kBackId, true);
   } else {
-    const UninstallMethod method = state.RemovalMethod;
-    SetControlTexts(dialog, {{kFirstChoiceId, kAutomaticButton}, {kSecondChoiceId, kCustomButton}});
+    const UninstallMethod method = choice.RemovalMethod;
+    SetControlTexts({{kFirstChoiceId, kAutomaticButton}, {kSecondChoiceId, kCustomButton}});
     CheckButton(dialog, kFirstChoiceId, method == UninstallMethod::kAutomatic || method == UninstallMethod::kNone);
     CheckButton(dialog, kSecondChoiceId, method == UninstallMethod::kCustom);
     CheckButton(dialog, kRepairChoiceId, method == UninstallMethod::kRepair);
-    if (log_.repairPossible) SetControlTexts(dialog, {{kRepairChoiceId, kRepairButton}});
+    if (log_.repairPossible) SetControlTexts({{kRepairChoiceId, kRepairButton}});
     ShowItem(kRepairChoiceId, log_.repairPossible);
     SetItemText(kPageTextId, FillMessage(MessageText(texts.text), {log_.title}));
     EnableItem(kBackId, false);
@@ -167,18 +169,17 @@ void ItemDlg::ShowChoicePage(int page) {
 }
 
 void ItemDlg::ShowFinalPage() {
-  const RunState& state = Run();
   for (const int id : {static_cast<int>(kListId), static_cast<int>(kSelectAllId), static_cast<int>(kSelectNoneId),
                        static_cast<int>(kFirstChoiceId), static_cast<int>(kSecondChoiceId),
                        static_cast<int>(kRepairChoiceId)}) {
     ShowItem(id, false);
   }
   ShowItem(kSecondTextId, true);
-  const PageTexts texts = TextsOfPage(kFinalPage, state.RemovalMethod);
+  const PageTexts texts = TextsOfPage(kFinalPage, state_.choice.RemovalMethod);
   SetItemText(kPageTextId, FillMessage(MessageText(texts.text), {log_.title}));
   SetItemText(kSecondTextId, MessageText(texts.secondText));
   SetItemText(kPageTitleId, MessageText(texts.title));
-  EnableItem(kBackId, !state.ConfirmOnly);
+  EnableItem(kBackId, !state_.switches.ConfirmOnly);
 }
 
 void ItemDlg::ShowListPage(int page) {
@@ -191,7 +192,7 @@ void ItemDlg::ShowListPage(int page) {
   ShowItem(kSecondChoiceId, false);
   ShowItem(kSecondTextId, false);
   EnableItem(kBackId, true);
-  const PageTexts texts = TextsOfPage(page, Run().RemovalMethod);
+  const PageTexts texts = TextsOfPage(page, state_.choice.RemovalMethod);
   SetItemText(kPageTitleId, MessageText(texts.title));
   SetItemText(kPageTextId, MessageText(texts.text));
   FillList(page);
@@ -225,21 +226,20 @@ void ItemDlg::FillList(int page) {
 }
 
 void ItemDlg::ReadPageChoices() {
-  RunState& state = Run();
+  RemovalChoice& choice = state_.choice;
   const HWND dialog = Window();
-  const int page = state.WizardPage;
-  if (page == kMethodPage) {
+  if (page_ == kMethodPage) {
     if (IsChecked(dialog, kFirstChoiceId)) {
-      state.RemovalMethod = UninstallMethod::kAutomatic;
+      choice.RemovalMethod = UninstallMethod::kAutomatic;
     } else if (IsChecked(dialog, kRepairChoiceId)) {
-      state.RemovalMethod = UninstallMethod::kRepair;
+      choice.RemovalMethod = UninstallMethod::kRepair;
     } else {
-      state.RemovalMethod = UninstallMethod::kCustom;
+      choice.RemovalMethod = UninstallMethod::kCustom;
     }
-  } else if (page == kRollbackPage) {
-    state.RollbackRequested = IsChecked(dialog, kFirstChoiceId);
-  } else if (page >= kFirstListPage && page <= kLastListPage) {
-    const std::vector<PageRow> rows = RowsOfPage(page, log_);
+  } else if (page_ == kRollbackPage) {
+    choice.RollbackRequested = IsChecked(dialog, kFirstChoiceId);
+  } else if (page_ >= kFirstListPage && page_ <= kLastListPage) {
+    const std::vector<PageRow> rows = RowsOfPage(page_, log_);
     const HWND list = Item(kListId);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       *rows[i].choice = SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0;
@@ -265,15 +265,15 @@ void ItemDlg::ShowProgressPage(int headingMessage) {
       icons_[i] = LoadIconA(instance, MAKEINTRESOURCEA(kFirstAnimationIconId + static_cast<int>(i)));
     }
   }
-  ShowProgressText(std::nullopt);
-  Run().RemovalStarted = true;
+  progress_.ShowText(std::nullopt);
+  state_.results.RemovalStarted = true;
   InvalidateRect(Window(), nullptr, TRUE);
 }
 
 void ItemDlg::OnTimer(UINT_PTR id) {
   if (id != kAnimationTimerId) return;
   frame_ = NextAnimationFrame(frame_);
-  if (!Run().RemovalStarted) return;
+  if (!state_.results.RemovalStarted) return;
   InvalidateRect(Window(), &animation_, FALSE);
   UpdateWindow(Window());
 }
@@ -289,7 +289,7 @@ void ItemDlg::OnPaint(HDC dc) {
   PaintBanner(dc);
   PaintEtchedLine(dc, lowerLine_);
   PaintEtchedLine(dc, bannerLine_);
-  if (!Run().RemovalStarted) return;
+  if (!state_.results.RemovalStarted) return;
   PaintAnimation(dc);
   PaintProgressBar(dc);
 }

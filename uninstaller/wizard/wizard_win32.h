@@ -7,8 +7,10 @@
 
 #include "dialog_win32.h"
 #include "install_log.h"
+#include "progress_win32.h"
 #include "resource_ids.h"
 #include "run_state.h"
+#include "wizard_pages.h"
 
 namespace dellwyn {
 
@@ -39,19 +41,30 @@ enum WizardControl : int {
   kBarAreaId = DW_WIZARD_BAR_AREA,
 };
 
-// What the wizard needs from start-up: the log it shows, the banner, and the two texts
-// loaded once (the caption and the cancel question).
+// What the wizard needs from start-up: the banner, the two texts loaded once (the caption
+// and the cancel question), and the background window, whose caption (the log's title) the
+// wizard takes.
 struct WizardResources {
   HBITMAP banner = nullptr;
   HBRUSH hollowBrush = nullptr;
   std::string caption;         // text 25
   std::string cancelQuestion;  // text 59
+  HWND main = nullptr;
 };
 
 class ItemDlg : public Dialog {
  public:
-  ItemDlg(InstallLog& log, const WizardResources& resources);
+  // The wizard over `log`, opening on `firstPage`. It reads the run's switches, keeps the
+  // user's choices in `state` (the method, the rollback, Cancel) and raises RemovalStarted
+  // once it is the progress page, whose line and bar `progress` holds.
+  ItemDlg(InstallLog& log, const WizardResources& resources, const DialogContext& dialogs, RunState& state,
+          ProgressPage& progress, int firstPage = kMethodPage);
   ~ItemDlg() override;
+
+  // The page shown (WizardPageNumber).
+  int Page() const { return page_; }
+  // Whether the user pressed Finish on the final page.
+  bool Finished() const { return finished_; }
 
   // Turns the final page into the progress page: the page's texts give way to the heading
   // (`headingMessage` filled with the log's title) and the progress line, Next and Back are
@@ -60,6 +73,7 @@ class ItemDlg : public Dialog {
 
   // The page machinery, public for the tests that drive the real dialog.
   void ShowPage();
+  void GoToPage(int page);
   void ReadPageChoices();
 
  protected:
@@ -85,6 +99,10 @@ class ItemDlg : public Dialog {
 
   InstallLog& log_;
   WizardResources resources_;
+  RunState& state_;
+  ProgressPage& progress_;
+  int page_;
+  bool finished_ = false;
   RECT bar_{};
   RECT animation_{};
   RECT lowerLine_{};

@@ -18,6 +18,7 @@
 #include "../../support/dialog_watcher.h"
 #include "wizard_questions_win32.h"
 #include "database_engine_win32.h"
+#include "dellwyn_run_win32.h"
 #include "message_ids.h"
 #include "messages_win32.h"
 #include "registry_text_win32.h"
@@ -202,7 +203,8 @@ class DatabaseEngineWin32 : public ::testing::Test {
   int Remove() { return RemoveDatabaseEngine(machine, question); }
 
   Win32DatabaseEngineMachine machine;
-  WizardQuestions question{QuestionsServe::kUninstall};
+  DellwynRun run;
+  WizardQuestions question{run.Dialogs(), run.windows, run.state.results, QuestionsServe::kUninstall};
 
  private:
   std::vector<KeyCopy> prefixsOwn_;

@@ -13,10 +13,9 @@
 #include "../paths/scratch_directory_win32.h"
 #include "../support/held_back_progress_line_win32.h"
 #include "component_marks_win32.h"
-#include "progress_win32.h"
+#include "dellwyn_run_win32.h"
 #include "registry_text_win32.h"
 #include "self_registration_win32.h"
-#include "windows_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -64,7 +63,8 @@ class SelfRegisterWin32 : public ::testing::Test {
   }
 
   ScratchDirectory scratch;
-  PageProgressView view;  // the progress page as the uninstall shows it
+  DellwynRun run;
+  PageProgressView view{run.progress};  // the progress page as the uninstall shows it
   const std::string library = scratch / "Test Component.dll";
   const std::string program = scratch / "Component Program.exe";
   // The directory the component runs in: the file's own, in short form.
@@ -102,10 +102,10 @@ TEST_F(SelfRegisterWin32, ShowsTheTextAndThePathOnTheProgressPage) {
     ASSERT_NE(nullptr, page);
     const HWND line = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, c.width, 80, page,
                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kProgressLineId)), nullptr, nullptr);
-    Windows().wizard = page;
+    run.windows.wizard = page;
     SelfRegister(kProgressText, library, kUnregister, view);
-    FlushProgressText();
-    Windows().wizard = nullptr;
+    run.progress.Flush();
+    run.windows.wizard = nullptr;
     char text[2048] = {};
     GetWindowTextA(line, text, sizeof text);
     DestroyWindow(page);
@@ -125,7 +125,7 @@ TEST_F(SelfRegisterWin32, ShowsTheTextAndThePathOnTheProgressPage) {
 // when it came too soon after the one before to be drawn with it.
 TEST_F(SelfRegisterWin32, ItsLineIsShownBeforeTheComponentRuns) {
   for (const std::string& path : {library, program}) {
-    testing_support::ProgressPageStandIn page;
+    testing_support::ProgressPageStandIn page(run);
     ASSERT_FALSE(page.HoldBackALine().empty()) << "every line was shown at once";
     SelfRegister(kProgressText, path, kUnregister, view);
     EXPECT_EQ(std::string("\r\n\r\n") + kProgressText + path, page.Shown());

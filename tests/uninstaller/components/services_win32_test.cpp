@@ -10,6 +10,7 @@
 #include "../paths/scratch_directory_win32.h"
 #include "../support/held_back_progress_line_win32.h"
 #include "component_marks_win32.h"
+#include "dellwyn_run_win32.h"
 #include "file_machine_win32.h"
 #include "install_log.h"
 #include "service_ownership.h"
@@ -127,7 +128,8 @@ class RemoveServiceWin32 : public ::testing::Test {
 
   SC_HANDLE manager = nullptr;
   Win32FileMachine files;
-  PageProgressView page;
+  DellwynRun run;
+  PageProgressView page{run.progress};
   Win32ServiceMachine machine{page};
 };
 
@@ -152,7 +154,7 @@ TEST_F(RemoveServiceWin32, StopsARunningServiceOfTheInstallationAndDeletesIt) {
   const HANDLE process = ServiceProcess(manager, removed.name());
   ASSERT_NE(nullptr, process);
 
-  testing_support::ProgressPageStandIn page;
+  testing_support::ProgressPageStandIn page(run);
   const std::string latest = page.HoldBackALine();
   ASSERT_FALSE(latest.empty()) << "every line was shown at once";
   EXPECT_TRUE(Remove(removed.name(), LogInstalling(TestServicePath())));

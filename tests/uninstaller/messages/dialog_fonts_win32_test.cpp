@@ -7,7 +7,6 @@
 #include <string>
 
 #include "dialog_fonts_win32.h"
-#include "run_state.h"
 #include "temp_settings_file.h"
 
 namespace dellwyn {
@@ -16,7 +15,7 @@ namespace {
 TEST(ReadDialogFontSettingsTest, DefaultsWhenTheKeysAreMissing) {
   const TempSettingsFile settings;
   ASSERT_TRUE(settings.Set("Settings", "No Background", "1"));
-  const DialogFontSettings read = ReadDialogFontSettings();
+  const DialogFontSettings read = ReadDialogFontSettings(settings.file());
   EXPECT_EQ(read.face, "");
   EXPECT_EQ(read.charset, 0);
   EXPECT_EQ(read.pointSize, 8);
@@ -27,7 +26,7 @@ TEST(ReadDialogFontSettingsTest, ConfiguredValues) {
   ASSERT_TRUE(settings.Set("Settings", "Text Font", "Tahoma"));
   ASSERT_TRUE(settings.Set("Settings", "Font Character Set", "238"));
   ASSERT_TRUE(settings.Set("Settings", "Font Character Size", "10"));
-  const DialogFontSettings read = ReadDialogFontSettings();
+  const DialogFontSettings read = ReadDialogFontSettings(settings.file());
   EXPECT_EQ(read.face, "Tahoma");
   EXPECT_EQ(read.charset, 238);
   EXPECT_EQ(read.pointSize, 10);
@@ -37,7 +36,7 @@ TEST(ReadDialogFontSettingsTest, OtherSectionsDoNotCount) {
   const TempSettingsFile settings;
   ASSERT_TRUE(settings.Set("Language", "Text Font", "Tahoma"));
   ASSERT_TRUE(settings.Set("Language", "Font Character Size", "10"));
-  const DialogFontSettings read = ReadDialogFontSettings();
+  const DialogFontSettings read = ReadDialogFontSettings(settings.file());
   EXPECT_EQ(read.face, "");
   EXPECT_EQ(read.pointSize, 8);
 }

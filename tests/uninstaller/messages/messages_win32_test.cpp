@@ -10,7 +10,6 @@
 
 #include "message_text.h"
 #include "messages_win32.h"
-#include "run_state.h"
 #include "temp_settings_file.h"
 
 namespace dellwyn {
@@ -94,7 +93,7 @@ TEST(MessageTextTest, FromTheSettingsFileOrTheStringTable) {
       ASSERT_TRUE(settings.Set(kLanguageSection, TranslationKey(c.number).c_str(), *c.settingsValue)) << c.what;
     }
     std::size_t delivered = 12345;
-    EXPECT_EQ(MessageText(c.number, c.capacity, &delivered), c.text) << c.what;
+    EXPECT_EQ(settings.file().MessageText(c.number, c.capacity, &delivered), c.text) << c.what;
     EXPECT_EQ(delivered, c.delivered) << c.what;
   }
 }
@@ -102,28 +101,28 @@ TEST(MessageTextTest, FromTheSettingsFileOrTheStringTable) {
 TEST(MessageTextTest, DefaultCapacityIs1024) {
   const TempSettingsFile settings;
   ASSERT_TRUE(settings.Set(kLanguageSection, "Msg2", std::string(2000, 'x')));
-  EXPECT_EQ(MessageText(2), std::string(1023, 'x'));
+  EXPECT_EQ(settings.file().MessageText(2), std::string(1023, 'x'));
 }
 
 TEST(MessageTextTest, TranslationsOfOtherSectionsAreIgnored) {
   const TempSettingsFile settings;
   ASSERT_TRUE(settings.Set("Settings", "Msg2", "Falsch"));
-  EXPECT_EQ(MessageText(2), "Marlet Uninstall");
+  EXPECT_EQ(settings.file().MessageText(2), "Marlet Uninstall");
 }
 
 TEST(MessageTextTest, MissingSettingsFileGivesBuiltInTexts) {
   const TempSettingsFile settings;
-  dellwyn::Run().SettingsPath = settings.path() + ".missing";
+  const SettingsFile missing(settings.path() + ".missing");
   std::size_t delivered = 0;
-  EXPECT_EQ(MessageText(70, 256, &delivered), "Initializing ");
+  EXPECT_EQ(missing.MessageText(70, 256, &delivered), "Initializing ");
   EXPECT_EQ(delivered, 1u);
 }
 
 TEST(MessageTextTest, EveryTextIsReadAgainFromTheFile) {
   const TempSettingsFile settings;
-  EXPECT_EQ(MessageText(80), "OK");
+  EXPECT_EQ(settings.file().MessageText(80), "OK");
   ASSERT_TRUE(settings.Set(kLanguageSection, "Msg80", "Gut"));
-  EXPECT_EQ(MessageText(80), "Gut");
+  EXPECT_EQ(settings.file().MessageText(80), "Gut");
 }
 
 TEST(ReadSettingsValueTest, ValuesOfAnyLength) {
@@ -131,9 +130,9 @@ TEST(ReadSettingsValueTest, ValuesOfAnyLength) {
   for (const std::size_t length : {254u, 255u, 256u, 257u, 511u, 20000u}) {
     const std::string value(length, 'v');
     ASSERT_TRUE(settings.Set("Settings", "Long", value));
-    EXPECT_EQ(ReadSettingsValue("Settings", "Long", "default"), value) << length;
+    EXPECT_EQ(settings.file().Value("Settings", "Long", "default"), value) << length;
   }
-  EXPECT_EQ(ReadSettingsValue("Settings", "Absent", "default"), "default");
+  EXPECT_EQ(settings.file().Value("Settings", "Absent", "default"), "default");
 }
 
 }  // namespace

@@ -64,7 +64,6 @@ class StatusReportLibraryTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(std::getenv("OWN_PREFIX"), nullptr) << "run this test through tests/support/with-own-prefix";
     ASSERT_TRUE(installed_.made()) << installed_.path();
-    ResetRunState();
     SetEnvironmentVariableA("DELLWYN_FAKE_ISMIF32_RECORD", recordPath_.c_str());
     DeleteFileA(recordPath_.c_str());
     DeleteFileA(reportPath_.c_str());
@@ -74,9 +73,10 @@ class StatusReportLibraryTest : public ::testing::Test {
     SetEnvironmentVariableA("DELLWYN_FAKE_ISMIF32_RESULT", nullptr);
     DeleteFileA(recordPath_.c_str());
     DeleteFileA(reportPath_.c_str());
-    ResetRunState();
   }
 
+  RunState run_;
+  const SettingsFile noSettings_;  // the built-in report template
   const SystemLibraryCopy installed_{FakeLibrary(), "ismif32.dll"};
   const testing::ScratchDirectory scratch_;
   const std::string recordPath_ = scratch_ / "ismif32.calls";
@@ -97,9 +97,9 @@ TEST_F(StatusReportLibraryTest, CallsTheLibraryInsteadOfWritingTheFile) {
   };
   for (const auto& r : runs) {
     DeleteFileA(recordPath_.c_str());
-    dellwyn::Run().RollbackRequested = r.rollback;
-    dellwyn::Run().CancelRequested = r.cancelled;
-    EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), kFifthOfMarch2004), StatusReportOutcome::ByLibrary) << r.what;
+    run_.choice.RollbackRequested = r.rollback;
+    run_.results.CancelRequested = r.cancelled;
+    EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), run_, noSettings_, kFifthOfMarch2004), StatusReportOutcome::ByLibrary) << r.what;
     EXPECT_EQ(FileContent(recordPath_), LoadAndCall(mifName_, r.description, r.success)) << r.what;
     EXPECT_EQ(FileContent(reportPath_), std::nullopt) << r.what;
     EXPECT_EQ(GetModuleHandleA("ismif32.dll"), nullptr) << r.what << ": the library stays loaded";
@@ -108,7 +108,7 @@ TEST_F(StatusReportLibraryTest, CallsTheLibraryInsteadOfWritingTheFile) {
 
 TEST_F(StatusReportLibraryTest, LibraryThatRefusesLeavesItToTheFile) {
   SetEnvironmentVariableA("DELLWYN_FAKE_ISMIF32_RESULT", "0");
-  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), kFifthOfMarch2004), StatusReportOutcome::FileWritten);
+  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), run_, noSettings_, kFifthOfMarch2004), StatusReportOutcome::FileWritten);
   EXPECT_EQ(FileContent(recordPath_), LoadAndCall(mifName_, "Uninstall successful", "1"));
   EXPECT_EQ(FileContent(reportPath_),
             std::optional<std::string>(ExpectedReport({"Marlet Solutions", "Chronel Sign Controller", "2.10",
@@ -119,7 +119,7 @@ TEST_F(StatusReportLibraryTest, LibraryThatRefusesLeavesItToTheFile) {
 TEST_F(StatusReportLibraryTest, NoReportNameOrANameThatIsNotBareLoadsNothing) {
   // The library would write its report wherever the name leads.
   for (const std::string& name : {std::string(), "..\\x.bat"s, "a\\b"s, "c:x"s, "a/b"s}) {
-    EXPECT_NE(WriteStatusReport(ChronelLog(name), kFifthOfMarch2004), StatusReportOutcome::ByLibrary) << name;
+    EXPECT_NE(WriteStatusReport(ChronelLog(name), run_, noSettings_, kFifthOfMarch2004), StatusReportOutcome::ByLibrary) << name;
     EXPECT_EQ(FileContent(recordPath_), std::nullopt) << name;
   }
 }

@@ -18,8 +18,8 @@ const ReportDate kFifthOfMarch2004{3, 5, 2004, 9, 7};
 
 RunState RunWith(bool rollback, bool cancelled) {
   RunState run;
-  run.RollbackRequested = rollback;
-  run.CancelRequested = cancelled;
+  run.choice.RollbackRequested = rollback;
+  run.results.CancelRequested = cancelled;
   return run;
 }
 

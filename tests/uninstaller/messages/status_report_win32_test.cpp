@@ -78,21 +78,22 @@ class StatusReportFileTest : public ::testing::Test {
   void TearDown() override { DeleteFileA(reportPath_.c_str()); }
 
   const TempSettingsFile settings_;
+  RunState run_;
   const std::string mifName_ = UniqueMifName();
   const std::string reportPath_ = WindowsDirectory() + "\\" + mifName_;
 };
 
 TEST_F(StatusReportFileTest, NormalRunWritesTheBuiltInReport) {
-  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), kFifthOfMarch2004), StatusReportOutcome::FileWritten);
+  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), run_, settings_.file(), kFifthOfMarch2004), StatusReportOutcome::FileWritten);
   EXPECT_EQ(FileContent(reportPath_),
             std::optional<std::string>(ExpectedReport({"Marlet Solutions", "Chronel Sign Controller", "2.10",
                                                        "CH-0042", "Uninstall", "03/05/04 9:07", "Success", ""})));
 }
 
 TEST_F(StatusReportFileTest, CancelledRollbackReportsFailure) {
-  dellwyn::Run().RollbackRequested = true;
-  dellwyn::Run().CancelRequested = true;
-  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), kFifthOfMarch2004), StatusReportOutcome::FileWritten);
+  run_.choice.RollbackRequested = true;
+  run_.results.CancelRequested = true;
+  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), run_, settings_.file(), kFifthOfMarch2004), StatusReportOutcome::FileWritten);
   EXPECT_EQ(FileContent(reportPath_),
             std::optional<std::string>(ExpectedReport({"Marlet Solutions", "Chronel Sign Controller", "2.10",
                                                        "CH-0042", "Rollback", "03/05/04 9:07", "Failed",
@@ -101,7 +102,7 @@ TEST_F(StatusReportFileTest, CancelledRollbackReportsFailure) {
 
 TEST_F(StatusReportFileTest, AnOlderLongerReportIsReplacedWhole) {
   ASSERT_TRUE(WriteFileContent(reportPath_, std::string(20000, '#')));
-  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), kFifthOfMarch2004), StatusReportOutcome::FileWritten);
+  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), run_, settings_.file(), kFifthOfMarch2004), StatusReportOutcome::FileWritten);
   EXPECT_EQ(FileContent(reportPath_),
             std::optional<std::string>(ExpectedReport({"Marlet Solutions", "Chronel Sign Controller", "2.10",
                                                        "CH-0042", "Uninstall", "03/05/04 9:07", "Success", ""})));
@@ -110,8 +111,8 @@ TEST_F(StatusReportFileTest, AnOlderLongerReportIsReplacedWhole) {
 TEST_F(StatusReportFileTest, TemplateFromTheSettingsFileWithCarets) {
   ASSERT_TRUE(settings_.Set(kLanguageSection, kReportTemplateKey,
                             "%5% of %2% %3% (%4%) by %1%^at %6%: %7% [%8%] 100%^DMTF|x|1.0~"));
-  dellwyn::Run().CancelRequested = true;
-  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), kFifthOfMarch2004), StatusReportOutcome::FileWritten);
+  run_.results.CancelRequested = true;
+  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), run_, settings_.file(), kFifthOfMarch2004), StatusReportOutcome::FileWritten);
   EXPECT_EQ(FileContent(reportPath_),
             std::optional<std::string>("Uninstall of Chronel Sign Controller 2.10 (CH-0042) by Marlet Solutions\r\n"
                                        "at 03/05/04 9:07: Failed [Canceled by user] 100%\r\n"
@@ -121,20 +122,20 @@ TEST_F(StatusReportFileTest, TemplateFromTheSettingsFileWithCarets) {
 TEST_F(StatusReportFileTest, TemplateLongerThan16383CharactersIsCut) {
   const std::string fits(16383, 't');
   ASSERT_TRUE(settings_.Set(kLanguageSection, kReportTemplateKey, fits + "%1%"));
-  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), kFifthOfMarch2004), StatusReportOutcome::FileWritten);
+  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), run_, settings_.file(), kFifthOfMarch2004), StatusReportOutcome::FileWritten);
   EXPECT_EQ(FileContent(reportPath_), std::optional<std::string>(fits));
 }
 
 TEST_F(StatusReportFileTest, NoReportNameWritesNothing) {
   const std::set<std::string> before = FilesIn(WindowsDirectory());
-  EXPECT_EQ(WriteStatusReport(ChronelLog(""), kFifthOfMarch2004), StatusReportOutcome::NotWanted);
+  EXPECT_EQ(WriteStatusReport(ChronelLog(""), run_, settings_.file(), kFifthOfMarch2004), StatusReportOutcome::NotWanted);
   EXPECT_EQ(FilesIn(WindowsDirectory()), before);
 }
 
 TEST_F(StatusReportFileTest, ReportThatCannotBeCreatedLeavesNothing) {
   // A folder holds the name.
   ASSERT_TRUE(CreateDirectoryA(reportPath_.c_str(), nullptr));
-  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), kFifthOfMarch2004), StatusReportOutcome::NotWritten);
+  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), run_, settings_.file(), kFifthOfMarch2004), StatusReportOutcome::NotWritten);
   EXPECT_EQ(FilesIn(reportPath_), (std::set<std::string>{".", ".."}));
   EXPECT_TRUE(RemoveDirectoryA(reportPath_.c_str()));
 }
@@ -153,7 +154,7 @@ TEST_F(StatusReportFileTest, ANameThatIsNotABareFileNameWritesNothing) {
 
   for (const std::string& name : {"..\\" + unique + ".BAT", unique + "\\b", "c:" + unique, unique + "/b",
                                   "..\\" + unique + "\\..\\" + unique + ".BAT", std::string("..")}) {
-    EXPECT_EQ(WriteStatusReport(ChronelLog(name), kFifthOfMarch2004), StatusReportOutcome::Refused) << name;
+    EXPECT_EQ(WriteStatusReport(ChronelLog(name), run_, settings_.file(), kFifthOfMarch2004), StatusReportOutcome::Refused) << name;
     EXPECT_EQ(FileContent(above), std::optional<std::string>("canary above")) << name;
     EXPECT_EQ(FileContent(folder + "\\b"), std::optional<std::string>("canary inside")) << name;
     EXPECT_EQ(FilesIn(folder), (std::set<std::string>{".", "..", "b"})) << name;
@@ -168,7 +169,7 @@ TEST_F(StatusReportFileTest, ABareNameThatIsNotAReportsWritesNothing) {
   const std::string name = "DW" + std::to_string(GetCurrentProcessId()) + ".INI";
   const std::string canary = WindowsDirectory() + "\\" + name;
   ASSERT_TRUE(WriteFileContent(canary, "[canary]\r\n"));
-  EXPECT_EQ(WriteStatusReport(ChronelLog(name), kFifthOfMarch2004), StatusReportOutcome::Refused);
+  EXPECT_EQ(WriteStatusReport(ChronelLog(name), run_, settings_.file(), kFifthOfMarch2004), StatusReportOutcome::Refused);
   EXPECT_EQ(FileContent(canary), std::optional<std::string>("[canary]\r\n"));
   DeleteFileA(canary.c_str());
 }
@@ -176,7 +177,7 @@ TEST_F(StatusReportFileTest, ABareNameThatIsNotAReportsWritesNothing) {
 TEST_F(StatusReportFileTest, WithoutDateTheLocalTimeIsStamped) {
   SYSTEMTIME before = {};
   GetLocalTime(&before);
-  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_)), StatusReportOutcome::FileWritten);
+  EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), run_, settings_.file()), StatusReportOutcome::FileWritten);
   SYSTEMTIME after = {};
   GetLocalTime(&after);
   const std::optional<std::string> report = FileContent(reportPath_);

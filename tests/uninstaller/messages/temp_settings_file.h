@@ -1,12 +1,12 @@
 // A settings file of its own for each test, in a fresh folder under the temporary directory,
-// made the run's settings file for the test's lifetime.
+// read as a run reads its settings file for the test's lifetime.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-#include "run_state.h"
+#include "messages_win32.h"
 
 namespace dellwyn {
 
@@ -22,8 +22,7 @@ class TempSettingsFile {
     folder_ = unique;
     CreateDirectoryA(folder_.c_str(), nullptr);
     path_ = folder_ + "\\DELLWYN.INI";
-    ResetRunState();
-    Run().SettingsPath = path_;
+    file_ = SettingsFile(path_);
   }
 
   ~TempSettingsFile() {
@@ -31,7 +30,6 @@ class TempSettingsFile {
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, path_.c_str());
     DeleteFileA(path_.c_str());
     RemoveDirectoryA(folder_.c_str());
-    ResetRunState();
   }
 
   TempSettingsFile(const TempSettingsFile&) = delete;
@@ -42,10 +40,13 @@ class TempSettingsFile {
   }
 
   const std::string& path() const { return path_; }
+  // The file as the run reads it.
+  const SettingsFile& file() const { return file_; }
 
  private:
   std::string folder_;
   std::string path_;
+  SettingsFile file_;
 };
 
 }  // namespace dellwyn

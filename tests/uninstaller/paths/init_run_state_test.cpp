@@ -1,4 +1,4 @@
-// InitRunState under Wine, in this process and in copies of a small program started from
+// ReadRunFacts under Wine, in this process and in copies of a small program started from
 // other paths.
 #include <windows.h>
 
@@ -33,32 +33,28 @@ std::string WithIni(const std::string& programFile) {
   return programFile.substr(0, programFile.size() - 3) + "INI";
 }
 
-class InitRunStateTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetRunState(); }
-  void TearDown() override { ResetRunState(); }
-};
+class InitRunStateTest : public ::testing::Test {};
 
 // Wine reports a Windows of the NT family, version 6 or later.
 TEST_F(InitRunStateTest, PlatformFacts) {
-  InitRunState();
-  EXPECT_EQ(dellwyn::Run().PlatformFamily, kNtFamily);
-  EXPECT_TRUE(dellwyn::Run().NewShell);
+  const RunFacts facts = ReadRunFacts();
+  EXPECT_EQ(facts.PlatformFamily, kNtFamily);
+  EXPECT_TRUE(facts.NewShell);
 }
 
 TEST_F(InitRunStateTest, ShellNotificationIsLookedUpInShell32AtStart) {
-  InitRunState();
+  ReadRunFacts();
   EXPECT_TRUE(ShellTakesNotices());
   EXPECT_NE(GetModuleHandleA("SHELL32.DLL"), nullptr) << "the library stays loaded";
 }
 
 TEST_F(InitRunStateTest, OwnPathsComeFromTheModuleFileName) {
-  InitRunState();
+  const RunFacts facts = ReadRunFacts();
   const std::string moduleFile = OwnModuleFile();
-  EXPECT_EQ(dellwyn::Run().SelfPath, SystemLongPath(moduleFile));
-  EXPECT_EQ(dellwyn::Run().SettingsPath, WithIni(moduleFile));
-  EXPECT_EQ(dellwyn::Run().SettingsPath.substr(dellwyn::Run().SettingsPath.size() - 4), ".INI");
-  EXPECT_EQ(dellwyn::Run().ProgramFilesParent, "") << "start-up reads it later";
+  EXPECT_EQ(facts.SelfPath, SystemLongPath(moduleFile));
+  EXPECT_EQ(facts.SettingsPath, WithIni(moduleFile));
+  EXPECT_EQ(facts.SettingsPath.substr(facts.SettingsPath.size() - 4), ".INI");
+  EXPECT_EQ(facts.ProgramFilesParent, "") << "start-up reads it later";
 }
 
 // Windows names a program by the path it was started with, which may be short; Wine always
@@ -71,13 +67,14 @@ TEST_F(InitRunStateTest, OwnPathsOfAProgramKnownByItsShortName) {
   const std::string shortName = SystemShortPath(programFile);
   ASSERT_NE(shortName.find('~'), std::string::npos) << shortName;
 
-  SetOwnPaths(shortName);
-  EXPECT_EQ(dellwyn::Run().SelfPath, programFile);
-  EXPECT_EQ(dellwyn::Run().SettingsPath, WithIni(shortName));
+  RunFacts facts;
+  SetOwnPaths(facts, shortName);
+  EXPECT_EQ(facts.SelfPath, programFile);
+  EXPECT_EQ(facts.SettingsPath, WithIni(shortName));
 }
 
-// Copies of the probe program, started by a path of the test's choosing, report the state
-// their own InitRunState computed.
+// Copies of the probe program, started by a path of the test's choosing, report the facts
+// their own ReadRunFacts found.
 class StartedProgramTest : public ::testing::Test {
  protected:
   static void CopyProbe(const std::string& programFile) {

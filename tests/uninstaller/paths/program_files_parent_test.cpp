@@ -17,10 +17,9 @@ namespace {
 const char kVersionKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 
 TEST(ReadProgramFilesParentTest, TheMachinesProgramFilesDirectoryIsOnDriveC) {
-  ResetRunState();
-  ReadProgramFilesParent();
-  EXPECT_EQ(dellwyn::Run().ProgramFilesParent, "C:");
-  ResetRunState();
+  RunFacts facts;
+  ReadProgramFilesParent(facts);
+  EXPECT_EQ(facts.ProgramFilesParent, "C:");
 }
 
 class RedirectedMachineKeyTest : public ::testing::Test {
@@ -31,7 +30,6 @@ class RedirectedMachineKeyTest : public ::testing::Test {
                               KEY_ALL_ACCESS, nullptr, &redirect_, nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(RegOverridePredefKey(HKEY_LOCAL_MACHINE, redirect_), ERROR_SUCCESS);
-    ResetRunState();
   }
 
   void TearDown() override {
@@ -39,7 +37,6 @@ class RedirectedMachineKeyTest : public ::testing::Test {
     if (redirect_) RegCloseKey(redirect_);
     SHDeleteKeyA(HKEY_CURRENT_USER, redirectName_.c_str());
     SHDeleteEmptyKeyA(HKEY_CURRENT_USER, "Software\\Dellwyn Tests");
-    ResetRunState();
   }
 
   // Writes the value "ProgramFilesDir" under the redirected machine key.
@@ -57,6 +54,7 @@ class RedirectedMachineKeyTest : public ::testing::Test {
 
   std::string redirectName_;
   HKEY redirect_ = nullptr;
+  RunFacts facts_;
 };
 
 TEST_F(RedirectedMachineKeyTest, ValueCutAtItsLastBackslash) {
@@ -77,16 +75,16 @@ TEST_F(RedirectedMachineKeyTest, ValueCutAtItsLastBackslash) {
   };
   for (const auto& c : cases) {
     SetProgramFilesDir(c.type, c.bytes);
-    dellwyn::Run().ProgramFilesParent = "left over";
-    ReadProgramFilesParent();
-    EXPECT_EQ(dellwyn::Run().ProgramFilesParent, c.parent) << c.bytes;
+    facts_.ProgramFilesParent = "left over";
+    ReadProgramFilesParent(facts_);
+    EXPECT_EQ(facts_.ProgramFilesParent, c.parent) << c.bytes;
   }
 }
 
 TEST_F(RedirectedMachineKeyTest, EmptyWhenTheValueIsMissing) {
-  dellwyn::Run().ProgramFilesParent = "left over";
-  ReadProgramFilesParent();
-  EXPECT_EQ(dellwyn::Run().ProgramFilesParent, "") << "no key";
+  facts_.ProgramFilesParent = "left over";
+  ReadProgramFilesParent(facts_);
+  EXPECT_EQ(facts_.ProgramFilesParent, "") << "no key";
 
   HKEY key;
   ASSERT_EQ(
@@ -94,9 +92,9 @@ TEST_F(RedirectedMachineKeyTest, EmptyWhenTheValueIsMissing) {
       ERROR_SUCCESS);
   RegSetValueExA(key, "ProgramFilesPath", 0, REG_SZ, reinterpret_cast<const BYTE*>("C:\\x"), 5);
   RegCloseKey(key);
-  dellwyn::Run().ProgramFilesParent = "left over";
-  ReadProgramFilesParent();
-  EXPECT_EQ(dellwyn::Run().ProgramFilesParent, "") << "key without the value";
+  facts_.ProgramFilesParent = "left over";
+  ReadProgramFilesParent(facts_);
+  EXPECT_EQ(facts_.ProgramFilesParent, "") << "key without the value";
 }
 
 }  // namespace

@@ -19,11 +19,11 @@ struct RunKind {
 
 RunState StateOf(const RunKind& kind) {
   RunState state;
-  state.RemovalMethod = kind.method;
-  state.RemovalStarted = kind.removalStarted;
-  state.RepairMode = kind.repairDriverRan;
-  state.CancelRequested = kind.cancelled;
-  state.LaunchIconNumber = kind.launcherIcon;
+  state.choice.RemovalMethod = kind.method;
+  state.results.RemovalStarted = kind.removalStarted;
+  state.results.RepairMode = kind.repairDriverRan;
+  state.results.CancelRequested = kind.cancelled;
+  state.switches.LaunchIconNumber = kind.launcherIcon;
   return state;
 }
 
@@ -66,7 +66,7 @@ TEST(SettingsFileTest, ARunInPlaceDeletesItOnlyAfterAnUninstallRanToItsEnd) {
   };
   for (const auto& c : cases) {
     RunState state = StateOf(c.kind);
-    state.TempCopyMade = c.tempCopyMade;
+    state.results.TempCopyMade = c.tempCopyMade;
     EXPECT_EQ(SettingsFileToBeDeleted(state), c.deleted) << c.kind.name;
   }
 }
@@ -104,9 +104,9 @@ TEST(RestartDueTest, WorkThatNeedsARestartRestartsWindowsUnlessToldNever) {
   };
   for (const auto& c : cases) {
     RunState state;
-    state.RebootNeeded = c.rebootNeeded;
-    state.CancelRequested = c.cancelled;
-    state.NoRestart = c.noRestart;
+    state.results.RebootNeeded = c.rebootNeeded;
+    state.results.CancelRequested = c.cancelled;
+    state.switches.NoRestart = c.noRestart;
     EXPECT_EQ(RestartDue(state), c.due) << c.name;
   }
 }

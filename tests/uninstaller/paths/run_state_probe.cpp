@@ -1,5 +1,5 @@
-// A program that computes its run-time state as the uninstaller does at start-up and writes
-// it to the file named by its one argument, "Name=value" per line. The tests start copies of
+// A program that finds its run's facts as the uninstaller does at start-up and writes them
+// to the file named by its one argument, "Name=value" per line. The tests start copies of
 // it under other names and paths.
 #include <windows.h>
 
@@ -12,9 +12,8 @@
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  dellwyn::InitRunState();
-  dellwyn::ReadProgramFilesParent();
-  const dellwyn::RunState& state = dellwyn::Run();
+  dellwyn::RunFacts facts = dellwyn::ReadRunFacts();
+  dellwyn::ReadProgramFilesParent(facts);
 
   std::string moduleFile(32768, '\0');
   moduleFile.resize(
@@ -22,11 +21,11 @@ int main(int argc, char** argv) {
 
   std::ofstream report(argv[1], std::ios::binary);
   report << "ModuleFile=" << moduleFile << "\n"
-         << "PlatformFamily=" << state.PlatformFamily << "\n"
-         << "NewShell=" << state.NewShell << "\n"
+         << "PlatformFamily=" << facts.PlatformFamily << "\n"
+         << "NewShell=" << facts.NewShell << "\n"
          << "ShellNotify=" << dellwyn::ShellTakesNotices() << "\n"
-         << "SelfPath=" << state.SelfPath << "\n"
-         << "SettingsPath=" << state.SettingsPath << "\n"
-         << "ProgramFilesParent=" << state.ProgramFilesParent << "\n";
+         << "SelfPath=" << facts.SelfPath << "\n"
+         << "SettingsPath=" << facts.SettingsPath << "\n"
+         << "ProgramFilesParent=" << facts.ProgramFilesParent << "\n";
   return report.good() ? 0 : 1;
 }

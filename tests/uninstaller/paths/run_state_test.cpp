@@ -54,13 +54,13 @@ TEST(ProgramFilesParentTest, ValueCutAtItsLastBackslash) {
 // raised while the removal runs reaches it.
 TEST(RunStateTest, TheEngineIsHandedTheRunsChoicesAndItsOneCancelFlag) {
   RunState state;
-  state.PlatformFamily = kOtherWindows;
-  state.NewShell = true;
-  state.SelfPath = "C:\\APP\\UNINST.EXE";
-  state.ProgramFilesParent = "C:";
-  state.RemovalMethod = UninstallMethod::kCustom;
-  state.RollbackRequested = true;
-  state.SilentMode = true;
+  state.facts.PlatformFamily = kOtherWindows;
+  state.facts.NewShell = true;
+  state.facts.SelfPath = "C:\\APP\\UNINST.EXE";
+  state.facts.ProgramFilesParent = "C:";
+  state.choice.RemovalMethod = UninstallMethod::kCustom;
+  state.choice.RollbackRequested = true;
+  state.switches.SilentMode = true;
   const RunSettings settings = SettingsOf(state);
   EXPECT_EQ(settings.facts.platform.family, kOtherWindows);
   EXPECT_TRUE(settings.facts.platform.newShell);
@@ -71,7 +71,7 @@ TEST(RunStateTest, TheEngineIsHandedTheRunsChoicesAndItsOneCancelFlag) {
   EXPECT_TRUE(settings.choices.silent);
 
   EXPECT_FALSE(settings.cancelRequested);
-  state.CancelRequested = true;
+  state.results.CancelRequested = true;
   EXPECT_TRUE(settings.cancelRequested);
 }
 
@@ -79,18 +79,18 @@ TEST(RunStateTest, TheEngineIsHandedTheRunsChoicesAndItsOneCancelFlag) {
 // run had already met is not forgotten because the removal itself went well.
 TEST(RunStateTest, TheEnginesOutcomeAddsToTheRunsState) {
   RunState state;
-  state.RunFailed = true;
-  state.RebootNeeded = true;
+  state.results.RunFailed = true;
+  state.results.RebootNeeded = true;
   TakeOutcome(state, WorkOutcome{});
-  EXPECT_TRUE(state.RunFailed);
-  EXPECT_TRUE(state.RebootNeeded);
+  EXPECT_TRUE(state.results.RunFailed);
+  EXPECT_TRUE(state.results.RebootNeeded);
 
   RunState fresh;
   TakeOutcome(fresh, WorkOutcome{true, true, true, true});
-  EXPECT_TRUE(fresh.RebootNeeded);
-  EXPECT_TRUE(fresh.WorkAwaitsRestart);
-  EXPECT_TRUE(fresh.OwnFileDeleted);
-  EXPECT_TRUE(fresh.RunFailed);
+  EXPECT_TRUE(fresh.results.RebootNeeded);
+  EXPECT_TRUE(fresh.results.WorkAwaitsRestart);
+  EXPECT_TRUE(fresh.results.OwnFileDeleted);
+  EXPECT_TRUE(fresh.results.RunFailed);
 }
 
 }  // namespace

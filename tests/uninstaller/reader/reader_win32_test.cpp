@@ -10,8 +10,8 @@
 #include "../../support/dialog_watcher.h"
 #include "log_machine_win32.h"
 #include "log_reader.h"
+#include "dellwyn_run_win32.h"
 #include "log_reader_ui_win32.h"
-#include "run_state.h"
 #include "run_state_win32.h"
 
 namespace dellwyn {
@@ -68,19 +68,15 @@ class LogDirectory {
 
 class ReaderWin32Test : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetRunState();
-    InitRunState();
-  }
-  void TearDown() override { ResetRunState(); }
-
   // Writes the log into the directory and reads it with the real machine and no windows.
   int ReadLog(const std::string& bytes) {
     const std::string logPath = dir.Add("INSTALL.LOG", bytes);
-    WindowReaderUi ui(nullptr, nullptr);
+    WindowReaderUi ui(nullptr, nullptr, run.settings, run.actionLog, false);
     return ReadInstallLog(logPath, appDir, log, machine, ui);
   }
 
+  // This program's run, without windows.
+  DellwynRun run{ReadRunFacts()};
   LogDirectory dir;
   Win32LogMachine machine;
   InstallLog log;
@@ -210,7 +206,7 @@ TEST_F(ReaderWin32Test, FailuresAreShownInMessageBoxes) {
                                 : c.place == LogPlace::kDirectory ? dir.AddDirectory("LOG.DIR")
                                                                   : dir.Add("BAD.LOG", c.logBytes);
     FailingMachine failing;
-    WindowReaderUi ui(mainWindow, loading);
+    WindowReaderUi ui(mainWindow, loading, run.settings, run.actionLog, false);
     InstallLog unread;
     testing_support::DialogWatcher watcher("OK");
     EXPECT_EQ(1, ReadInstallLog(logPath, appDir, unread, failing, ui)) << c.name;
@@ -227,7 +223,7 @@ TEST_F(ReaderWin32Test, FailuresAreShownInMessageBoxes) {
 TEST_F(ReaderWin32Test, TitleBecomesTheMainWindowsCaption) {
   HWND mainWindow = CreateWindowExA(0, "STATIC", "Main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
                                     nullptr, nullptr, nullptr);
-  WindowReaderUi ui(mainWindow, nullptr);
+  WindowReaderUi ui(mainWindow, nullptr, run.settings, run.actionLog, false);
   const std::string logPath = dir.Add("INSTALL.LOG", "*** 1\r\nTitle: Demo Writer Installation\r\n");
   ASSERT_EQ(0, ReadInstallLog(logPath, appDir, log, machine, ui));
   char caption[64] = {};

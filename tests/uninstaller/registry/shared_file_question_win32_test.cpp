@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "../../support/dialog_watcher.h"
+#include "dellwyn_run_win32.h"
 #include "registry_data.h"
-#include "run_state.h"
 #include "scratch_registry_win32.h"
 #include "wizard_questions_win32.h"
 #include "shared_files.h"
-#include "windows_win32.h"
 #include "wizard_win32.h"
 
 namespace dellwyn {
@@ -27,15 +26,13 @@ const char kFile[] = "C:\\WINDOWS\\SYSTEM\\DELLWYN QUESTION TEST.DLL";
 class SharedFileQuestionOverThePage : public ::testing::Test {
  protected:
   SharedFileQuestionOverThePage() {
-    ResetRunState();
     page_ = CreateWindowExA(0, "STATIC", "progress page", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
                             GetModuleHandleA(nullptr), nullptr);
-    Windows().wizard = page_;
+    run.windows.wizard = page_;
   }
   ~SharedFileQuestionOverThePage() override {
-    Windows().wizard = nullptr;
+    run.windows.wizard = nullptr;
     DestroyWindow(page_);
-    ResetRunState();
     EXPECT_EQ(std::vector<std::string>{}, machine.refused());
   }
   void SetCount(DWORD count) {
@@ -57,9 +54,10 @@ class SharedFileQuestionOverThePage : public ::testing::Test {
   }
 
   HWND page_ = nullptr;
+  DellwynRun run;
   testing::ScratchKey scratch;
   testing::ScratchRegistryMachine machine{scratch};
-  WizardQuestions question{QuestionsServe::kUninstall};
+  WizardQuestions question{run.Dialogs(), run.windows, run.state.results, QuestionsServe::kUninstall};
   SharedFileRules rules;
   StandingAnswers answers;
 };
@@ -100,7 +98,7 @@ TEST_F(SharedFileQuestionOverThePage, AnAnswerForAllIsAskedOnceAndRemembered) {
 }
 
 TEST_F(SharedFileQuestionOverThePage, TheAnimationRunsAgainAfterTheQuestionOnceRemovalStarted) {
-  dellwyn::Run().RemovalStarted = true;
+  run.state.results.RemovalStarted = true;
   // Far too slow to tick during the test, unless the question restarts it at its own pace.
   SetTimer(page_, kAnimationTimerId, 3600 * 1000, nullptr);
   SetCount(1);

@@ -1,27 +1,26 @@
 // A stand-in for the progress page in the tests of what waits: a window with the progress
-// line control, made the wizard for as long as it lives, on which the throttle of progress
-// lines is made to hold the newest line back.
+// line control, made the wizard of a run for as long as it lives, on which the throttle of
+// progress lines is made to hold the newest line back.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-#include "progress_win32.h"
-#include "windows_win32.h"
+#include "dellwyn_run_win32.h"
 
 namespace dellwyn::testing_support {
 
 class ProgressPageStandIn {
  public:
-  ProgressPageStandIn() {
+  explicit ProgressPageStandIn(DellwynRun& run) : run_(run) {
     page_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1280, 200, nullptr, nullptr, nullptr, nullptr);
     line_ = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 1200, 80, page_,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kProgressLineId)), nullptr, nullptr);
-    Windows().wizard = page_;
+    run_.windows.wizard = page_;
   }
   ~ProgressPageStandIn() {
-    Windows().wizard = nullptr;
+    run_.windows.wizard = nullptr;
     DestroyWindow(page_);
   }
   ProgressPageStandIn(const ProgressPageStandIn&) = delete;
@@ -32,7 +31,7 @@ class ProgressPageStandIn {
   std::string HoldBackALine() {
     for (int i = 0; i < 10000; ++i) {
       const std::string text = "Removing File:\r\nC:\\APP\\FILE" + std::to_string(i) + ".DLL";
-      ShowProgressText(text);
+      run_.progress.ShowText(text);
       if (Shown() != "\r\n\r\n" + text) return "\r\n\r\n" + text;
     }
     return {};
@@ -46,6 +45,7 @@ class ProgressPageStandIn {
   }
 
  private:
+  DellwynRun& run_;
   HWND page_ = nullptr;
   HWND line_ = nullptr;
 };

@@ -45,11 +45,10 @@ using ProgressPageTest = WizardWindowTest;
 
 TEST_F(ProgressPageTest, BecomesTheProgressPageWithItsHeading) {
   InstallLog log = LogWithEveryKind();
-  dellwyn::Run().WizardPage = kFinalPage;
-  dellwyn::Run().RemovalMethod = UninstallMethod::kAutomatic;
-  Open(log);
+  run_.state.choice.RemovalMethod = UninstallMethod::kAutomatic;
+  Open(log, kFinalPage);
   wizard_->ShowProgressPage(kPerformingUninstallText);
-  EXPECT_TRUE(dellwyn::Run().RemovalStarted);
+  EXPECT_TRUE(run_.state.results.RemovalStarted);
   EXPECT_EQ(0u, Text(DW_WIZARD_PROGRESS_HEADING).find("Performing uninstall of Demo Writer...\n\nPress the Cancel button"));
   EXPECT_TRUE(Shown(DW_WIZARD_PROGRESS_HEADING));
   EXPECT_TRUE(Shown(DW_WIZARD_PROGRESS_LINE));
@@ -62,12 +61,11 @@ TEST_F(ProgressPageTest, BecomesTheProgressPageWithItsHeading) {
 
 TEST_F(ProgressPageTest, TheBarShowsTheDoneShareInNavySegments) {
   InstallLog log = LogWithEveryKind();
-  dellwyn::Run().WizardPage = kFinalPage;
-  Open(log);
+  Open(log, kFinalPage);
   wizard_->ShowProgressPage(kPerformingUninstallText);
-  StartProgressBar(4);
-  AdvanceProgressBar();
-  FlushProgressText();
+  run_.progress.StartBar(4);
+  run_.progress.AdvanceBar();
+  run_.progress.Flush();
   Settle();
 
   RECT bar = ControlRect(window_, DW_WIZARD_BAR_AREA);
@@ -85,8 +83,8 @@ TEST_F(ProgressPageTest, TheBarShowsTheDoneShareInNavySegments) {
   EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), ScreenPixel(window_, bar.left - 1, middle));
   EXPECT_EQ(GetSysColor(COLOR_WINDOW), ScreenPixel(window_, bar.right, middle));
 
-  for (int step = 1; step < 4; ++step) AdvanceProgressBar();
-  FlushProgressText();
+  for (int step = 1; step < 4; ++step) run_.progress.AdvanceBar();
+  run_.progress.Flush();
   Settle();
   const std::vector<Box> full = ProgressSegments({bar.left, bar.top, bar.right, bar.bottom}, 4, 4);
   ASSERT_FALSE(full.empty());
@@ -96,61 +94,57 @@ TEST_F(ProgressPageTest, TheBarShowsTheDoneShareInNavySegments) {
 
 TEST_F(ProgressPageTest, ALineShownTwiceChangesTheTextOnce) {
   InstallLog log = LogWithEveryKind();
-  dellwyn::Run().WizardPage = kFinalPage;
-  Open(log);
+  Open(log, kFinalPage);
   wizard_->ShowProgressPage(kPerformingUninstallText);
   textChanges = 0;
   const HWND line = GetDlgItem(window_, DW_WIZARD_PROGRESS_LINE);
   originalTextProc =
       reinterpret_cast<WNDPROC>(SetWindowLongPtrA(line, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountTextChanges)));
-  ShowProgressText(std::string("Removing File:\r\nC:\\APP\\A.EXE"));
-  FlushProgressText();
-  ShowProgressText(std::string("Removing File:\r\nC:\\APP\\A.EXE"));
-  FlushProgressText();
+  run_.progress.ShowText(std::string("Removing File:\r\nC:\\APP\\A.EXE"));
+  run_.progress.Flush();
+  run_.progress.ShowText(std::string("Removing File:\r\nC:\\APP\\A.EXE"));
+  run_.progress.Flush();
   EXPECT_EQ(1, textChanges);
   EXPECT_EQ("\r\n\r\nRemoving File:\r\nC:\\APP\\A.EXE", Text(DW_WIZARD_PROGRESS_LINE));
-  ShowProgressText(std::string("Removing File:\r\nC:\\APP\\B.EXE"));
-  FlushProgressText();
+  run_.progress.ShowText(std::string("Removing File:\r\nC:\\APP\\B.EXE"));
+  run_.progress.Flush();
   EXPECT_EQ(2, textChanges);
   SetWindowLongPtrA(line, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(originalTextProc));
 }
 
 TEST_F(ProgressPageTest, ManyLinesAreShownByTimeAndTheLastOneAlways) {
   InstallLog log = LogWithEveryKind();
-  dellwyn::Run().WizardPage = kFinalPage;
-  Open(log);
+  Open(log, kFinalPage);
   wizard_->ShowProgressPage(kPerformingUninstallText);
-  for (int i = 0; i < 2000; ++i) ShowProgressText("Removing File:\r\nC:\\APP\\FILE" + std::to_string(i));
-  FlushProgressText();
+  for (int i = 0; i < 2000; ++i) run_.progress.ShowText("Removing File:\r\nC:\\APP\\FILE" + std::to_string(i));
+  run_.progress.Flush();
   EXPECT_EQ("\r\n\r\nRemoving File:\r\nC:\\APP\\FILE1999", Text(DW_WIZARD_PROGRESS_LINE));
 }
 
 // Lines to be fitted come one per file; the one drawn is fitted then, to the control's width.
 TEST_F(ProgressPageTest, AFittedLineIsShortenedWhenItIsDrawn) {
   InstallLog log = LogWithEveryKind();
-  dellwyn::Run().WizardPage = kFinalPage;
-  Open(log);
+  Open(log, kFinalPage);
   wizard_->ShowProgressPage(kPerformingUninstallText);
   const std::string folder = "C:\\Program Files\\Demo Writer\\Samples\\" + std::string(150, 'x') + "\\";
   for (int i = 0; i < 500; ++i) {
-    ShowProgressText("Removing File:\r\n" + folder + "FILE" + std::to_string(i) + ".DOC", kFitPathLine);
+    run_.progress.ShowText("Removing File:\r\n" + folder + "FILE" + std::to_string(i) + ".DOC", kFitPathLine);
   }
-  FlushProgressText();
+  run_.progress.Flush();
   // The latest line, fitted as the control's width and font require.
   std::string latest = "Removing File:\r\n" + folder + "FILE499.DOC";
   FitPathText(GetDlgItem(window_, DW_WIZARD_PROGRESS_LINE), latest);
   ASSERT_EQ(0u, latest.find("Removing File:\r\nC:\\...\\")) << latest;
   EXPECT_EQ("\r\n\r\n" + latest, Text(DW_WIZARD_PROGRESS_LINE));
   // A line shown whole stays whole.
-  ShowProgressText("Removing File:\r\n" + folder + "WHOLE.DOC");
-  FlushProgressText();
+  run_.progress.ShowText("Removing File:\r\n" + folder + "WHOLE.DOC");
+  run_.progress.Flush();
   EXPECT_EQ("\r\n\r\nRemoving File:\r\n" + folder + "WHOLE.DOC", Text(DW_WIZARD_PROGRESS_LINE));
 }
 
 TEST_F(ProgressPageTest, PathLinesAreFittedInTheControlsOwnFont) {
   InstallLog log = LogWithEveryKind();
-  dellwyn::Run().WizardPage = kFinalPage;
-  Open(log);
+  Open(log, kFinalPage);
   wizard_->ShowProgressPage(kPerformingUninstallText);
   const HWND control = GetDlgItem(window_, DW_WIZARD_PROGRESS_LINE);
   std::string text = "Removing File:\r\nC:\\Program Files\\Demo Writer\\Samples\\Letters\\" + std::string(120, 'x') +
@@ -175,24 +169,20 @@ TEST_F(ProgressPageTest, PathLinesAreFittedInTheControlsOwnFont) {
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetRunState();
-    RegisterMainWindowClass(GetModuleHandleA(nullptr));
-  }
+  void SetUp() override { RegisterMainWindowClass(GetModuleHandleA(nullptr)); }
   void TearDown() override {
-    if (Windows().main) DestroyWindow(Windows().main);
+    if (const HWND main = run_.windows.main.Handle()) DestroyWindow(main);
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    Windows() = {};
-    ResetRunState();
   }
+
+  DellwynRun run_;
 };
 
 TEST_F(MainWindowTest, TheBackgroundRunsFromBlueToBlack) {
   // Placed whole on the screen: a maximized window may reach past its bottom edge.
-  const HWND main = CreateMainWindow(GetModuleHandleA(nullptr), GradientColours{}, false);
+  const HWND main = run_.windows.main.Create(GetModuleHandleA(nullptr), GradientColours{}, false);
   ASSERT_NE(nullptr, main);
-  Windows().main = main;
   SetWindowPos(main, HWND_TOP, 20, 20, 400, 300, SWP_SHOWWINDOW);
   Settle();
   RECT client;
@@ -206,46 +196,45 @@ TEST_F(MainWindowTest, TheBackgroundRunsFromBlueToBlack) {
 }
 
 TEST_F(MainWindowTest, AWaitLastsItsTimeAndKeepsWindowsAnswering) {
-  const HWND main = CreateMainWindow(GetModuleHandleA(nullptr), GradientColours{}, false);
+  const HWND main = run_.windows.main.Create(GetModuleHandleA(nullptr), GradientColours{}, false);
   ASSERT_NE(nullptr, main);
-  Windows().main = main;
   // A message posted during the wait is handled before the wait ends.
   const HWND other = CreateWindowExA(0, "STATIC", "before", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   SetTimer(other, 1, 100, RenameOnTimer);
   const auto start = std::chrono::steady_clock::now();
-  PumpMessages(300);
+  run_.progress.PumpMessages(300);
   const auto waited = std::chrono::steady_clock::now() - start;
   // The background window's timer has a resolution of the system's timer step.
   EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 280);
   char text[16] = "";
   GetWindowTextA(other, text, sizeof text);
   EXPECT_STREQ("during", text);
-  EXPECT_FALSE(dellwyn::Run().Waiting);
+  EXPECT_FALSE(run_.windows.main.Waiting());
   DestroyWindow(other);
 
   // With no time it only empties the queue.
   PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0);
-  PumpMessages(0);
+  run_.progress.PumpMessages(0);
   MSG left;
   EXPECT_FALSE(PeekMessageA(&left, nullptr, 0, 0, PM_NOREMOVE));
 }
 
 TEST(LoadingWindow, TheBarOfAnEmptyLogStaysEmpty) {
-  ResetRunState();
-  ProgressDlg loading;
+  DellwynRun run;
+  ProgressDlg& loading = run.windows.loading;
   const HWND window = loading.CreateModeless(nullptr);
   ASSERT_NE(nullptr, window);
   RECT bar = ControlRect(window, DW_LOADING_BAR);
   InflateRect(&bar, -1, -1);
   const int middle = (bar.top + bar.bottom) / 2;
 
-  SetLoadingPosition(0, 0);
+  loading.SetPosition(0, 0);
   InvalidateRect(window, nullptr, TRUE);
   Settle();
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), ScreenPixel(window, bar.left + 2, middle));
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), ScreenPixel(window, bar.right - 2, middle));
 
-  SetLoadingPosition(500, 1000);
+  loading.SetPosition(500, 1000);
   InvalidateRect(window, nullptr, TRUE);
   Settle();
   EXPECT_EQ(kNavy, ScreenPixel(window, bar.left + 2, middle));
@@ -258,10 +247,9 @@ TEST(LoadingWindow, TheBarOfAnEmptyLogStaysEmpty) {
   EXPECT_STREQ("Uninstall", text);
   // Cancel only raises the flag; the window stays.
   SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
-  EXPECT_TRUE(dellwyn::Run().CancelRequested);
+  EXPECT_TRUE(run.state.results.CancelRequested);
   EXPECT_TRUE(IsWindow(window));
   loading.Destroy();
-  ResetRunState();
 }
 
 // A pixel as the window has painted it, before the window system shows it on the screen.
@@ -274,8 +262,8 @@ COLORREF WindowPixel(HWND window, int x, int y) {
 
 // The reader pumps no messages while it reads: the bar must be painted by the redraw itself.
 TEST(LoadingWindow, TheBarMovesAsTheReaderAdvancesWithoutAnyMessageDispatched) {
-  ResetRunState();
-  ProgressDlg loading;
+  DellwynRun run;
+  ProgressDlg& loading = run.windows.loading;
   const HWND window = loading.CreateModeless(nullptr);
   ASSERT_NE(nullptr, window);
   ShowWindow(window, SW_SHOW);
@@ -283,19 +271,18 @@ TEST(LoadingWindow, TheBarMovesAsTheReaderAdvancesWithoutAnyMessageDispatched) {
   InflateRect(&bar, -1, -1);
   const int middle = (bar.top + bar.bottom) / 2;
   const int quarter = bar.left + (bar.right - bar.left) / 4;
-  SetLoadingPosition(0, 4 * 16384);
+  loading.SetPosition(0, 4 * 16384);
   InvalidateRect(window, nullptr, TRUE);
   Settle();
   ASSERT_EQ(GetSysColor(COLOR_BTNFACE), WindowPixel(window, quarter, middle));
 
-  WindowReaderUi ui(nullptr, window);
+  WindowReaderUi ui(nullptr, window, run.settings, run.actionLog, false);
   for (const unsigned long long position : {2 * 16384ULL, 4 * 16384ULL}) {
     ui.ShowLoadingProgress(position, 4 * 16384);
     EXPECT_EQ(kNavy, WindowPixel(window, quarter, middle)) << position;
   }
   EXPECT_EQ(kNavy, WindowPixel(window, bar.right - 2, middle));
   loading.Destroy();
-  ResetRunState();
 }
 
 // Lines come faster than the page is redrawn, but whatever keeps the thread from painting
@@ -304,25 +291,26 @@ TEST(ProgressLineBeforeAWait, TheLatestLineIsShownBeforeTheThreadWaits) {
   char system[MAX_PATH];
   GetSystemDirectoryA(system, MAX_PATH);
   const std::string cmd = std::string(system) + "\\cmd.exe";
+  DellwynRun context;
   struct Case {
     const char* wait;
     std::function<void()> run;
   };
   const Case cases[] = {
       {"a program run", [&] {
-         PageProgressView view;
+         PageProgressView view(context.progress);
          Win32Processes(view).RunAndWait(cmd, "/c exit");
        }},
-      {"a timed wait", [] { PumpMessages(20); }},
-      {"a program-manager conversation", [] {
-         PageProgressView view;
+      {"a timed wait", [&] { context.progress.PumpMessages(20); }},
+      {"a program-manager conversation", [&] {
+         PageProgressView view(context.progress);
          Win32DdeClient dde(view);
          ASSERT_TRUE(dde.Initialize());
          dde.Connect("DELLWYNNOSUCHSERVER", "NOTOPIC");
        }},
   };
   for (const Case& c : cases) {
-    testing_support::ProgressPageStandIn page;
+    testing_support::ProgressPageStandIn page(context);
     const std::string latest = page.HoldBackALine();
     ASSERT_FALSE(latest.empty()) << c.wait << ": every line was shown at once";
     c.run();
@@ -332,7 +320,8 @@ TEST(ProgressLineBeforeAWait, TheLatestLineIsShownBeforeTheThreadWaits) {
 
 // A run of the page's processes.
 void RunAndWait(const std::string& program, const std::string& arguments) {
-  PageProgressView view;
+  DellwynRun run;
+  PageProgressView view(run.progress);
   Win32Processes(view).RunAndWait(program, arguments);
 }
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "../../support/dialog_watcher.h"
+#include "dellwyn_run_win32.h"
 #include "questions_win32.h"
-#include "run_state.h"
 
 namespace dellwyn {
 namespace {
@@ -15,13 +15,13 @@ struct SharedCase {
 
 class SharedQuestion : public ::testing::TestWithParam<SharedCase> {
  protected:
-  void SetUp() override { ResetRunState(); }
-  void TearDown() override { ResetRunState(); }
+  DellwynRun run_;
 };
 
 TEST_P(SharedQuestion, ReturnsTheButtonPressed) {
   testing_support::DialogWatcher watcher(GetParam().button);
-  EXPECT_EQ(GetParam().answer, AskSharedFileQuestion(nullptr, "The shared file C:\\X.DLL", QuestionsServe::kUninstall));
+  EXPECT_EQ(GetParam().answer, AskSharedFileQuestion(run_.Dialogs(), nullptr, "The shared file C:\\X.DLL",
+                                                       QuestionsServe::kUninstall));
   const std::vector<testing_support::SeenDialog> dialogs = watcher.Seen();
   ASSERT_EQ(1u, dialogs.size());
   const testing_support::SeenDialog& seen = dialogs[0];
@@ -36,20 +36,19 @@ INSTANTIATE_TEST_SUITE_P(Buttons, SharedQuestion,
                                            SharedCase{"No to &All", kSharedNoToAll}));
 
 TEST(SharedQuestionInRepair, IsTitledAsTheNewerFileQuestion) {
-  ResetRunState();
+  DellwynRun run;
   testing_support::DialogWatcher watcher("&No");
-  EXPECT_EQ(kSharedNo, AskSharedFileQuestion(nullptr, "newer", QuestionsServe::kRepair));
+  EXPECT_EQ(kSharedNo, AskSharedFileQuestion(run.Dialogs(), nullptr, "newer", QuestionsServe::kRepair));
   ASSERT_EQ(1u, watcher.Seen().size());
   EXPECT_EQ("Repair Newer File?", watcher.Seen()[0].caption);
-  ResetRunState();
 }
 
 TEST(InstallationPathPrompt, ShowsTheStampAndReturnsThePathOnOk) {
-  ResetRunState();
+  DellwynRun run;
   std::string path = "A:\\SETUP.EXE";
   {
     testing_support::DialogWatcher watcher("OK");
-    EXPECT_TRUE(AskInstallationPath(nullptr, "07-01-2004 | 10:00:00 | 1 | 4096 | 1a2b", path));
+    EXPECT_TRUE(AskInstallationPath(run.Dialogs(), nullptr, "07-01-2004 | 10:00:00 | 1 | 4096 | 1a2b", path));
     ASSERT_EQ(1u, watcher.Seen().size());
     EXPECT_EQ("Select Installation Pathname", watcher.Seen()[0].caption);
     ASSERT_FALSE(watcher.Seen()[0].texts.empty());
@@ -62,7 +61,7 @@ TEST(InstallationPathPrompt, ShowsTheStampAndReturnsThePathOnOk) {
   {
     testing_support::DialogWatcher watcher("Cancel");
     std::string unchanged = "A:\\SETUP.EXE";
-    EXPECT_FALSE(AskInstallationPath(nullptr, "stamp", unchanged));
+    EXPECT_FALSE(AskInstallationPath(run.Dialogs(), nullptr, "stamp", unchanged));
     EXPECT_EQ("A:\\SETUP.EXE", unchanged);
   }
 }

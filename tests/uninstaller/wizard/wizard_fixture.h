@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "dellwyn_run_win32.h"
 #include "install_log.h"
 #include "resource_ids.h"
-#include "run_state.h"
 #include "wizard_pages.h"
-#include "windows_win32.h"
 #include "wizard_win32.h"
 
 namespace dellwyn {
@@ -60,21 +59,13 @@ inline void Settle() {
 
 class WizardWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetRunState();
-    Windows() = {};
-  }
-  void TearDown() override {
-    wizard_.reset();
-    Windows() = {};
-    ResetRunState();
-  }
+  void TearDown() override { wizard_.reset(); }
 
-  void Open(InstallLog& log) {
-    wizard_ = std::make_unique<ItemDlg>(log, resources_);
+  void Open(InstallLog& log, int firstPage = kMethodPage) {
+    wizard_ = std::make_unique<ItemDlg>(log, resources_, run_.Dialogs(), run_.state, run_.progress, firstPage);
     window_ = wizard_->CreateModeless(nullptr);
     ASSERT_NE(nullptr, window_);
-    Windows().wizard = window_;
+    run_.windows.wizard = window_;
   }
 
   void Press(int id) {
@@ -124,6 +115,7 @@ class WizardWindowTest : public ::testing::Test {
     SendMessageA(GetDlgItem(window_, DW_WIZARD_LIST), LB_SETSEL, selected ? TRUE : FALSE, index);
   }
 
+  DellwynRun run_;
   WizardResources resources_{nullptr, nullptr, "Uninstall", "Are you sure you want to cancel the uninstall?"};
   std::unique_ptr<ItemDlg> wizard_;
   HWND window_ = nullptr;

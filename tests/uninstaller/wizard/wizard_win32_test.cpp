@@ -49,7 +49,7 @@ TEST_F(WizardPagesTest, CustomGoesThroughEveryListPageWithItsRows) {
   };
   for (const ListPage& expected : pages) {
     Press(DW_WIZARD_NEXT);
-    ASSERT_EQ(expected.page, dellwyn::Run().WizardPage);
+    ASSERT_EQ(expected.page, wizard_->Page());
     EXPECT_EQ(expected.title, Text(DW_WIZARD_PAGE_TITLE)) << expected.page;
     EXPECT_EQ(expected.rows, Rows()) << expected.page;
     EXPECT_EQ(expected.selected, Selected()) << expected.page;
@@ -57,15 +57,15 @@ TEST_F(WizardPagesTest, CustomGoesThroughEveryListPageWithItsRows) {
     EXPECT_FALSE(Shown(DW_WIZARD_FIRST_CHOICE) || Shown(DW_WIZARD_SECOND_CHOICE) || Shown(DW_WIZARD_REPAIR_CHOICE) || Shown(DW_WIZARD_SECOND_TEXT)) << expected.page;
   }
   Press(DW_WIZARD_NEXT);
-  EXPECT_EQ(kFinalPage, dellwyn::Run().WizardPage);
+  EXPECT_EQ(kFinalPage, wizard_->Page());
   EXPECT_EQ("Perform Uninstall", Text(DW_WIZARD_PAGE_TITLE));
   EXPECT_EQ("You are now ready to uninstall the Demo Writer from your system.", Text(DW_WIZARD_PAGE_TEXT));
   EXPECT_EQ("&Finish", Text(DW_WIZARD_NEXT));
   EXPECT_TRUE(Enabled(DW_WIZARD_BACK));
   EXPECT_FALSE(Shown(DW_WIZARD_LIST));
-  EXPECT_FALSE(dellwyn::Run().WizardDone);
+  EXPECT_FALSE(wizard_->Finished());
   Press(DW_WIZARD_NEXT);
-  EXPECT_TRUE(dellwyn::Run().WizardDone);
+  EXPECT_TRUE(wizard_->Finished());
 }
 
 TEST_F(WizardPagesTest, ChoicesSurviveGoingBackAndForth) {
@@ -78,7 +78,7 @@ TEST_F(WizardPagesTest, ChoicesSurviveGoingBackAndForth) {
   SelectRow(0, true);
   SelectRow(1, false);
   Press(DW_WIZARD_BACK);
-  EXPECT_EQ(1, dellwyn::Run().WizardPage);
+  EXPECT_EQ(1, wizard_->Page());
   EXPECT_EQ((std::vector<bool>{false, true}), Selected());
   Press(DW_WIZARD_NEXT);
   EXPECT_EQ((std::vector<bool>{true, false}), Selected());
@@ -89,7 +89,7 @@ TEST_F(WizardPagesTest, ChoicesSurviveGoingBackAndForth) {
   // Back on the first page, the method chosen is still checked.
   Press(DW_WIZARD_BACK);
   Press(DW_WIZARD_BACK);
-  EXPECT_EQ(kMethodPage, dellwyn::Run().WizardPage);
+  EXPECT_EQ(kMethodPage, wizard_->Page());
   EXPECT_TRUE(Checked(DW_WIZARD_SECOND_CHOICE));
   EXPECT_FALSE(Checked(DW_WIZARD_FIRST_CHOICE));
 }
@@ -117,8 +117,8 @@ TEST_F(WizardPagesTest, AutomaticAsksAboutTheRollbackOfALogWithBackups) {
   InstallLog log = LogWithEveryKind();
   Open(log);
   Press(DW_WIZARD_NEXT);
-  EXPECT_EQ(UninstallMethod::kAutomatic, dellwyn::Run().RemovalMethod);
-  ASSERT_EQ(kRollbackPage, dellwyn::Run().WizardPage);
+  EXPECT_EQ(UninstallMethod::kAutomatic, run_.state.choice.RemovalMethod);
+  ASSERT_EQ(kRollbackPage, wizard_->Page());
   EXPECT_EQ("Perform Rollback", Text(DW_WIZARD_PAGE_TITLE));
   EXPECT_EQ("&Yes", Text(DW_WIZARD_FIRST_CHOICE));
   EXPECT_EQ("&No", Text(DW_WIZARD_SECOND_CHOICE));
@@ -127,17 +127,17 @@ TEST_F(WizardPagesTest, AutomaticAsksAboutTheRollbackOfALogWithBackups) {
   EXPECT_TRUE(Enabled(DW_WIZARD_BACK));
   Choose(DW_WIZARD_FIRST_CHOICE);
   Press(DW_WIZARD_NEXT);
-  EXPECT_TRUE(dellwyn::Run().RollbackRequested);
-  EXPECT_EQ(kFinalPage, dellwyn::Run().WizardPage);
+  EXPECT_TRUE(run_.state.choice.RollbackRequested);
+  EXPECT_EQ(kFinalPage, wizard_->Page());
   Press(DW_WIZARD_BACK);
-  EXPECT_EQ(kRollbackPage, dellwyn::Run().WizardPage);
+  EXPECT_EQ(kRollbackPage, wizard_->Page());
   EXPECT_TRUE(Checked(DW_WIZARD_FIRST_CHOICE));
   Press(DW_WIZARD_BACK);
-  EXPECT_EQ(kMethodPage, dellwyn::Run().WizardPage);
+  EXPECT_EQ(kMethodPage, wizard_->Page());
 
   log.anyBackup = false;
   Press(DW_WIZARD_NEXT);
-  EXPECT_EQ(kFinalPage, dellwyn::Run().WizardPage);
+  EXPECT_EQ(kFinalPage, wizard_->Page());
 }
 
 TEST_F(WizardPagesTest, RepairIsOfferedOnlyWhenTheLogAllowsIt) {
@@ -151,18 +151,17 @@ TEST_F(WizardPagesTest, RepairIsOfferedOnlyWhenTheLogAllowsIt) {
   Open(log);
   Choose(DW_WIZARD_REPAIR_CHOICE);
   Press(DW_WIZARD_NEXT);
-  EXPECT_EQ(UninstallMethod::kRepair, dellwyn::Run().RemovalMethod);
-  EXPECT_EQ(kFinalPage, dellwyn::Run().WizardPage);
+  EXPECT_EQ(UninstallMethod::kRepair, run_.state.choice.RemovalMethod);
+  EXPECT_EQ(kFinalPage, wizard_->Page());
   EXPECT_EQ("Perform Repair", Text(DW_WIZARD_PAGE_TITLE));
   EXPECT_EQ("You are now ready to repair the Demo Writer.", Text(DW_WIZARD_PAGE_TEXT));
 }
 
 TEST_F(WizardPagesTest, AnAutomaticRunShowsTheFinalPageWithoutFinishOrBack) {
   InstallLog log = LogWithEveryKind();
-  dellwyn::Run().AutomaticRun = true;
-  dellwyn::Run().RemovalMethod = UninstallMethod::kAutomatic;
-  dellwyn::Run().WizardPage = kFinalPage;
-  Open(log);
+  run_.state.switches.AutomaticRun = true;
+  run_.state.choice.RemovalMethod = UninstallMethod::kAutomatic;
+  Open(log, kFinalPage);
   EXPECT_EQ("Perform Uninstall", Text(DW_WIZARD_PAGE_TITLE));
   EXPECT_FALSE(Shown(DW_WIZARD_NEXT));
   EXPECT_FALSE(Shown(DW_WIZARD_BACK));
@@ -171,10 +170,9 @@ TEST_F(WizardPagesTest, AnAutomaticRunShowsTheFinalPageWithoutFinishOrBack) {
 
 TEST_F(WizardPagesTest, ConfirmOnlyKeepsTheUserOnTheFinalPage) {
   InstallLog log = LogWithEveryKind();
-  dellwyn::Run().ConfirmOnly = true;
-  dellwyn::Run().RemovalMethod = UninstallMethod::kAutomatic;
-  dellwyn::Run().WizardPage = kFinalPage;
-  Open(log);
+  run_.state.switches.ConfirmOnly = true;
+  run_.state.choice.RemovalMethod = UninstallMethod::kAutomatic;
+  Open(log, kFinalPage);
   EXPECT_TRUE(Shown(DW_WIZARD_NEXT));
   EXPECT_EQ("&Finish", Text(DW_WIZARD_NEXT));
   EXPECT_TRUE(Shown(DW_WIZARD_BACK));
@@ -190,13 +188,13 @@ TEST_F(WizardPagesTest, CancelAsksFirstAndOnlyYesCancels) {
     ASSERT_EQ(1u, watcher.Seen().size());
     EXPECT_EQ((std::vector<std::string>{"Are you sure you want to cancel the uninstall?"}), watcher.Seen()[0].texts);
   }
-  EXPECT_FALSE(dellwyn::Run().CancelRequested);
+  EXPECT_FALSE(run_.state.results.CancelRequested);
   EXPECT_TRUE(IsWindowVisible(window_));
   {
     testing_support::DialogWatcher watcher("&Yes", 0, "Uninstall", "want to cancel the uninstall");
     Press(DW_WIZARD_CANCEL);
   }
-  EXPECT_TRUE(dellwyn::Run().CancelRequested);
+  EXPECT_TRUE(run_.state.results.CancelRequested);
   EXPECT_FALSE(IsWindowVisible(window_));
 }
 

@@ -3,7 +3,8 @@
 namespace dellwyn {
 
 bool RepairChosen(const RunState& state, bool repairPossible) {
-  return state.RepairMode || state.RemovalMethod == UninstallMethod::kRepair || (state.LaunchIconNumber != 0 && repairPossible);
+  return state.results.RepairMode || state.choice.RemovalMethod == UninstallMethod::kRepair ||
+         (state.switches.LaunchIconNumber != 0 && repairPossible);
 }
 
 bool StatusReportDue(const RunState& state, bool repairPossible) {
@@ -12,10 +13,11 @@ bool StatusReportDue(const RunState& state, bool repairPossible) {
 
 bool SettingsFileToBeDeleted(const RunState& state) {
   // Either driver raises RemovalStarted; only the repair raises RepairMode.
-  const bool uninstallRan = state.RemovalStarted && !state.RepairMode;
-  return uninstallRan && !state.CancelRequested && !state.TempCopyMade;
+  const RunResults& results = state.results;
+  const bool uninstallRan = results.RemovalStarted && !results.RepairMode;
+  return uninstallRan && !results.CancelRequested && !results.TempCopyMade;
 }
 
-bool RestartDue(const RunState& state) { return state.RebootNeeded && !state.NoRestart; }
+bool RestartDue(const RunState& state) { return state.results.RebootNeeded && !state.switches.NoRestart; }
 
 }  // namespace dellwyn

@@ -2,15 +2,6 @@
 
 namespace dellwyn {
 
-RunState& Run() {
-  static RunState state;
-  return state;
-}
-
-void ResetRunState() { Run() = RunState{}; }
-
-void CancelRun() { Run().CancelRequested = true; }
-
 std::string SettingsPathFor(const std::string& programPath) {
   if (programPath.size() < 3) return "INI";
   return programPath.substr(0, programPath.size() - 3) + "INI";
@@ -23,21 +14,22 @@ std::string ProgramFilesParentOf(const std::optional<std::string>& programFilesD
   return programFilesDir->substr(0, lastBackslash);
 }
 
-SystemFacts FactsOf(const RunState& state) {
-  return SystemFacts{PlatformFacts{state.PlatformFamily, state.NewShell}, state.SelfPath, state.ProgramFilesParent};
+SystemFacts FactsOf(const RunFacts& facts) {
+  return SystemFacts{PlatformFacts{facts.PlatformFamily, facts.NewShell}, facts.SelfPath, facts.ProgramFilesParent};
 }
 
 RunSettings SettingsOf(const RunState& state) {
-  return RunSettings{FactsOf(state),
-                     RunChoices{state.RemovalMethod, state.RollbackRequested, state.SilentMode},
-                     state.CancelRequested};
+  return RunSettings{FactsOf(state.facts),
+                     RunChoices{state.choice.RemovalMethod, state.choice.RollbackRequested, state.switches.SilentMode},
+                     state.results.CancelRequested};
 }
 
 void TakeOutcome(RunState& state, const WorkOutcome& outcome) {
-  state.RebootNeeded = state.RebootNeeded || outcome.rebootNeeded;
-  state.WorkAwaitsRestart = state.WorkAwaitsRestart || outcome.workAwaitsRestart;
-  state.OwnFileDeleted = state.OwnFileDeleted || outcome.ownFileDeleted;
-  state.RunFailed = state.RunFailed || outcome.failed;
+  RunResults& results = state.results;
+  results.RebootNeeded = results.RebootNeeded || outcome.rebootNeeded;
+  results.WorkAwaitsRestart = results.WorkAwaitsRestart || outcome.workAwaitsRestart;
+  results.OwnFileDeleted = results.OwnFileDeleted || outcome.ownFileDeleted;
+  results.RunFailed = results.RunFailed || outcome.failed;
 }
 
 }  // namespace dellwyn

@@ -7,43 +7,42 @@
 
 namespace dellwyn {
 
-// The wizard's last page.
-constexpr int kFinalWizardPage = 11;
-
-// The uninstaller's process-wide state: platform facts and paths computed once by
-// InitRunState, the switches of the command line, the wizard's choices and what the run
-// brought about. One thread reads and writes it. The engine never sees it: it is handed the
-// facts and choices it needs (SettingsOf) and hands back its outcome (TakeOutcome).
-struct RunState {
-  // Platform facts and paths (InitRunState).
+// The system the run works on and the program's own files, found out once at start.
+struct RunFacts {
   int PlatformFamily = 0;  // kNtFamily or kOtherWindows
   bool NewShell = false;
-  std::string SelfPath;                    // own program file, long form
-  std::string SettingsPath;                // own program file with "INI" as extension
-  std::string ProgramFilesParent;          // directory the removal of directories refuses
+  std::string SelfPath;            // own program file, long form
+  std::string SettingsPath;        // own program file with "INI" as extension
+  std::string ProgramFilesParent;  // directory the removal of directories refuses
+};
 
-  // Command line.
-  bool AutomaticRun = false;       // /A
-  bool SilentMode = false;         // /S
-  bool RollbackRequested = false;  // /R, or the wizard's rollback choice
-  bool ConfirmOnly = false;        // /U
-  int LaunchIconNumber = 0;        // /W; 0 when this is no launcher run
-  bool TempCopyMode = false;       // /z: this run is the temporary copy
-  bool NoRestart = false;          // /N: never restart Windows, never ask
-  bool TrustLog = false;           // /T: go on with a log that others than administrators can change
+// How the command line asks the run to go. A launcher run whose user asks for the repair
+// turns on AutomaticRun and ConfirmOnly.
+struct RunSwitches {
+  bool AutomaticRun = false;  // /A
+  bool SilentMode = false;    // /S
+  bool ConfirmOnly = false;   // /U
+  int LaunchIconNumber = 0;   // /W; 0 when this is no launcher run
+  bool TempCopyMode = false;  // /z: this run is the temporary copy
+  bool NoRestart = false;     // /N: never restart Windows, never ask
+  bool TrustLog = false;      // /T: go on with a log that others than administrators can change
   std::optional<std::string> WindowCaption;
+};
 
-  // Start-up.
-  std::string TempCopyPath;
-  bool TempCopyMade = false;
-
-  // Wizard.
+// How the installation is to be undone: as the command line says, then as the user chooses
+// in the wizard.
+struct RemovalChoice {
   UninstallMethod RemovalMethod = UninstallMethod::kNone;
-  int WizardPage = 0;
-  bool WizardDone = false;
-  bool CancelRequested = false;
+  bool RollbackRequested = false;  // /R, or the wizard's rollback choice
+};
 
-  // The removal or repair.
+// What the run has brought about so far; its end turns them into the exit code, the restart
+// and the status report.
+struct RunResults {
+  // The one Cancel flag: the windows raise it, the engine looks at it between records.
+  bool CancelRequested = false;
+  bool TempCopyMade = false;  // start-up tried to make the temporary copy
+  std::string TempCopyPath;   // the copy, when it was made whole
   bool RemovalStarted = false;  // the progress page is up
   bool RepairMode = false;      // the repair runs
   bool RebootNeeded = false;
@@ -54,30 +53,27 @@ struct RunState {
   bool RunFailed = false;  // the log was not read, or an action failed outright: exit code 1603
   // An elevated run refused its log, which others than administrators can change: exit code 1625.
   bool LogNotTrusted = false;
-
-  // A wait on the background window's timer is running.
-  bool Waiting = false;
-
 };
 
-// The facts of the system the run works on.
-SystemFacts FactsOf(const RunState& state);
+// The state of one run, by topic. One thread reads and writes it. The engine never sees it:
+// it is handed the facts and choices it needs (SettingsOf) and hands back its outcome
+// (TakeOutcome).
+struct RunState {
+  RunFacts facts;
+  RunSwitches switches;
+  RemovalChoice choice;
+  RunResults results;
+};
+
+// The facts of the system the run works on, as the engine takes them.
+SystemFacts FactsOf(const RunFacts& facts);
 
 // What the engine is started with: the facts of the system, the choices, and the Cancel
 // button's flag (which stays this state's).
 RunSettings SettingsOf(const RunState& state);
 
-// Adds what the engine brought about to the run's state.
+// Adds what the engine brought about to the run's results.
 void TakeOutcome(RunState& state, const WorkOutcome& outcome);
-
-// The one instance of the run's state.
-RunState& Run();
-
-// Puts every variable back to its value at start (for tests).
-void ResetRunState();
-
-// Asks the run to stop: what was done so far stays done.
-void CancelRun();
 
 // The settings file of a program file: its last three characters replaced by "INI".
 std::string SettingsPathFor(const std::string& programPath);

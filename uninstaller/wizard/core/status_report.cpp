@@ -80,10 +80,10 @@ ReportFields StatusReportFields(const InstallLog& log, const RunState& run, cons
   fields.product = log.product;
   fields.version = log.version;
   fields.serialNumber = log.serialNumber;
-  fields.job = run.RollbackRequested ? "Rollback" : "Uninstall";
+  fields.job = run.choice.RollbackRequested ? "Rollback" : "Uninstall";
   fields.date = dateText;
-  fields.status = run.CancelRequested ? "Failed" : "Success";
-  fields.description = run.CancelRequested ? "Canceled by user" : "";
+  fields.status = run.results.CancelRequested ? "Failed" : "Success";
+  fields.description = run.results.CancelRequested ? "Canceled by user" : "";
   return fields;
 }
 
@@ -125,9 +125,9 @@ bool IsReportFileName(const std::string& name) {
 }
 
 std::string StatusReportDescription(const RunState& run) {
-  return run.CancelRequested ? "Uninstall canceled by user" : "Uninstall successful";
+  return run.results.CancelRequested ? "Uninstall canceled by user" : "Uninstall successful";
 }
 
-bool StatusReportSuccess(const RunState& run) { return !run.CancelRequested; }
+bool StatusReportSuccess(const RunState& run) { return !run.results.CancelRequested; }
 
 }  // namespace dellwyn
