@@ -61,6 +61,9 @@ TEST(RealIniEntries, AreWrittenBackOrDeletedAndTheFileIsNeverMade) {
   const std::uint64_t number = FileNumber(file);
   Win32IniMachine machine;
   RestoreIniEntry(machine, Item(file, "Restored", "before", "latest"), false);
+  // Its copy was made while the file still stood, so it has another number; after a second
+  // replacement the system may give the first number out again.
+  EXPECT_NE(number, FileNumber(file)) << "written in place, not replaced by its copy";
   RestoreIniEntry(machine, Item(file, "RolledBack", "before", "latest"), true);
   RestoreIniEntry(machine, Item(file, "Deleted", "", "latest"), false);
   EXPECT_EQ("before", Entry(file, "Restored"));
@@ -71,7 +74,6 @@ TEST(RealIniEntries, AreWrittenBackOrDeletedAndTheFileIsNeverMade) {
   // its access list.
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((file + ".~dellwyn").c_str()));
   EXPECT_EQ(accessList, AccessList(file));
-  EXPECT_NE(number, FileNumber(file)) << "written in place, not replaced by its copy";
 
   const std::string gone = scratch / "GONE.INI";
   RestoreIniEntry(machine, Item(gone, "Restored", "before", "latest"), false);
