@@ -17,7 +17,7 @@ std::string pictureFolder;
 using WizardPictures = WizardWindowTest;
 
 TEST_F(WizardPictures, FirstPageAndProgressPage) {
-  HBITMAP banner = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kBannerBitmapId));
+  HBITMAP banner = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(DW_BANNER_BITMAP));
   ASSERT_NE(nullptr, banner);
   resources_.banner = banner;
   InstallLog log = LogWithEveryKind();

@@ -32,7 +32,7 @@ bool RegisterMainWindowClass(HINSTANCE instance) {
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = MainWndProc;
   windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kProgramIconId));
+  windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(DW_PROGRAM_ICON));
   windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   windowClass.lpszClassName = kMainWindowClass;

@@ -13,7 +13,6 @@
 namespace dellwyn {
 
 constexpr char kMainWindowClass[] = "QRVTUninstall";
-constexpr int kProgramIconId = DW_PROGRAM_ICON;
 // The timer of the waits.
 constexpr UINT_PTR kWaitTimerId = 8298;
 

@@ -18,7 +18,7 @@ struct LoadingPosition {
 
 }  // namespace
 
-bool ProgressDlg::OnInit() {
+bool LoadingWindow::OnInit() {
   SetWindowTextA(Window(), MessageText(kUninstallCaption, 256).c_str());
   SetControlTexts({{IDCANCEL, kCancelButton}});
   SetItemText(DW_LOADING_TEXT, MessageText(kInitializingText, 256) + kProductName +
@@ -27,23 +27,23 @@ bool ProgressDlg::OnInit() {
   return true;
 }
 
-void ProgressDlg::OnCommand(int code, int control) {
+void LoadingWindow::OnCommand(int code, int control) {
   // The window stays; the reader stops at its next look at the flag.
   if (code == BN_CLICKED && control == IDCANCEL) RequestCancel();
 }
 
-void ProgressDlg::OnPaint(HDC dc) {
-  RECT bar = ItemRect(kLoadingBarId);
+void LoadingWindow::OnPaint(HDC dc) {
+  RECT bar = ItemRect(DW_LOADING_BAR);
   InflateRect(&bar, -1, -1);
   PaintLoadingBar(dc, bar, position_, size_);
 }
 
-void ProgressDlg::SetPosition(unsigned long long position, unsigned long long size) {
+void LoadingWindow::SetPosition(unsigned long long position, unsigned long long size) {
   position_ = position;
   size_ = size;
 }
 
-bool ProgressDlg::OnOwnMessage(UINT message, WPARAM, LPARAM lParam) {
+bool LoadingWindow::OnOwnMessage(UINT message, WPARAM, LPARAM lParam) {
   if (message != kSetLoadingPosition) return false;
   const auto* loading = reinterpret_cast<const LoadingPosition*>(lParam);
   SetPosition(loading->position, loading->size);

@@ -6,13 +6,11 @@
 
 namespace dellwyn {
 
-constexpr int kLoadingDialogId = DW_LOADING_DIALOG;
 // The loading window's bar control, which only marks where the window paints the bar.
-constexpr int kLoadingBarId = DW_LOADING_BAR;
 
-class ProgressDlg : public Dialog {
+class LoadingWindow : public Dialog {
  public:
-  explicit ProgressDlg(const DialogContext& context) : Dialog(kLoadingDialogId, context) {}
+  explicit LoadingWindow(const DialogContext& context) : Dialog(DW_LOADING_DIALOG, context) {}
 
   // Where the reader stands in the log file, which the window paints as its bar.
   void SetPosition(unsigned long long position, unsigned long long size);

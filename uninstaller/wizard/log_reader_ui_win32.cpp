@@ -11,7 +11,7 @@ void WindowReaderUi::ShowLoadingProgress(std::uint64_t position, std::uint64_t s
   // The bar control is hidden and only marks the place: the loading window paints the bar
   // itself, so that part of the window is what must be redrawn. The reader pumps no
   // messages: it is painted now, not when the queue is next read.
-  HWND bar = GetDlgItem(loading_, kLoadingBarId);
+  HWND bar = GetDlgItem(loading_, DW_LOADING_BAR);
   if (!bar) return;
   RECT area;
   GetWindowRect(bar, &area);

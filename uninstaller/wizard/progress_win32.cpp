@@ -24,7 +24,7 @@ std::string TextOf(HWND control) {
 }  // namespace
 
 const ProgressPage::Controls& ProgressPage::ControlsOf(HWND page) {
-  if (controls_.page != page) controls_ = {page, GetDlgItem(page, kProgressLineId), GetDlgItem(page, kProgressBarId)};
+  if (controls_.page != page) controls_ = {page, GetDlgItem(page, DW_WIZARD_PROGRESS_LINE), GetDlgItem(page, DW_WIZARD_BAR_AREA)};
   return controls_;
 }
 

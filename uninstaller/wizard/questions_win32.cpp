@@ -11,33 +11,33 @@ constexpr int kLongestPath = 255;
 
 }  // namespace
 
-bool SharedDlg::OnInit() {
+bool SharedFileQuestion::OnInit() {
   SetItemText(DW_SHARED_TEXT, question_);
   SetWindowTextA(Window(),
                  MessageText(serve_ == QuestionsServe::kRepair ? kNewerFileCaption : kSharedFileCaption, 256).c_str());
-  SetControlTexts({{kSharedYes, kYesButton},
-                   {kSharedNo, kNoButton},
-                   {kSharedYesToAll, kYesToAllButton},
+  SetControlTexts({{DW_SHARED_YES, kYesButton},
+                   {DW_SHARED_NO, kNoButton},
+                   {DW_SHARED_YES_TO_ALL, kYesToAllButton},
                    {kSharedNoToAll, kNoToAllButton}});
   CentreOnScreen();
   return true;
 }
 
-void SharedDlg::OnCommand(int code, int control) {
+void SharedFileQuestion::OnCommand(int code, int control) {
   if (code != BN_CLICKED) return;
   // Escape and the close box keep the file, as "No" does.
-  End(control == IDCANCEL ? kSharedNo : control);
+  End(control == IDCANCEL ? DW_SHARED_NO : control);
 }
 
 int AskSharedFileQuestion(const DialogContext& dialogs, HWND owner, const std::string& question,
                           QuestionsServe serve) {
-  SharedDlg dialog(dialogs, question, serve);
+  SharedFileQuestion dialog(dialogs, question, serve);
   const INT_PTR answer = dialog.RunModal(owner);
   // A dialog that cannot be shown answers as the safe default does: keep every shared file.
   return answer > 0 ? static_cast<int>(answer) : kSharedNoToAll;
 }
 
-bool PromptDlg::OnInit() {
+bool InstallationPathPrompt::OnInit() {
   SetWindowTextA(Window(), MessageText(kInstallPathCaption, 256).c_str());
   SetItemText(DW_PROMPT_TEXT, FillMessage(MessageText(kInstallPathText), {stampText_}));
   SetControlTexts({{IDOK, kOkButton}, {IDCANCEL, kCancelButton}});
@@ -47,7 +47,7 @@ bool PromptDlg::OnInit() {
   return true;
 }
 
-void PromptDlg::OnCommand(int code, int control) {
+void InstallationPathPrompt::OnCommand(int code, int control) {
   if (code != BN_CLICKED) return;
   if (control == IDOK) {
     path_ = ItemText(DW_PROMPT_PATH).substr(0, kLongestPath);
@@ -58,7 +58,7 @@ void PromptDlg::OnCommand(int code, int control) {
 }
 
 bool AskInstallationPath(const DialogContext& dialogs, HWND owner, const std::string& stampText, std::string& path) {
-  PromptDlg dialog(dialogs, stampText, path);
+  InstallationPathPrompt dialog(dialogs, stampText, path);
   if (dialog.RunModal(owner) != IDOK) return false;
   path = dialog.Path();
   return true;

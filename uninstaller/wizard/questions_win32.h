@@ -9,15 +9,9 @@
 
 namespace dellwyn {
 
-constexpr int kSharedDialogId = DW_SHARED_DIALOG;
-constexpr int kPromptDialogId = DW_PROMPT_DIALOG;
-
 // The answers of the shared-file question.
 enum SharedAnswer : int {
   kSharedNoToAll = 1,
-  kSharedYes = DW_SHARED_YES,
-  kSharedNo = DW_SHARED_NO,
-  kSharedYesToAll = DW_SHARED_YES_TO_ALL,
 };
 
 // Whom the questions serve: a repair asks about newer files where an uninstall asks about
@@ -26,10 +20,10 @@ enum class QuestionsServe { kUninstall, kRepair };
 
 // The shared-file question, showing `question` (composed by the caller); in a repair its
 // caption makes it the newer-file question.
-class SharedDlg : public Dialog {
+class SharedFileQuestion : public Dialog {
  public:
-  SharedDlg(const DialogContext& dialogs, std::string question, QuestionsServe serve)
-      : Dialog(kSharedDialogId, dialogs), question_(std::move(question)), serve_(serve) {}
+  SharedFileQuestion(const DialogContext& dialogs, std::string question, QuestionsServe serve)
+      : Dialog(DW_SHARED_DIALOG, dialogs), question_(std::move(question)), serve_(serve) {}
 
  protected:
   bool OnInit() override;
@@ -46,10 +40,10 @@ int AskSharedFileQuestion(const DialogContext& dialogs, HWND owner, const std::s
 
 // The installation-path prompt: shows the stamp of the file looked for and lets the user
 // edit the path.
-class PromptDlg : public Dialog {
+class InstallationPathPrompt : public Dialog {
  public:
-  PromptDlg(const DialogContext& dialogs, std::string stampText, std::string path)
-      : Dialog(kPromptDialogId, dialogs), stampText_(std::move(stampText)), path_(std::move(path)) {}
+  InstallationPathPrompt(const DialogContext& dialogs, std::string stampText, std::string path)
+      : Dialog(DW_PROMPT_DIALOG, dialogs), stampText_(std::move(stampText)), path_(std::move(path)) {}
 
   const std::string& Path() const { return path_; }
 

@@ -40,7 +40,7 @@ void LeaveDirectoriesBeingRemoved() {
 
 // The removal (or, with `repair`, the repair) of the run's log, read from `logPath`, with the
 // machines of the running system.
-void CarryOut(DellwynRun& run, const std::string& logPath, ItemDlg& wizard, bool repair) {
+void CarryOut(DellwynRun& run, const std::string& logPath, WizardWindow& wizard, bool repair) {
   RunState& state = run.state;
   Win32FileMachine files;
   Win32RegistryMachine registry;
@@ -87,7 +87,7 @@ void CarryOut(DellwynRun& run, const std::string& logPath, ItemDlg& wizard, bool
 // an automatic or silent run. The wizard's wait also ends when the program is told to quit
 // (the background window closed), and a wizard that failed to open never waits at all; the
 // choices stored then are only the wizard's defaults.
-bool ChoiceAskedFor(const RunSwitches& switches, const ItemDlg& wizard) {
+bool ChoiceAskedFor(const RunSwitches& switches, const WizardWindow& wizard) {
   return wizard.Finished() || switches.AutomaticRun || switches.SilentMode;
 }
 
@@ -110,7 +110,7 @@ std::string MethodText(const RunState& state, bool repair) {
 
 }  // namespace
 
-void CarryOutChoice(DellwynRun& run, ItemDlg& wizard) {
+void CarryOutChoice(DellwynRun& run, WizardWindow& wizard) {
   const RunState& state = run.state;
   bool& cancelRequested = run.state.results.CancelRequested;
   ActionLog& actionLog = run.actionLog;

@@ -12,6 +12,6 @@ namespace dellwyn {
 // Runs the chosen method over the run's log, with `wizard` as the progress page, inside a
 // system restore point when the log asks for one, and tells every window that the system's
 // settings may have changed. A cancelled wizard changes nothing.
-void CarryOutChoice(DellwynRun& run, ItemDlg& wizard);
+void CarryOutChoice(DellwynRun& run, WizardWindow& wizard);
 
 }  // namespace dellwyn

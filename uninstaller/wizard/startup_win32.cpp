@@ -95,7 +95,7 @@ int ChooseMethod(RunState& state) {
 
 // Dispatches messages, the wizard's keys through the wizard, until the user has finished
 // or cancelled; sleeps while no message waits.
-void WaitForWizard(const ItemDlg& wizard, const bool& cancelRequested) {
+void WaitForWizard(const WizardWindow& wizard, const bool& cancelRequested) {
   const HWND window = wizard.Window();
   while (!wizard.Finished() && !cancelRequested) {
     MSG message;
@@ -181,7 +181,7 @@ int NormalRun(DellwynRun& run, Start& start) {
   const int firstPage = ChooseMethod(state);
   const HWND main = run.windows.main.Handle();
   start.resources.main = main;
-  ItemDlg wizard(log, start.resources, run.Dialogs(), state, run.progress, firstPage);
+  WizardWindow wizard(log, start.resources, run.Dialogs(), state, run.progress, firstPage);
   if (!switches.SilentMode) {
     if (switches.LaunchIconNumber == 0) run.windows.loading.Destroy();
     EnableWindow(main, FALSE);
@@ -218,7 +218,7 @@ int DellwynMain(HINSTANCE instance, const std::string& commandText) {
   TakeSwitches(start.line, state);
   // Only a run that can show the wizard needs its banner. Loading a bitmap sets up the
   // display for the process, which a silent run does not need before its first window.
-  if (!switches.SilentMode) start.resources.banner = LoadBitmapA(instance, MAKEINTRESOURCEA(kBannerBitmapId));
+  if (!switches.SilentMode) start.resources.banner = LoadBitmapA(instance, MAKEINTRESOURCEA(DW_BANNER_BITMAP));
   start.end.banner = start.resources.banner;
   if (start.line.actionLogPath) {
     // An administrator who asked for a record gets one or no change at all.

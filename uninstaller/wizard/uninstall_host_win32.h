@@ -15,7 +15,7 @@ class Win32UninstallHost : public UninstallHost {
   // `wizard` becomes the progress page when its window exists (not in a silent run); either
   // way the removal has started then (`results.RemovalStarted`). The texts come from
   // `settings`, the line, the bar and the waits go to `progress`.
-  Win32UninstallHost(ItemDlg& wizard, ProgressPage& progress, RunResults& results, const SettingsFile& settings)
+  Win32UninstallHost(WizardWindow& wizard, ProgressPage& progress, RunResults& results, const SettingsFile& settings)
       : wizard_(wizard), progress_(progress), results_(results), settings_(settings) {}
 
   std::string MessageText(int number) override;
@@ -30,7 +30,7 @@ class Win32UninstallHost : public UninstallHost {
   bool CutFile(const std::string& path, std::uint64_t size) override;
 
  private:
-  ItemDlg& wizard_;
+  WizardWindow& wizard_;
   ProgressPage& progress_;
   RunResults& results_;
   const SettingsFile& settings_;

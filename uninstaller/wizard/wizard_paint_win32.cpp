@@ -23,7 +23,7 @@ void Line(HDC dc, int fromX, int fromY, int toX, int toY, COLORREF colour) {
 
 }  // namespace
 
-void ItemDlg::PaintBanner(HDC dc) {
+void WizardWindow::PaintBanner(HDC dc) {
   if (!resources_.banner) return;
   RECT client;
   GetClientRect(Window(), &client);
@@ -35,14 +35,14 @@ void ItemDlg::PaintBanner(HDC dc) {
   DeleteDC(source);
 }
 
-void ItemDlg::PaintEtchedLine(HDC dc, const RECT& line) {
+void WizardWindow::PaintEtchedLine(HDC dc, const RECT& line) {
   if (line.right <= line.left) return;  // the control is missing
   const int y = line.top + 1;
   Line(dc, line.left + 1, y, line.right + 1, y, GetSysColor(COLOR_BTNSHADOW));
   Line(dc, line.left + 1, y + 1, line.right + 1, y + 1, GetSysColor(COLOR_WINDOW));
 }
 
-void ItemDlg::PaintAnimation(HDC dc) {
+void WizardWindow::PaintAnimation(HDC dc) {
   const int width = animation_.right - animation_.left;
   const int height = animation_.bottom - animation_.top;
   if (width <= 0 || height <= 0) return;
@@ -66,7 +66,7 @@ void ItemDlg::PaintAnimation(HDC dc) {
   DeleteDC(picture);
 }
 
-void ItemDlg::PaintProgressBar(HDC dc) {
+void WizardWindow::PaintProgressBar(HDC dc) {
   const ProgressCount& count = progress_.BarCount();
   const Box bar{bar_.left, bar_.top, bar_.right, bar_.bottom};
   const HBRUSH navy = CreateSolidBrush(kNavy);

@@ -28,9 +28,9 @@ class AnimationPause {
 
 SharedFileAnswer AnswerOfButton(int button) {
   switch (button) {
-    case kSharedYes:
+    case DW_SHARED_YES:
       return SharedFileAnswer::kRemove;
-    case kSharedYesToAll:
+    case DW_SHARED_YES_TO_ALL:
       return SharedFileAnswer::kRemoveAll;
     case kSharedNoToAll:
       return SharedFileAnswer::kKeepAll;

@@ -18,31 +18,31 @@ bool IsChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == B
 
 }  // namespace
 
-ItemDlg::ItemDlg(InstallLog& log, const WizardResources& resources, const DialogContext& dialogs, RunState& state,
+WizardWindow::WizardWindow(InstallLog& log, const WizardResources& resources, const DialogContext& dialogs, RunState& state,
                  ProgressPage& progress, int firstPage)
-    : Dialog(kWizardDialogId, dialogs),
+    : Dialog(DW_WIZARD_DIALOG, dialogs),
       log_(log),
       resources_(resources),
       state_(state),
       progress_(progress),
       page_(firstPage) {}
 
-ItemDlg::~ItemDlg() {
+WizardWindow::~WizardWindow() {
   for (HICON& icon : icons_) {
     if (icon) DestroyIcon(icon);
     icon = nullptr;
   }
 }
 
-bool ItemDlg::OnInit() {
+bool WizardWindow::OnInit() {
   const HWND dialog = Window();
   if (const HFONT bold = BoldFont()) {
-    SendMessageA(Item(kPageTitleId), WM_SETFONT, reinterpret_cast<WPARAM>(bold), FALSE);
+    SendMessageA(Item(DW_WIZARD_PAGE_TITLE), WM_SETFONT, reinterpret_cast<WPARAM>(bold), FALSE);
   }
-  SetControlTexts({{kBackId, kBackButton},
-                   {kCancelId, kCancelButton},
-                   {kSelectAllId, kSelectAllButton},
-                   {kSelectNoneId, kSelectNoneButton}});
+  SetControlTexts({{DW_WIZARD_BACK, kBackButton},
+                   {DW_WIZARD_CANCEL, kCancelButton},
+                   {DW_WIZARD_SELECT_ALL, kSelectAllButton},
+                   {DW_WIZARD_SELECT_NONE, kSelectNoneButton}});
 
   char caption[1024] = "";
   if (resources_.main) GetWindowTextA(resources_.main, caption, sizeof caption);
@@ -51,27 +51,27 @@ bool ItemDlg::OnInit() {
 
   if (page_ == kFinalPage && state_.switches.AutomaticRun) {
     // The removal starts without the user.
-    ShowItem(kNextId, false);
-    ShowItem(kBackId, false);
+    ShowItem(DW_WIZARD_NEXT, false);
+    ShowItem(DW_WIZARD_BACK, false);
   }
   ShowPage();
 
-  bar_ = ItemRect(kBarAreaId);
+  bar_ = ItemRect(DW_WIZARD_BAR_AREA);
   InflateRect(&bar_, -1, -1);
-  animation_ = ItemRect(kAnimationAreaId);
-  lowerLine_ = ItemRect(kLowerLineId);
-  bannerLine_ = ItemRect(kBannerLineId);
+  animation_ = ItemRect(DW_WIZARD_ANIMATION_AREA);
+  lowerLine_ = ItemRect(DW_WIZARD_LOWER_LINE);
+  bannerLine_ = ItemRect(DW_WIZARD_BANNER_LINE);
   // The page draws these itself.
-  ShowItem(kBarAreaId, false);
-  ShowItem(kLowerLineId, false);
-  ShowItem(kBannerLineId, false);
+  ShowItem(DW_WIZARD_BAR_AREA, false);
+  ShowItem(DW_WIZARD_LOWER_LINE, false);
+  ShowItem(DW_WIZARD_BANNER_LINE, false);
   return false;  // ShowPage has put the focus on Next
 }
 
-void ItemDlg::OnCommand(int code, int control) {
+void WizardWindow::OnCommand(int code, int control) {
   if (code != BN_CLICKED) return;
   switch (control) {
-    case kNextId:
+    case DW_WIZARD_NEXT:
       if (page_ == kFinalPage) {
         finished_ = true;
         return;
@@ -80,18 +80,18 @@ void ItemDlg::OnCommand(int code, int control) {
       page_ = StepPage(page_, StepDirection::Forward, state_.choice.RemovalMethod, log_);
       ShowPage();
       return;
-    case kBackId:
+    case DW_WIZARD_BACK:
       ReadPageChoices();
       page_ = StepPage(page_, StepDirection::Backward, state_.choice.RemovalMethod, log_);
       ShowPage();
       return;
-    case kSelectAllId:
+    case DW_WIZARD_SELECT_ALL:
       SelectAllRows(true);
       return;
-    case kSelectNoneId:
+    case DW_WIZARD_SELECT_NONE:
       SelectAllRows(false);
       return;
-    case kCancelId:
+    case DW_WIZARD_CANCEL:
       AskToCancel();
       return;
     default:
@@ -99,7 +99,7 @@ void ItemDlg::OnCommand(int code, int control) {
   }
 }
 
-void ItemDlg::AskToCancel() {
+void WizardWindow::AskToCancel() {
   const bool removing = state_.results.RemovalStarted;
   if (removing) KillTimer(Window(), kAnimationTimerId);
   if (MessageBoxA(Window(), resources_.cancelQuestion.c_str(), resources_.caption.c_str(), MB_YESNO) == IDYES) {
@@ -109,17 +109,17 @@ void ItemDlg::AskToCancel() {
   if (removing) SetTimer(Window(), kAnimationTimerId, kAnimationPeriod, nullptr);
 }
 
-void ItemDlg::SelectAllRows(bool selected) {
-  SendMessageA(Item(kListId), LB_SETSEL, selected ? TRUE : FALSE, -1);
+void WizardWindow::SelectAllRows(bool selected) {
+  SendMessageA(Item(DW_WIZARD_LIST), LB_SETSEL, selected ? TRUE : FALSE, -1);
 }
 
-void ItemDlg::GoToPage(int page) {
+void WizardWindow::GoToPage(int page) {
   page_ = page;
   ShowPage();
 }
 
-void ItemDlg::ShowPage() {
-  SetItemText(kNextId, MessageText(page_ == kFinalPage ? kFinishButton : kNextButton, 256));
+void WizardWindow::ShowPage() {
+  SetItemText(DW_WIZARD_NEXT, MessageText(page_ == kFinalPage ? kFinishButton : kNextButton, 256));
   if (page_ == kMethodPage || page_ == kRollbackPage) {
     ShowChoicePage(page_);
   } else if (page_ == kFinalPage) {
@@ -127,79 +127,79 @@ void ItemDlg::ShowPage() {
   } else {
     ShowListPage(page_);
   }
-  SendMessageA(Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(kNextId)), TRUE);
+  SendMessageA(Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(DW_WIZARD_NEXT)), TRUE);
   // The title is drawn over the banner: the banner behind it must be drawn again.
-  const RECT title = ItemRect(kPageTitleId);
+  const RECT title = ItemRect(DW_WIZARD_PAGE_TITLE);
   RedrawWindow(Window(), &title, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
-void ItemDlg::ShowChoicePage(int page) {
+void WizardWindow::ShowChoicePage(int page) {
   const RemovalChoice& choice = state_.choice;
-  for (const int id : {static_cast<int>(kListId), static_cast<int>(kSelectAllId), static_cast<int>(kSelectNoneId)}) {
+  for (const int id : {static_cast<int>(DW_WIZARD_LIST), static_cast<int>(DW_WIZARD_SELECT_ALL), static_cast<int>(DW_WIZARD_SELECT_NONE)}) {
     ShowItem(id, false);
     EnableItem(id, false);
   }
-  ShowItem(kFirstChoiceId, true);
-  ShowItem(kSecondChoiceId, true);
-  ShowItem(kSecondTextId, true);
+  ShowItem(DW_WIZARD_FIRST_CHOICE, true);
+  ShowItem(DW_WIZARD_SECOND_CHOICE, true);
+  ShowItem(DW_WIZARD_SECOND_TEXT, true);
   const PageTexts texts = TextsOfPage(page, choice.RemovalMethod);
   const HWND dialog = Window();
   if (page == kRollbackPage) {
-    ShowItem(kRepairChoiceId, false);
-    SetControlTexts({{kFirstChoiceId, kYesButton}, {kSecondChoiceId, kNoButton}});
+    ShowItem(DW_WIZARD_REPAIR_CHOICE, false);
+    SetControlTexts({{DW_WIZARD_FIRST_CHOICE, kYesButton}, {DW_WIZARD_SECOND_CHOICE, kNoButton}});
     const bool launcherRun = state_.switches.LaunchIconNumber != 0;
-    CheckButton(dialog, kFirstChoiceId, choice.RollbackRequested && !launcherRun);
-    CheckButton(dialog, kSecondChoiceId, !choice.RollbackRequested && !launcherRun);
-    CheckButton(dialog, kRepairChoiceId, false);
-    SetItemText(kPageTextId, MessageText(texts.text));
-    EnableItem(kBackId, true);
+    CheckButton(dialog, DW_WIZARD_FIRST_CHOICE, choice.RollbackRequested && !launcherRun);
+    CheckButton(dialog, DW_WIZARD_SECOND_CHOICE, !choice.RollbackRequested && !launcherRun);
+    CheckButton(dialog, DW_WIZARD_REPAIR_CHOICE, false);
+    SetItemText(DW_WIZARD_PAGE_TEXT, MessageText(texts.text));
+    EnableItem(DW_WIZARD_BACK, true);
   } else {
     const UninstallMethod method = choice.RemovalMethod;
-    SetControlTexts({{kFirstChoiceId, kAutomaticButton}, {kSecondChoiceId, kCustomButton}});
-    CheckButton(dialog, kFirstChoiceId, method == UninstallMethod::kAutomatic || method == UninstallMethod::kNone);
-    CheckButton(dialog, kSecondChoiceId, method == UninstallMethod::kCustom);
-    CheckButton(dialog, kRepairChoiceId, method == UninstallMethod::kRepair);
-    if (log_.repairPossible) SetControlTexts({{kRepairChoiceId, kRepairButton}});
-    ShowItem(kRepairChoiceId, log_.repairPossible);
-    SetItemText(kPageTextId, FillMessage(MessageText(texts.text), {log_.title}));
-    EnableItem(kBackId, false);
+    SetControlTexts({{DW_WIZARD_FIRST_CHOICE, kAutomaticButton}, {DW_WIZARD_SECOND_CHOICE, kCustomButton}});
+    CheckButton(dialog, DW_WIZARD_FIRST_CHOICE, method == UninstallMethod::kAutomatic || method == UninstallMethod::kNone);
+    CheckButton(dialog, DW_WIZARD_SECOND_CHOICE, method == UninstallMethod::kCustom);
+    CheckButton(dialog, DW_WIZARD_REPAIR_CHOICE, method == UninstallMethod::kRepair);
+    if (log_.repairPossible) SetControlTexts({{DW_WIZARD_REPAIR_CHOICE, kRepairButton}});
+    ShowItem(DW_WIZARD_REPAIR_CHOICE, log_.repairPossible);
+    SetItemText(DW_WIZARD_PAGE_TEXT, FillMessage(MessageText(texts.text), {log_.title}));
+    EnableItem(DW_WIZARD_BACK, false);
   }
-  SetItemText(kSecondTextId, MessageText(texts.secondText));
-  SetItemText(kPageTitleId, MessageText(texts.title));
+  SetItemText(DW_WIZARD_SECOND_TEXT, MessageText(texts.secondText));
+  SetItemText(DW_WIZARD_PAGE_TITLE, MessageText(texts.title));
 }
 
-void ItemDlg::ShowFinalPage() {
-  for (const int id : {static_cast<int>(kListId), static_cast<int>(kSelectAllId), static_cast<int>(kSelectNoneId),
-                       static_cast<int>(kFirstChoiceId), static_cast<int>(kSecondChoiceId),
-                       static_cast<int>(kRepairChoiceId)}) {
+void WizardWindow::ShowFinalPage() {
+  for (const int id : {static_cast<int>(DW_WIZARD_LIST), static_cast<int>(DW_WIZARD_SELECT_ALL), static_cast<int>(DW_WIZARD_SELECT_NONE),
+                       static_cast<int>(DW_WIZARD_FIRST_CHOICE), static_cast<int>(DW_WIZARD_SECOND_CHOICE),
+                       static_cast<int>(DW_WIZARD_REPAIR_CHOICE)}) {
     ShowItem(id, false);
   }
-  ShowItem(kSecondTextId, true);
+  ShowItem(DW_WIZARD_SECOND_TEXT, true);
   const PageTexts texts = TextsOfPage(kFinalPage, state_.choice.RemovalMethod);
-  SetItemText(kPageTextId, FillMessage(MessageText(texts.text), {log_.title}));
-  SetItemText(kSecondTextId, MessageText(texts.secondText));
-  SetItemText(kPageTitleId, MessageText(texts.title));
-  EnableItem(kBackId, !state_.switches.ConfirmOnly);
+  SetItemText(DW_WIZARD_PAGE_TEXT, FillMessage(MessageText(texts.text), {log_.title}));
+  SetItemText(DW_WIZARD_SECOND_TEXT, MessageText(texts.secondText));
+  SetItemText(DW_WIZARD_PAGE_TITLE, MessageText(texts.title));
+  EnableItem(DW_WIZARD_BACK, !state_.switches.ConfirmOnly);
 }
 
-void ItemDlg::ShowListPage(int page) {
-  ShowItem(kRepairChoiceId, false);
-  for (const int id : {static_cast<int>(kListId), static_cast<int>(kSelectAllId), static_cast<int>(kSelectNoneId)}) {
+void WizardWindow::ShowListPage(int page) {
+  ShowItem(DW_WIZARD_REPAIR_CHOICE, false);
+  for (const int id : {static_cast<int>(DW_WIZARD_LIST), static_cast<int>(DW_WIZARD_SELECT_ALL), static_cast<int>(DW_WIZARD_SELECT_NONE)}) {
     ShowItem(id, true);
     EnableItem(id, true);
   }
-  ShowItem(kFirstChoiceId, false);
-  ShowItem(kSecondChoiceId, false);
-  ShowItem(kSecondTextId, false);
-  EnableItem(kBackId, true);
+  ShowItem(DW_WIZARD_FIRST_CHOICE, false);
+  ShowItem(DW_WIZARD_SECOND_CHOICE, false);
+  ShowItem(DW_WIZARD_SECOND_TEXT, false);
+  EnableItem(DW_WIZARD_BACK, true);
   const PageTexts texts = TextsOfPage(page, state_.choice.RemovalMethod);
-  SetItemText(kPageTitleId, MessageText(texts.title));
-  SetItemText(kPageTextId, MessageText(texts.text));
+  SetItemText(DW_WIZARD_PAGE_TITLE, MessageText(texts.title));
+  SetItemText(DW_WIZARD_PAGE_TEXT, MessageText(texts.text));
   FillList(page);
 }
 
-void ItemDlg::FillList(int page) {
-  const HWND list = Item(kListId);
+void WizardWindow::FillList(int page) {
+  const HWND list = Item(DW_WIZARD_LIST);
   if (!list) return;
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);
@@ -225,44 +225,44 @@ void ItemDlg::FillList(int page) {
   UpdateWindow(list);
 }
 
-void ItemDlg::ReadPageChoices() {
+void WizardWindow::ReadPageChoices() {
   RemovalChoice& choice = state_.choice;
   const HWND dialog = Window();
   if (page_ == kMethodPage) {
-    if (IsChecked(dialog, kFirstChoiceId)) {
+    if (IsChecked(dialog, DW_WIZARD_FIRST_CHOICE)) {
       choice.RemovalMethod = UninstallMethod::kAutomatic;
-    } else if (IsChecked(dialog, kRepairChoiceId)) {
+    } else if (IsChecked(dialog, DW_WIZARD_REPAIR_CHOICE)) {
       choice.RemovalMethod = UninstallMethod::kRepair;
     } else {
       choice.RemovalMethod = UninstallMethod::kCustom;
     }
   } else if (page_ == kRollbackPage) {
-    choice.RollbackRequested = IsChecked(dialog, kFirstChoiceId);
+    choice.RollbackRequested = IsChecked(dialog, DW_WIZARD_FIRST_CHOICE);
   } else if (page_ >= kFirstListPage && page_ <= kLastListPage) {
     const std::vector<PageRow> rows = RowsOfPage(page_, log_);
-    const HWND list = Item(kListId);
+    const HWND list = Item(DW_WIZARD_LIST);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       *rows[i].choice = SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0;
     }
   }
 }
 
-void ItemDlg::ShowProgressPage(int headingMessage) {
-  for (const int id : {static_cast<int>(kPageTextId), static_cast<int>(kSecondTextId)}) {
+void WizardWindow::ShowProgressPage(int headingMessage) {
+  for (const int id : {static_cast<int>(DW_WIZARD_PAGE_TEXT), static_cast<int>(DW_WIZARD_SECOND_TEXT)}) {
     ShowItem(id, false);
     EnableItem(id, false);
   }
-  for (const int id : {static_cast<int>(kProgressHeadingId), static_cast<int>(kProgressLineId)}) {
+  for (const int id : {static_cast<int>(DW_WIZARD_PROGRESS_HEADING), static_cast<int>(DW_WIZARD_PROGRESS_LINE)}) {
     ShowItem(id, true);
     EnableItem(id, true);
   }
-  SetItemText(kProgressHeadingId, FillMessage(MessageText(headingMessage), {log_.title}));
-  EnableItem(kNextId, false);
-  EnableItem(kBackId, false);
+  SetItemText(DW_WIZARD_PROGRESS_HEADING, FillMessage(MessageText(headingMessage), {log_.title}));
+  EnableItem(DW_WIZARD_NEXT, false);
+  EnableItem(DW_WIZARD_BACK, false);
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   for (std::size_t i = 0; i < icons_.size(); ++i) {
     if (!icons_[i]) {
-      icons_[i] = LoadIconA(instance, MAKEINTRESOURCEA(kFirstAnimationIconId + static_cast<int>(i)));
+      icons_[i] = LoadIconA(instance, MAKEINTRESOURCEA(DW_FIRST_ANIMATION_ICON + static_cast<int>(i)));
     }
   }
   progress_.ShowText(std::nullopt);
@@ -270,7 +270,7 @@ void ItemDlg::ShowProgressPage(int headingMessage) {
   InvalidateRect(Window(), nullptr, TRUE);
 }
 
-void ItemDlg::OnTimer(UINT_PTR id) {
+void WizardWindow::OnTimer(UINT_PTR id) {
   if (id != kAnimationTimerId) return;
   frame_ = NextAnimationFrame(frame_);
   if (!state_.results.RemovalStarted) return;
@@ -278,13 +278,13 @@ void ItemDlg::OnTimer(UINT_PTR id) {
   UpdateWindow(Window());
 }
 
-void ItemDlg::StartAnimation() {
+void WizardWindow::StartAnimation() {
   if (animating_) return;
   animating_ = true;
   SetTimer(Window(), kAnimationTimerId, kAnimationPeriod, nullptr);
 }
 
-void ItemDlg::OnPaint(HDC dc) {
+void WizardWindow::OnPaint(HDC dc) {
   StartAnimation();
   PaintBanner(dc);
   PaintEtchedLine(dc, lowerLine_);
@@ -294,8 +294,8 @@ void ItemDlg::OnPaint(HDC dc) {
   PaintProgressBar(dc);
 }
 
-HBRUSH ItemDlg::OnStaticColour(HDC dc, HWND control) {
-  if (GetDlgCtrlID(control) != kPageTitleId) return nullptr;
+HBRUSH WizardWindow::OnStaticColour(HDC dc, HWND control) {
+  if (GetDlgCtrlID(control) != DW_WIZARD_PAGE_TITLE) return nullptr;
   SetBkMode(dc, TRANSPARENT);
   return resources_.hollowBrush ? resources_.hollowBrush : static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
 }

@@ -14,32 +14,9 @@
 
 namespace dellwyn {
 
-constexpr int kWizardDialogId = DW_WIZARD_DIALOG;
-constexpr int kBannerBitmapId = DW_BANNER_BITMAP;
-constexpr int kFirstAnimationIconId = DW_FIRST_ANIMATION_ICON;
 // The progress page's animation timer, which stops while a question is open over the page.
 constexpr UINT_PTR kAnimationTimerId = 25;
 constexpr UINT kAnimationPeriod = 150;
-
-// Controls of the wizard.
-enum WizardControl : int {
-  kNextId = DW_WIZARD_NEXT,
-  kCancelId = DW_WIZARD_CANCEL,
-  kSelectAllId = DW_WIZARD_SELECT_ALL,
-  kSelectNoneId = DW_WIZARD_SELECT_NONE,
-  kBackId = DW_WIZARD_BACK,
-  kFirstChoiceId = DW_WIZARD_FIRST_CHOICE,
-  kSecondChoiceId = DW_WIZARD_SECOND_CHOICE,
-  kRepairChoiceId = DW_WIZARD_REPAIR_CHOICE,
-  kPageTextId = DW_WIZARD_PAGE_TEXT,
-  kListId = DW_WIZARD_LIST,
-  kSecondTextId = DW_WIZARD_SECOND_TEXT,
-  kAnimationAreaId = DW_WIZARD_ANIMATION_AREA,
-  kLowerLineId = DW_WIZARD_LOWER_LINE,
-  kBannerLineId = DW_WIZARD_BANNER_LINE,
-  kPageTitleId = DW_WIZARD_PAGE_TITLE,
-  kBarAreaId = DW_WIZARD_BAR_AREA,
-};
 
 // What the wizard needs from start-up: the banner, the two texts loaded once (the caption
 // and the cancel question), and the background window, whose caption (the log's title) the
@@ -52,14 +29,14 @@ struct WizardResources {
   HWND main = nullptr;
 };
 
-class ItemDlg : public Dialog {
+class WizardWindow : public Dialog {
  public:
   // The wizard over `log`, opening on `firstPage`. It reads the run's switches, keeps the
   // user's choices in `state` (the method, the rollback, Cancel) and raises RemovalStarted
   // once it is the progress page, whose line and bar `progress` holds.
-  ItemDlg(InstallLog& log, const WizardResources& resources, const DialogContext& dialogs, RunState& state,
+  WizardWindow(InstallLog& log, const WizardResources& resources, const DialogContext& dialogs, RunState& state,
           ProgressPage& progress, int firstPage = kMethodPage);
-  ~ItemDlg() override;
+  ~WizardWindow() override;
 
   // The page shown (WizardPageNumber).
   int Page() const { return page_; }

@@ -101,7 +101,7 @@ TEST_F(SelfRegisterWin32, ShowsTheTextAndThePathOnTheProgressPage) {
     const HWND page = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1280, 200, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, page);
     const HWND line = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, c.width, 80, page,
-                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kProgressLineId)), nullptr, nullptr);
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(DW_WIZARD_PROGRESS_LINE)), nullptr, nullptr);
     run.windows.wizard = page;
     SelfRegister(kProgressText, library, kUnregister, view);
     run.progress.Flush();

@@ -76,7 +76,7 @@ TEST_F(CustomUninstall, RemovesTheSelectedItemsAndKeepsTheOthersTheLogAndTheLaun
   ASSERT_NE(nullptr, window);
   WizardDriver wizard(window);
   EXPECT_EQ("Select Uninstall Method", wizard.Title());
-  wizard.Choose(kCustomRadio);
+  wizard.Choose(DW_WIZARD_SECOND_CHOICE);
   const std::string ini = sharedIni + ": [Options] ";
   const std::vector<ListPage> pages = {
       {"Select Private Files to Remove",

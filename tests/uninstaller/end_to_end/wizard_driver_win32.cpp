@@ -20,13 +20,13 @@ LRESULT SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 std::string WizardDriver::Title() const {
-  return testing_support::WindowText(GetDlgItem(wizard_, kPageTitleControl));
+  return testing_support::WindowText(GetDlgItem(wizard_, DW_WIZARD_PAGE_TITLE));
 }
 
 std::vector<std::string> WizardDriver::Rows() const {
   // Wide messages: Wine hands a row of another process's list over correctly only in that form
   // (the ANSI request crashed the asking process).
-  const HWND list = GetDlgItem(wizard_, kListControl);
+  const HWND list = GetDlgItem(wizard_, DW_WIZARD_LIST);
   std::vector<std::string> rows;
   const LRESULT count = SendTo(list, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
@@ -56,14 +56,14 @@ void WizardDriver::Press(int id) const {
 }
 
 void WizardDriver::Choose(int radio) {
-  for (const int id : {kAutomaticRadio, kCustomRadio, kRepairRadio}) {
+  for (const int id : {DW_WIZARD_FIRST_CHOICE, DW_WIZARD_SECOND_CHOICE, DW_WIZARD_REPAIR_CHOICE}) {
     SendTo(GetDlgItem(wizard_, id), BM_SETCHECK, id == radio ? BST_CHECKED : BST_UNCHECKED, 0);
   }
 }
 
 bool WizardDriver::Next() {
   const std::string before = Title();
-  Press(kNextButton);
+  Press(DW_WIZARD_NEXT);
   // The page changes while the wizard handles the button; allow for a slow machine all the same.
   for (int i = 0; i < 500; ++i) {
     if (Title() != before) return true;
@@ -72,15 +72,15 @@ bool WizardDriver::Next() {
   return false;
 }
 
-void WizardDriver::Finish() { Press(kNextButton); }
+void WizardDriver::Finish() { Press(DW_WIZARD_NEXT); }
 
 void WizardDriver::SelectRows(const std::vector<PageRow>& rows) {
   std::vector<std::string> expected;
   for (const PageRow& row : rows) expected.push_back(row.text);
   const std::vector<std::string> shown = Rows();
   EXPECT_EQ(expected, shown) << "the rows of the page " << Title();
-  const HWND list = GetDlgItem(wizard_, kListControl);
-  Press(kSelectNoneButton);
+  const HWND list = GetDlgItem(wizard_, DW_WIZARD_LIST);
+  Press(DW_WIZARD_SELECT_NONE);
   for (std::size_t i = 0; i < shown.size(); ++i) {
     for (const PageRow& row : rows) {
       if (row.selected && row.text == shown[i]) SendTo(list, LB_SETSEL, TRUE, static_cast<LPARAM>(i));

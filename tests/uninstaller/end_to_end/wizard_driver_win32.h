@@ -11,16 +11,6 @@
 
 namespace dellwyn::testing {
 
-// The wizard's controls.
-constexpr int kNextButton = DW_WIZARD_NEXT;
-constexpr int kSelectAllButton = DW_WIZARD_SELECT_ALL;
-constexpr int kSelectNoneButton = DW_WIZARD_SELECT_NONE;
-constexpr int kListControl = DW_WIZARD_LIST;
-constexpr int kPageTitleControl = DW_WIZARD_PAGE_TITLE;
-constexpr int kAutomaticRadio = DW_WIZARD_FIRST_CHOICE;
-constexpr int kCustomRadio = DW_WIZARD_SECOND_CHOICE;
-constexpr int kRepairRadio = DW_WIZARD_REPAIR_CHOICE;
-
 // A row of a list page and whether the user leaves it selected.
 struct PageRow {
   std::string text;

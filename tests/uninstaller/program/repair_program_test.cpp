@@ -27,10 +27,6 @@ namespace {
 
 constexpr char kRepairKey[] = "Software\\Dellwyn Tests\\Repair";
 constexpr char kPromptCaption[] = "Select Installation Pathname";
-constexpr int kNextId = DW_WIZARD_NEXT;
-constexpr int kRepairChoiceId = DW_WIZARD_REPAIR_CHOICE;
-constexpr int kPromptTextId = DW_PROMPT_TEXT;
-constexpr int kPromptPathId = DW_PROMPT_PATH;
 
 // A program of the build tree, beside Dellwyn.exe's tree.
 std::string BuiltProgram(const std::string& relative) {
@@ -137,13 +133,13 @@ class PathPromptAnswerer {
       if (search.found && next < paths_.size()) {
         {
           std::lock_guard<std::mutex> lock(mutex_);
-          shown_.push_back(testing_support::WindowText(GetDlgItem(search.found, kPromptTextId)));
+          shown_.push_back(testing_support::WindowText(GetDlgItem(search.found, DW_PROMPT_TEXT)));
         }
         const std::string& path = paths_[next++];
         if (path.empty()) {
           PostMessageA(search.found, WM_COMMAND, IDCANCEL, 0);
         } else {
-          SendMessageA(GetDlgItem(search.found, kPromptPathId), WM_SETTEXT, 0,
+          SendMessageA(GetDlgItem(search.found, DW_PROMPT_PATH), WM_SETTEXT, 0,
                        reinterpret_cast<LPARAM>(path.c_str()));
           PostMessageA(search.found, WM_COMMAND, IDOK, 0);
         }
@@ -254,9 +250,9 @@ class RepairProgramTest : public ::testing::Test {
   static void ChooseRepair(const DellwynProcess& dellwyn) {
     const HWND wizard = dellwyn.WaitForWizard();
     ASSERT_NE(wizard, nullptr);
-    SendMessageA(GetDlgItem(wizard, kRepairChoiceId), BM_CLICK, 0, 0);
-    PostMessageA(wizard, WM_COMMAND, MAKEWPARAM(kNextId, BN_CLICKED), 0);
-    PostMessageA(wizard, WM_COMMAND, MAKEWPARAM(kNextId, BN_CLICKED), 0);
+    SendMessageA(GetDlgItem(wizard, DW_WIZARD_REPAIR_CHOICE), BM_CLICK, 0, 0);
+    PostMessageA(wizard, WM_COMMAND, MAKEWPARAM(DW_WIZARD_NEXT, BN_CLICKED), 0);
+    PostMessageA(wizard, WM_COMMAND, MAKEWPARAM(DW_WIZARD_NEXT, BN_CLICKED), 0);
   }
 
   // Runs the repair through the wizard, answering the path prompt with `paths`.

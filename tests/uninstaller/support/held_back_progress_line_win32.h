@@ -16,7 +16,7 @@ class ProgressPageStandIn {
   explicit ProgressPageStandIn(DellwynRun& run) : run_(run) {
     page_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1280, 200, nullptr, nullptr, nullptr, nullptr);
     line_ = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 1200, 80, page_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kProgressLineId)), nullptr, nullptr);
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(DW_WIZARD_PROGRESS_LINE)), nullptr, nullptr);
     run_.windows.wizard = page_;
   }
   ~ProgressPageStandIn() {

@@ -221,7 +221,7 @@ TEST_F(MainWindowTest, AWaitLastsItsTimeAndKeepsWindowsAnswering) {
 
 TEST(LoadingWindow, TheBarOfAnEmptyLogStaysEmpty) {
   DellwynRun run;
-  ProgressDlg& loading = run.windows.loading;
+  LoadingWindow& loading = run.windows.loading;
   const HWND window = loading.CreateModeless(nullptr);
   ASSERT_NE(nullptr, window);
   RECT bar = ControlRect(window, DW_LOADING_BAR);
@@ -263,7 +263,7 @@ COLORREF WindowPixel(HWND window, int x, int y) {
 // The reader pumps no messages while it reads: the bar must be painted by the redraw itself.
 TEST(LoadingWindow, TheBarMovesAsTheReaderAdvancesWithoutAnyMessageDispatched) {
   DellwynRun run;
-  ProgressDlg& loading = run.windows.loading;
+  LoadingWindow& loading = run.windows.loading;
   const HWND window = loading.CreateModeless(nullptr);
   ASSERT_NE(nullptr, window);
   ShowWindow(window, SW_SHOW);

@@ -31,14 +31,14 @@ TEST_P(SharedQuestion, ReturnsTheButtonPressed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, SharedQuestion,
-                         ::testing::Values(SharedCase{"&Yes", kSharedYes}, SharedCase{"&No", kSharedNo},
-                                           SharedCase{"Yes &to All", kSharedYesToAll},
+                         ::testing::Values(SharedCase{"&Yes", DW_SHARED_YES}, SharedCase{"&No", DW_SHARED_NO},
+                                           SharedCase{"Yes &to All", DW_SHARED_YES_TO_ALL},
                                            SharedCase{"No to &All", kSharedNoToAll}));
 
 TEST(SharedQuestionInRepair, IsTitledAsTheNewerFileQuestion) {
   DellwynRun run;
   testing_support::DialogWatcher watcher("&No");
-  EXPECT_EQ(kSharedNo, AskSharedFileQuestion(run.Dialogs(), nullptr, "newer", QuestionsServe::kRepair));
+  EXPECT_EQ(DW_SHARED_NO, AskSharedFileQuestion(run.Dialogs(), nullptr, "newer", QuestionsServe::kRepair));
   ASSERT_EQ(1u, watcher.Seen().size());
   EXPECT_EQ("Repair Newer File?", watcher.Seen()[0].caption);
 }

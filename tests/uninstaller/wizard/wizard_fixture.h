@@ -62,7 +62,7 @@ class WizardWindowTest : public ::testing::Test {
   void TearDown() override { wizard_.reset(); }
 
   void Open(InstallLog& log, int firstPage = kMethodPage) {
-    wizard_ = std::make_unique<ItemDlg>(log, resources_, run_.Dialogs(), run_.state, run_.progress, firstPage);
+    wizard_ = std::make_unique<WizardWindow>(log, resources_, run_.Dialogs(), run_.state, run_.progress, firstPage);
     window_ = wizard_->CreateModeless(nullptr);
     ASSERT_NE(nullptr, window_);
     run_.windows.wizard = window_;
@@ -117,7 +117,7 @@ class WizardWindowTest : public ::testing::Test {
 
   DellwynRun run_;
   WizardResources resources_{nullptr, nullptr, "Uninstall", "Are you sure you want to cancel the uninstall?"};
-  std::unique_ptr<ItemDlg> wizard_;
+  std::unique_ptr<WizardWindow> wizard_;
   HWND window_ = nullptr;
 };
 

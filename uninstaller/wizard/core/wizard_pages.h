@@ -10,7 +10,7 @@
 
 namespace dellwyn {
 
-// The wizard's pages (ItemDlg::Page).
+// The wizard's pages (WizardWindow::Page).
 enum WizardPageNumber : int {
   kMethodPage = 0,
   kFirstListPage = 1,  // pages 1 to 10 list records

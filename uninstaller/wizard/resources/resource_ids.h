@@ -1,6 +1,6 @@
-// The numbers of Dellwyn's resources and of their controls: one list for the resource script,
-// the program and the tests that find the controls. Plain macros, as the resource compiler
-// reads nothing else; the program names them again as constants where it uses them.
+// The numbers of Dellwyn's resources and of their controls: one list, and the one name of each,
+// for the resource script, the program and the tests that find the controls. Plain macros, as
+// the resource compiler reads nothing else.
 #pragma once
 
 // Pictures.
