@@ -1,20 +1,18 @@
 // Machines that pass every call on to the machines they wrap and write each change into the
 // run's action journal with its outcome: the action log of a real run, and (over machines
-// that only pretend) the preview. Looking is not recorded.
+// that only pretend) the preview. Looking is not recorded. Each machine's wrapper sits in
+// the room of its resource (journaling_file_machine.h in files/ ...); this bundle puts them
+// around the machines of one run, all writing through one JournalRecorder.
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <string>
 
 #include "action_journal.h"
+#include "journal_recorder.h"
 #include "repair_machine.h"
 #include "uninstall_driver.h"
 
 namespace dellwyn {
-
-// The system's reason for the failure of the call just made ("Access is denied.").
-using FailureReason = std::function<std::string()>;
 
 // The wrapped bundle. Its `Machines()` is what the driver is given (journal included: `journal`
 // takes the place of the wrapped bundle's), and `Repair()` what the repair is given when a

@@ -1,0 +1,74 @@
+// The component machines of a journaled run (self-registration, services, the database
+// engine, the program manager): every call passes on to the machine it wraps, and each change
+// is written into the run's journal with its outcome. Looking is not recorded.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "database_engine.h"
+#include "dde_client.h"
+#include "journal_recorder.h"
+#include "self_registration.h"
+#include "services.h"
+
+namespace dellwyn {
+
+// The libraries it loads journal the entry points they call.
+class JournalingSelfRegistrationMachine : public ForwardingSelfRegistrationMachine {
+ public:
+  JournalingSelfRegistrationMachine(SelfRegistrationMachine& wrapped, JournalRecorder& recorder)
+      : ForwardingSelfRegistrationMachine(wrapped), recorder_(recorder) {}
+
+  std::unique_ptr<LoadedLibrary> LoadModule(const std::string& path) override;
+  void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+            const std::string& reason) override {
+    recorder_.Action(action, object, outcome, reason);
+  }
+
+ private:
+  JournalRecorder& recorder_;
+};
+
+// The service manager it connects to, and the services that manager opens, journal their
+// changes.
+class JournalingServiceMachine : public ForwardingServiceMachine {
+ public:
+  JournalingServiceMachine(ServiceMachine& wrapped, JournalRecorder& recorder)
+      : ForwardingServiceMachine(wrapped), recorder_(recorder) {}
+
+  std::unique_ptr<ServiceManager> ConnectToServiceManager() override;
+  void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+            const std::string& reason) override {
+    recorder_.Action(action, object, outcome, reason);
+  }
+
+ private:
+  JournalRecorder& recorder_;
+};
+
+class JournalingDatabaseEngineMachine : public ForwardingDatabaseEngineMachine {
+ public:
+  JournalingDatabaseEngineMachine(DatabaseEngineMachine& wrapped, JournalRecorder& recorder)
+      : ForwardingDatabaseEngineMachine(wrapped), recorder_(recorder) {}
+
+  void WriteMachineString(const std::string& key, const std::string& name, const std::string& text) override;
+  void DeleteMachineTree(const std::string& key) override;
+  void DeleteMachineKey(const std::string& key) override;
+
+ private:
+  JournalRecorder& recorder_;
+};
+
+class JournalingDdeClient : public ForwardingDdeClient {
+ public:
+  JournalingDdeClient(DdeClient& wrapped, JournalRecorder& recorder)
+      : ForwardingDdeClient(wrapped), recorder_(recorder) {}
+
+  void Execute(const std::string& command, unsigned timeoutMilliseconds) override;
+
+ private:
+  JournalRecorder& recorder_;
+};
+
+}  // namespace dellwyn

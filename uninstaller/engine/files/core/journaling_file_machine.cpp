@@ -1,0 +1,73 @@
+#include "journaling_file_machine.h"
+
+#include "directory_rules.h"
+
+namespace dellwyn {
+
+FileErasure JournalingFileMachine::EraseFile(const std::string& path) {
+  const FileErasure erasure = inner().EraseFile(path);
+  switch (erasure) {
+    case FileErasure::kErased:
+      recorder_.Changed(true, "delete file", path);
+      break;
+    // Deleting a file that is not there is asked often (help files' companions, files the
+    // user removed already); it is recorded as such rather than as a failure.
+    case FileErasure::kMissing:
+      recorder_.Absent("delete file", path);
+      break;
+    case FileErasure::kIsDirectory:
+      recorder_.FailedAttempt("delete file", path, "it is a directory, not a file");
+      break;
+    case FileErasure::kInUse:
+    case FileErasure::kDenied:
+    case FileErasure::kFailed:
+      recorder_.Tried(false, "delete file", path);
+      break;
+    // Nothing was touched; the removal notes the refusal with the folder it concerns.
+    case FileErasure::kRefusedLink:
+    case FileErasure::kRefusedChanged:
+      break;
+  }
+  return erasure;
+}
+
+bool JournalingFileMachine::EraseDirectory(const std::string& path) {
+  return recorder_.Tried(inner().EraseDirectory(path), "remove directory", path);
+}
+
+bool JournalingFileMachine::CopyOver(const std::string& from, const std::string& to) {
+  return recorder_.Tried(inner().CopyOver(from, to), "restore from backup", from + " -> " + to);
+}
+
+NewFileCopy JournalingFileMachine::CopyToNewFile(const std::string& from, const std::string& to) {
+  const NewFileCopy copy = inner().CopyToNewFile(from, to);
+  recorder_.Tried(copy == NewFileCopy::kCopied, "copy the backup beside the file in use", from + " -> " + to);
+  return copy;
+}
+
+bool JournalingFileMachine::AppendToFile(const std::string& path, const std::string& text) {
+  return recorder_.Changed(inner().AppendToFile(path, text), "append to file", path);
+}
+
+bool JournalingFileMachine::WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
+                                          const std::string& value) {
+  return recorder_.Changed(inner().WriteIniValue(file, section, key, value), "write INI entry",
+                           file + " [" + section + "] " + key + "=" + value);
+}
+
+std::vector<bool> JournalingFileMachine::Recycle(const std::string& directory, const std::vector<std::string>& names) {
+  std::vector<bool> recycled = inner().Recycle(directory, names);
+  recycled.resize(names.size(), false);  // a name the machine gave no answer for was not taken
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    recorder_.Recycled(recycled[i], PathInDirectory(directory, names[i]));
+  }
+  return recycled;
+}
+
+bool JournalingFileMachine::MoveAtNextStart(const std::string& from, const std::string& to) {
+  const bool done = inner().MoveAtNextStart(from, to);
+  if (to.empty()) return recorder_.Changed(done, "delete at restart", from, ActionOutcome::kScheduled);
+  return recorder_.Changed(done, "replace at restart", from + " -> " + to, ActionOutcome::kScheduled);
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,38 @@
+// The file machine of a journaled run: every call passes on to the machine it wraps, and each
+// change is written into the run's journal with its outcome. Looking is not recorded.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "file_machine.h"
+#include "journal_recorder.h"
+
+namespace dellwyn {
+
+class JournalingFileMachine : public ForwardingFileMachine {
+ public:
+  JournalingFileMachine(FileMachine& wrapped, JournalRecorder& recorder)
+      : ForwardingFileMachine(wrapped), recorder_(recorder) {}
+
+  FileErasure EraseFile(const std::string& path) override;
+  // Clearing the attributes belongs to the deletion that follows; it is not an action of its own.
+  bool EraseDirectory(const std::string& path) override;
+  bool CopyOver(const std::string& from, const std::string& to) override;
+  NewFileCopy CopyToNewFile(const std::string& from, const std::string& to) override;
+  bool AppendToFile(const std::string& path, const std::string& text) override;
+  bool WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
+                     const std::string& value) override;
+  std::vector<bool> Recycle(const std::string& directory, const std::vector<std::string>& names) override;
+  bool MoveAtNextStart(const std::string& from, const std::string& to) override;
+
+  void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+            const std::string& reason) override {
+    recorder_.Action(action, object, outcome, reason);
+  }
+
+ private:
+  JournalRecorder& recorder_;
+};
+
+}  // namespace dellwyn

@@ -1,0 +1,15 @@
+#include "journaling_processes.h"
+
+namespace dellwyn {
+
+void JournalingProcesses::RunAndWait(const std::string& program, const std::string& arguments) {
+  inner().RunAndWait(program, arguments);
+  recorder_.Made("run program", "\"" + program + "\" " + arguments);
+}
+
+void JournalingProcesses::StartCommand(const std::string& commandLine) {
+  inner().StartCommand(commandLine);
+  recorder_.Made("start program", commandLine);
+}
+
+}  // namespace dellwyn

@@ -1,0 +1,24 @@
+// The programs of a journaled run: each start passes on to the processes it wraps and is
+// written into the run's journal.
+#pragma once
+
+#include <string>
+
+#include "journal_recorder.h"
+#include "processes.h"
+
+namespace dellwyn {
+
+class JournalingProcesses : public ForwardingProcesses {
+ public:
+  JournalingProcesses(Processes& wrapped, JournalRecorder& recorder)
+      : ForwardingProcesses(wrapped), recorder_(recorder) {}
+
+  void RunAndWait(const std::string& program, const std::string& arguments) override;
+  void StartCommand(const std::string& commandLine) override;
+
+ private:
+  JournalRecorder& recorder_;
+};
+
+}  // namespace dellwyn

@@ -1,0 +1,32 @@
+// The registry machine of a journaled run: every call passes on to the machine it wraps, and
+// each change is written into the run's journal with its outcome. Looking is not recorded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "journal_recorder.h"
+#include "registry_machine.h"
+
+namespace dellwyn {
+
+class JournalingRegistryMachine : public ForwardingRegistryMachine {
+ public:
+  JournalingRegistryMachine(RegistryMachine& wrapped, JournalRecorder& recorder)
+      : ForwardingRegistryMachine(wrapped), recorder_(recorder) {}
+
+  bool SetValue(std::uint32_t root, const std::string& key, const std::string& name, const RegistryValue& value,
+                bool createKey) override;
+  bool DeleteValue(std::uint32_t root, const std::string& key, const std::string& name) override;
+  bool DeleteKey(std::uint32_t root, const std::string& key) override;
+
+  void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+            const std::string& reason) override {
+    recorder_.Action(action, object, outcome, reason);
+  }
+
+ private:
+  JournalRecorder& recorder_;
+};
+
+}  // namespace dellwyn

@@ -1,0 +1,10 @@
+#include "journaling_host.h"
+
+namespace dellwyn {
+
+bool JournalingHost::CutFile(const std::string& path, std::uint64_t size) {
+  return recorder_.Changed(inner().CutFile(path, size), "cut the log back to the earlier installations",
+                           path + " (" + std::to_string(size) + " bytes)");
+}
+
+}  // namespace dellwyn
