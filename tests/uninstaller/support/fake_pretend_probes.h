@@ -8,9 +8,10 @@
 #include <string>
 #include <utility>
 
+#include "deletion_probe.h"
 #include "fake_file_machine.h"
 #include "fake_registry_machine.h"
-#include "pretend_probes.h"
+#include "registry_lister.h"
 
 namespace dellwyn {
 

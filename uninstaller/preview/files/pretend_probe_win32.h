@@ -4,7 +4,7 @@
 // and closed again.
 #pragma once
 
-#include "pretend_probes.h"
+#include "deletion_probe.h"
 
 namespace dellwyn {
 

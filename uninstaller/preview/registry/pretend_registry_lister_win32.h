@@ -3,7 +3,7 @@
 // (the key is opened with the rights the change needs and closed again).
 #pragma once
 
-#include "pretend_probes.h"
+#include "registry_lister.h"
 
 namespace dellwyn {
 

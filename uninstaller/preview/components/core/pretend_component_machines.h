@@ -12,7 +12,7 @@
 #include "database_engine.h"
 #include "dde_client.h"
 #include "pretend_failure.h"
-#include "pretend_probes.h"
+#include "registry_lister.h"
 #include "self_registration.h"
 #include "services.h"
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "character_scan.h"
+#include "deletion_probe.h"
 #include "file_machine.h"
 #include "pretend_failure.h"
-#include "pretend_probes.h"
 
 namespace dellwyn {
 

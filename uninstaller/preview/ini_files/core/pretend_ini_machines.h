@@ -7,10 +7,10 @@
 #include <string>
 
 #include "character_scan.h"
+#include "deletion_probe.h"
 #include "ini_entries.h"
 #include "pretend_failure.h"
 #include "pretend_file_machine.h"
-#include "pretend_probes.h"
 #include "system_ini.h"
 
 namespace dellwyn {

@@ -14,7 +14,7 @@
 
 #include "character_scan.h"
 #include "pretend_failure.h"
-#include "pretend_probes.h"
+#include "registry_lister.h"
 #include "registry_machine.h"
 
 namespace dellwyn {

@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "deletion_probe.h"
 #include "pretend_component_machines.h"
 #include "pretend_failure.h"
 #include "pretend_file_machine.h"
 #include "pretend_ini_machines.h"
-#include "pretend_probes.h"
+#include "pretend_processes.h"
 #include "pretend_registry_machine.h"
+#include "pretend_repair_machine.h"
 #include "pretend_surroundings.h"
+#include "registry_lister.h"
 #include "repair_machine.h"
 #include "uninstall_driver.h"
 

@@ -1,7 +1,5 @@
 #include "pretend_surroundings.h"
 
-#include <cstdio>
-
 #include "message_text.h"
 
 namespace dellwyn {
@@ -11,9 +9,6 @@ std::string BuiltInText(int number) {
   const char* text = BuiltInMessage(number);
   return text ? text : "";
 }
-
-// The system's temporary names take four hexadecimal digits.
-constexpr unsigned kLastListNumber = 0xFFFF;
 
 }  // namespace
 
@@ -42,23 +37,6 @@ bool PretendUninstallHost::CutFile(const std::string& path, std::uint64_t size) 
   cut.resize(static_cast<std::size_t>(size), '\0');
   files_.PretendWritten(path, cut);
   return failure_.Succeed();
-}
-
-std::optional<std::string> PretendRepairMachine::NewListFile() {
-  std::string directory = temporaryDirectory_;
-  if (!directory.empty() && directory.back() != '\\') directory += '\\';
-  for (; nextNumber_ <= kLastListNumber; ++nextNumber_) {
-    char name[16];
-    std::snprintf(name, sizeof name, "QRC%X.TMP", nextNumber_);
-    const std::string path = directory + name;
-    if (files_.FileExists(path)) continue;
-    ++nextNumber_;
-    files_.PretendWritten(path, "");
-    failure_.Succeed();
-    return path;
-  }
-  failure_.Fail(kReasonNoListName);
-  return std::nullopt;
 }
 
 std::string PretendQuestions::MessageText(int number) { return BuiltInText(number); }

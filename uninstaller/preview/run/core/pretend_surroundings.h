@@ -1,16 +1,16 @@
-// The uninstall's and the repair's surroundings for a preview: no windows, no prompts, no
-// programs run; the log file and the list files only in the preview's file overlay.
+// The uninstall's and the repair's surroundings for a preview: no windows, no prompts; the
+// log file only in the preview's file overlay.
 #pragma once
 
-#include <memory>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "database_engine.h"
+#include "deletion_probe.h"
 #include "pretend_failure.h"
 #include "pretend_file_machine.h"
-#include "pretend_probes.h"
-#include "repair_machine.h"
 #include "shared_files.h"
 #include "uninstall_driver.h"
 
@@ -51,42 +51,6 @@ class PretendUninstallHost : public UninstallHost {
   PretendFailure& failure_;
   bool pageShown_ = false;
   ProgressCount progress_;
-};
-
-// Installed files and installation programs are looked at for real; list files get made-up
-// names in the temporary directory and exist only in the file overlay; nobody is asked for
-// a path and no shortcut is made.
-class PretendRepairMachine : public RepairMachine {
- public:
-  PretendRepairMachine(RepairMachine& looked, PretendFileMachine& files, PretendFailure& failure,
-                       std::string temporaryDirectory)
-      : looked_(looked), files_(files), failure_(failure), temporaryDirectory_(std::move(temporaryDirectory)) {}
-
-  std::unique_ptr<OpenInstalledFile> OpenInstalled(const std::string& path) override {
-    return looked_.OpenInstalled(path);
-  }
-  std::optional<SourceSignature> SourceFile(const std::string& path) override { return looked_.SourceFile(path); }
-  // "QRC" and a hexadecimal number, as the system's temporary names, free in the overlay.
-  std::optional<std::string> NewListFile() override;
-  void CreateShortcut(const std::string&, const ShortcutLink&) override { failure_.Succeed(); }
-
- private:
-  RepairMachine& looked_;
-  PretendFileMachine& files_;
-  PretendFailure& failure_;
-  std::string temporaryDirectory_;
-  unsigned nextNumber_ = 1;
-};
-
-// Nothing is started; starting is predicted to succeed.
-class PretendProcesses : public Processes {
- public:
-  explicit PretendProcesses(PretendFailure& failure) : failure_(failure) {}
-  void RunAndWait(const std::string&, const std::string&) override { failure_.Succeed(); }
-  void StartCommand(const std::string&) override { failure_.Succeed(); }
-
- private:
-  PretendFailure& failure_;
 };
 
 // The questions answered as a silent run answers them: nobody is asked, a shared file no
