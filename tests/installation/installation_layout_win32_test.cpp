@@ -8,11 +8,11 @@
 #include <iterator>
 #include <vector>
 
-#include "../uninstaller/paths/scratch_directory_win32.h"
 #include "crc32.h"
 #include "file_stamp.h"
 #include "installation_layout_win32.h"
 #include "repair_machine_win32.h"
+#include "scratch_directory_win32.h"
 #include "stamp_check.h"
 
 namespace dellwyn::installation {

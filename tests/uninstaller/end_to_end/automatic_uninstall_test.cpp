@@ -1,7 +1,7 @@
 // The automatic uninstall, started silently ("/S"): everything the installation's sections
 // did is undone without a question and without a window, and nothing else is touched.
-#include "../components/component_marks_win32.h"
-#include "../icons/test_program_manager_win32.h"
+#include "../engine/components/component_marks_win32.h"
+#include "../engine/components/test_program_manager_win32.h"
 #include "end_to_end_fixture.h"
 
 namespace dellwyn::testing {

@@ -1,7 +1,7 @@
 // The custom uninstall, chosen and steered through the real wizard: what the user leaves
 // selected on the list pages goes, what the user deselects stays, and the log, the launcher
 // key and the per-user application manager are left alone.
-#include "../icons/test_program_manager_win32.h"
+#include "../engine/components/test_program_manager_win32.h"
 #include "end_to_end_fixture.h"
 #include "wizard_driver_win32.h"
 

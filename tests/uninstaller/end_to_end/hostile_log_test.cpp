@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "../paths/scratch_directory_win32.h"
 #include "canaries_win32.h"
 #include "end_to_end_fixture.h"
 #include "machine_snapshot_win32.h"
 #include "restart_traces_win32.h"
+#include "scratch_directory_win32.h"
 #include "sealed_prefix_win32.h"
 
 namespace dellwyn::testing {

@@ -1,7 +1,7 @@
 // The rollback of the latest installation ("/S /R"): what the latest section did is undone,
 // backups are put back, changed values get the data from before that section, the log loses
 // that section, and the earlier sections' work stays as it is.
-#include "../icons/test_program_manager_win32.h"
+#include "../engine/components/test_program_manager_win32.h"
 #include "end_to_end_fixture.h"
 
 namespace dellwyn::testing {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../components/component_marks_win32.h"
-#include "../paths/scratch_directory_win32.h"
+#include "../engine/components/component_marks_win32.h"
 #include "items_win32.h"
+#include "scratch_directory_win32.h"
 
 namespace dellwyn::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../repair/repair_fixture.h"
+#include "../engine/repair/repair_fixture.h"
 #include "journaled_run.h"
 #include "pretend_world.h"
 #include "test_run_settings.h"

@@ -12,7 +12,7 @@
 #include "pretend_world.h"
 #include "test_run_settings.h"
 #include "uninstall_driver.h"
-#include "../driver/uninstall_fixture.h"
+#include "../engine/run/uninstall_fixture.h"
 
 namespace dellwyn::testing {
 namespace {

@@ -9,12 +9,12 @@
 #include <ostream>
 #include <string>
 
-#include "../driver/uninstall_fixture.h"
-#include "../paths/scratch_directory_win32.h"
-#include "../registry/scratch_registry_win32.h"
+#include "../engine/run/uninstall_fixture.h"
+#include "scratch_directory_win32.h"
 #include "pretend_machines_win32.h"
 #include "pretend_probe_win32.h"
 #include "pretend_registry_lister_win32.h"
+#include "scratch_registry_win32.h"
 #include "test_run_settings.h"
 #include "uninstall_driver.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../paths/scratch_directory_win32.h"
+#include "scratch_directory_win32.h"
 
 namespace dellwyn::testing {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "../../support/dialog_watcher.h"
-#include "../paths/scratch_directory_win32.h"
 #include "dellwyn_process.h"
+#include "scratch_directory_win32.h"
 
 namespace dellwyn::testing {
 namespace {

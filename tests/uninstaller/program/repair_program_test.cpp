@@ -15,12 +15,12 @@
 
 #include "../../support/dialog_watcher.h"
 #include "../../support/window_text.h"
-#include "../components/component_marks_win32.h"
-#include "../paths/scratch_directory_win32.h"
+#include "../engine/components/component_marks_win32.h"
 #include "crc32.h"
 #include "dellwyn_process.h"
 #include "launcher_key.h"
 #include "resource_ids.h"
+#include "scratch_directory_win32.h"
 
 namespace dellwyn::testing {
 namespace {

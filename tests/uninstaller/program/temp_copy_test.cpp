@@ -2,8 +2,8 @@
 // that have become empty, and nothing else.
 #include <gtest/gtest.h>
 
-#include "../paths/scratch_directory_win32.h"
 #include "dellwyn_process.h"
+#include "scratch_directory_win32.h"
 
 namespace dellwyn::testing {
 namespace {

@@ -15,10 +15,10 @@
 #include <sstream>
 #include <string>
 
-#include "../paths/scratch_directory_win32.h"
 #include "../program/dellwyn_process.h"
 #include "../program/planted_library_win32.h"
 #include "../program/system_library_copy_win32.h"
+#include "scratch_directory_win32.h"
 
 namespace dellwyn {
 namespace {

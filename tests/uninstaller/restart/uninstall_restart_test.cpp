@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "../../support/dialog_watcher.h"
-#include "../paths/scratch_directory_win32.h"
 #include "../program/dellwyn_process.h"
 #include "pending_operations_win32.h"
 #include "restart_observation_win32.h"
+#include "scratch_directory_win32.h"
 
 namespace dellwyn::testing {
 namespace {

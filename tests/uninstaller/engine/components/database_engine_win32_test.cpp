@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "../../support/dialog_watcher.h"
+#include "../../../support/dialog_watcher.h"
 #include "wizard_questions_win32.h"
 #include "database_engine_win32.h"
 #include "dellwyn_run_win32.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../paths/scratch_directory_win32.h"
-#include "../program/dellwyn_process.h"
+#include "../../program/dellwyn_process.h"
 #include "file_machine_win32.h"
+#include "scratch_directory_win32.h"
 #include "test_file_removal.h"
 #include "files_win32.h"
 #include "recording_file_machine.h"

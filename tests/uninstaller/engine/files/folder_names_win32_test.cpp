@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "../paths/scratch_directory_win32.h"
 #include "folder_names_win32.h"
+#include "scratch_directory_win32.h"
 
 namespace dellwyn {
 namespace {

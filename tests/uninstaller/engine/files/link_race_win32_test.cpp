@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "../paths/scratch_directory_win32.h"
-#include "../program/dellwyn_process.h"
+#include "../../program/dellwyn_process.h"
+#include "scratch_directory_win32.h"
 
 namespace dellwyn {
 namespace {

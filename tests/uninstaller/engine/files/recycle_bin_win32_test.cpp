@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../paths/scratch_directory_win32.h"
 #include "file_machine_win32.h"
+#include "scratch_directory_win32.h"
 
 namespace dellwyn {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "../paths/scratch_directory_win32.h"
 #include "ini_entries.h"
 #include "ini_machine_win32.h"
+#include "scratch_directory_win32.h"
 
 namespace dellwyn {
 namespace {

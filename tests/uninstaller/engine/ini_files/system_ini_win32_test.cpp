@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../paths/scratch_directory_win32.h"
 #include "run_settings.h"
+#include "scratch_directory_win32.h"
 #include "system_ini.h"
 #include "system_ini_machine_win32.h"
 

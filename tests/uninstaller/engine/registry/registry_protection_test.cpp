@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../driver/uninstall_fixture.h"
+#include "../run/uninstall_fixture.h"
 #include "action_journal.h"
 #include "collected_journal.h"
 

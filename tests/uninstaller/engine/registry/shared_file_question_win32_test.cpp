@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../support/dialog_watcher.h"
+#include "../../../support/dialog_watcher.h"
 #include "dellwyn_run_win32.h"
 #include "registry_data.h"
 #include "scratch_registry_win32.h"

@@ -86,7 +86,7 @@ TEST(ParseFileStamp, LeavesMalformedFieldsNotGiven) {
 }
 
 TEST(ParseFileStamp, ReadsTheStampsOfRealLogs) {
-  // Every stamp of the logs in tests/uninstaller/reader/logs, as the
+  // Every stamp of the logs in tests/uninstaller/log/logs, as the
   // reader keeps it (from the character after the path's bar).
   const StampCase cases[] = {
       {"demo", " 12-01-2026 | 10:00:00 | 1 | 20 | 3b2c1a0f", Stamp(kDemoDate, kTen, 20, 0x3b2c1a0fu)},

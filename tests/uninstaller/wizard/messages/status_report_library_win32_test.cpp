@@ -12,13 +12,13 @@
 #include <sstream>
 #include <string>
 
-#include "../paths/scratch_directory_win32.h"
-#include "../program/dellwyn_process.h"
-#include "../program/planted_library_win32.h"
-#include "../program/system_library_copy_win32.h"
+#include "../../program/dellwyn_process.h"
+#include "../../program/planted_library_win32.h"
+#include "../../program/system_library_copy_win32.h"
 #include "expected_report.h"
 #include "install_log.h"
 #include "run_state.h"
+#include "scratch_directory_win32.h"
 #include "status_report_win32.h"
 #include "system_library_win32.h"
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "../paths/scratch_directory_win32.h"
-#include "../support/folder_permissions_win32.h"
+#include "../../support/folder_permissions_win32.h"
+#include "scratch_directory_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -105,7 +105,7 @@ TEST_F(LogTrustOnDisk, AMissingLogIsJudgedByTheFolderItWouldBePutIn) {
 
 TEST_F(LogTrustOnDisk, ALinkOnTheWayIsNotFollowed) {
   const char* fixture = std::getenv("DELLWYN_LINK_FIXTURE");
-  ASSERT_NE(nullptr, fixture) << "run through tests/uninstaller/files/with-link-fixture";
+  ASSERT_NE(nullptr, fixture) << "run through tests/uninstaller/engine/files/with-link-fixture";
   // tree\link leads to the folder "outside", which holds keep.txt: judged by its own path the
   // file is trusted; reached through the link, it is not.
   const std::string link = std::string(fixture) + "\\tree\\link";
