@@ -1,6 +1,7 @@
-// The component machines of a journaled run (self-registration, services, the database
-// engine, the program manager): every call passes on to the machine it wraps, and each change
-// is written into the run's journal with its outcome. Looking is not recorded.
+// What a journaled run records of the component machines (see journaling_machines.h): the
+// entry points a library is called at, services stopped and deleted, the database engine's
+// keys, the program manager's commands, and the notes left with self-registration and
+// services.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,6 @@
-// The file machine of a journaled run: every call passes on to the machine it wraps, and each
-// change is written into the run's journal with its outcome. Looking is not recorded.
+// What a journaled run records of the file machine (see journaling_machines.h): files and
+// directories deleted, backups put back, appends, INI values, what went to the Recycle Bin,
+// the moves at the next start, and the notes the removal leaves with it.
 #pragma once
 
 #include <string>

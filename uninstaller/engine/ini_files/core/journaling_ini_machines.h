@@ -1,5 +1,5 @@
-// The INI machines of a journaled run: every call passes on to the machine it wraps, and each
-// change is written into the run's journal with its outcome. Looking is not recorded.
+// What a journaled run records of the INI machines (see journaling_machines.h): each INI
+// entry written or deleted, and SYSTEM.INI's edited copy, its replacement and its removal.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,5 @@
-// The programs of a journaled run: each start passes on to the processes it wraps and is
-// written into the run's journal.
+// What a journaled run records of the programs it starts (see journaling_machines.h): each
+// program run and each command line started.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
-// The registry machine of a journaled run: every call passes on to the machine it wraps, and
-// each change is written into the run's journal with its outcome. Looking is not recorded.
+// What a journaled run records of the registry machine (see journaling_machines.h): values
+// written and deleted, keys deleted (a value or key that was not there as such), and the
+// notes the removal leaves with it.
 #pragma once
 
 #include <cstdint>

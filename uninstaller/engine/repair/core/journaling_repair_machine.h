@@ -1,5 +1,5 @@
-// The repair's machine in a journaled run: every call passes on to the machine it wraps, and
-// each change is written into the run's journal with its outcome. Looking is not recorded.
+// What a journaled run records of the repair's machine (see journaling_machines.h): the list
+// files made and the shortcuts made again.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,5 @@
-// The host of a journaled run: every call passes on to the host it wraps; cutting the log
-// back is written into the run's journal with its outcome.
+// What a journaled run records of its host (see journaling_machines.h): the log cut back to
+// the earlier installations.
 #pragma once
 
 #include <cstdint>
