@@ -67,7 +67,7 @@ TEST_F(RepairTest, StampInstallationDecidesTheListElseTheLastInstallation) {
   checked.stampInstall = 1;  // not used for a file kept only for the check
   log.files = {stamped};
   log.checkFiles = {checked};
-  KeepListsWhenRun();
+  KeepListsAsTheirProgramsSawThem();
 
   Repair();
 
@@ -88,7 +88,7 @@ TEST_F(RepairTest, EqualSourcesShareOneListHandedOverOnce) {
   repair.programs[kOtherSetup] = SetupSignature();
   log.files = {LoggedFile("C:\\APP\\ONE.DLL", GoodStamp(), 1), LoggedFile("C:\\APP\\TWO.DLL", GoodStamp(), 2),
                LoggedFile("C:\\APP\\THREE.DLL", GoodStamp(), 3)};
-  KeepListsWhenRun();
+  KeepListsAsTheirProgramsSawThem();
 
   Repair();
 

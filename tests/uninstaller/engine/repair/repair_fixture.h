@@ -91,7 +91,7 @@ class RepairTest : public ::testing::Test, protected MadeUpMachines {
   }
 
   // Keeps what each list held when its program ran, by list path.
-  void KeepListsWhenRun() {
+  void KeepListsAsTheirProgramsSawThem() {
     host.onRun = [this](const std::string&, const std::string& arguments) {
       // The path in double quotes after "/X=", as the installation program reads it.
       const bool quoted = arguments.size() >= 5 && arguments.compare(0, 4, "/X=\"") == 0 && arguments.back() == '"';

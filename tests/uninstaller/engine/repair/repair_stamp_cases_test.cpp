@@ -92,7 +92,7 @@ TEST_F(RepairTest, StampCasesDecideWhatIsListed) {
     if (c.answer) questions.answers.push_back(*c.answer);
     if (c.file) repair.installed[kPath] = *c.file;
     log.files = {LoggedFile(kPath, c.stamp, 1)};
-    KeepListsWhenRun();
+    KeepListsAsTheirProgramsSawThem();
 
     Repair();
 
@@ -178,7 +178,7 @@ TEST_F(RepairTest, AnswersForAllHoldForLaterNewerFiles) {
       Install(path, kContents, kTwoSecondsLater);
       log.files.push_back(LoggedFile(path, stamp, 1));
     }
-    KeepListsWhenRun();
+    KeepListsAsTheirProgramsSawThem();
 
     Repair();
 

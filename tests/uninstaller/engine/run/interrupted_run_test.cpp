@@ -87,7 +87,7 @@ class Installation : public MadeUpMachines {
 
   // Runs the uninstall through the program's own journaling machines, so that every change is
   // one step; with `stopAfter` it stops right after that many.
-  Result Run(std::optional<std::size_t> stopAfter = std::nullopt, Stop stop = Stop::kProcessKilled) {
+  Result Uninstall(std::optional<std::size_t> stopAfter = std::nullopt, Stop stop = Stop::kProcessKilled) {
     StoppingJournal journal(stopAfter);
     // A new process, as the program is started again.
     host.pageUp = false;
@@ -251,7 +251,7 @@ class InterruptedRunTest : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(InterruptedRunTest, RunAgainAfterAStopAtAnyStepEndsAsOneWholeRun) {
   Installation whole(GetParam().rollback);
-  const Installation::Result wholeRun = whole.Run();
+  const Installation::Result wholeRun = whole.Uninstall();
   ASSERT_FALSE(wholeRun.outcome.failed);
   const std::vector<std::string> expected = whole.State();
   // The whole run is what the test says it is: the counts, the log and the folders.
@@ -279,9 +279,9 @@ TEST_P(InterruptedRunTest, RunAgainAfterAStopAtAnyStepEndsAsOneWholeRun) {
       const std::string where = std::string(names[static_cast<int>(stop)]) + " after step " +
                                 std::to_string(point) + ": " + wholeRun.lines[point - 1];
       Installation machine(GetParam().rollback);
-      const Installation::Result first = machine.Run(point, stop);
+      const Installation::Result first = machine.Uninstall(point, stop);
       ASSERT_TRUE(first.stopped) << where;
-      const Installation::Result again = machine.Run();
+      const Installation::Result again = machine.Uninstall();
       EXPECT_FALSE(again.stopped) << where;
       EXPECT_EQ(again.outcome.failed, wholeRun.outcome.failed) << where;
       EXPECT_EQ(again.outcome.rebootNeeded, wholeRun.outcome.rebootNeeded) << where;
@@ -315,15 +315,15 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& text) {
 class TakingUpTest : public ::testing::Test {
  protected:
   // The steps of a whole run of the single installation.
-  std::vector<std::string> steps = Installation(false).Run().lines;
+  std::vector<std::string> steps = Installation(false).Uninstall().lines;
 };
 
 TEST_F(TakingUpTest, TheSecondRunSaysItTakesUpAndReleasesNoCountTwice) {
   Installation machine(false);
-  machine.Run(StepOf(steps, "| write value | HKEY_LOCAL_MACHINE\\" + std::string(kSharedDllsKey)));
+  machine.Uninstall(StepOf(steps, "| write value | HKEY_LOCAL_MACHINE\\" + std::string(kSharedDllsKey)));
   ASSERT_EQ(machine.registry.Value(kLocalMachine, kSharedDllsKey, kCommon), DwordValue(1));
   machine.host.pageUp = false;
-  const Installation::Result again = machine.Run();
+  const Installation::Result again = machine.Uninstall();
 
   EXPECT_TRUE(HasLine(again.lines, "take up an interrupted run | take up | C:\\APP\\INSTALL.LOG.progress | done"));
   EXPECT_TRUE(HasLine(machine.host.journal, "page " + std::to_string(kTakingUpUninstallText)));
@@ -337,14 +337,14 @@ TEST_F(TakingUpTest, ACancelledRunKeepsItsRecordAndTheSameCommandReleasesNoCount
   machine.host.onLine = [&](const std::string& line) {
     if (line.find("A.EXE") != std::string::npos) machine.cancelRequested = true;
   };
-  machine.Run();
+  machine.Uninstall();
   ASSERT_TRUE(machine.files.HasFile(kLogPath));
   ASSERT_TRUE(machine.files.HasFile(ProgressRecordPath(kLogPath)));
   ASSERT_EQ(machine.registry.Value(kLocalMachine, kSharedDllsKey, kCommon), DwordValue(1));
 
   machine.host.onLine = nullptr;
   machine.cancelRequested = false;
-  machine.Run();
+  machine.Uninstall();
   EXPECT_EQ(machine.registry.Value(kLocalMachine, kSharedDllsKey, kCommon), DwordValue(1));
   EXPECT_FALSE(machine.files.HasFile(kLogPath));
   EXPECT_FALSE(machine.files.HasFile(ProgressRecordPath(kLogPath)));
@@ -352,11 +352,11 @@ TEST_F(TakingUpTest, ACancelledRunKeepsItsRecordAndTheSameCommandReleasesNoCount
 
 TEST_F(TakingUpTest, ARecordOfTheLogBeforeItChangedIsIgnoredAndSaidSo) {
   Installation machine(false);
-  machine.Run(StepOf(steps, "| write value | HKEY_LOCAL_MACHINE\\" + std::string(kSharedDllsKey)));
+  machine.Uninstall(StepOf(steps, "| write value | HKEY_LOCAL_MACHINE\\" + std::string(kSharedDllsKey)));
   // Meanwhile the program was installed again: a new log, the counts raised again.
   machine.files.AddFile(kLogPath, kFirstSection + "Title: Demo again\r\n");
   machine.registry.AddValue(kLocalMachine, kSharedDllsKey, kCommon, DwordValue(2));
-  const Installation::Result again = machine.Run();
+  const Installation::Result again = machine.Uninstall();
 
   EXPECT_TRUE(HasLine(again.lines, "| ignore progress record | C:\\APP\\INSTALL.LOG.progress | done: it belongs to "
                                    "the log as it was before it changed; this run starts afresh"));
@@ -366,9 +366,9 @@ TEST_F(TakingUpTest, ARecordOfTheLogBeforeItChangedIsIgnoredAndSaidSo) {
 
 TEST_F(TakingUpTest, ARecordMadeWithOtherChoicesIsIgnored) {
   Installation machine(false);
-  machine.Run(StepOf(steps, "| write value | HKEY_LOCAL_MACHINE\\" + std::string(kSharedDllsKey)));
+  machine.Uninstall(StepOf(steps, "| write value | HKEY_LOCAL_MACHINE\\" + std::string(kSharedDllsKey)));
   machine.choices.silent = true;
-  const Installation::Result again = machine.Run();
+  const Installation::Result again = machine.Uninstall();
   EXPECT_TRUE(HasLine(again.lines, "| ignore progress record | C:\\APP\\INSTALL.LOG.progress | done: it was made "
                                    "with other choices"));
 }
@@ -409,7 +409,7 @@ TEST_F(TakingUpTest, ARecordCutShortOrUnreadableCountsOnlyItsWholeLines) {
 
 TEST_F(TakingUpTest, AStopAfterTheLogWentLeavesTheRecordThatFinishesTheFolders) {
   Installation machine(false);
-  machine.Run(StepOf(steps, "| delete file | C:\\APP\\INSTALL.LOG"));
+  machine.Uninstall(StepOf(steps, "| delete file | C:\\APP\\INSTALL.LOG"));
   ASSERT_FALSE(machine.files.HasFile(kLogPath));
   ASSERT_TRUE(machine.files.HasDirectory("C:\\APP"));
   CollectedJournal journal;

@@ -56,7 +56,7 @@ class FileRemoval {
   bool HoldsKeptFile(const std::string& directory);
   // The run takes up one that stopped part way: a backup that is gone while the installed file
   // is there was put back by that run (which deletes each backup it put back).
-  void TakeUpStoppedRun() { takingUp_ = true; }
+  void TakeUpWhereAStoppedRunLeftOff() { takingUp_ = true; }
 
   // Deletes the file: 0 when it is gone now, 1 when not (it may have been scheduled). Only a
   // file in use is scheduled; the uninstaller's own file sets ownFileDeleted and never is.

@@ -85,7 +85,7 @@ EarlierRun TakeUpEarlierRun(UninstallPass& pass) {
   const std::string& record = pass.progress.Path();
   switch (earlier) {
     case EarlierRun::kTakenUp:
-      pass.removal.TakeUpStoppedRun();
+      pass.removal.TakeUpWhereAStoppedRunLeftOff();
       journal.Action("take up", record, ActionOutcome::kDone,
                      "an earlier run of this log with these choices stopped part way: what it recorded as done "
                      "is not done again, the rest is done now");
