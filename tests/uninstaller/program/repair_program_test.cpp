@@ -17,6 +17,7 @@
 #include "../../support/window_text.h"
 #include "../engine/components/component_marks_win32.h"
 #include "crc32.h"
+#include "../../support/build_tree_file.h"
 #include "dellwyn_process.h"
 #include "launcher_key.h"
 #include "resource_ids.h"
@@ -206,7 +207,8 @@ class RepairProgramTest : public ::testing::Test {
     setup_ = scratch_ / "CD\\SETUP.EXE";
     ASSERT_TRUE(CopyFileA(BuiltProgram("program\\dellwyn_setup_standin.exe").c_str(), setup_.c_str(), FALSE));
     component_ = app_ + "\\COMPONENT.DLL";
-    ASSERT_TRUE(CopyFileA(BuiltProgram("components\\dellwyn_test_component.dll").c_str(), component_.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(testing_support::BuildTreeFile(DELLWYN_TEST_COMPONENT_LIBRARY_UNIX_PATH).c_str(),
+                          component_.c_str(), FALSE));
     WriteTextFile(app_ + "\\INTACT.TXT", "intact contents");
     WriteTextFile(app_ + "\\DAMAGED.TXT", "damaged contents");
     WriteTextFile(app_ + "\\MISSING.TXT", "missing contents");
