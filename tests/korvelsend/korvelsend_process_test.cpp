@@ -100,6 +100,22 @@ struct Frame {
   std::string status, kind, address, body;
 };
 
+// The bytes one sign's log says it received, and their time stamps.
+struct ReceivedBytes {
+  std::string bytes;
+  std::vector<long long> times;  // one per byte
+};
+
+ReceivedBytes ReceivedIn(const std::vector<std::vector<std::string>>& byteLines) {
+  ReceivedBytes received;
+  for (const auto& fields : byteLines) {
+    const std::string bytes = FromHex(fields.size() > 2 ? fields[2] : "");
+    received.bytes += bytes;
+    received.times.insert(received.times.end(), bytes.size(), std::atoll(fields[1].c_str()));
+  }
+  return received;
+}
+
 // The simulated signs 01..06 on a pty of their own, and korvelsend run against them.
 class KorvelsendProcessTest : public ::testing::Test {
  protected:
@@ -200,16 +216,8 @@ class KorvelsendProcessTest : public ::testing::Test {
     return lines;
   }
 
-  std::string Received(std::size_t atLeast = 0) {
-    std::string bytes;
-    for (int i = 0; i < 100; ++i) {
-      bytes.clear();
-      for (const auto& fields : LogLines("B")) bytes += FromHex(fields.size() > 2 ? fields[2] : "");
-      if (bytes.size() >= atLeast) break;
-      std::this_thread::sleep_for(20ms);
-    }
-    return bytes;
-  }
+  // The bytes the sign has received, waiting a little for at least `atLeast` (a line each).
+  std::string Received(std::size_t atLeast = 0) { return ReceivedIn(LogLines("B", atLeast)).bytes; }
 
   // Everything the sign has received until now, with nothing still on its way: the test puts
   // a marker on the line behind whatever was sent and waits for the marker to arrive.
@@ -244,22 +252,6 @@ class KorvelsendProcessTest : public ::testing::Test {
   pid_t cutSign_ = -1;
   pid_t networkSign_ = -1;
 };
-
-// The bytes one sign's log says it received, and their time stamps.
-struct ReceivedBytes {
-  std::string bytes;
-  std::vector<long long> times;  // one per byte
-};
-
-ReceivedBytes ReceivedIn(const std::vector<std::vector<std::string>>& byteLines) {
-  ReceivedBytes received;
-  for (const auto& fields : byteLines) {
-    const std::string bytes = FromHex(fields.size() > 2 ? fields[2] : "");
-    received.bytes += bytes;
-    received.times.insert(received.times.end(), bytes.size(), std::atoll(fields[1].c_str()));
-  }
-  return received;
-}
 
 const char kMessageFrame[] = "<ID03><L1><PB><FE><MA><WC><FE>A\xC0" "BB4<E>";
 const char kClockFrame[] = "<ID00><SS>080303251030000F<E>";
