@@ -39,6 +39,10 @@ bool RegisterMainWindowClass(HINSTANCE instance) {
   return RegisterClassA(&windowClass) != 0;
 }
 
+BackgroundWindow::~BackgroundWindow() {
+  if (window_) SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+}
+
 HWND BackgroundWindow::Create(HINSTANCE instance, const GradientColours& colours, bool shown) {
   colours_ = colours;
   const HWND window =

@@ -32,6 +32,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 class BackgroundWindow {
  public:
   BackgroundWindow() = default;
+  // A window still standing no longer reaches this object.
+  ~BackgroundWindow();
   BackgroundWindow(const BackgroundWindow&) = delete;
   BackgroundWindow& operator=(const BackgroundWindow&) = delete;
 

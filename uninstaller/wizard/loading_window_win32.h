@@ -6,8 +6,6 @@
 
 namespace dellwyn {
 
-// The loading window's bar control, which only marks where the window paints the bar.
-
 class LoadingWindow : public Dialog {
  public:
   explicit LoadingWindow(const DialogContext& context) : Dialog(DW_LOADING_DIALOG, context) {}

@@ -185,7 +185,7 @@ TEST_F(PretendMachinesTest, TheDatabaseEngineIsReleasedOnlyInTheOverlay) {
     PretendDatabaseEngineMachine view(engine, engineLister, pretend.failure);
     ScriptedQuestions question({ServerAnswer::kIgnore});
 
-    EXPECT_EQ(RemoveDatabaseEngine(view, question), 0) << c.what;
+    EXPECT_EQ(RemoveDatabaseEngine(view, question, false), 0) << c.what;
     EXPECT_EQ(!view.ReadMachineValue(kDatabaseEngineKey, kUseCountValue), c.engineGone) << c.what;
     EXPECT_EQ(view.MachineKeyIsEmpty(kDatabaseEngineParentKey), false) << c.what;
     if (c.countAfter) {

@@ -77,7 +77,7 @@ TEST(RemoveDatabaseEngine, AnotherUserLeftCountsDownAsText) {
     FakeDatabaseEngineMachine machine = EngineInstalled(c.value);
     const std::set<std::string> keysBefore = machine.keys;
     ScriptedQuestions question({ServerAnswer::kAbort});
-    EXPECT_EQ(0, RemoveDatabaseEngine(machine, question)) << c.written;
+    EXPECT_EQ(0, RemoveDatabaseEngine(machine, question, false)) << c.written;
     const std::optional<RegistryData> written = UseCount(machine);
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(Type::kString, written->type);
@@ -99,7 +99,7 @@ TEST(RemoveDatabaseEngine, NoCountChangesNothing) {
     FakeDatabaseEngineMachine machine = EngineInstalled(value);
     const std::set<std::string> keysBefore = machine.keys;
     ScriptedQuestions question({ServerAnswer::kAbort});
-    EXPECT_EQ(0, RemoveDatabaseEngine(machine, question));
+    EXPECT_EQ(0, RemoveDatabaseEngine(machine, question, false));
     EXPECT_EQ(keysBefore, machine.keys);
     EXPECT_EQ(1u, machine.journal.size()) << "only the count is read";
     EXPECT_EQ(0, question.serverAsks);
@@ -107,14 +107,14 @@ TEST(RemoveDatabaseEngine, NoCountChangesNothing) {
   FakeDatabaseEngineMachine noKey = EngineInstalled(kLastUser);
   noKey.keys.erase(kDatabaseEngineKey);
   ScriptedQuestions question({ServerAnswer::kAbort});
-  EXPECT_EQ(0, RemoveDatabaseEngine(noKey, question));
+  EXPECT_EQ(0, RemoveDatabaseEngine(noKey, question, false));
   EXPECT_EQ(1u, noKey.journal.size());
 }
 
 TEST(RemoveDatabaseEngine, TheLastUserRemovesBothTreesAndTheEmptyParent) {
   FakeDatabaseEngineMachine machine = EngineInstalled(kLastUser);
   ScriptedQuestions question({ServerAnswer::kAbort});
-  EXPECT_EQ(0, RemoveDatabaseEngine(machine, question));
+  EXPECT_EQ(0, RemoveDatabaseEngine(machine, question, false));
   EXPECT_EQ(0, question.serverAsks);  // no server window
   EXPECT_EQ((std::set<std::string>{"Software", "Software\\BorlandTools"}), machine.keys);
   EXPECT_EQ(1u, machine.values.count("Software\\BorlandTools"));
@@ -129,7 +129,7 @@ TEST(RemoveDatabaseEngine, AParentThatHoldsMoreStays) {
       machine.values["Software\\Borland"]["Owner"] = {Type::kString, "x"};
     }
     ScriptedQuestions question(std::vector<ServerAnswer>{});
-    EXPECT_EQ(0, RemoveDatabaseEngine(machine, question));
+    EXPECT_EQ(0, RemoveDatabaseEngine(machine, question, false));
     EXPECT_EQ(1u, machine.keys.count("Software\\Borland")) << subKey;
     EXPECT_EQ(0u, machine.keys.count(kDatabaseEngineKey)) << subKey;
     EXPECT_EQ(0u, machine.keys.count(kDatabaseEngineLinksKey)) << subKey;
@@ -168,7 +168,7 @@ TEST(RemoveDatabaseEngine, TheRunningServerIsAskedAbout) {
     FakeDatabaseEngineMachine machine = EngineInstalled(kLastUser);
     machine.serverWindow = c.serverWindow;
     ScriptedQuestions question(c.answers);
-    EXPECT_EQ(c.result, RemoveDatabaseEngine(machine, question)) << c.name;
+    EXPECT_EQ(c.result, RemoveDatabaseEngine(machine, question, false)) << c.name;
     EXPECT_EQ(c.asked, question.serverAsks) << c.name;
     EXPECT_EQ(!c.removed, machine.keys.count(kDatabaseEngineKey) == 1) << c.name;
     EXPECT_EQ(!c.removed, machine.keys.count(kDatabaseEngineLinksKey) == 1) << c.name;

@@ -200,7 +200,7 @@ class DatabaseEngineWin32 : public ::testing::Test {
 
   bool EngineKeysThere() { return KeyExists(kDatabaseEngineKey) && KeyExists(kDatabaseEngineLinksKey); }
 
-  int Remove() { return RemoveDatabaseEngine(machine, question); }
+  int Remove() { return RemoveDatabaseEngine(machine, question, false); }
 
   Win32DatabaseEngineMachine machine;
   DellwynRun run;

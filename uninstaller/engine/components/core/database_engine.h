@@ -76,6 +76,6 @@ std::optional<long long> UseCountOf(const RegistryData& value);
 // nothing is deleted then and the removal should end; else 0 (also when the engine is left
 // installed, its count untouched). A silent run asks nobody: a running server leaves the
 // engine installed.
-int RemoveDatabaseEngine(DatabaseEngineMachine& machine, Questions& question, bool silent = false);
+int RemoveDatabaseEngine(DatabaseEngineMachine& machine, Questions& question, bool silent);
 
 }  // namespace dellwyn

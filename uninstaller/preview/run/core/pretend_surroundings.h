@@ -53,9 +53,10 @@ class PretendUninstallHost : public UninstallHost {
   ProgressCount progress_;
 };
 
-// The questions answered as a silent run answers them: nobody is asked, a shared file no
-// program uses is kept, a database engine whose server runs is left installed, and an
-// installation program that is not where the log says is not looked for.
+// The preview's answers, as a silent run would give them: a shared file no program uses is
+// kept, a database engine whose server runs is left installed, and an installation program
+// that is not where the log says is not looked for. A preview runs silent, so the engine
+// itself answers for it before it would ask; these answer whatever still asks.
 class PretendQuestions : public Questions {
  public:
   std::string MessageText(int number) override;
