@@ -89,18 +89,5 @@ void ShowActionLogFailure(const std::string& path, const SettingsFile& settings)
   MessageBoxA(nullptr, text.c_str(), settings.MessageText(kUninstallCaption, 256).c_str(), MB_OK | MB_ICONSTOP);
 }
 
-std::string LastFailureReason() {
-  const DWORD error = GetLastError();
-  char* text = nullptr;
-  const DWORD length =
-      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string reason = length > 0 && text ? std::string(text, length) : std::string("error");
-  if (text) LocalFree(text);
-  while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' ')) {
-    reason.pop_back();
-  }
-  return reason + " (" + std::to_string(error) + ")";
-}
 
 }  // namespace dellwyn

@@ -8,6 +8,7 @@
 
 #include "action_journal.h"
 #include "messages_win32.h"
+#include "system_text_win32.h"
 
 namespace dellwyn {
 
@@ -55,7 +56,5 @@ class ActionLog {
 // last failed call.
 void ShowActionLogFailure(const std::string& path, const SettingsFile& settings);
 
-// The system's reason for the last failed call, as text with its number.
-std::string LastFailureReason();
 
 }  // namespace dellwyn

@@ -36,4 +36,7 @@ using BufferCall = std::function<BufferAnswer(char* buffer, std::size_t size)>;
 std::string SystemText(std::size_t firstSize, const BufferCall& call,
                        std::size_t largestSize = std::numeric_limits<std::size_t>::max());
 
+// The system's reason for the last failed call, as text with its number.
+std::string LastFailureReason();
+
 }  // namespace dellwyn

@@ -4,12 +4,12 @@
 #include <aclapi.h>
 #include <sddl.h>
 
-#include "action_log_win32.h"
 #include "directory_rules.h"
 #include "file_number_win32.h"
 #include "owned_handle_win32.h"
 #include "path_helpers_win32.h"
 #include "system_lead_bytes_win32.h"
+#include "system_text_win32.h"
 
 namespace dellwyn {
 namespace {
