@@ -7,6 +7,7 @@
 #include "log_trust_win32.h"
 #include "logdump_run.h"
 #include "messages_win32.h"
+#include "plan_trust_win32.h"
 #include "path_helpers_win32.h"
 #include "pretend_machines_win32.h"
 #include "run_state_win32.h"
@@ -47,5 +48,6 @@ int main(int argc, char** argv) {
   dellwyn::Win32PretendMachines preview;
   dellwyn::UninstallMachines machines = preview.Machines();
   return dellwyn::RunLogPlan(logPath, *arguments.plan, machine, message, dellwyn::FactsOf(facts), machines,
-                             preview.Repair(), [&preview] { return preview.Failure().reason; }, std::cout, reading);
+                             preview.Repair(), [&preview] { return preview.Failure().reason; },
+                             dellwyn::JudgePlanObjects, std::cout, reading);
 }

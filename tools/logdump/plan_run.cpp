@@ -35,7 +35,8 @@ const char* KindText(PlanKind kind) {
 }  // namespace
 
 void RunPlan(const InstallLog& log, const std::string& logPath, PlanKind kind, const SystemFacts& facts,
-             UninstallMachines& pretend, RepairMachine& pretendRepair, const FailureReason& reason, std::ostream& out) {
+             UninstallMachines& pretend, RepairMachine& pretendRepair, const FailureReason& reason,
+             const PlanJudge& judge, std::ostream& out) {
   out << "plan: " << KindText(kind) << " of \"" << log.title << "\" (" << log.installCount
       << (log.installCount == 1 ? " installation" : " installations") << ") from " << logPath
       << ", as a silent run would take it\n";
@@ -47,6 +48,9 @@ void RunPlan(const InstallLog& log, const std::string& logPath, PlanKind kind, c
   choices.rollback = kind == PlanKind::kRollback;
   choices.silent = true;
   const RunSettings settings{facts, choices, cancelRequested};
+  const std::vector<PlanObject> used =
+      PlanObjectsOf(log, choices, facts.platform.newShell, pretend.files, pretend.leadBytes);
+  for (const JudgedObject& judged : judge(used)) out << PlanObjectLine(judged) << "\n";
   PrintedJournal journal(out);
   JournalingMachines journaling(pretend, &pretendRepair, journal, reason);
   const WorkOutcome outcome = kind == PlanKind::kRepair

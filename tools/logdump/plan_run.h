@@ -4,11 +4,13 @@
 // OBJECT | OUTCOME", the outcome being the one the machines predict.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 
 #include "install_log.h"
 #include "journaling_machines.h"
+#include "plan_trust.h"
 #include "repair_machine.h"
 #include "run_settings.h"
 #include "uninstall_driver.h"
@@ -17,11 +19,17 @@ namespace dellwyn {
 
 enum class PlanKind { kUninstall, kRollback, kRepair };
 
+// Judges what a plan would run, load or copy from, as an elevated run judges it before its first
+// change.
+using PlanJudge = std::function<std::vector<JudgedObject>(const std::vector<PlanObject>&)>;
+
 // Runs the plan of `kind` for `log` (read from `logPath`) over the pretend machines of the
 // system `facts` describe, as a silent run would take it (questions get a silent run's
 // answers), and writes it to `out`. `reason` gives the predicted reason of a change that
-// would fail.
+// would fail. Before the actions, each program, library and backup the plan would use, with
+// `judge`'s verdict on it.
 void RunPlan(const InstallLog& log, const std::string& logPath, PlanKind kind, const SystemFacts& facts,
-             UninstallMachines& pretend, RepairMachine& pretendRepair, const FailureReason& reason, std::ostream& out);
+             UninstallMachines& pretend, RepairMachine& pretendRepair, const FailureReason& reason,
+             const PlanJudge& judge, std::ostream& out);
 
 }  // namespace dellwyn

@@ -10,6 +10,7 @@
 #include "file_machine_win32.h"
 #include "ini_machine_win32.h"
 #include "journaling_machines.h"
+#include "log_trust_check_win32.h"
 #include "path_helpers_win32.h"
 #include "process_win32.h"
 #include "progress_win32.h"
@@ -126,10 +127,16 @@ void CarryOutChoice(DellwynRun& run, WizardWindow& wizard) {
   // The log's full path stays right when the current directory changes.
   const std::string fullLogPath = FullPath(run.logPath);
   LeaveDirectoriesBeingRemoved();
-  RestorePoint restorePoint;
-  if (log.restorePointWanted) restorePoint.Begin(log.title);
   const bool repair = RepairChosen(state, log.repairPossible);
   actionLog.NoteRun("method: " + MethodText(state, repair));
+  // Before the first change: an elevated run uses only programs, libraries and backups that
+  // only administrators can change.
+  if (!GoOnWithPlan(run, repair)) {
+    run.state.results.LogNotTrusted = true;
+    return;
+  }
+  RestorePoint restorePoint;
+  if (log.restorePointWanted) restorePoint.Begin(log.title);
   CarryOut(run, fullLogPath, wizard, repair);
   if (cancelRequested) actionLog.NoteRun("cancelled by the user: what was done so far stays done");
   PostMessageA(HWND_BROADCAST, WM_WININICHANGE, 0, 0);

@@ -149,7 +149,47 @@ std::string ProcessUserSid() {
   return TokenUserSid(token.get());
 }
 
-LogPathSecurity ReadLogPathSecurity(const std::string& logPath) {
+namespace {
+
+// Opens the object at `path` without following a link and reads what the judgement needs. False
+// when it is not there (`missing`) or could not be opened or asked: `object` then says why.
+bool ReadObject(ObjectSecurity& object, bool& missing) {
+  // Without FILE_FLAG_OPEN_REPARSE_POINT a link would be followed and the object it leads to
+  // judged in its place.
+  const OwnedHandle handle(CreateFileA(object.path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!handle) {
+    missing = Missing(GetLastError());
+    object.readable = false;
+    object.failure = LastFailureReason();
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handle.get(), &information)) {
+    object.readable = false;
+    object.failure = LastFailureReason();
+    return false;
+  }
+  object.folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  // A user who could swap a link in between the open and the look at the path would need
+  // rights on the folder above, which was judged first.
+  object.link = ShownAsLink(information.dwFileAttributes, object.path);
+  ReadSecurity(handle.get(), object);
+  return true;
+}
+
+std::string CacheKey(const std::string& path) {
+  std::string key = path;
+  for (char& c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
+}
+
+}  // namespace
+
+LogPathSecurity ReadLogPathSecurity(const std::string& logPath, FolderSecurityCache* folders) {
   LogPathSecurity path;
   // In long form, so that the folder a user is told about carries the name the user knows.
   const std::string fullPath = NormalizedPath(FullPath(logPath), kLongForm);
@@ -159,43 +199,28 @@ LogPathSecurity ReadLogPathSecurity(const std::string& logPath) {
     return path;
   }
   for (std::size_t i = 0; i < paths->size(); ++i) {
+    const bool folderOnTheWay = i + 1 < paths->size();
+    const auto cached = folders && folderOnTheWay ? folders->find(CacheKey((*paths)[i])) : FolderSecurityCache::iterator();
     ObjectSecurity object;
-    object.path = (*paths)[i];
-    // Without FILE_FLAG_OPEN_REPARSE_POINT a link would be followed and the object it leads to
-    // judged in its place.
-    const OwnedHandle handle(CreateFileA(object.path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!handle) {
-      if (i > 0 && Missing(GetLastError())) {
+    if (folders && folderOnTheWay && cached != folders->end()) {
+      object = cached->second;
+    } else {
+      object.path = (*paths)[i];
+      bool missing = false;
+      if (!ReadObject(object, missing) && missing && i > 0) {
         path.logFound = false;
         return path;
       }
-      object.readable = false;
-      object.failure = LastFailureReason();
-      path.objects.push_back(object);
-      return path;
+      if (folders && folderOnTheWay && object.readable) (*folders)[CacheKey(object.path)] = object;
     }
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(handle.get(), &information)) {
-      object.readable = false;
-      object.failure = LastFailureReason();
-      path.objects.push_back(object);
-      return path;
-    }
-    object.folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    // A user who could swap a link in between the open and the look at the path would need
-    // rights on the folder above, which was judged first.
-    object.link = ShownAsLink(information.dwFileAttributes, object.path);
-    ReadSecurity(handle.get(), object);
     path.objects.push_back(object);
     if (object.link || !object.readable) return path;
   }
   return path;
 }
 
-LogTrust JudgeLogFile(const std::string& logPath) {
-  LogTrust trust = JudgeLogTrust(ReadLogPathSecurity(logPath), TrustedPrincipals(ProcessUserSid()));
+LogTrust JudgeLogFile(const std::string& logPath, FolderSecurityCache* folders) {
+  LogTrust trust = JudgeLogTrust(ReadLogPathSecurity(logPath, folders), TrustedPrincipals(ProcessUserSid()));
   if (!trust.principal.empty()) trust.principalName = PrincipalName(trust.principal);
   return trust;
 }

@@ -2,6 +2,7 @@
 // list of each folder on the log's path are, read through handles that do not follow links.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "log_trust.h"
@@ -19,9 +20,12 @@ std::string ProcessUserSid();
 // What the system says of the root, each folder and the log on the log's full path. Each object
 // is opened without following a link; reading stops at the first that does not exist, or whose
 // owner and access list cannot be read.
-LogPathSecurity ReadLogPathSecurity(const std::string& logPath);
+// `folders`, when given, keeps what was read of each folder for the next call: the objects of
+// one run often share their folders.
+using FolderSecurityCache = std::map<std::string, ObjectSecurity>;
+LogPathSecurity ReadLogPathSecurity(const std::string& logPath, FolderSecurityCache* folders = nullptr);
 
 // The judgement of the log at `logPath` for this process, the principal named as people know it.
-LogTrust JudgeLogFile(const std::string& logPath);
+LogTrust JudgeLogFile(const std::string& logPath, FolderSecurityCache* folders = nullptr);
 
 }  // namespace dellwyn
