@@ -132,5 +132,100 @@ TEST_F(LogTrust, ALogOnlyAdministratorsCanChangeGoesOnWithoutABox) {
               lines.end());
 }
 
+// What the run would use: each object in a folder of its own that users may change (or the
+// object itself open to them), while the log and its folder stay the administrators'. The log
+// rolls back, so it runs a program, unregisters a component and copies a backup back.
+struct UsedObject {
+  const char* what;
+  // Relative to the scratch area: the object the run would use, and what is opened to users.
+  const char* object;
+  const char* opened;
+  const char* description;  // how the action log names the object's use
+};
+
+class UsedObjectTrust : public LogTrust, public ::testing::WithParamInterface<UsedObject> {
+ protected:
+  void LayOutUsing() {
+    install.NewSection("Demo Writer Installation")
+        .MadeDir(app)
+        .File(app + "\\DW.EXE")
+        .OverwrittenFile(app + "\\DW.INI", backup)
+        .SelfRegisteringFile(component, ComponentLibrary())
+        .Execute(program, "", "Clean up");
+    install.LayOut();
+  }
+
+  const std::string backup = area / "Backups\\DW.BAK";
+  const std::string component = area / "Shared Components\\Demo Component.dll";
+};
+
+TEST_P(UsedObjectTrust, OneUsersMayChangeStopsTheRunUnlessTheAdministratorSaysGoOn) {
+  const UsedObject& used = GetParam();
+  LayOutUsing();
+  const std::string object = area / used.object;
+  ASSERT_TRUE(OpenToEveryone(area / used.opened));
+
+  const WatchedRun refused = RunWatchingWindows("/Z /S /R /L" + Quoted(actionLog) + " " + Quoted(log));
+  ASSERT_TRUE(refused.ended) << kRunNotEnded;
+  EXPECT_EQ(1625, refused.exitCode);
+  ExpectNothingChanged();
+  std::vector<std::string> lines = ActionLogLines(actionLog);
+  // The log itself is trusted and read; what it would use is not.
+  EXPECT_TRUE(std::find(lines.begin(), lines.end(), "trust: only administrators can change the log and the folders above it") !=
+              lines.end());
+  const std::string why = "trust: not trusted: " + object + ", " + used.description + ": " + area / used.opened +
+                          " can be changed by Everyone (";
+  const auto refusal = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.rfind(why, 0) == 0 && line.find("nothing was done (exit code 1625") != std::string::npos;
+  });
+  EXPECT_NE(lines.end(), refusal) << "no line beginning " << why;
+
+  // The preview names it with its verdict.
+  int exitCode = -1;
+  const std::string plan = RunCapturingOutput(LogDumpProgram(), "--plan --rollback " + Quoted(log), exitCode);
+  EXPECT_NE(std::string::npos, plan.find("\ntrust: " + object + ", " + used.description + ": not trusted: " +
+                                         area / used.opened + " can be changed by Everyone ("))
+      << plan;
+
+  // /T: the administrator has looked, and the run goes on as a whole rollback.
+  const WatchedRun trusted = RunWatchingWindows("/Z /S /T /R /L" + Quoted(actionLog) + " " + Quoted(log));
+  ASSERT_TRUE(trusted.ended) << kRunNotEnded;
+  EXPECT_EQ(0, trusted.exitCode);
+  lines = ActionLogLines(actionLog);
+  EXPECT_TRUE(HasLineStartingWith(lines, why)) << "no line beginning " << why;
+  EXPECT_NE(lines.end(), std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+              return line.rfind(why, 0) == 0 && line.find("; going on as /T asks") != std::string::npos;
+            }));
+  Expectations expect(install);
+  expect.Holds(TheFile(app + "\\DW.INI"), *install.LaidOut(TheFile(backup)));
+  expect.Gone({TheFile(backup), TheFile(app + "\\DW.EXE"), TheFile(component), TheFile(log)});
+  expect.Called(program, {"Automatic"});
+  expect.Verify();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachKind, UsedObjectTrust,
+    ::testing::Values(UsedObject{"program", "Tools\\Clean Up.exe", "Tools\\Clean Up.exe", "a program the uninstall runs"},
+                      UsedObject{"program's folder", "Tools\\Clean Up.exe", "Tools", "a program the uninstall runs"},
+                      UsedObject{"library", "Shared Components\\Demo Component.dll", "Shared Components",
+                                 "a library the uninstall loads to unregister or register it"},
+                      UsedObject{"backup", "Backups\\DW.BAK", "Backups", "a backup the uninstall copies back"}),
+    [](const ::testing::TestParamInfo<UsedObject>& info) {
+      std::string name;
+      for (const char* c = info.param.what; *c; ++c) {
+        if ((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z')) name += *c;
+      }
+      return name;
+    });
+
+TEST_F(LogTrust, WhatTheRunUsesFromFoldersOnlyAdministratorsChangeIsNamedAsTrusted) {
+  LayOutLog();
+  int exitCode = -1;
+  const std::string plan = RunCapturingOutput(LogDumpProgram(), "--plan --rollback " + Quoted(log), exitCode);
+  EXPECT_NE(std::string::npos, plan.find("\ntrust: " + program + ", a program the uninstall runs: trusted")) << plan;
+  EXPECT_NE(std::string::npos, plan.find("\ntrust: " + app + "\\DW.BAK, a backup the uninstall copies back: trusted"))
+      << plan;
+}
+
 }  // namespace
 }  // namespace dellwyn::testing

@@ -1,6 +1,7 @@
 #include "plan_trust_win32.h"
 
 #include "log_trust_win32.h"
+#include "path_helpers_win32.h"
 
 namespace dellwyn {
 
@@ -8,7 +9,11 @@ std::vector<JudgedObject> JudgePlanObjects(const std::vector<PlanObject>& object
   FolderSecurityCache folders;
   std::vector<JudgedObject> judged;
   judged.reserve(objects.size());
-  for (const PlanObject& object : objects) judged.push_back(JudgedObject{object, JudgeLogFile(object.path, &folders)});
+  for (const PlanObject& object : objects) {
+    // Named in long form, as the judgement names the folders: the names a user knows.
+    const PlanObject named{object.use, NormalizedPath(object.path, kLongForm)};
+    judged.push_back(JudgedObject{named, JudgeLogFile(object.path, &folders)});
+  }
   return judged;
 }
 
