@@ -143,7 +143,7 @@ struct UsedObject {
   const char* description;  // how the action log names the object's use
 };
 
-class UsedObjectTrust : public LogTrust, public ::testing::WithParamInterface<UsedObject> {
+class UsedObjectLayout : public LogTrust {
  protected:
   void LayOutUsing() {
     install.NewSection("Demo Writer Installation")
@@ -158,6 +158,27 @@ class UsedObjectTrust : public LogTrust, public ::testing::WithParamInterface<Us
   const std::string backup = area / "Backups\\DW.BAK";
   const std::string component = area / "Shared Components\\Demo Component.dll";
 };
+
+class UsedObjectTrust : public UsedObjectLayout, public ::testing::WithParamInterface<UsedObject> {};
+
+TEST_F(UsedObjectLayout, WithWindowsTheBoxNamesWhatTheRunWouldUseAndNoChangesNothing) {
+  LayOutUsing();
+  ASSERT_TRUE(OpenToEveryone(area / "Backups"));
+
+  DellwynProcess dellwyn("/Z /A /R " + Quoted(log));
+  testing_support::DialogWatcher box("No", dellwyn.id(), "", kTrustQuestion);
+  ASSERT_TRUE(dellwyn.WaitForExit(kLongestRunMilliseconds)) << kRunNotEnded;
+  ASSERT_TRUE(dellwyn.WaitForEveryProgramStarted(kLongestRunMilliseconds)) << kRunNotEnded;
+  EXPECT_EQ(1625u, dellwyn.exitCode());
+
+  // One box: the log is trusted, the backup it would copy back is not.
+  const std::vector<testing_support::SeenDialog> seen = box.Seen();
+  ASSERT_EQ(1u, seen.size());
+  const std::string text = seen[0].texts.empty() ? std::string() : seen[0].texts.back();
+  EXPECT_NE(std::string::npos, text.find(backup + ", a backup the uninstall copies back, which may be changed")) << text;
+  EXPECT_NE(std::string::npos, text.find(area / "Backups" + " can be changed by Everyone (")) << text;
+  ExpectNothingChanged();
+}
 
 TEST_P(UsedObjectTrust, OneUsersMayChangeStopsTheRunUnlessTheAdministratorSaysGoOn) {
   const UsedObject& used = GetParam();
