@@ -258,6 +258,12 @@ std::vector<bool> Win32FileMachine::Recycle(const std::string& directory, const 
   for (std::size_t i = 0; i < names.size(); ++i) {
     const ListedEntry* listed = walked.listing->Find(names[i]);
     if (!listed || listed->directory || listed->link) continue;
+    // Where no listing shows a link to a file (Wine), the bin would move what it leads to: the
+    // name is opened and checked first.
+    if (OpensThroughFileLinks() &&
+        !OpenCheckedEntry(walked.folder, names[i], walked.listing, EntryKind::kFile, FILE_READ_ATTRIBUTES).handle) {
+      continue;
+    }
     plain.push_back(names[i]);
     plainIndex.push_back(i);
   }

@@ -18,6 +18,9 @@ using namespace native;
 // The id a listing gives where the file system keeps none (FAT) or a server tells none.
 constexpr std::uint64_t kNoListedId = 0;
 
+// The errors a refusal leaves, as no call of the system's gives them.
+constexpr DWORD kStoppedOnLink = 681;  // ERROR_STOPPED_ON_SYMLINK, newer than this build's headers
+
 // Leaves the status's error where GetLastError finds it, for whoever reports the failure.
 void KeepError(LONG status) { SetLastError(Native().toError(status)); }
 
@@ -54,6 +57,7 @@ std::optional<ListedEntry> LookUp(HANDLE folder, std::wstring name, LONG& status
   listed.directory = (entry.fileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   listed.link = (entry.fileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   listed.id = static_cast<std::uint64_t>(entry.fileId.QuadPart);
+  listed.name = longName;
   return listed;
 }
 
@@ -82,6 +86,49 @@ std::optional<OpenedFacts> FactsOf(HANDLE handle) {
   BasicInformation basic{};
   if (Native().query(handle, &io, &basic, sizeof basic, kBasicInformation) < 0) return std::nullopt;
   return OpenedFacts{static_cast<std::uint64_t>(id.QuadPart), (basic.fileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0};
+}
+
+// The name the system gives what `handle` is open on ("\??\C:\folder\name" for a file on a
+// drive). Under Wine it is the Unix name the open reached, with every link on the way followed,
+// turned back into a Windows name; none when there is no such name any more (the folder the
+// entry was opened in had been renamed away) or the system gives none.
+std::optional<std::wstring> OpenedName(HANDLE handle) {
+  std::vector<char> buffer(sizeof(UnicodeText) + 2 * MAX_PATH * sizeof(wchar_t));
+  for (;;) {
+    ULONG needed = 0;
+    const LONG status =
+        Native().queryObject(handle, kObjectNameInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
+    const bool tooSmall = status == kBufferOverflow || status == kInfoLengthMismatch || status == kBufferTooSmall;
+    // A name is at most 32,767 characters long.
+    if (tooSmall && buffer.size() < sizeof(UnicodeText) + 65536) {
+      buffer.resize(std::max<std::size_t>(needed, 2 * buffer.size()));
+      continue;
+    }
+    if (status < 0) return std::nullopt;
+    const auto& text = *reinterpret_cast<const UnicodeText*>(buffer.data());
+    if (text.length == 0 || !text.buffer) return std::nullopt;
+    return std::wstring(text.buffer, text.length / sizeof(wchar_t));
+  }
+}
+
+// Whether `entry`, opened in the walked folder `folder` by the name `listed` gives, is named by
+// the folder's name and that name: a link opened as what it leads to is named as that is.
+// Compared exactly, as both names are the file system's own spellings: a link to "a.txt" named
+// "A.txt" differs only in case.
+FileErasure NamedAsListed(HANDLE folder, const FolderListing* listing, const ListedEntry& listed, HANDLE entry) {
+  std::optional<std::wstring> folderName = listing ? listing->FolderName() : std::nullopt;
+  if (!folderName) folderName = OpenedName(folder);
+  const std::optional<std::wstring> name = OpenedName(entry);
+  if (!folderName || !name) {
+    SetLastError(ERROR_FILE_INVALID);
+    return FileErasure::kRefusedChanged;
+  }
+  std::wstring expected = *folderName;
+  if (expected.empty() || expected.back() != L'\\') expected += L'\\';
+  expected += listed.name;
+  if (*name == expected) return FileErasure::kErased;
+  SetLastError(kStoppedOnLink);
+  return FileErasure::kRefusedLink;
 }
 
 bool Missing(LONG status) {
@@ -114,6 +161,8 @@ std::string LastComponent(const std::string& path, const std::string& parent) {
 }  // namespace
 
 bool HandleWalkAvailable() { return Native().available(); }
+
+bool OpensThroughFileLinks() { return HandleWalkAvailable() && Native().opensThroughFileLinks; }
 
 FolderWalk OpenFolderByWalk(const std::string& path) {
   const std::optional<std::vector<std::string>> paths = PathsFromRoot(path, SystemLeadBytes());
@@ -162,6 +211,8 @@ FolderWalk OpenFolderByWalk(const std::string& path) {
 
 bool FolderListing::Take(HANDLE folder) {
   entries_.clear();
+  // Once for all the entries whose names are checked against it.
+  folderName_ = OpensThroughFileLinks() ? OpenedName(folder) : std::nullopt;
   LONG status = 0;
   const OwnedHandle scan = OpenRelative(folder, std::wstring(), FILE_LIST_DIRECTORY, kDirectoryFile, status);
   if (!scan) {
@@ -180,10 +231,11 @@ bool FolderListing::Take(HANDLE folder) {
     }
     for (std::size_t offset = 0;;) {
       const auto& entry = *reinterpret_cast<const IdBothDirectoryEntry*>(buffer.data() + offset);
+      std::wstring longName(entry.fileName, entry.fileNameLength / sizeof(wchar_t));
       ListedEntry listed{true, (entry.fileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                          (entry.fileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
-                         static_cast<std::uint64_t>(entry.fileId.QuadPart)};
-      entries_[FoldedName(std::wstring(entry.fileName, entry.fileNameLength / sizeof(wchar_t)))] = listed;
+                         static_cast<std::uint64_t>(entry.fileId.QuadPart), longName};
+      entries_[FoldedName(std::move(longName))] = listed;
       if (entry.shortNameLength > 0) {
         entries_[FoldedName(std::wstring(entry.shortName, static_cast<std::size_t>(entry.shortNameLength) / sizeof(wchar_t)))] =
             listed;
@@ -230,6 +282,11 @@ CheckedEntry OpenCheckedEntry(HANDLE folder, const std::string& name, const Fold
     KeepError(status);
     opened.end = ErasureOf(status);
     return opened;
+  }
+  if (Native().opensThroughFileLinks && !listed->link) {
+    // Nothing listed this entry as a link, yet it may be one to a file, opened as that file.
+    opened.end = NamedAsListed(folder, listing, *listed, entry.get());
+    if (opened.end != FileErasure::kErased) return opened;
   }
   if (listed->link) {
     // A link is acted on as an entry only when the handle is the link itself; where the open

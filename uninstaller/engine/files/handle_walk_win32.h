@@ -6,14 +6,19 @@
 // the folder that was checked whatever happens to its path afterwards.
 //
 // Under Wine an open follows a link whatever it is asked, and the listing gives a link the id of
-// its target; the listing still marks the link, and a link swapped in between the listing and
-// the open opens its target, whose id differs. Both checks hold there too.
+// its target; the listing still marks a link to a folder, and a link swapped in between the
+// listing and the open opens its target, whose id differs. A link to a file, though, is marked
+// nowhere (not in listings, not in the attributes of its path or its handle): there the handle's
+// name tells, as Wine names a handle by the file the open reached, every link on the way
+// followed. An entry whose handle is not named by its folder's name and its listed name is
+// refused as a link.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "file_machine.h"
@@ -24,6 +29,11 @@ namespace dellwyn {
 // Whether this system can open files relative to a folder's handle (the NT family can; Windows 9x
 // has neither the calls nor links).
 bool HandleWalkAvailable();
+
+// Whether opens on this system go on to what a link to a file leads to, with nothing but the
+// opened handle's name to show it (Wine). Where they do, what takes a path instead of a handle
+// (the Recycle Bin) moves what the link leads to as well.
+bool OpensThroughFileLinks();
 
 enum class WalkEnd {
   kOpened,
@@ -48,6 +58,7 @@ struct ListedEntry {
   bool directory = false;
   bool link = false;
   std::uint64_t id = 0;
+  std::wstring name;  // its long name, as the folder holds it
 };
 
 // A folder's listing taken once, through its handle: each entry by its long and its short name,
@@ -59,9 +70,13 @@ class FolderListing {
   bool Take(HANDLE folder);
   // The entry of that name; none when the listing did not hold it (it may be newer).
   const ListedEntry* Find(const std::string& name) const;
+  // The name the system gives the folder's handle, taken with the listing where the names of
+  // opened entries are checked (OpensThroughFileLinks); none elsewhere, or when it could not be had.
+  const std::optional<std::wstring>& FolderName() const { return folderName_; }
 
  private:
   std::map<std::wstring, ListedEntry> entries_;
+  std::optional<std::wstring> folderName_;
 };
 
 enum class EntryKind { kFile, kDirectory };
@@ -81,7 +96,10 @@ struct CheckedEntry {
 // `listing` (when given and holding the name) or a look-up of the name says: an entry whose id is
 // not the one listed was replaced in between. A name listed as a link is opened only where the
 // open gives the link itself (Windows); where it gives what the link leads to (Wine), it is
-// refused, as whatever is done through that handle would be done to the target.
+// refused, as whatever is done through that handle would be done to the target. Where opens go
+// through links to files unmarked (OpensThroughFileLinks), an entry whose handle is named
+// otherwise than the folder's name and the listed name is such a link (kRefusedLink), and one
+// whose handle has no name any more was moved away with its folder (kRefusedChanged).
 CheckedEntry OpenCheckedEntry(HANDLE folder, const std::string& name, const FolderListing* listing, EntryKind kind,
                               ACCESS_MASK access);
 

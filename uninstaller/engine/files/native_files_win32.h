@@ -1,6 +1,7 @@
 // The parts of the system's native file interface that the Windows headers of this build do
 // not declare: opening relative to a folder's handle, listing through a handle, asking a handle
-// about its file and deleting through it. Found in ntdll.dll at run time; Windows 9x has none.
+// about its file (and its name) and deleting through it. Found in ntdll.dll at run time;
+// Windows 9x has none.
 #pragma once
 
 #include <windows.h>
@@ -65,6 +66,7 @@ using NtQueryDirectoryFileCall = LONG(NTAPI*)(HANDLE, HANDLE, void*, void*, IoSt
 using NtQueryInformationFileCall = LONG(NTAPI*)(HANDLE, IoStatusBlock*, void*, ULONG, int);
 using NtSetInformationFileCall = LONG(NTAPI*)(HANDLE, IoStatusBlock*, void*, ULONG, int);
 using NtQueryAttributesFileCall = LONG(NTAPI*)(ObjectAttributes*, BasicInformation*);
+using NtQueryObjectCall = LONG(NTAPI*)(HANDLE, int, void*, ULONG, ULONG*);
 using StatusToErrorCall = ULONG(NTAPI*)(LONG);
 
 constexpr ULONG kCaseInsensitive = 0x40;  // OBJ_CASE_INSENSITIVE
@@ -81,6 +83,7 @@ constexpr int kStandardInformation = 5;
 constexpr int kRenameInformation = 10;
 constexpr int kInternalInformation = 6;
 constexpr int kDispositionInformation = 13;
+constexpr int kObjectNameInformation = 1;  // for NtQueryObject: a UNICODE_STRING and the name after it
 
 constexpr LONG kObjectNameNotFound = static_cast<LONG>(0xC0000034);
 constexpr LONG kObjectPathNotFound = static_cast<LONG>(0xC000003A);
@@ -93,6 +96,10 @@ constexpr LONG kCannotDelete = static_cast<LONG>(0xC0000121);
 constexpr LONG kFileIsADirectory = static_cast<LONG>(0xC00000BA);
 constexpr LONG kDeletePending = static_cast<LONG>(0xC0000056);
 constexpr LONG kNameCollision = static_cast<LONG>(0xC0000035);
+// What a query whose answer does not fit its buffer may say.
+constexpr LONG kBufferOverflow = static_cast<LONG>(0x80000005);
+constexpr LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
+constexpr LONG kBufferTooSmall = static_cast<LONG>(0xC0000023);
 
 struct NativeCalls {
   NtCreateFileCall create = nullptr;
@@ -100,9 +107,13 @@ struct NativeCalls {
   NtQueryInformationFileCall query = nullptr;
   NtSetInformationFileCall set = nullptr;
   NtQueryAttributesFileCall attributes = nullptr;
+  NtQueryObjectCall queryObject = nullptr;
   StatusToErrorCall toError = nullptr;
+  // Whether an open goes on to what a link to a file leads to, whatever it is asked, while
+  // neither listings nor attributes mark that link: so under Wine, whose ntdll says its version.
+  bool opensThroughFileLinks = false;
 
-  bool available() const { return create && list && query && set && attributes && toError; }
+  bool available() const { return create && list && query && set && attributes && queryObject && toError; }
 };
 
 inline const NativeCalls& Native() {
@@ -115,7 +126,9 @@ inline const NativeCalls& Native() {
     found.query = LibraryEntry<NtQueryInformationFileCall>(ntdll, "NtQueryInformationFile");
     found.set = LibraryEntry<NtSetInformationFileCall>(ntdll, "NtSetInformationFile");
     found.attributes = LibraryEntry<NtQueryAttributesFileCall>(ntdll, "NtQueryAttributesFile");
+    found.queryObject = LibraryEntry<NtQueryObjectCall>(ntdll, "NtQueryObject");
     found.toError = LibraryEntry<StatusToErrorCall>(ntdll, "RtlNtStatusToDosError");
+    found.opensThroughFileLinks = GetProcAddress(ntdll, "wine_get_version") != nullptr;
     return found;
   }();
   return calls;

@@ -15,6 +15,7 @@
 #include "scratch_directory_win32.h"
 #include "test_file_removal.h"
 #include "files_win32.h"
+#include "handle_walk_win32.h"
 #include "recording_file_machine.h"
 
 namespace dellwyn {
@@ -617,6 +618,7 @@ class LinkFixture : public ::testing::Test {
     tree = std::string(fixture) + "\\tree";
     outside = std::string(fixture) + "\\outside";
     restore = std::string(fixture) + "\\restore";
+    files = std::string(fixture) + "\\files";
     bool linkSeen = false;
     for (const DirectoryEntry& entry : machine.List(tree + "\\*.*")) {
       linkSeen = linkSeen || (entry.name == "link" && entry.link);
@@ -626,12 +628,29 @@ class LinkFixture : public ::testing::Test {
   void ExpectOutsideKept() {
     EXPECT_EQ((std::vector<std::string>{"inner", "inner\\deep.txt", "keep.txt"}), TreeEntries(outside));
   }
+  // The files folder as laid out, item by item: what its links lead to, the links themselves
+  // (still leading there) and the plain file beside them.
+  void ExpectFilesFolderKept() {
+    EXPECT_EQ("keep\n", FileText(outside + "\\keep.txt"));
+    EXPECT_EQ("deep\n", FileText(outside + "\\inner\\deep.txt"));
+    EXPECT_EQ("own\n", FileText(files + "\\own.txt"));
+    EXPECT_EQ("canary\n", FileText(files + "\\canary.txt"));
+    EXPECT_EQ("keep\n", FileText(files + "\\outlink.txt"));
+    EXPECT_EQ("own\n", FileText(files + "\\samelink.txt"));
+    ExpectOutsideKept();
+  }
 
   Win32FileMachine machine;
   std::string tree;
   std::string outside;
   std::string restore;  // holds installed.txt, a link to outside\\keep.txt
+  std::string files;    // an installation's folder whose outlink.txt and samelink.txt are links to files
 };
+
+// The names of the files folder that are links to files: to another program's file, and to a
+// file beside it. Wine opens such a link as the file it leads to and marks it nowhere (neither
+// in listings nor in attributes), so what were done through the handle would be done to that file.
+const char* const kLinksToFiles[] = {"outlink.txt", "samelink.txt"};
 
 TEST_F(LinkFixture, TheLinkIsKnownAsALinkAndWhatIsBelowItAsWhatItLeadsTo) {
   const std::optional<FileIdentity> link = machine.Identify(tree + "\\link");
@@ -745,6 +764,88 @@ TEST_F(LinkFixture, ALinkTheLogNamesIsNeverEntered) {
   TestFileRemoval(machine, false).RemoveDirTree(tree + "\\link", true);
   TestFileRemoval(machine, false).RemoveDirTree(tree + "\\link", false);
   ExpectOutsideKept();
+}
+
+// The walk itself: an entry that is a link to a file is refused whether it is checked against a
+// listing of its folder or a look-up of its name, and nothing is opened; the plain files beside
+// it open as themselves, and a link that leads nowhere is not there.
+TEST_F(LinkFixture, TheWalkRefusesALinkToAFileAndOpensTheFilesBesideIt) {
+  const FolderWalk walk = OpenFolderByWalk(files);
+  ASSERT_EQ(WalkEnd::kOpened, walk.end);
+  FolderListing listing;
+  ASSERT_TRUE(listing.Take(walk.folder.get()));
+  const FolderListing* const listings[] = {nullptr, &listing};
+  for (const FolderListing* given : listings) {
+    const char* const how = given ? "with the folder's listing" : "with a look-up of the name";
+    for (const char* name : kLinksToFiles) {
+      for (const ACCESS_MASK access : {ACCESS_MASK{DELETE}, ACCESS_MASK{FILE_WRITE_ATTRIBUTES}, ACCESS_MASK{FILE_READ_DATA}}) {
+        const CheckedEntry entry = OpenCheckedEntry(walk.folder.get(), name, given, EntryKind::kFile, access);
+        EXPECT_EQ(FileErasure::kRefusedLink, entry.end) << name << " " << how;
+        EXPECT_FALSE(entry.handle) << name << " " << how;
+      }
+      EXPECT_EQ(FileErasure::kRefusedLink, EraseInFolder(walk.folder.get(), name, given)) << name << " " << how;
+    }
+    for (const char* name : {"own.txt", "canary.txt"}) {
+      const CheckedEntry entry = OpenCheckedEntry(walk.folder.get(), name, given, EntryKind::kFile, FILE_READ_ATTRIBUTES);
+      EXPECT_EQ(FileErasure::kErased, entry.end) << name << " " << how;
+      EXPECT_TRUE(entry.handle) << name << " " << how;
+    }
+    EXPECT_EQ(FileErasure::kMissing, EraseInFolder(walk.folder.get(), "dangling.txt", given)) << how;
+  }
+  ExpectFilesFolderKept();
+}
+
+// Every call of the machine that acts on an entry through the walk refuses a link to a file:
+// deleting it, making it normal (clearing attributes), reading it as a backup to restore, and
+// handing it to the Recycle Bin (which under Wine would move what it leads to into the bin).
+TEST_F(LinkFixture, EveryCallRefusesALinkToAFileAndWhatItLeadsToStays) {
+  const std::string readOnlyTargets[] = {outside + "\\keep.txt", files + "\\own.txt"};
+  for (const std::string& target : readOnlyTargets) ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
+  for (const char* name : kLinksToFiles) {
+    const std::string link = files + "\\" + name;
+    EXPECT_EQ(FileErasure::kRefusedLink, machine.EraseFile(link)) << name;
+    EXPECT_EQ("it or a folder on its way is a link", ErasureRefusal(machine, link, FileErasure::kRefusedLink)) << name;
+    EXPECT_FALSE(machine.SetNormalAttributes(link)) << name;
+    EXPECT_FALSE(machine.CopyOver(link, files + "\\restored.txt")) << name;
+    EXPECT_EQ(NewFileCopy::kFailed, machine.CopyToNewFile(link, files + "\\restored.txt")) << name;
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((files + "\\restored.txt").c_str())) << name;
+  }
+  for (const std::string& target : readOnlyTargets) {
+    EXPECT_TRUE(GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_READONLY) << target;
+    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  const std::string plain = files + "\\recycled.txt";
+  WriteText(plain, "recycled");
+  ASSERT_TRUE(machine.CanRecycle(files));
+  EXPECT_EQ((std::vector<bool>{false, false, true}), machine.Recycle(files, {"outlink.txt", "samelink.txt", "recycled.txt"}));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(plain.c_str()));
+  ExpectFilesFolderKept();
+}
+
+// The whole program on a log whose records name links to files: another program's file and a
+// file beside them stay byte for byte, the links stay, the action log says why, and the log's
+// plain file beside them goes.
+TEST_F(LinkFixture, DellwynLeavesWhatALinkToAFileTheLogNamesLeadsTo) {
+  const std::string run = files + "-run";
+  MakeDirectory(run);
+  const std::string installed = files + "\\installed.txt";
+  WriteText(installed, "installed");
+  const std::string log = run + "\\INSTALL.LOG";
+  const std::string actions = run + "\\actions.txt";
+  std::string records = "*** 1\r\nTitle: Links To Files\r\n";
+  for (const char* name : kLinksToFiles) records += "File Copy: " + files + "\\" + name + "\r\n";
+  testing::WriteTextFile(log, records + "File Copy: " + installed + "\r\n");
+  testing::DellwynProcess dellwyn("/Z /S /L\"" + actions + "\" \"" + log + "\"");
+  ASSERT_TRUE(dellwyn.WaitForEveryProgramStarted(120000)) << dellwyn.StillRunning();
+  EXPECT_EQ(0u, dellwyn.exitCode());
+  ExpectFilesFolderKept();
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(installed.c_str()));
+  const std::vector<std::string> lines = testing::ActionLogLines(actions);
+  for (const char* name : kLinksToFiles) {
+    const std::string refusal = "remove files | delete file | " + files + "\\" + name +
+                                " | refused as protected: it or a folder on its way is a link";
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), refusal) != lines.end()) << "no line: " << refusal;
+  }
 }
 
 }  // namespace
