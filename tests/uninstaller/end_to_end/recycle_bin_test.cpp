@@ -120,9 +120,13 @@ class RecycleBinTest : public EndToEndTest {
   std::map<std::string, std::string> unixPaths;
 };
 
-TEST_F(RecycleBinTest, UnnamedFilesOfATreeAreInTheBinWithTheirOriginalPaths) {
+// The bin moves what it is handed by path: each file is first moved, through the handle the
+// removal checked, into the run's staging folder at the root of the drive, and handed over from
+// there; the bin keeps it under its own name, with the staging folder as where it came from.
+TEST_F(RecycleBinTest, UnnamedFilesOfATreeAreInTheBinByTheirNamesHandedOverFromTheStagingFolder) {
   LayOutDemo();
   CreateDirectoryA(trashHome.c_str(), nullptr);
+  const std::string stagingRoot = UnixPathOf("C:\\") + "~Dellwyn staging ";
   const std::vector<std::string> lines = Uninstall(trashHome);
 
   Expectations expect(install);
@@ -131,20 +135,33 @@ TEST_F(RecycleBinTest, UnnamedFilesOfATreeAreInTheBinWithTheirOriginalPaths) {
 
   const std::map<std::string, std::string> trash = TrashByOriginalPath(trashHome + "\\Trash");
   for (const std::string& path : unnamed) {
-    const auto found = trash.find(unixPaths[path]);
+    const std::string name = path.substr(path.rfind('\\') + 1);
     std::string seen;
-    for (const auto& [original, text] : trash) seen += "\n  " + original;
-    ASSERT_NE(trash.end(), found) << path << " is not in the bin, which holds:" << seen;
-    EXPECT_EQ(contents[path], found->second) << path;
+    bool found = false;
+    for (const auto& [original, text] : trash) {
+      seen += "\n  " + original;
+      const bool staged = original.rfind(stagingRoot, 0) == 0 && original.size() > name.size() &&
+                          original.compare(original.size() - name.size() - 1, std::string::npos, "/" + name) == 0;
+      if (staged && text == contents[path]) found = true;
+    }
+    EXPECT_TRUE(found) << path << " is not in the bin from a staging folder under " << stagingRoot
+                       << "; the bin holds:" << seen;
     EXPECT_TRUE(
         HasLineStartingWith(lines, "remove directories | recycle file | " + path + " | moved to the Recycle Bin"))
         << path;
   }
+  // Nothing was handed to the bin from the tree itself.
+  for (const auto& [original, text] : trash) EXPECT_EQ(0u, original.rfind(stagingRoot, 0)) << original;
   // The named files went for good.
   for (const std::string& path : named) {
     EXPECT_EQ(trash.end(), trash.find(unixPaths[path])) << path;
     EXPECT_TRUE(HasLineStartingWith(lines, "remove files | delete file | " + path + " | done")) << path;
   }
+  // The staging folder went at the run's end.
+  WIN32_FIND_DATAA entry;
+  const HANDLE staging = FindFirstFileA("C:\\~Dellwyn staging *", &entry);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, staging) << "left at the root of the drive: " << entry.cFileName;
+  if (staging != INVALID_HANDLE_VALUE) FindClose(staging);
 }
 
 TEST_F(RecycleBinTest, WhereTheBinCannotTakeFilesTheyStayWithTheirDirectories) {

@@ -5,6 +5,8 @@
 // family by the uninstaller itself.
 #include <windows.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "../../support/dialog_watcher.h"
@@ -20,6 +22,15 @@ constexpr DWORD kRestartWait = 60000;
 
 std::string BuiltRestartProgram() {
   std::string path = "Z:" DELLWYN_RESTART_PROGRAM_UNIX_PATH;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+// A library that a program can load: the stand-in for SFC.DLL.
+std::string LoadableLibrary() {
+  std::string path = "Z:" DELLWYN_LOADABLE_LIBRARY_UNIX_PATH;
   for (char& c : path) {
     if (c == '/') c = '\\';
   }
@@ -209,6 +220,68 @@ TEST_F(UninstallRestartTest, TheRestartQuestionDecides) {
       EXPECT_EQ(FileBytes(application.library), "library of the installation");
     }
   }
+}
+
+// A library in use (loaded by a running program: Windows can move it, not delete it) is first
+// moved, through its checked handle, into the run's staging folder at the root of its drive,
+// and the path there is what waits for the next start: SYSTEM deletes it by a path no user can
+// lead elsewhere. The staging folder is removed by that start too, after the library.
+TEST_F(UninstallRestartTest, ALibraryInUseWaitsInTheStagingFolderWhichTheNextStartRemovesWithIt) {
+  const std::string library = scratch_ / "BUSY.DLL";
+  const std::string userFile = scratch_ / "User Notes.txt";
+  const std::string log = scratch_ / "INSTALL.LOG";
+  ASSERT_TRUE(CopyFileA(LoadableLibrary().c_str(), library.c_str(), FALSE));
+  WriteTextFile(userFile, "the user's own notes");
+  WriteTextFile(log, "***  Installation Log\r\nTitle: Staging Test\r\nDelete in-use files: On\r\nFile Copy: " + library +
+                         "\r\n");
+  const std::string bytes = FileBytes(library);
+  HMODULE loaded = LoadLibraryA(library.c_str());
+  ASSERT_NE(nullptr, loaded) << "the library could not be loaded";
+
+  DellwynProcess dellwyn("/S \"" + log + "\"");
+  ASSERT_TRUE(dellwyn.started());
+  ASSERT_TRUE(dellwyn.WaitForExit(kRestartWait));
+  EXPECT_EQ(dellwyn.exitCode(), 3010u) << "the deletion does not wait for the next start";
+  EXPECT_FALSE(Exists(library)) << "the library was not moved away";
+
+  // The deletions waiting: the library in the staging folder, then the folder.
+  std::vector<std::string> deletions;
+  for (const std::string& operation : PendingOperationsNow()) {
+    if (operation.size() > 1 && operation.back() == '|') deletions.push_back(operation.substr(0, operation.size() - 1));
+  }
+  const std::string stagingPrefix = "\\??\\C:\\~Dellwyn staging ";
+  std::string stagedLibrary, stagingFolder;
+  for (const std::string& deletion : deletions) {
+    if (deletion.rfind(stagingPrefix, 0) != 0) continue;
+    if (deletion.find('\\', stagingPrefix.size()) != std::string::npos) {
+      stagedLibrary = deletion;
+    } else {
+      stagingFolder = deletion;
+    }
+  }
+  ASSERT_FALSE(stagedLibrary.empty()) << "no deletion of a file of the staging folder is scheduled";
+  ASSERT_FALSE(stagingFolder.empty()) << "the staging folder's removal is not scheduled";
+  EXPECT_EQ(0u, stagedLibrary.rfind(stagingFolder + "\\", 0)) << stagedLibrary << " is not in " << stagingFolder;
+  EXPECT_LT(std::find(deletions.begin(), deletions.end(), stagedLibrary),
+            std::find(deletions.begin(), deletions.end(), stagingFolder))
+      << "the folder would go before the library it holds";
+  EXPECT_FALSE(ScheduledForDeletion(PendingOperationsNow(), library)) << "the library's own path is scheduled";
+  const std::string stagedPath = stagedLibrary.substr(4);
+  EXPECT_TRUE(FileBytes(stagedPath) == bytes) << "the staged file is not the library";
+
+  // The next start, once the program that held the library has let it go.
+  FreeLibrary(loaded);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  char command[] = "wineboot.exe -r";
+  ASSERT_TRUE(CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, kRestartWait));
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_FALSE(Exists(stagedPath)) << "the next start did not delete the staged library";
+  EXPECT_FALSE(Exists(stagingFolder.substr(4))) << "the next start did not remove the staging folder";
+  EXPECT_EQ(FileBytes(userFile), "the user's own notes");
 }
 
 // A copy of the uninstaller that Wine shows the Windows 98 family, for as long as it lives.

@@ -8,6 +8,7 @@
 #include "directory_rules.h"
 #include "file_number_win32.h"
 #include "handle_walk_win32.h"
+#include "log_trust_win32.h"
 #include "path_helpers_win32.h"
 #include "recycle_bin_win32.h"
 #include "registry_text_win32.h"
@@ -116,6 +117,19 @@ std::optional<FileIdentity> IdentityByPath(const std::string& path) {
 HANDLE OpenToIdentify(const std::string& path) {
   return CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// Whether only the principals an elevated run trusts may change the folders on the way to the
+// file `path`, by the judgement of the run's log: none may add to the file's own folder or take
+// anything out of it, nor take a folder above out of its parent.
+bool FoldersOnlyTrustedMayChange(const std::string& path) {
+  LogPathSecurity security = ReadLogPathSecurity(path);
+  // The file itself is not judged: what it holds does not steer the move. Its folder is judged
+  // as the folder of a log that is not there yet: whoever may add to it could put a link there.
+  if (security.logFound && !security.objects.empty()) security.objects.pop_back();
+  security.logFound = false;
+  if (security.objects.empty()) return false;
+  return JudgeLogTrust(security, TrustedPrincipals(ProcessUserSid())).trusted();
 }
 
 // How many names a copy made beside an installed file tries before it gives up.
@@ -243,33 +257,50 @@ bool Win32FileMachine::CanRecycle(const std::string& directory) { return Recycle
 std::vector<bool> Win32FileMachine::Recycle(const std::string& directory, const std::vector<std::string>& names) {
   ForgetWalkedFolder();
   if (!HandleWalkAvailable() || names.empty()) return MoveToRecycleBin(directory, names);
-  // The bin takes paths, not handles: right before they go, the folder is walked to and each
-  // name looked up in its listing. A link or a swapped folder on the way keeps them all, a link
-  // or a folder in place of a file keeps that one. (What a user swaps in after this look is
-  // still the bin's to follow: it moves by path.)
+  // The bin takes paths, and moves by them: a folder on the way swapped for a link between a
+  // check and the shell's move would hand it another program's files. So each file is first
+  // moved, through the handle opened and checked on it, into a folder of the run's own that no
+  // user can change, and handed to the shell from there. A link or a swapped folder on the way
+  // keeps them all, a link or a folder in place of a file keeps that one; what could not be
+  // moved there is not recycled.
   std::vector<bool> recycled(names.size(), false);
+  if (!RecycleBinTakesFrom(directory)) return recycled;  // nothing is moved for a bin that takes nothing
   const WalkedEntry walked = WalkToEntry(PathInDirectory(directory, names.front()));
-  if (walked.end != FileErasure::kErased || !walked.listing) {
+  std::optional<StagingBatch> batch;
+  if (walked.end == FileErasure::kErased && walked.listing) batch = staging_.NewBatch(directory);
+  if (!batch) {
     ForgetWalkedFolder();
     return recycled;
   }
-  std::vector<std::string> plain;
-  std::vector<std::size_t> plainIndex;
+  std::vector<std::string> staged;
+  std::vector<std::size_t> stagedIndex;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const ListedEntry* listed = walked.listing->Find(names[i]);
     if (!listed || listed->directory || listed->link) continue;
-    // Where no listing shows a link to a file (Wine), the bin would move what it leads to: the
-    // name is opened and checked first.
-    if (OpensThroughFileLinks() &&
-        !OpenCheckedEntry(walked.folder, names[i], walked.listing, EntryKind::kFile, FILE_READ_ATTRIBUTES).handle) {
+    const CheckedEntry file = OpenCheckedEntry(walked.folder, names[i], walked.listing, EntryKind::kFile, DELETE);
+    if (!file.handle || !RenameInto(file.handle.get(), batch->folder.get(), names[i])) continue;
+    if (!HoldsTheSameFile(batch->folder.get(), names[i], file.handle.get())) {
+      // Wine renamed by the path, through a link swapped in since the check: that file goes back.
+      PutBack(batch->folder.get(), names[i], walked.folder, names[i]);
       continue;
     }
-    plain.push_back(names[i]);
-    plainIndex.push_back(i);
+    staged.push_back(names[i]);
+    stagedIndex.push_back(i);
   }
+  batch->folder.Close();
+  const std::vector<bool> moved = MoveToRecycleBin(batch->path, staged);
+  staging_.ReopenBatch(*batch);
+  for (std::size_t i = 0; i < staged.size(); ++i) {
+    if (moved[i]) {
+      recycled[stagedIndex[i]] = true;
+    } else {
+      // Not taken by the bin: back to its folder (through the handle walked to before), where it
+      // stays as it would have without the bin.
+      PutBack(batch->folder.get(), staged[i], walked.folder, staged[i]);
+    }
+  }
+  staging_.RemoveBatch(*batch);
   ForgetWalkedFolder();
-  const std::vector<bool> moved = MoveToRecycleBin(directory, plain);
-  for (std::size_t i = 0; i < moved.size(); ++i) recycled[plainIndex[i]] = moved[i];
   return recycled;
 }
 
@@ -450,7 +481,54 @@ bool Win32FileMachine::WriteIniValue(const std::string& file, const std::string&
   return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) != FALSE;
 }
 
+std::optional<bool> Win32FileMachine::ScheduleStagedDeletion(const std::string& path, bool& refused) {
+  refused = false;
+  const WalkedEntry walked = WalkToEntry(path);
+  CheckedEntry file;
+  file.end = walked.end;
+  if (walked.end == FileErasure::kErased) {
+    file = OpenCheckedEntry(walked.folder, walked.name, nullptr, EntryKind::kFile, DELETE);
+  }
+  refused = Refused(file.end);
+  if (!file.handle) return std::nullopt;
+  const std::optional<StagedFile> staged = staging_.StageForRestart(file.handle.get(), walked.folder, path);
+  if (!staged) return std::nullopt;
+  file.handle.Close();
+  if (MoveFileExA(staged->path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
+    staging_.NoteWaitingForRestart(staged->path);
+    return true;
+  }
+  const KeptError kept;  // why the system would not schedule it
+  staging_.Unstage(*staged, walked.folder, walked.name);
+  return false;
+}
+
 bool Win32FileMachine::MoveAtNextStart(const std::string& from, const std::string& to) {
+  ForgetWalkedFolder();
+  if (!HandleWalkAvailable()) {
+    return MoveFileExA(from.c_str(), to.empty() ? nullptr : to.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
+  }
+  // SYSTEM carries the move out at the next start by the paths named now, following whatever
+  // links a user has put on them by then. A file to delete is therefore moved first, through
+  // the handle checked on it, into the run's staging folder, and the path there is scheduled.
+  // Windows refuses that move for a file open without FILE_SHARE_DELETE; such a file, and a
+  // replacement (whose target has to be named where it is), goes by its own paths only when
+  // every folder on them can be changed by trusted principals alone, as the log must be.
+  if (to.empty() && waiting_ == WaitingFiles::kStaged) {
+    bool refused = false;
+    const std::optional<bool> scheduled = ScheduleStagedDeletion(from, refused);
+    ForgetWalkedFolder();
+    if (scheduled) return *scheduled;
+    if (refused) {
+      constexpr DWORD kStoppedOnLink = 681;  // ERROR_STOPPED_ON_SYMLINK, newer than this build's headers
+      SetLastError(kStoppedOnLink);
+      return false;
+    }
+  }
+  if (!FoldersOnlyTrustedMayChange(from) || (!to.empty() && !FoldersOnlyTrustedMayChange(to))) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
   return MoveFileExA(from.c_str(), to.empty() ? nullptr : to.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
 }
 

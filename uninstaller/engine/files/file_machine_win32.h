@@ -5,11 +5,20 @@
 
 #include "file_machine.h"
 #include "handle_walk_win32.h"
+#include "staging_area_win32.h"
 
 namespace dellwyn {
 
+// Where a file whose deletion waits for the next start of Windows waits.
+enum class WaitingFiles {
+  kStaged,   // moved into the run's staging folder, where no user can lead the deletion elsewhere
+  kInPlace,  // where it is: a file the program itself still needs there until then
+};
+
 class Win32FileMachine : public FileMachine {
  public:
+  explicit Win32FileMachine(WaitingFiles waiting = WaitingFiles::kStaged) : waiting_(waiting) {}
+
   bool FileExists(const std::string& path) override;
   std::optional<FileIdentity> Identify(const std::string& path) override;
   std::optional<FileIdentity> IdentifyWithoutVolume(const std::string& path) override;
@@ -54,11 +63,17 @@ class Win32FileMachine : public FileMachine {
   // Forgets the folder and its listing: after a change of another kind the listing may no
   // longer say what the folder holds.
   void ForgetWalkedFolder();
+  // Moves the file `path` into the run's staging folder and schedules its deletion there;
+  // nothing when it cannot be moved (`refused` then says whether it must not go by path either).
+  std::optional<bool> ScheduleStagedDeletion(const std::string& path, bool& refused);
 
   std::string walkedPath_;
   OwnedHandle walkedFolder_;
   FolderListing walkedListing_;
   bool walkedListed_ = false;
+  // Where files go before they are handed to the Recycle Bin or wait for the next start.
+  StagingArea staging_;
+  WaitingFiles waiting_;
 };
 
 }  // namespace dellwyn

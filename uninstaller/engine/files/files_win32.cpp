@@ -8,7 +8,8 @@
 namespace dellwyn {
 
 void DeleteAtRestart(const std::string& path) {
-  Win32FileMachine machine;
+  // The file stays where it is until then: the temporary copy of the program runs from there.
+  Win32FileMachine machine(WaitingFiles::kInPlace);
   // What this removal brings about is no part of any run's outcome: failures are passed over.
   WorkOutcome passedOver;
   FileRemoval(machine, SystemFacts{ThisPlatform(), std::string(), std::string()}, passedOver, true, SystemLeadBytes())

@@ -326,6 +326,17 @@ FileErasure DeleteThrough(HANDLE handle) {
   const LONG status = Native().set(handle, &io, &deleteIt, sizeof deleteIt, kDispositionInformation);
   if (status < 0) {
     KeepError(status);
+    // The system cannot delete a file that is read-only or that a running program or a loaded
+    // library maps: the second is in use, and goes at the next start like a file held open.
+    if (status == kCannotDelete) {
+      BasicInformation basic{};
+      if (Native().query(handle, &io, &basic, sizeof basic, kBasicInformation) >= 0 &&
+          (basic.fileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0) {
+        KeepError(status);
+        return FileErasure::kInUse;
+      }
+      KeepError(status);
+    }
     return ErasureOf(status);
   }
   return FileErasure::kErased;

@@ -50,8 +50,11 @@ class LinkRace : public ::testing::Test {
     const char* fixture = std::getenv("DELLWYN_RACE_FIXTURE");
     if (!fixture) GTEST_SKIP() << "DELLWYN_RACE_FIXTURE names no racing fixture";
     root_ = fixture;
-    MakeDirectory(root_ + "\\victim");
-    for (int folder = 0; folder < kFolders; ++folder) MakeDirectory(root_ + "\\victim\\" + Numbered("d", folder));
+    // (Made by the first test of the fixture, kept for the next.)
+    CreateDirectoryA((root_ + "\\victim").c_str(), nullptr);
+    for (int folder = 0; folder < kFolders; ++folder) {
+      CreateDirectoryA((root_ + "\\victim\\" + Numbered("d", folder)).c_str(), nullptr);
+    }
   }
 
   // The other program's files, each round afresh.
@@ -69,19 +72,25 @@ class LinkRace : public ::testing::Test {
     return "the other program's file " + std::to_string(folder) + "/" + std::to_string(file);
   }
 
-  // The installation and its log: the folders made, every file copied.
-  std::string LayOutInstallation() {
+  // The installation and its log: the folders made, every file copied. With `named` false the
+  // log names the folders' files only as a tree's, so that the removal hands them to the
+  // Recycle Bin.
+  std::string LayOutInstallation(bool named = true) {
     RemoveTree(root_ + "\\app");  // what an earlier round left (the racer puts every folder back first)
     MakeDirectory(root_ + "\\app");
     MakeDirectory(root_ + "\\app\\Data");
     std::string log = "*** 1\r\nTitle: Raced\r\nMade Dir: " + root_ + "\\app\\\r\nMade Dir: " + root_ + "\\app\\Data\\\r\n";
+    if (!named) {
+      WriteTextFile(root_ + "\\app\\Data\\readme.txt", "installed");
+      log += "File Copy: " + root_ + "\\app\\Data\\readme.txt\r\nFile Tree: " + root_ + "\\app\\Data\\*.*\r\n";
+    }
     for (int folder = 0; folder < kFolders; ++folder) {
       MakeDirectory(AppFolder(folder));
       log += "Made Dir: " + AppFolder(folder) + "\\\r\n";
       for (int file = 0; file < kFilesPerFolder; ++file) {
         const std::string path = AppFolder(folder) + "\\" + Numbered("f", file) + ".dat";
         WriteTextFile(path, "installed");
-        log += "File Copy: " + path + "\r\n";
+        if (named) log += "File Copy: " + path + "\r\n";
       }
     }
     const std::string logPath = root_ + "\\app\\INSTALL.LOG";
@@ -147,6 +156,63 @@ TEST_F(LinkRace, FoldersSwappedForLinksDuringTheRemovalNeverLeadItToAnotherProgr
     RecordProperty("round" + std::to_string(round), std::to_string(swaps) + " swaps, " + std::to_string(refused) +
                                                        " refusals, " + std::to_string(lost.size()) + " lost, " +
                                                        std::to_string(left) + " files left");
+  }
+}
+
+// The files a removal hands to the Recycle Bin: the shell moves them by their paths, so each is
+// first moved, through its checked handle, into the run's staging folder. Whatever a user swaps
+// in meanwhile, the other program keeps each of its files, and none of them is in the bin.
+TEST_F(LinkRace, FoldersSwappedForLinksDuringTheRecycleBinsHandOverNeverHandItAnotherProgramsFiles) {
+  // The bin of the sealed prefix: its user's trash folder (with-sealed-prefix sets XDG_DATA_HOME).
+  const std::string trash = "C:\\unix-data\\Trash\\files";
+  for (int round = 1; round <= kRounds; ++round) {
+    const std::string actions = root_ + "\\recycle actions" + std::to_string(round) + ".txt";
+    LayOutVictims();
+    const long swaps = RaceOneRemoval(LayOutInstallation(false), actions);
+    EXPECT_GT(swaps, 0) << "the racer swapped nothing: the race was not run";
+
+    std::vector<std::string> lost;
+    for (int folder = 0; folder < kFolders; ++folder) {
+      for (int file = 0; file < kFilesPerFolder; ++file) {
+        if (ReadTextFile(VictimFile(folder, file)) != VictimText(folder, file)) lost.push_back(VictimFile(folder, file));
+      }
+    }
+    EXPECT_TRUE(lost.empty()) << lost.size() << " of the other program's files left their place in round " << round
+                              << ", the first " << lost.front();
+
+    // The bin holds none of the other program's files.
+    int binned = 0;
+    std::vector<std::string> othersInBin;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((trash + "\\*").c_str(), &found);
+    ASSERT_NE(INVALID_HANDLE_VALUE, search) << "the removal put nothing into the bin";
+    do {
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      const std::string text = ReadTextFile(trash + "\\" + found.cFileName);
+      // (Other tests of this program put files of their own into the same bin.)
+      if (text == "installed") ++binned;
+      if (text.rfind("the other program's file", 0) == 0) othersInBin.push_back(std::string(found.cFileName) + ": " + text);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    EXPECT_TRUE(othersInBin.empty()) << othersInBin.size() << " of the other program's files are in the bin, the first "
+                                     << othersInBin.front();
+    EXPECT_GT(binned, 0) << "no file of the installation reached the bin";
+
+    // No staging folder is left at the root of the drive.
+    const HANDLE staging = FindFirstFileA("C:\\~Dellwyn staging *", &found);
+    EXPECT_EQ(INVALID_HANDLE_VALUE, staging) << "a staging folder was left: " << found.cFileName;
+    if (staging != INVALID_HANDLE_VALUE) FindClose(staging);
+
+    int left = 0;
+    for (int folder = 0; folder < kFolders; ++folder) {
+      for (int file = 0; file < kFilesPerFolder; ++file) {
+        left += GetFileAttributesA((AppFolder(folder) + "\\" + Numbered("f", file) + ".dat").c_str()) !=
+                INVALID_FILE_ATTRIBUTES;
+      }
+    }
+    std::cout << "recycling round " << round << ": " << swaps << " swaps, " << binned
+              << " of the installation's files in the bin (all rounds), " << left << " of its "
+              << kFolders * kFilesPerFolder << " files left" << std::endl;
   }
 }
 
