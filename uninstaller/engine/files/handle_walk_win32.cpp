@@ -164,6 +164,16 @@ bool HandleWalkAvailable() { return Native().available(); }
 
 bool OpensThroughFileLinks() { return HandleWalkAvailable() && Native().opensThroughFileLinks; }
 
+bool OpenedAsNamed(HANDLE handle, const std::string& path) {
+  if (!OpensThroughFileLinks()) return true;
+  const std::optional<std::wstring> name = OpenedName(handle);
+  if (!name) return false;
+  // The system's names of objects on drives and shares.
+  const std::wstring expected =
+      path.rfind("\\\\", 0) == 0 ? L"\\??\\UNC\\" + WideName(path.substr(2)) : L"\\??\\" + WideName(path);
+  return lstrcmpiW(name->c_str(), expected.c_str()) == 0;
+}
+
 FolderWalk OpenFolderByWalk(const std::string& path) {
   const std::optional<std::vector<std::string>> paths = PathsFromRoot(path, SystemLeadBytes());
   if (!paths || !HandleWalkAvailable()) {

@@ -35,6 +35,13 @@ bool HandleWalkAvailable();
 // (the Recycle Bin) moves what the link leads to as well.
 bool OpensThroughFileLinks();
 
+// False when `handle`, opened by the full path `path` ("X:\..." or "\\server\share\..."), is
+// open on something else than what that path names: where opens go through links to files
+// unmarked (OpensThroughFileLinks), a link on the way was followed. Letters are compared without
+// regard to case, so a link to a name of the same folder that differs only in case passes: what
+// it leads to lies in the same folder. True wherever the open itself does not follow such links.
+bool OpenedAsNamed(HANDLE handle, const std::string& path);
+
 enum class WalkEnd {
   kOpened,
   kMissing,  // a folder on the way, or the object, is not there (or is a file where a folder is wanted)

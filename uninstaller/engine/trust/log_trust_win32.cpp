@@ -6,6 +6,7 @@
 
 #include "directory_rules.h"
 #include "file_number_win32.h"
+#include "handle_walk_win32.h"
 #include "owned_handle_win32.h"
 #include "path_helpers_win32.h"
 #include "system_lead_bytes_win32.h"
@@ -174,7 +175,7 @@ bool ReadObject(ObjectSecurity& object, bool& missing) {
   object.folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   // A user who could swap a link in between the open and the look at the path would need
   // rights on the folder above, which was judged first.
-  object.link = ShownAsLink(information.dwFileAttributes, object.path);
+  object.link = ShownAsLink(information.dwFileAttributes, object.path) || !OpenedAsNamed(handle.get(), object.path);
   ReadSecurity(handle.get(), object);
   return true;
 }

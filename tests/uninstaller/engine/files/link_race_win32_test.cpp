@@ -82,6 +82,9 @@ class LinkRace : public ::testing::Test {
     std::string log = "*** 1\r\nTitle: Raced\r\nMade Dir: " + root_ + "\\app\\\r\nMade Dir: " + root_ + "\\app\\Data\\\r\n";
     if (!named) {
       WriteTextFile(root_ + "\\app\\Data\\readme.txt", "installed");
+      // A file of the tree in a folder the racer leaves alone: the bin gets at least this one,
+      // however few of the raced folders' files get through the checks.
+      WriteTextFile(root_ + "\\app\\Data\\notes.txt", "installed");
       log += "File Copy: " + root_ + "\\app\\Data\\readme.txt\r\nFile Tree: " + root_ + "\\app\\Data\\*.*\r\n";
     }
     for (int folder = 0; folder < kFolders; ++folder) {

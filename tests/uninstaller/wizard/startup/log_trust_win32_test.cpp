@@ -113,6 +113,14 @@ TEST_F(LogTrustOnDisk, ALinkOnTheWayIsNotFollowed) {
   const LogTrust trust = JudgeLogFile(link + "\\keep.txt");
   EXPECT_EQ(TrustFault::kLink, trust.fault) << UntrustedReason(trust);
   EXPECT_EQ(link, trust.object);
+
+  // A log that is itself a link to a file, which Wine shows as the file it leads to: judged as a
+  // link, not as that file.
+  const std::string fileLink = std::string(fixture) + "\\files\\outlink.txt";
+  const LogTrust linked = JudgeLogFile(fileLink);
+  EXPECT_EQ(TrustFault::kLink, linked.fault) << UntrustedReason(linked);
+  EXPECT_EQ(fileLink, linked.object);
+  EXPECT_TRUE(JudgeLogFile(std::string(fixture) + "\\files\\own.txt").trusted());
 }
 
 TEST_F(LogTrustOnDisk, ARelativeOrShortSpellingIsJudgedAsTheFolderItNames) {
