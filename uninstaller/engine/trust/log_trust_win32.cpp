@@ -4,6 +4,8 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <optional>
+
 #include "directory_rules.h"
 #include "file_number_win32.h"
 #include "owned_handle_win32.h"
@@ -109,6 +111,36 @@ bool Missing(DWORD error) {
          error == ERROR_BAD_PATHNAME;
 }
 
+// What the system says of the file or folder at `path`: none when it is missing and
+// `mayBeMissing`. Opened without following a link; the security is read through that handle.
+std::optional<ObjectSecurity> ReadObjectSecurity(const std::string& path, bool mayBeMissing) {
+  ObjectSecurity object;
+  object.path = path;
+  // Without FILE_FLAG_OPEN_REPARSE_POINT a link would be followed and the object it leads to
+  // judged in its place.
+  const OwnedHandle handle(CreateFileA(object.path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!handle) {
+    if (mayBeMissing && Missing(GetLastError())) return std::nullopt;
+    object.readable = false;
+    object.failure = LastFailureReason();
+    return object;
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handle.get(), &information)) {
+    object.readable = false;
+    object.failure = LastFailureReason();
+    return object;
+  }
+  object.folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  // A user who could swap a link in between the open and the look at the path would need
+  // rights on the folder above, which was judged first.
+  object.link = ShownAsLink(information.dwFileAttributes, object.path);
+  ReadSecurity(handle.get(), object);
+  return object;
+}
+
 // The name people know a principal by ("BUILTIN\Users", "Everyone"), or its SID.
 std::string PrincipalName(const std::string& sidText) {
   PSID sid = nullptr;
@@ -124,6 +156,13 @@ std::string PrincipalName(const std::string& sidText) {
   }
   LocalFree(sid);
   return result;
+}
+
+// The judgement for this process, the principal named as people know it.
+LogTrust JudgedForThisProcess(const LogPathSecurity& path) {
+  LogTrust trust = JudgeLogTrust(path, TrustedPrincipals(ProcessUserSid()));
+  if (!trust.principal.empty()) trust.principalName = PrincipalName(trust.principal);
+  return trust;
 }
 
 }  // namespace
@@ -159,45 +198,24 @@ LogPathSecurity ReadLogPathSecurity(const std::string& logPath) {
     return path;
   }
   for (std::size_t i = 0; i < paths->size(); ++i) {
-    ObjectSecurity object;
-    object.path = (*paths)[i];
-    // Without FILE_FLAG_OPEN_REPARSE_POINT a link would be followed and the object it leads to
-    // judged in its place.
-    const OwnedHandle handle(CreateFileA(object.path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!handle) {
-      if (i > 0 && Missing(GetLastError())) {
-        path.logFound = false;
-        return path;
-      }
-      object.readable = false;
-      object.failure = LastFailureReason();
-      path.objects.push_back(object);
+    const std::optional<ObjectSecurity> object = ReadObjectSecurity((*paths)[i], i > 0);
+    if (!object) {
+      path.logFound = false;
       return path;
     }
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(handle.get(), &information)) {
-      object.readable = false;
-      object.failure = LastFailureReason();
-      path.objects.push_back(object);
-      return path;
-    }
-    object.folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    // A user who could swap a link in between the open and the look at the path would need
-    // rights on the folder above, which was judged first.
-    object.link = ShownAsLink(information.dwFileAttributes, object.path);
-    ReadSecurity(handle.get(), object);
-    path.objects.push_back(object);
-    if (object.link || !object.readable) return path;
+    path.objects.push_back(*object);
+    if (object->link || !object->readable) return path;
   }
   return path;
 }
 
-LogTrust JudgeLogFile(const std::string& logPath) {
-  LogTrust trust = JudgeLogTrust(ReadLogPathSecurity(logPath), TrustedPrincipals(ProcessUserSid()));
-  if (!trust.principal.empty()) trust.principalName = PrincipalName(trust.principal);
-  return trust;
+LogTrust JudgeLogFile(const std::string& logPath) { return JudgedForThisProcess(ReadLogPathSecurity(logPath)); }
+
+LogTrust JudgeFileAlone(const std::string& path) {
+  LogPathSecurity alone;
+  // A record that vanished since it was seen is judged unreadable: it is not obeyed.
+  alone.objects.push_back(*ReadObjectSecurity(path, false));
+  return JudgedForThisProcess(alone);
 }
 
 }  // namespace dellwyn
