@@ -11,6 +11,7 @@
 #include "ini_machine_win32.h"
 #include "journaling_machines.h"
 #include "log_trust_check_win32.h"
+#include "log_trust_win32.h"
 #include "path_helpers_win32.h"
 #include "process_win32.h"
 #include "progress_win32.h"
@@ -73,7 +74,10 @@ void CarryOut(DellwynRun& run, const std::string& logPath, WizardWindow& wizard,
   // Every change goes through machines that record it: in the action log when there is one,
   // and always in the run's outcome, which a change that failed outright makes a failure.
   JournalingMachines journaling(machines, &repairMachine, run.actionLog.Journal(), LastFailureReason);
-  const RunSettings settings = SettingsOf(state);
+  RunSettings settings = SettingsOf(state);
+  // An elevated run obeys the progress record beside the log only when it trusts it, as the log.
+  SystemRecordJudge recordJudge;
+  if (ProcessIsElevated()) settings.recordJudge = &recordJudge;
   const InstallLog& log = run.log;
   if (repair) {
     state.results.RepairMode = true;

@@ -10,6 +10,7 @@
 #include "launcher_win32.h"
 #include "log_machine_win32.h"
 #include "log_trust_check_win32.h"
+#include "log_trust_win32.h"
 #include "log_reader.h"
 #include "log_reader_ui_win32.h"
 #include "message_ids.h"
@@ -153,7 +154,9 @@ int NormalRun(DellwynRun& run, Start& start) {
   // folders that held the log: the same command finishes them.
   if (GetFileAttributesA(logPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
     Win32FileMachine files;
-    if (FinishAfterLogDeleted(files, FullPath(logPath), actionLog.Journal())) {
+    SystemRecordJudge recordJudge;
+    if (FinishAfterLogDeleted(files, FullPath(logPath), actionLog.Journal(),
+                              ProcessIsElevated() ? &recordJudge : nullptr)) {
       actionLog.NoteRun("log: " + logPath + " was deleted by an interrupted run, which is now finished");
       return FinishRun(run, start.end);
     }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "handle_walk_win32.h"
+
 namespace dellwyn {
 namespace {
 
@@ -66,8 +68,13 @@ std::optional<std::string> Win32UninstallHost::ReadFileAt(const std::string& pat
 }
 
 bool Win32UninstallHost::CutFile(const std::string& path, std::uint64_t size) {
-  OpenFile file(path, GENERIC_WRITE);
-  return file.IsOpen() && file.MoveTo(size) && SetEndOfFile(file.handle()) != 0;
+  if (!HandleWalkAvailable()) {
+    // Windows 9x has neither handles to folders nor links.
+    OpenFile file(path, GENERIC_WRITE);
+    return file.IsOpen() && file.MoveTo(size) && SetEndOfFile(file.handle()) != 0;
+  }
+  // Through the walk: a link in place of the log or of a folder above it is refused.
+  return CutFileByWalk(path, size);
 }
 
 }  // namespace dellwyn

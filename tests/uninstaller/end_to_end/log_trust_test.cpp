@@ -7,6 +7,8 @@
 #include "../../support/dialog_watcher.h"
 #include "../support/folder_permissions_win32.h"
 #include "end_to_end_fixture.h"
+#include "file_machine_win32.h"
+#include "run_progress.h"
 
 namespace dellwyn::testing {
 namespace {
@@ -220,6 +222,86 @@ TEST_P(UsedObjectTrust, OneUsersMayChangeStopsTheRunUnlessTheAdministratorSaysGo
   Expectations expect(install);
   expect.Holds(TheFile(app + "\\DW.INI"), *install.LaidOut(TheFile(backup)));
   expect.Gone({TheFile(backup), TheFile(app + "\\DW.EXE"), TheFile(component), TheFile(log)});
+// The progress record beside a trusted log. One planted there says the program the log runs at
+// removal ran already and that the library counted 3 times was let go (its count to none).
+class PlantedRecord : public LogTrust {
+ protected:
+  void SetUp() override {
+    install.NewSection("Demo Writer Installation")
+        .MadeDir(app)
+        .File(app + "\\DW.EXE")
+        .File(library)
+        .Execute(program, "", "Clean up");
+    install.SharedCount(library, Dword(3));
+    install.LayOut();
+    Win32FileMachine files;
+    RunProgress planted(files, record);
+    const FileDigest digest = DigestOf(files.ReadFile(log).value_or(""));
+    std::string unused;
+    // As a silent automatic run of this log records its steps.
+    planted.Open(IdentityOf(digest, RunChoices{UninstallMethod::kAutomatic, false, true}), digest, unused);
+    ASSERT_TRUE(planted.RecordProgramRan(program));
+    ASSERT_TRUE(planted.RecordRelease(library, RecordedRelease{SharedRelease{3, 0, kRemoveSharedFile}, StandingAnswers{}}));
+  }
+
+  void RunSilently() {
+    const WatchedRun run = RunWatchingWindows("/Z /S /L" + Quoted(actionLog) + " " + Quoted(log));
+    ASSERT_TRUE(run.ended) << kRunNotEnded;
+    EXPECT_EQ(0, run.exitCode);
+    lines = ActionLogLines(actionLog);
+    for (const std::string& line : lines) actions += line + "\n";
+  }
+  // Whether a line of the action log holds these parts, in this order. The run names the
+  // record by the short form of its folders: `recordName` stands for it.
+  bool Said(const std::vector<std::string>& parts) const {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      std::size_t at = 0;
+      for (const std::string& part : parts) {
+        at = line.find(part, at);
+        if (at == std::string::npos) return false;
+        at += part.size();
+      }
+      return true;
+    });
+  }
+
+  const std::string library = app + "\\SHARED.DLL";
+  const std::string record = ProgressRecordPath(log);
+  const std::string recordName = "\\INSTALL.LOG.progress";
+  std::vector<std::string> lines;  // the action log's
+  std::string actions;             // the same, for messages
+};
+
+// Only administrators can change the record: it is obeyed (what shows that it is one this run
+// takes up, and what it would make a run do).
+TEST_F(PlantedRecord, ARecordOnlyAdministratorsCanChangeIsTakenUp) {
+  RunSilently();
+  EXPECT_TRUE(Said({"take up an interrupted run | take up | ", recordName + " | done"})) << actions;
+  Expectations expect(install);
+  expect.Gone({TheFile(app + "\\DW.EXE"), TheFile(log), TheFile(record), TheSharedCount(library), TheFile(library)});
+  expect.Called(program, {});
+  expect.Verify();
+}
+
+// Everyone may write it (it was there before the folder was closed to users): a silent run
+// ignores it, says why, and ends as a whole run, the record replaced by its own and then deleted
+// with the log.
+TEST_F(PlantedRecord, ARecordUsersMayChangeIsNotObeyed) {
+  ASSERT_TRUE(OpenToEveryone(record));
+  RunSilently();
+  EXPECT_TRUE(Said({"take up an interrupted run | ignore progress record | ", recordName + " | done: it is not trusted: ",
+                    recordName + " can be changed by Everyone ("}))
+      << actions;
+  // Replaced: deleted at once, made anew at the run's first step, deleted with the log.
+  EXPECT_TRUE(Said({"take up an interrupted run | delete file | ", recordName + " | done"})) << actions;
+  EXPECT_TRUE(Said({"run programs | append to file | ", recordName + " | done"})) << actions;
+  EXPECT_TRUE(Said({"remove the log | delete file | ", recordName + " | done"})) << actions;
+  EXPECT_FALSE(Said({"| take up | "})) << actions;
+
+  Expectations expect(install);
+  expect.Gone({TheFile(app + "\\DW.EXE"), TheFile(log), TheFile(record)});
+  expect.Holds(TheSharedCount(library), Dword(2));
+  expect.Unchanged({TheFile(library)});
   expect.Called(program, {"Automatic"});
   expect.Verify();
 }

@@ -26,8 +26,9 @@ struct MadeUpMachines {
     return UninstallMachines{files, registry, ini, systemIni, selfRegistration, services, databaseEngine,
                              dde, questions, otherHost, host, leadBytes, journal};
   }
-  // What the drivers are started with: `facts`, `choices` and the Cancel flag.
-  RunSettings Settings() const { return RunSettings{facts, choices, cancelRequested}; }
+  // What the drivers are started with: `facts`, `choices`, the Cancel flag and the judge of the
+  // progress record (an elevated run's; none by default).
+  RunSettings Settings() const { return RunSettings{facts, choices, cancelRequested, recordJudge}; }
 
   FakeFileMachine files;
   FakeRegistryMachine registry;
@@ -47,6 +48,7 @@ struct MadeUpMachines {
   SystemFacts facts = NtFacts();
   RunChoices choices;
   bool cancelRequested = false;
+  RecordJudge* recordJudge = nullptr;
 };
 
 }  // namespace dellwyn

@@ -10,6 +10,7 @@
 #include "handle_walk_win32.h"
 #include "log_trust_win32.h"
 #include "path_helpers_win32.h"
+#include "private_descriptor_win32.h"
 #include "recycle_bin_win32.h"
 #include "registry_text_win32.h"
 #include "shell_notify_win32.h"
@@ -169,6 +170,15 @@ FileErasure ErasureOf(const std::string& path, DWORD error) {
     default:
       return FileErasure::kFailed;
   }
+}
+
+// Writes `text` at the end of the file open as `file` and flushes it to the disk.
+bool AppendThrough(HANDLE file, const std::string& text) {
+  // The 9x family has SetFilePointer only.
+  if (SetFilePointer(file, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return false;
+  DWORD written = 0;
+  const BOOL wrote = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  return wrote && FlushFileBuffers(file) && written == text.size();
 }
 
 }  // namespace
@@ -465,14 +475,21 @@ bool Win32FileMachine::AppendToFile(const std::string& path, const std::string& 
   ForgetWalkedFolder();
   // Written through to the disk before the call returns: what is appended (a record of a step
   // about to be taken, a delayed move) must survive a stop that comes right after.
-  const HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const BOOL wrote = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  const BOOL flushed = wrote ? FlushFileBuffers(file) : FALSE;
-  CloseHandle(file);
-  return wrote && flushed && written == text.size();
+  if (!HandleWalkAvailable()) {
+    // Windows 9x has neither handles to folders nor links (nor access lists).
+    const OwnedHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
+    return file && AppendThrough(file.get(), text);
+  }
+  // Through the walk: a link in place of the file or of a folder above it is refused, and
+  // nothing is made or written where it leads. A file made here is the run's own (its progress
+  // record, a repair list): only the principals the run trusts may change it.
+  const WalkedToEntry walked = WalkToFolderOf(path);
+  if (walked.end != FileErasure::kErased) return false;
+  const PrivateDescriptor descriptor;
+  const CheckedEntry file =
+      OpenOrMakeFile(walked.folder.get(), walked.name, FILE_WRITE_DATA | FILE_APPEND_DATA, descriptor.get());
+  return file.handle && AppendThrough(file.handle.get(), text);
 }
 
 bool Win32FileMachine::WriteIniValue(const std::string& file, const std::string& section, const std::string& key,

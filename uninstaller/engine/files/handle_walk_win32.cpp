@@ -4,9 +4,11 @@
 #include <optional>
 #include <vector>
 
+#include "character_scan.h"
 #include "directory_rules.h"
 #include "file_number_win32.h"
 #include "native_files_win32.h"
+#include "system_library_win32.h"
 #include "system_lead_bytes_win32.h"
 #include "wide_names_win32.h"
 
@@ -439,6 +441,151 @@ bool RenameOver(HANDLE handle, HANDLE folder, const std::string& name) {
 FileErasure EraseInFolder(HANDLE folder, const std::string& name, const FolderListing* listing) {
   const CheckedEntry file = OpenCheckedEntry(folder, name, listing, EntryKind::kFile, DELETE);
   return file.handle ? DeleteThrough(file.handle.get()) : file.end;
+}
+
+namespace {
+
+using NtQueryObjectCall = LONG(NTAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+constexpr int kObjectNameInformation = 1;
+constexpr LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
+constexpr LONG kBufferOverflow = static_cast<LONG>(0x80000005);
+constexpr ULONG kWriteThrough = 0x2;  // FILE_WRITE_THROUGH
+
+// The name the system knows an open handle by ("\Device\HarddiskVolume1\APP\FILE" on
+// Windows, "\??\C:\APP\FILE" under Wine, where it is the name of what a link led to).
+std::optional<std::wstring> ObjectName(HANDLE handle) {
+  static const NtQueryObjectCall query =
+      LibraryEntry<NtQueryObjectCall>(GetModuleHandleA("ntdll.dll"), "NtQueryObject");
+  if (!query) return std::nullopt;
+  std::vector<char> buffer(sizeof(UnicodeText) + 1024 * sizeof(wchar_t));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ULONG needed = 0;
+    const LONG status =
+        query(handle, kObjectNameInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
+    if ((status == kInfoLengthMismatch || status == kBufferOverflow) && needed > buffer.size()) {
+      buffer.resize(needed);
+      continue;
+    }
+    if (status < 0) return std::nullopt;
+    const auto& text = *reinterpret_cast<const UnicodeText*>(buffer.data());
+    return std::wstring(text.buffer, text.length / sizeof(wchar_t));
+  }
+  return std::nullopt;
+}
+
+// The long and short names the folder's listing gives the entry `name`; none when not listed.
+std::vector<std::wstring> ListedNames(HANDLE folder, std::wstring name) {
+  LONG status = 0;
+  const OwnedHandle scan = OpenRelative(folder, std::wstring(), FILE_LIST_DIRECTORY, kDirectoryFile, status);
+  if (!scan) return {};
+  std::vector<char> buffer(sizeof(IdBothDirectoryEntry) + 2 * MAX_PATH * sizeof(wchar_t));
+  IoStatusBlock io{};
+  UnicodeText pattern = TextOf(name);
+  status = Native().list(scan.get(), nullptr, nullptr, nullptr, &io, buffer.data(), static_cast<ULONG>(buffer.size()),
+                         kIdBothDirectoryInformation, TRUE, &pattern, TRUE);
+  if (status < 0) return {};
+  const auto& entry = *reinterpret_cast<const IdBothDirectoryEntry*>(buffer.data());
+  return {std::wstring(entry.fileName, entry.fileNameLength / sizeof(wchar_t)),
+          std::wstring(entry.shortName, static_cast<std::size_t>(entry.shortNameLength) / sizeof(wchar_t))};
+}
+
+bool SameName(const std::wstring& a, const std::wstring& b) { return !a.empty() && lstrcmpiW(a.c_str(), b.c_str()) == 0; }
+
+}  // namespace
+
+bool KnownByItsName(HANDLE entry, HANDLE folder, const std::string& name) {
+  const std::optional<std::wstring> folderName = ObjectName(folder);
+  const std::optional<std::wstring> entryName = ObjectName(entry);
+  if (!folderName || !entryName) return false;
+  std::wstring within = *folderName;
+  if (within.empty() || within.back() != L'\\') within += L'\\';
+  if (entryName->size() <= within.size() || !SameName(entryName->substr(0, within.size()), within)) return false;
+  const std::wstring last = entryName->substr(within.size());
+  if (last.find(L'\\') != std::wstring::npos) return false;
+  const std::wstring wide = WideName(name);
+  if (SameName(last, wide)) return true;
+  for (const std::wstring& listed : ListedNames(folder, wide)) {
+    if (SameName(last, listed)) return true;
+  }
+  return false;
+}
+
+CheckedEntry OpenOrMakeFile(HANDLE folder, const std::string& name, ACCESS_MASK access, PSECURITY_DESCRIPTOR descriptor) {
+  CheckedEntry opened;
+  // A second round only when the name was taken and then gone again before it could be opened
+  // (or is a link that leads nowhere: no listing shows one, and no new file can take its name).
+  for (int round = 0; round < 2; ++round) {
+    std::wstring wide = WideName(name);
+    UnicodeText text = TextOf(wide);
+    ObjectAttributes attributes{sizeof(ObjectAttributes), folder, &text, kCaseInsensitive, descriptor, nullptr};
+    IoStatusBlock io{};
+    HANDLE made = nullptr;
+    const LONG status = Native().create(&made, access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, &attributes, &io, nullptr,
+                                        FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ, kCreateNew,
+                                        kNonDirectoryFile | kSynchronousIo | kOpenReparsePoint | kWriteThrough, nullptr, 0);
+    if (status >= 0) {
+      opened.end = FileErasure::kErased;
+      opened.handle = OwnedHandle(made);
+      return opened;
+    }
+    if (status != kNameCollision) {
+      KeepError(status);
+      opened.end = ErasureOf(status);
+      return opened;
+    }
+    opened = OpenCheckedEntry(folder, name, nullptr, EntryKind::kFile, access);
+    if (opened.end == FileErasure::kMissing) continue;
+    if (opened.handle && !KnownByItsName(opened.handle.get(), folder, name)) {
+      opened.handle.Close();
+      opened.end = FileErasure::kRefusedLink;
+      SetLastError(ERROR_ACCESS_DENIED);
+    }
+    return opened;
+  }
+  return opened;
+}
+
+WalkedToEntry WalkToFolderOf(const std::string& path) {
+  WalkedToEntry walked;
+  const std::size_t lastBackslash = FindLastCharacter(path, '\\', SystemLeadBytes());
+  if (lastBackslash == std::string::npos || lastBackslash + 1 == path.size()) {
+    SetLastError(ERROR_BAD_PATHNAME);
+    return walked;
+  }
+  // With its backslash, which a root ("C:\\", "\\\\server\\share\\") needs.
+  FolderWalk walk = OpenFolderByWalk(path.substr(0, lastBackslash + 1));
+  switch (walk.end) {
+    case WalkEnd::kOpened:
+      walked.end = FileErasure::kErased;
+      walked.folder = std::move(walk.folder);
+      walked.name = path.substr(lastBackslash + 1);
+      break;
+    case WalkEnd::kMissing:
+      SetLastError(ERROR_PATH_NOT_FOUND);
+      walked.end = FileErasure::kMissing;
+      break;
+    case WalkEnd::kLink:
+      SetLastError(ERROR_ACCESS_DENIED);
+      walked.end = FileErasure::kRefusedLink;
+      break;
+    case WalkEnd::kChanged:
+      SetLastError(ERROR_ACCESS_DENIED);
+      walked.end = FileErasure::kRefusedChanged;
+      break;
+    case WalkEnd::kFailed:
+      break;
+  }
+  return walked;
+}
+
+bool CutFileByWalk(const std::string& path, std::uint64_t size) {
+  const WalkedToEntry walked = WalkToFolderOf(path);
+  if (walked.end != FileErasure::kErased) return false;
+  const CheckedEntry file = OpenCheckedEntry(walked.folder.get(), walked.name, nullptr, EntryKind::kFile, GENERIC_WRITE);
+  if (!file.handle || !KnownByItsName(file.handle.get(), walked.folder.get(), walked.name)) return false;
+  LARGE_INTEGER position;
+  position.QuadPart = static_cast<LONGLONG>(size);
+  return SetFilePointerEx(file.handle.get(), position, nullptr, FILE_BEGIN) && SetEndOfFile(file.handle.get());
 }
 
 }  // namespace dellwyn

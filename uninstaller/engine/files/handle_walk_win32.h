@@ -134,4 +134,32 @@ bool RenameOver(HANDLE handle, HANDLE folder, const std::string& name);
 // Deletes the file `name` of the walked folder through a checked handle (OpenCheckedEntry).
 FileErasure EraseInFolder(HANDLE folder, const std::string& name, const FolderListing* listing = nullptr);
 
+// Whether `entry`, opened relative to the walked `folder` by `name`, is known to the system as
+// that entry of that folder: the name the system gives the open handle is the folder's and that
+// name (or the long or short name the listing gives it). Where an open goes on through a link to
+// a file that neither the listing nor the handle marks as a link (Wine), the handle bears the
+// name of what the link leads to, and fails this check.
+bool KnownByItsName(HANDLE entry, HANDLE folder, const std::string& name);
+
+// Opens the file `name` of the walked folder for `access`, or makes it when there is none, with
+// `descriptor` (null: the system's default). Nothing is ever opened or made through a link: a
+// new file is made only where the name is free (a create that must be new; a link takes the
+// name, even one that leads nowhere, through which an open-or-create would make the file it
+// names, as Wine does), and a file that is there is opened checked (OpenCheckedEntry) and known
+// by its name (KnownByItsName), else refused as kRefusedLink.
+CheckedEntry OpenOrMakeFile(HANDLE folder, const std::string& name, ACCESS_MASK access, PSECURITY_DESCRIPTOR descriptor);
+
+// The folder of `path` ("X:\...\NAME") opened by a walk, and the entry's name in it; `end` says
+// why not (as WalkToEntry's FileErasure: kMissing, kRefusedLink, kRefusedChanged, kFailed).
+struct WalkedToEntry {
+  FileErasure end = FileErasure::kFailed;  // kErased when `folder` is open
+  OwnedHandle folder;
+  std::string name;
+};
+WalkedToEntry WalkToFolderOf(const std::string& path);
+
+// Cuts the file `path` to its first `size` bytes through a checked handle of a walk: a link in
+// place of the file or of a folder above it is refused (false), and nothing it leads to is cut.
+bool CutFileByWalk(const std::string& path, std::uint64_t size);
+
 }  // namespace dellwyn

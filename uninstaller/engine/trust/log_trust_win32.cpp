@@ -4,6 +4,8 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <optional>
+
 #include "directory_rules.h"
 #include "file_number_win32.h"
 #include "handle_walk_win32.h"
@@ -110,6 +112,36 @@ bool Missing(DWORD error) {
          error == ERROR_BAD_PATHNAME;
 }
 
+// What the system says of the file or folder at `path`: none when it is missing and
+// `mayBeMissing`. Opened without following a link; the security is read through that handle.
+std::optional<ObjectSecurity> ReadObjectSecurity(const std::string& path, bool mayBeMissing) {
+  ObjectSecurity object;
+  object.path = path;
+  // Without FILE_FLAG_OPEN_REPARSE_POINT a link would be followed and the object it leads to
+  // judged in its place.
+  const OwnedHandle handle(CreateFileA(object.path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!handle) {
+    if (mayBeMissing && Missing(GetLastError())) return std::nullopt;
+    object.readable = false;
+    object.failure = LastFailureReason();
+    return object;
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handle.get(), &information)) {
+    object.readable = false;
+    object.failure = LastFailureReason();
+    return object;
+  }
+  object.folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  // A user who could swap a link in between the open and the look at the path would need
+  // rights on the folder above, which was judged first.
+  object.link = ShownAsLink(information.dwFileAttributes, object.path) || !OpenedAsNamed(handle.get(), object.path);
+  ReadSecurity(handle.get(), object);
+  return object;
+}
+
 // The name people know a principal by ("BUILTIN\Users", "Everyone"), or its SID.
 std::string PrincipalName(const std::string& sidText) {
   PSID sid = nullptr;
@@ -125,6 +157,22 @@ std::string PrincipalName(const std::string& sidText) {
   }
   LocalFree(sid);
   return result;
+}
+
+// Paths of folders as a cache of their security knows them: the letters' case does not matter.
+std::string CacheKey(const std::string& path) {
+  std::string key = path;
+  for (char& c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
+}
+
+// The judgement for this process, the principal named as people know it.
+LogTrust JudgedForThisProcess(const LogPathSecurity& path) {
+  LogTrust trust = JudgeLogTrust(path, TrustedPrincipals(ProcessUserSid()));
+  if (!trust.principal.empty()) trust.principalName = PrincipalName(trust.principal);
+  return trust;
 }
 
 }  // namespace
@@ -150,46 +198,6 @@ std::string ProcessUserSid() {
   return TokenUserSid(token.get());
 }
 
-namespace {
-
-// Opens the object at `path` without following a link and reads what the judgement needs. False
-// when it is not there (`missing`) or could not be opened or asked: `object` then says why.
-bool ReadObject(ObjectSecurity& object, bool& missing) {
-  // Without FILE_FLAG_OPEN_REPARSE_POINT a link would be followed and the object it leads to
-  // judged in its place.
-  const OwnedHandle handle(CreateFileA(object.path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!handle) {
-    missing = Missing(GetLastError());
-    object.readable = false;
-    object.failure = LastFailureReason();
-    return false;
-  }
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (!GetFileInformationByHandle(handle.get(), &information)) {
-    object.readable = false;
-    object.failure = LastFailureReason();
-    return false;
-  }
-  object.folder = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  // A user who could swap a link in between the open and the look at the path would need
-  // rights on the folder above, which was judged first.
-  object.link = ShownAsLink(information.dwFileAttributes, object.path) || !OpenedAsNamed(handle.get(), object.path);
-  ReadSecurity(handle.get(), object);
-  return true;
-}
-
-std::string CacheKey(const std::string& path) {
-  std::string key = path;
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
-}
-
-}  // namespace
-
 LogPathSecurity ReadLogPathSecurity(const std::string& logPath, FolderSecurityCache* folders) {
   LogPathSecurity path;
   // In long form, so that the folder a user is told about carries the name the user knows.
@@ -200,30 +208,36 @@ LogPathSecurity ReadLogPathSecurity(const std::string& logPath, FolderSecurityCa
     return path;
   }
   for (std::size_t i = 0; i < paths->size(); ++i) {
-    const bool folderOnTheWay = i + 1 < paths->size();
-    const auto cached = folders && folderOnTheWay ? folders->find(CacheKey((*paths)[i])) : FolderSecurityCache::iterator();
-    ObjectSecurity object;
-    if (folders && folderOnTheWay && cached != folders->end()) {
+    // A folder on the way is read once for all the objects judged through one cache.
+    const bool folderOnTheWay = folders && i + 1 < paths->size();
+    const std::string key = folderOnTheWay ? CacheKey((*paths)[i]) : std::string();
+    const auto cached = folderOnTheWay ? folders->find(key) : FolderSecurityCache::iterator();
+    std::optional<ObjectSecurity> object;
+    if (folderOnTheWay && cached != folders->end()) {
       object = cached->second;
     } else {
-      object.path = (*paths)[i];
-      bool missing = false;
-      if (!ReadObject(object, missing) && missing && i > 0) {
-        path.logFound = false;
-        return path;
-      }
-      if (folders && folderOnTheWay && object.readable) (*folders)[CacheKey(object.path)] = object;
+      object = ReadObjectSecurity((*paths)[i], i > 0);
+      if (object && folderOnTheWay && object->readable) (*folders)[key] = *object;
     }
-    path.objects.push_back(object);
-    if (object.link || !object.readable) return path;
+    if (!object) {
+      path.logFound = false;
+      return path;
+    }
+    path.objects.push_back(*object);
+    if (object->link || !object->readable) return path;
   }
   return path;
 }
 
 LogTrust JudgeLogFile(const std::string& logPath, FolderSecurityCache* folders) {
-  LogTrust trust = JudgeLogTrust(ReadLogPathSecurity(logPath, folders), TrustedPrincipals(ProcessUserSid()));
-  if (!trust.principal.empty()) trust.principalName = PrincipalName(trust.principal);
-  return trust;
+  return JudgedForThisProcess(ReadLogPathSecurity(logPath, folders));
+}
+
+LogTrust JudgeFileAlone(const std::string& path) {
+  LogPathSecurity alone;
+  // A record that vanished since it was seen is judged unreadable: it is not obeyed.
+  alone.objects.push_back(*ReadObjectSecurity(path, false));
+  return JudgedForThisProcess(alone);
 }
 
 }  // namespace dellwyn

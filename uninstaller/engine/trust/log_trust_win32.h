@@ -6,6 +6,7 @@
 #include <string>
 
 #include "log_trust.h"
+#include "record_judge.h"
 
 namespace dellwyn {
 
@@ -27,5 +28,15 @@ LogPathSecurity ReadLogPathSecurity(const std::string& logPath, FolderSecurityCa
 
 // The judgement of the log at `logPath` for this process, the principal named as people know it.
 LogTrust JudgeLogFile(const std::string& logPath, FolderSecurityCache* folders = nullptr);
+
+// The judgement of the file at `path` alone, by the log's rules for the log file itself: what
+// an elevated run left beside its log (the folders above were judged with the log).
+LogTrust JudgeFileAlone(const std::string& path);
+
+// The judge an elevated run hands the engine for its progress record.
+class SystemRecordJudge : public RecordJudge {
+ public:
+  LogTrust JudgeRecord(const std::string& path) override { return JudgeFileAlone(path); }
+};
 
 }  // namespace dellwyn

@@ -2,6 +2,8 @@
 // directories and the real registry under Wine.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +14,9 @@
 
 #include "../../program/dellwyn_process.h"
 #include "file_machine_win32.h"
+#include "handle_walk_win32.h"
+#include "log_trust_win32.h"
+#include "run_progress.h"
 #include "scratch_directory_win32.h"
 #include "test_file_removal.h"
 #include "files_win32.h"
@@ -619,6 +624,7 @@ class LinkFixture : public ::testing::Test {
     outside = std::string(fixture) + "\\outside";
     restore = std::string(fixture) + "\\restore";
     files = std::string(fixture) + "\\files";
+    own = std::string(fixture) + "\\own";
     bool linkSeen = false;
     for (const DirectoryEntry& entry : machine.List(tree + "\\*.*")) {
       linkSeen = linkSeen || (entry.name == "link" && entry.link);
@@ -645,6 +651,7 @@ class LinkFixture : public ::testing::Test {
   std::string outside;
   std::string restore;  // holds installed.txt, a link to outside\\keep.txt
   std::string files;    // an installation's folder whose outlink.txt and samelink.txt are links to files
+  std::string own;      // holds linked.txt, a link to outside\\keep.txt, and nowhere.txt, to outside\\made.txt
 };
 
 // The names of the files folder that are links to files: to another program's file, and to a
@@ -738,6 +745,40 @@ TEST_F(LinkFixture, ARestoreReplacesALinkInsteadOfWritingThroughIt) {
 
 // The whole program on a log whose files lie behind a folder replaced by a link: the files of
 // the folder the link leads to stay, the action log says why, and the rest of the log is done.
+// What a run appends to (its progress record, a repair list) is never made or written through a
+// link: not one in place of the file, not one that leads nowhere (a file would be made where it
+// leads), not one in place of a folder above it. Wine shows a link to a file as the file itself.
+TEST_F(LinkFixture, NothingIsAppendedOrMadeThroughALink) {
+  ASSERT_EQ("keep\n", FileText(own + "\\linked.txt")) << "the fixture has no link to keep.txt";
+  for (const std::string& path : {own + "\\linked.txt", own + "\\nowhere.txt", tree + "\\link\\keep.txt",
+                                  tree + "\\link\\made.txt"}) {
+    EXPECT_FALSE(machine.AppendToFile(path, "appended\n")) << path;
+  }
+  EXPECT_EQ("keep\n", FileText(outside + "\\keep.txt"));
+  ExpectOutsideKept();
+  // Beside the links the same call makes the file, then appends to it.
+  const std::string beside = own + "\\record.txt";
+  EXPECT_TRUE(machine.AppendToFile(beside, "one\n"));
+  EXPECT_TRUE(machine.AppendToFile(beside, "two\n"));
+  EXPECT_EQ("one\ntwo\n", FileText(beside));
+  DeleteFileA(beside.c_str());
+}
+
+// The log cut back in a rollback: a link in its place, or in place of its folder, is refused
+// and what it leads to keeps its bytes.
+TEST_F(LinkFixture, ALogIsCutBackOnlyWhereItLies) {
+  for (const std::string& path : {own + "\\linked.txt", tree + "\\link\\keep.txt"}) {
+    EXPECT_FALSE(CutFileByWalk(path, 2)) << path;
+  }
+  EXPECT_EQ("keep\n", FileText(outside + "\\keep.txt"));
+  ExpectOutsideKept();
+  const std::string log = own + "\\INSTALL.LOG";
+  WriteText(log, "first second");
+  EXPECT_TRUE(CutFileByWalk(log, 5));
+  EXPECT_EQ("first", FileText(log));
+  DeleteFileA(log.c_str());
+}
+
 TEST_F(LinkFixture, DellwynRefusesTheFilesALogNamesThroughALink) {
   const std::string own = tree + "\\own.txt";
   MakeFile(own);
@@ -846,6 +887,57 @@ TEST_F(LinkFixture, DellwynLeavesWhatALinkToAFileTheLogNamesLeadsTo) {
                                 " | refused as protected: it or a folder on its way is a link";
     EXPECT_TRUE(std::find(lines.begin(), lines.end(), refusal) != lines.end()) << "no line: " << refusal;
   }
+// The progress record a run makes is its own: only the principals the run trusts may change it,
+// whatever the folder would have passed on.
+TEST(OwnFiles, TheProgressRecordARunMakesOnlyTrustedPrincipalsMayChange) {
+  ScratchDirectory scratch;
+  Win32FileMachine machine;
+  const std::string log = scratch / "INSTALL.LOG";
+  WriteText(log, "the log");
+  RunProgress record(machine, ProgressRecordPath(log));
+  const FileDigest digest = DigestOf("the log");
+  std::string why;
+  ASSERT_EQ(EarlierRun::kNone, record.Open(IdentityOf(digest, RunChoices{UninstallMethod::kAutomatic, false, true}),
+                                           digest, why));
+  ASSERT_TRUE(record.RecordProgramRan("C:\\APP\\CLEANUP.EXE"));
+  // A file made by its path with the system's defaults, for contrast: under Wine (mode 0644)
+  // Everyone may read it.
+  const std::string plain = scratch / "plain.txt";
+  WriteText(plain, "plain");
+
+  const auto security = [](const std::string& path) {
+    PSID owner = nullptr;
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SUCCESS),
+              GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                    &owner, nullptr, &list, nullptr, &descriptor));
+    char* text = nullptr;
+    std::string sddl;
+    if (descriptor && ConvertSecurityDescriptorToStringSecurityDescriptorA(
+                          descriptor, SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &text,
+                          nullptr)) {
+      sddl = text;
+      LocalFree(text);
+    }
+    LocalFree(descriptor);
+    return sddl;
+  };
+  const std::string recordSecurity = security(record.Path());
+  const std::string plainSecurity = security(plain);
+  const std::string user = ProcessUserSid();
+  ASSERT_FALSE(user.empty());
+  // The owner is this process's user (or, on Windows, Administrators for an elevated one).
+  EXPECT_TRUE(recordSecurity.rfind("O:" + user + "D:", 0) == 0 || recordSecurity.rfind("O:BAD:", 0) == 0)
+      << recordSecurity;
+  // Full control for SYSTEM and the user; Everyone has no entry at all.
+  EXPECT_NE(std::string::npos, recordSecurity.find("(A;;FA;;;SY)")) << recordSecurity;
+  EXPECT_NE(std::string::npos, recordSecurity.find("(A;;FA;;;" + user + ")")) << recordSecurity;
+  EXPECT_EQ(std::string::npos, recordSecurity.find(";WD)")) << recordSecurity;
+  EXPECT_NE(std::string::npos, plainSecurity.find(";WD)")) << plainSecurity;
+  // And an elevated run trusts it, by the rules the log is judged by.
+  EXPECT_TRUE(JudgeFileAlone(record.Path()).trusted()) << UntrustedReason(JudgeFileAlone(record.Path()));
+  EXPECT_TRUE(record.Delete());
 }
 
 }  // namespace

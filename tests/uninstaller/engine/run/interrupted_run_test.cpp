@@ -95,7 +95,7 @@ class Installation : public MadeUpMachines {
     Result result;
     // The program reads the log first: once the log is gone, all it can do is finish after it.
     if (!files.HasFile(kLogPath)) {
-      FinishAfterLogDeleted(files, kLogPath, journal);
+      FinishAfterLogDeleted(files, kLogPath, journal, recordJudge);
       result.lines = journal.lines;
       return result;
     }
@@ -421,6 +421,132 @@ TEST_F(TakingUpTest, AStopAfterTheLogWentLeavesTheRecordThatFinishesTheFolders) 
   EXPECT_TRUE(journal.Has("take up an interrupted run | remove directory | C:\\APP | done"));
   // Nothing more to finish.
   EXPECT_FALSE(FinishAfterLogDeleted(machine.files, kLogPath, journal));
+}
+
+// Judges records as an elevated run would, from a list of those users may change.
+class MadeUpRecordJudge : public RecordJudge {
+ public:
+  LogTrust JudgeRecord(const std::string& path) override {
+    judged.push_back(path);
+    LogTrust trust;
+    if (openToEveryone.count(path) != 0) {
+      trust.fault = TrustFault::kGrant;
+      trust.object = path;
+      trust.principal = kEveryoneSid;
+      trust.principalName = "Everyone";
+      trust.rights = file_rights::kWriteData;
+    }
+    return trust;
+  }
+
+  std::set<std::string> openToEveryone;
+  std::vector<std::string> judged;
+};
+
+// A record planted beside the log by someone who could write it: it says the program the log
+// runs at removal ran already, and that the shared file counted twice was let go (its count
+// from 2 to none, the file to be deleted). Obeyed, it skips the program and deletes a file
+// another program uses.
+void PlantRecord(Installation& machine) {
+  const FileDigest digest = DigestOf(machine.files.Content(kLogPath));
+  RunProgress planted(machine.files, ProgressRecordPath(kLogPath));
+  std::string unused;
+  planted.Open(IdentityOf(digest, machine.choices), digest, unused);
+  planted.RecordProgramRan(kCleanUp);
+  planted.RecordRelease(kCommon, RecordedRelease{SharedRelease{2, 0, kRemoveSharedFile}, StandingAnswers{}});
+}
+
+TEST(UntrustedRecordTest, OnlyARunThatIsNotElevatedOrTrustsTheRecordObeysIt) {
+  struct Case {
+    const char* name;
+    bool judged;       // the run is elevated
+    bool openToUsers;  // the judge finds the record open to users
+    bool obeyed;
+  };
+  const Case cases[] = {
+      {"a run that is not elevated checks nothing", false, false, true},
+      {"an elevated run obeys a record only administrators can change", true, false, true},
+      {"an elevated run ignores a record users may change", true, true, false},
+  };
+  Installation whole(false);
+  whole.Uninstall();
+  const std::vector<std::string> wholeRunLeft = whole.State();
+  for (const Case& c : cases) {
+    Installation machine(false);
+    PlantRecord(machine);
+    MadeUpRecordJudge judge;
+    if (c.openToUsers) judge.openToEveryone.insert(ProgressRecordPath(kLogPath));
+    if (c.judged) machine.recordJudge = &judge;
+    const Installation::Result run = machine.Uninstall();
+
+    EXPECT_EQ(judge.judged.size(), c.judged ? 1u : 0u) << c.name;
+    EXPECT_EQ(machine.ProgramCalls().size(), c.obeyed ? 0u : 1u) << c.name;
+    EXPECT_EQ(machine.files.HasFile(kCommon), !c.obeyed) << c.name;
+    EXPECT_EQ(machine.registry.Value(kLocalMachine, kSharedDllsKey, kCommon),
+              c.obeyed ? std::nullopt : std::optional<RegistryValue>(DwordValue(1)))
+        << c.name;
+    EXPECT_EQ(HasLine(run.lines, "take up an interrupted run | take up |"), c.obeyed) << c.name;
+    EXPECT_EQ(HasLine(machine.host.journal, "page " + std::to_string(kUntrustedRecordUninstallText)), !c.obeyed)
+        << c.name;
+    if (!c.obeyed) {
+      EXPECT_TRUE(HasLine(run.lines, "take up an interrupted run | ignore progress record | "
+                                     "C:\\APP\\INSTALL.LOG.progress | done: it is not trusted: "
+                                     "C:\\APP\\INSTALL.LOG.progress can be changed by Everyone (write data); "
+                                     "this run starts afresh"))
+          << c.name;
+      // It ends as a whole run ends, the record replaced and then deleted with the log.
+      for (const std::string& difference : Differences(wholeRunLeft, machine.State())) {
+        ADD_FAILURE() << c.name << "\n  " << difference;
+      }
+    }
+  }
+}
+
+TEST(UntrustedRecordTest, TheRecordNotTrustedGoesAtOnceAndTheRunMakesItsOwn) {
+  Installation machine(false);
+  PlantRecord(machine);
+  MadeUpRecordJudge judge;
+  judge.openToEveryone.insert(ProgressRecordPath(kLogPath));
+  machine.recordJudge = &judge;
+  // Stopped at the step after the program (two steps later than in a run without the record,
+  // which neither ignores nor deletes it): the record then holds this run's steps only.
+  const std::vector<std::string> steps = Installation(false).Uninstall().lines;
+  const Installation::Result first = machine.Uninstall(StepOf(steps, "| run program |") + 3);
+  ASSERT_TRUE(first.stopped);
+  EXPECT_TRUE(HasLine(first.lines, "take up an interrupted run | delete file | C:\\APP\\INSTALL.LOG.progress | done"));
+  const std::string record = machine.files.Content(ProgressRecordPath(kLogPath));
+  EXPECT_EQ(record.find(std::string("release")), std::string::npos) << record;
+  EXPECT_NE(record.find(std::string("ran ") + kCleanUp), std::string::npos) << record;
+
+  // The record is the run's own now: the same command takes up from it, and the program does
+  // not run a second time.
+  judge.openToEveryone.clear();
+  const Installation::Result again = machine.Uninstall();
+  EXPECT_TRUE(HasLine(again.lines, "take up an interrupted run | take up |"));
+  EXPECT_EQ(machine.ProgramCalls().size(), 1u);
+  for (const auto& [program, calls] : machine.ProgramCalls()) EXPECT_EQ(calls, 1) << program;
+  EXPECT_EQ(machine.registry.Value(kLocalMachine, kSharedDllsKey, kCommon), DwordValue(1));
+}
+
+TEST(UntrustedRecordTest, AfterTheLogWentARecordNotTrustedIsNotObeyed) {
+  Installation machine(false);
+  const std::vector<std::string> steps = Installation(false).Uninstall().lines;
+  machine.Uninstall(StepOf(steps, "| delete file | C:\\APP\\INSTALL.LOG"));
+  ASSERT_FALSE(machine.files.HasFile(kLogPath));
+  MadeUpRecordJudge judge;
+  judge.openToEveryone.insert(ProgressRecordPath(kLogPath));
+  CollectedJournal journal;
+  EXPECT_FALSE(FinishAfterLogDeleted(machine.files, kLogPath, journal, &judge));
+  EXPECT_TRUE(machine.files.HasDirectory("C:\\APP"));
+  EXPECT_TRUE(machine.files.HasFile(ProgressRecordPath(kLogPath)));
+  EXPECT_TRUE(journal.Has("take up an interrupted run | ignore progress record | C:\\APP\\INSTALL.LOG.progress | "
+                          "done: it is not trusted: C:\\APP\\INSTALL.LOG.progress can be changed by Everyone "
+                          "(write data); what it says of the log's deletion is not obeyed"));
+
+  // Trusted, the same record finishes the folders.
+  judge.openToEveryone.clear();
+  EXPECT_TRUE(FinishAfterLogDeleted(machine.files, kLogPath, journal, &judge));
+  EXPECT_FALSE(machine.files.HasDirectory("C:\\APP"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, InterruptedRunTest,

@@ -138,10 +138,26 @@ RunIdentity IdentityOf(const FileDigest& digest, const RunChoices& choices) {
   return identity;
 }
 
-RunProgress::RunProgress(FileMachine& files, std::string recordPath) : files_(files), path_(std::move(recordPath)) {}
+RunProgress::RunProgress(FileMachine& files, std::string recordPath, RecordJudge* judge)
+    : files_(files), path_(std::move(recordPath)), judge_(judge) {}
+
+std::optional<std::string> RunProgress::Distrust() {
+  // The record's folder was judged with the log: no one but administrators can put a record
+  // there or take one away between this judgement and the reading that follows it.
+  if (!judge_ || !files_.FileExists(path_)) return std::nullopt;
+  const LogTrust trust = judge_->JudgeRecord(path_);
+  if (trust.trusted()) return std::nullopt;
+  return UntrustedRecordReason(trust);
+}
 
 EarlierRun RunProgress::Open(const RunIdentity& identity, const FileDigest& log, std::string& why) {
   identity_ = identity;
+  if (const std::optional<std::string> distrust = Distrust()) {
+    why = *distrust;
+    // Not read; this run's own record takes its place (the caller deletes it at once).
+    replacing_ = true;
+    return EarlierRun::kDistrusted;
+  }
   const std::optional<bool> read = ReadRecord();
   if (!read) return EarlierRun::kNone;
   if (!*read) {
@@ -286,11 +302,22 @@ bool RunProgress::RecordLogDeletion(const std::vector<std::string>& holdingFolde
 bool RunProgress::Delete() {
   const FileErasure erasure = files_.EraseFile(path_);
   written_ = false;
-  return erasure == FileErasure::kErased || erasure == FileErasure::kMissing;
+  const bool gone = erasure == FileErasure::kErased || erasure == FileErasure::kMissing;
+  // A record of another run that stays is deleted again before this run's first step.
+  if (gone) replacing_ = false;
+  return gone;
 }
 
-bool FinishAfterLogDeleted(FileMachine& files, const std::string& logPath, ActionJournal& journal) {
-  RunProgress record(files, ProgressRecordPath(logPath));
+bool FinishAfterLogDeleted(FileMachine& files, const std::string& logPath, ActionJournal& journal,
+                           RecordJudge* judge) {
+  RunProgress record(files, ProgressRecordPath(logPath), judge);
+  if (const std::optional<std::string> distrust = record.Distrust()) {
+    // It stays: without a log this run has no record of its own to put in its place.
+    journal.BeginPhase("take up an interrupted run");
+    journal.Action("ignore progress record", record.Path(), ActionOutcome::kDone,
+                   *distrust + "; what it says of the log's deletion is not obeyed");
+    return false;
+  }
   std::optional<std::vector<std::string>> left = record.FoldersLeftAfterTheLog();
   if (!left) return false;
   std::vector<std::string>& folders = *left;

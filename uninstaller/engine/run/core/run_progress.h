@@ -5,6 +5,10 @@
 // what the record says was done is not done again, everything else is done as in a whole run
 // (what is repeated is harmless to repeat: deleting what is gone, writing back data already
 // written back). A whole run deletes the record with the log.
+//
+// An elevated run obeys a record only when no one but administrators could have changed it (a
+// `RecordJudge` decides): a record users may write could make it skip a removal program or
+// delete a shared file still in use. One it does not trust is ignored and replaced.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +21,7 @@
 
 #include "file_machine.h"
 #include "install_log.h"
+#include "record_judge.h"
 #include "run_settings.h"
 #include "shared_files.h"
 
@@ -64,12 +69,14 @@ enum class EarlierRun {
   kTakenUp,   // the record of an interrupted run of the same log with the same choices
   kFinished,  // that run had done everything (it had cut the log back): nothing is left
   kIgnored,   // a record of another log, other choices or an unreadable one: not used
+  kDistrusted,  // a record users may change, found by an elevated run: not read, to be deleted
 };
 
 class RunProgress {
  public:
-  // `files` writes, reads and deletes the record at `recordPath`.
-  RunProgress(FileMachine& files, std::string recordPath);
+  // `files` writes, reads and deletes the record at `recordPath`; `judge` (an elevated run's)
+  // decides whether a record found there may be obeyed, none obeys every record.
+  RunProgress(FileMachine& files, std::string recordPath, RecordJudge* judge = nullptr);
 
   // Reads the record an earlier run left, if any. `identity` is this run's; `log` the log's
   // digest now. `why` gets the reason a record was ignored.
@@ -108,6 +115,10 @@ class RunProgress {
   // that); none when there is no such record.
   std::optional<std::vector<std::string>> FoldersLeftAfterTheLog();
 
+  // Why the record there must not be obeyed (the judge does not trust it); none when there is
+  // no record, no judge, or the judge trusts it.
+  std::optional<std::string> Distrust();
+
  private:
   bool Write(const std::string& line);
   // Reads the record there is: none when there is none, false when it cannot be read.
@@ -116,6 +127,7 @@ class RunProgress {
 
   FileMachine& files_;
   const std::string path_;
+  RecordJudge* const judge_;
   RunIdentity identity_;
   bool written_ = false;    // the record exists with this run's identity
   bool replacing_ = false;  // a record of another run is there
@@ -135,7 +147,9 @@ class RunProgress {
 
 // After a run that was stopped once the log had gone: when the record beside the missing log
 // says so, the folders that held the log go (only those that hold nothing and lie on the log's
-// path) and so does the record. True when there was such a record.
-bool FinishAfterLogDeleted(FileMachine& files, const std::string& logPath, ActionJournal& journal);
+// path) and so does the record. True when there was such a record. A record `judge` (an
+// elevated run's) does not trust is not obeyed: the journal says why, and it stays.
+bool FinishAfterLogDeleted(FileMachine& files, const std::string& logPath, ActionJournal& journal,
+                           RecordJudge* judge = nullptr);
 
 }  // namespace dellwyn

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform_facts.h"
+#include "record_judge.h"
 
 namespace dellwyn {
 
@@ -44,6 +45,11 @@ struct RunSettings {
   SystemFacts facts;
   RunChoices choices;
   const bool& cancelRequested;
+  // An elevated run's judgement of the progress record it finds beside the log; none for a run
+  // that is not elevated, which checks nothing. A pointer rather than a question on the file
+  // machine: only the record is judged, once, and every file machine (the preview's and the
+  // tests') would otherwise need an answer of its own.
+  RecordJudge* recordJudge = nullptr;
 };
 
 }  // namespace dellwyn

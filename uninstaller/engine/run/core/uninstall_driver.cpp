@@ -98,9 +98,25 @@ EarlierRun TakeUpEarlierRun(UninstallPass& pass) {
       break;
     default:
       journal.Action("ignore progress record", record, ActionOutcome::kDone, why + "; this run starts afresh");
+      // One users may change goes at once, so that nothing of it outlives this run, whose first
+      // step makes its own record anew (should it stay, that step deletes it again).
+      if (earlier == EarlierRun::kDistrusted) pass.progress.Delete();
       break;
   }
   return earlier;
+}
+
+// The progress page's heading: the page says whether the run takes up an interrupted one, or
+// starts afresh beside a record it does not trust.
+int HeadingOf(EarlierRun earlier) {
+  switch (earlier) {
+    case EarlierRun::kTakenUp:
+      return kTakingUpUninstallText;
+    case EarlierRun::kDistrusted:
+      return kUntrustedRecordUninstallText;
+    default:
+      return kPerformingUninstallText;
+  }
 }
 
 }  // namespace
@@ -117,7 +133,7 @@ UninstallPass::UninstallPass(const InstallLog& log, const std::string& logPath, 
       settings(settings),
       namedFiles(log, logPath),
       removal(machines.files, settings.facts, outcome, log.deleteInUse, machines.leadBytes),
-      progress(machines.files, ProgressRecordPath(logPath)),
+      progress(machines.files, ProgressRecordPath(logPath), settings.recordJudge),
       automatic(settings.choices.method == UninstallMethod::kAutomatic),
       rollback(RollbackTaken(settings.choices)),
       threshold(ThresholdOf(log, rollback)),
@@ -171,12 +187,13 @@ void UninstallPass::UndoRegistrations(const FileItem& file) {
 WorkOutcome RunUninstall(const InstallLog& log, const std::string& logPath, UninstallMachines& machines,
                         const RunSettings& settings) {
   UninstallPass pass(log, logPath, machines, settings);
-  if (TakeUpEarlierRun(pass) == EarlierRun::kFinished) return pass.outcome;
+  const EarlierRun earlier = TakeUpEarlierRun(pass);
+  if (earlier == EarlierRun::kFinished) return pass.outcome;
   machines.host.StartProgress(ProgressTotalOf(log));
 
   // A second call (after a repair has set the page up) starts at the services.
   std::size_t first = 1;
-  if (machines.host.ShowProgressPage(pass.progress.TakenUp() ? kTakingUpUninstallText : kPerformingUninstallText)) {
+  if (machines.host.ShowProgressPage(HeadingOf(earlier))) {
     machines.host.ShowProgressText(std::nullopt);
     first = 0;
   }

@@ -1,5 +1,7 @@
 #include "log_trust.h"
 
+#include "record_judge.h"
+
 #include <utility>
 
 namespace dellwyn {
@@ -179,5 +181,7 @@ TrustStep DecideOnLog(bool elevated, const LogTrust& trust, bool trustSwitch, bo
   if (!elevated || trust.trusted() || trustSwitch) return TrustStep::kGoOn;
   return silent ? TrustStep::kRefuse : TrustStep::kAsk;
 }
+
+std::string UntrustedRecordReason(const LogTrust& trust) { return "it is not trusted: " + UntrustedReason(trust); }
 
 }  // namespace dellwyn
