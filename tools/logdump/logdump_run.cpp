@@ -65,13 +65,13 @@ int RunLogDump(const std::string& logPath, bool messageOnly, LogMachine& machine
 int RunLogPlan(const std::string& logPath, PlanKind kind, LogMachine& machine,
                const std::function<std::string(int)>& messageText, const SystemFacts& facts,
                UninstallMachines& pretend, RepairMachine& pretendRepair, const FailureReason& reason,
-               const PlanJudge& judge, std::ostream& out, const ReadingSettings& reading) {
+               const PlanJudges& judges, std::ostream& out, const ReadingSettings& reading) {
   InstallLog log;
   std::string appDir;
   RecordingReaderUi ui;
   const int result = ReadInstallLog(logPath, appDir, log, machine, ui, reading);
   if (PrintRefusal(ui, messageText, out) || result != 0) return result != 0 ? result : 1;
-  RunPlan(log, logPath, kind, facts, pretend, pretendRepair, reason, judge, out);
+  RunPlan(log, logPath, kind, facts, pretend, pretendRepair, reason, judges, out);
   return 0;
 }
 

@@ -39,6 +39,6 @@ int RunLogDump(const std::string& logPath, bool messageOnly, LogMachine& machine
 int RunLogPlan(const std::string& logPath, PlanKind kind, LogMachine& machine,
                const std::function<std::string(int)>& messageText, const SystemFacts& facts,
                UninstallMachines& pretend, RepairMachine& pretendRepair, const FailureReason& reason,
-               const PlanJudge& judge, std::ostream& out, const ReadingSettings& reading = ReadingSettings());
+               const PlanJudges& judges, std::ostream& out, const ReadingSettings& reading = ReadingSettings());
 
 }  // namespace dellwyn

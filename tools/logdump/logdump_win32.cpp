@@ -46,8 +46,10 @@ int main(int argc, char** argv) {
   // Judged from the log's path alone, before the log is read, as the uninstaller judges it.
   std::cout << dellwyn::PlanTrustLine(dellwyn::JudgeLogFile(logPath)) << "\n";
   dellwyn::Win32PretendMachines preview;
+  dellwyn::SystemRecordJudge recordJudge;
+  const dellwyn::PlanJudges judges{dellwyn::JudgePlanObjects, dellwyn::ProcessIsElevated() ? &recordJudge : nullptr};
   dellwyn::UninstallMachines machines = preview.Machines();
   return dellwyn::RunLogPlan(logPath, *arguments.plan, machine, message, dellwyn::FactsOf(facts), machines,
                              preview.Repair(), [&preview] { return preview.Failure().reason; },
-                             dellwyn::JudgePlanObjects, std::cout, reading);
+                             judges, std::cout, reading);
 }

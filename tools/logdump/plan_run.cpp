@@ -36,7 +36,7 @@ const char* KindText(PlanKind kind) {
 
 void RunPlan(const InstallLog& log, const std::string& logPath, PlanKind kind, const SystemFacts& facts,
              UninstallMachines& pretend, RepairMachine& pretendRepair, const FailureReason& reason,
-             const PlanJudge& judge, std::ostream& out) {
+             const PlanJudges& judges, std::ostream& out) {
   out << "plan: " << KindText(kind) << " of \"" << log.title << "\" (" << log.installCount
       << (log.installCount == 1 ? " installation" : " installations") << ") from " << logPath
       << ", as a silent run would take it\n";
@@ -47,10 +47,11 @@ void RunPlan(const InstallLog& log, const std::string& logPath, PlanKind kind, c
   choices.method = kind == PlanKind::kRepair ? UninstallMethod::kRepair : UninstallMethod::kAutomatic;
   choices.rollback = kind == PlanKind::kRollback;
   choices.silent = true;
-  const RunSettings settings{facts, choices, cancelRequested};
+  RunSettings settings{facts, choices, cancelRequested};
+  settings.recordJudge = judges.record;
   const std::vector<PlanObject> used =
       PlanObjectsOf(log, choices, facts.platform.newShell, pretend.files, pretend.leadBytes);
-  for (const JudgedObject& judged : judge(used)) out << PlanObjectLine(judged) << "\n";
+  for (const JudgedObject& judged : judges.objects(used)) out << PlanObjectLine(judged) << "\n";
   PrintedJournal journal(out);
   JournalingMachines journaling(pretend, &pretendRepair, journal, reason);
   const WorkOutcome outcome = kind == PlanKind::kRepair

@@ -11,6 +11,7 @@
 #include "install_log.h"
 #include "journaling_machines.h"
 #include "plan_trust.h"
+#include "record_judge.h"
 #include "repair_machine.h"
 #include "run_settings.h"
 #include "uninstall_driver.h"
@@ -23,13 +24,21 @@ enum class PlanKind { kUninstall, kRollback, kRepair };
 // change.
 using PlanJudge = std::function<std::vector<JudgedObject>(const std::vector<PlanObject>&)>;
 
+// What a plan is judged by, as an elevated run would judge it: what it would run, load or copy
+// from, and the progress record an interrupted run left (none: the record is obeyed as a run that
+// is not elevated obeys it).
+struct PlanJudges {
+  PlanJudge objects;
+  RecordJudge* record = nullptr;
+};
+
 // Runs the plan of `kind` for `log` (read from `logPath`) over the pretend machines of the
 // system `facts` describe, as a silent run would take it (questions get a silent run's
 // answers), and writes it to `out`. `reason` gives the predicted reason of a change that
 // would fail. Before the actions, each program, library and backup the plan would use, with
-// `judge`'s verdict on it.
+// the verdict of `judges` on it.
 void RunPlan(const InstallLog& log, const std::string& logPath, PlanKind kind, const SystemFacts& facts,
              UninstallMachines& pretend, RepairMachine& pretendRepair, const FailureReason& reason,
-             const PlanJudge& judge, std::ostream& out);
+             const PlanJudges& judges, std::ostream& out);
 
 }  // namespace dellwyn

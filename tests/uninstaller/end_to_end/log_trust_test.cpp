@@ -222,6 +222,10 @@ TEST_P(UsedObjectTrust, OneUsersMayChangeStopsTheRunUnlessTheAdministratorSaysGo
   Expectations expect(install);
   expect.Holds(TheFile(app + "\\DW.INI"), *install.LaidOut(TheFile(backup)));
   expect.Gone({TheFile(backup), TheFile(app + "\\DW.EXE"), TheFile(component), TheFile(log)});
+  expect.Called(program, {"Automatic"});
+  expect.Verify();
+}
+
 // The progress record beside a trusted log. One planted there says the program the log runs at
 // removal ran already and that the library counted 3 times was let go (its count to none).
 class PlantedRecord : public LogTrust {

@@ -887,6 +887,8 @@ TEST_F(LinkFixture, DellwynLeavesWhatALinkToAFileTheLogNamesLeadsTo) {
                                 " | refused as protected: it or a folder on its way is a link";
     EXPECT_TRUE(std::find(lines.begin(), lines.end(), refusal) != lines.end()) << "no line: " << refusal;
   }
+}
+
 // The progress record a run makes is its own: only the principals the run trusts may change it,
 // whatever the folder would have passed on.
 TEST(OwnFiles, TheProgressRecordARunMakesOnlyTrustedPrincipalsMayChange) {
