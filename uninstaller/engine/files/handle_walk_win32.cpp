@@ -8,6 +8,7 @@
 #include "directory_rules.h"
 #include "file_number_win32.h"
 #include "native_files_win32.h"
+#include "path_helpers_win32.h"
 #include "system_library_win32.h"
 #include "system_lead_bytes_win32.h"
 #include "wide_names_win32.h"
@@ -170,9 +171,10 @@ bool OpenedAsNamed(HANDLE handle, const std::string& path) {
   if (!OpensThroughFileLinks()) return true;
   const std::optional<std::wstring> name = OpenedName(handle);
   if (!name) return false;
-  // The system's names of objects on drives and shares.
+  // The system names the object by the long form of each component, on drives and shares.
+  const std::string named = NormalizedPath(FullPath(path), kLongForm);
   const std::wstring expected =
-      path.rfind("\\\\", 0) == 0 ? L"\\??\\UNC\\" + WideName(path.substr(2)) : L"\\??\\" + WideName(path);
+      named.rfind("\\\\", 0) == 0 ? L"\\??\\UNC\\" + WideName(named.substr(2)) : L"\\??\\" + WideName(named);
   return lstrcmpiW(name->c_str(), expected.c_str()) == 0;
 }
 

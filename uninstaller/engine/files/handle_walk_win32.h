@@ -35,7 +35,7 @@ bool HandleWalkAvailable();
 // (the Recycle Bin) moves what the link leads to as well.
 bool OpensThroughFileLinks();
 
-// False when `handle`, opened by the full path `path` ("X:\..." or "\\server\share\..."), is
+// False when `handle`, opened by `path` (in any spelling that names it: short or long forms), is
 // open on something else than what that path names: where opens go through links to files
 // unmarked (OpensThroughFileLinks), a link on the way was followed. Letters are compared without
 // regard to case, so a link to a name of the same folder that differs only in case passes: what

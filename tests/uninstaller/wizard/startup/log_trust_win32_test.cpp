@@ -135,5 +135,18 @@ TEST_F(LogTrustOnDisk, ARelativeOrShortSpellingIsJudgedAsTheFolderItNames) {
   EXPECT_EQ(TrustFault::kGrant, JudgeLogFile("..\\Apps\\Old App\\INSTALL.LOG").fault);
 }
 
+// The file a run leaves beside its log, judged alone by whatever spelling the run uses for it
+// (the run works with the short form of the log's path).
+TEST_F(LogTrustOnDisk, AFileJudgedAloneIsTheSameByItsShortOrLongName) {
+  char shortPath[MAX_PATH];
+  ASSERT_NE(0u, GetShortPathNameA(log.c_str(), shortPath, sizeof shortPath));
+  ASSERT_NE(log, std::string(shortPath));
+  EXPECT_TRUE(JudgeFileAlone(log).trusted()) << UntrustedReason(JudgeFileAlone(log));
+  EXPECT_TRUE(JudgeFileAlone(shortPath).trusted()) << UntrustedReason(JudgeFileAlone(shortPath));
+
+  ASSERT_TRUE(OpenToEveryone(log));
+  EXPECT_EQ(TrustFault::kGrant, JudgeFileAlone(shortPath).fault);
+}
+
 }  // namespace
 }  // namespace dellwyn
