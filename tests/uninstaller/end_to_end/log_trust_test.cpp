@@ -37,6 +37,19 @@ class LogTrust : public EndToEndTest {
     expect.Verify();
   }
 
+  // Runs with windows and `arguments`, answers No to the trust question, and expects that run to
+  // end with 1625 after exactly one such box, whose text it returns (empty when there was none).
+  std::string TheOneBoxAnsweredNo(const std::string& arguments) {
+    DellwynProcess dellwyn(arguments);
+    testing_support::DialogWatcher box("No", dellwyn.id(), "", kTrustQuestion);
+    EXPECT_TRUE(dellwyn.WaitForExit(kLongestRunMilliseconds)) << kRunNotEnded;
+    EXPECT_TRUE(dellwyn.WaitForEveryProgramStarted(kLongestRunMilliseconds)) << kRunNotEnded;
+    EXPECT_EQ(1625u, dellwyn.exitCode());
+    const std::vector<testing_support::SeenDialog> seen = box.Seen();
+    EXPECT_EQ(1u, seen.size());
+    return seen.empty() || seen[0].texts.empty() ? std::string() : seen[0].texts.back();
+  }
+
   // Nothing of the log happened: every item as laid out, the program never started.
   void ExpectNothingChanged() {
     Expectations expect(install);
@@ -90,15 +103,7 @@ TEST_F(LogTrust, WithWindowsTheUserIsAskedAndNoChangesNothing) {
   LayOutLog();
   ASSERT_TRUE(OpenToEveryone(app));
 
-  DellwynProcess dellwyn("/Z /R " + Quoted(log));
-  testing_support::DialogWatcher box("No", dellwyn.id(), "", kTrustQuestion);
-  ASSERT_TRUE(dellwyn.WaitForExit(kLongestRunMilliseconds)) << kRunNotEnded;
-  ASSERT_TRUE(dellwyn.WaitForEveryProgramStarted(kLongestRunMilliseconds)) << kRunNotEnded;
-  EXPECT_EQ(1625u, dellwyn.exitCode());
-
-  const std::vector<testing_support::SeenDialog> seen = box.Seen();
-  ASSERT_EQ(1u, seen.size());
-  const std::string text = seen[0].texts.empty() ? std::string() : seen[0].texts.back();
+  const std::string text = TheOneBoxAnsweredNo("/Z /R " + Quoted(log));
   EXPECT_NE(std::string::npos, text.find(app + " can be changed by Everyone (")) << text;
   EXPECT_NE(std::string::npos, text.find("Do you want to go on with this log?")) << text;
   ExpectNothingChanged();
@@ -167,16 +172,8 @@ TEST_F(UsedObjectLayout, WithWindowsTheBoxNamesWhatTheRunWouldUseAndNoChangesNot
   LayOutUsing();
   ASSERT_TRUE(OpenToEveryone(area / "Backups"));
 
-  DellwynProcess dellwyn("/Z /A /R " + Quoted(log));
-  testing_support::DialogWatcher box("No", dellwyn.id(), "", kTrustQuestion);
-  ASSERT_TRUE(dellwyn.WaitForExit(kLongestRunMilliseconds)) << kRunNotEnded;
-  ASSERT_TRUE(dellwyn.WaitForEveryProgramStarted(kLongestRunMilliseconds)) << kRunNotEnded;
-  EXPECT_EQ(1625u, dellwyn.exitCode());
-
   // One box: the log is trusted, the backup it would copy back is not.
-  const std::vector<testing_support::SeenDialog> seen = box.Seen();
-  ASSERT_EQ(1u, seen.size());
-  const std::string text = seen[0].texts.empty() ? std::string() : seen[0].texts.back();
+  const std::string text = TheOneBoxAnsweredNo("/Z /A /R " + Quoted(log));
   EXPECT_NE(std::string::npos, text.find(backup + ", a backup the uninstall copies back, which may be changed")) << text;
   EXPECT_NE(std::string::npos, text.find(area / "Backups" + " can be changed by Everyone (")) << text;
   ExpectNothingChanged();

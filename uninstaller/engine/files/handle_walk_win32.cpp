@@ -426,11 +426,13 @@ NewFileInFolder CopyToNewEntry(HANDLE from, HANDLE folder, const std::string& na
   return copy;
 }
 
-bool RenameOver(HANDLE handle, HANDLE folder, const std::string& name) {
+namespace {
+
+bool RenameThrough(HANDLE handle, HANDLE folder, const std::string& name, bool replace) {
   const std::wstring wide = WideName(name);
   std::vector<char> buffer(sizeof(RenameInformation) + wide.size() * sizeof(wchar_t));
   auto* rename = reinterpret_cast<RenameInformation*>(buffer.data());
-  rename->replaceIfExists = TRUE;
+  rename->replaceIfExists = replace ? TRUE : FALSE;
   rename->rootDirectory = folder;
   rename->fileNameLength = static_cast<ULONG>(wide.size() * sizeof(wchar_t));
   std::copy(wide.begin(), wide.end(), rename->fileName);
@@ -438,6 +440,16 @@ bool RenameOver(HANDLE handle, HANDLE folder, const std::string& name) {
   const LONG status = Native().set(handle, &io, rename, static_cast<ULONG>(buffer.size()), kRenameInformation);
   if (status < 0) KeepError(status);
   return status >= 0;
+}
+
+}  // namespace
+
+bool RenameOver(HANDLE handle, HANDLE folder, const std::string& name) {
+  return RenameThrough(handle, folder, name, true);
+}
+
+bool RenameInto(HANDLE handle, HANDLE folder, const std::string& name) {
+  return RenameThrough(handle, folder, name, false);
 }
 
 FileErasure EraseInFolder(HANDLE folder, const std::string& name, const FolderListing* listing) {

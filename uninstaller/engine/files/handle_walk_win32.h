@@ -131,6 +131,12 @@ NewFileInFolder CopyToNewEntry(HANDLE from, HANDLE folder, const std::string& na
 // had it: the entry is replaced, nothing is written through it.
 bool RenameOver(HANDLE handle, HANDLE folder, const std::string& name);
 
+// Gives the file or folder open as `handle` (with DELETE) the name `name` in the folder open as
+// `folder`, only when no entry has that name. On Windows the rename acts on what the handle is
+// open on; Wine renames by the path the handle was opened by, so there a folder swapped for a link
+// on that path since the open brings the entry of that name from where the link leads instead.
+bool RenameInto(HANDLE handle, HANDLE folder, const std::string& name);
+
 // Deletes the file `name` of the walked folder through a checked handle (OpenCheckedEntry).
 FileErasure EraseInFolder(HANDLE folder, const std::string& name, const FolderListing* listing = nullptr);
 

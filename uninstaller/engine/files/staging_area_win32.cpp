@@ -89,20 +89,6 @@ OwnedHandle MakePrivateFolder(HANDLE parent, const std::string& name, LONG& stat
 
 }  // namespace
 
-bool RenameInto(HANDLE handle, HANDLE folder, const std::string& name) {
-  const std::wstring wide = WideName(name);
-  std::vector<char> buffer(sizeof(RenameInformation) + wide.size() * sizeof(wchar_t));
-  auto* rename = reinterpret_cast<RenameInformation*>(buffer.data());
-  rename->replaceIfExists = FALSE;
-  rename->rootDirectory = folder;
-  rename->fileNameLength = static_cast<ULONG>(wide.size() * sizeof(wchar_t));
-  std::copy(wide.begin(), wide.end(), rename->fileName);
-  IoStatusBlock io{};
-  const LONG status = Native().set(handle, &io, rename, static_cast<ULONG>(buffer.size()), kRenameInformation);
-  if (status < 0) KeepError(status);
-  return status >= 0;
-}
-
 bool HoldsTheSameFile(HANDLE folder, const std::string& name, HANDLE file) {
   LONG status = 0;
   const OwnedHandle arrived = OpenIn(folder, name, FILE_READ_ATTRIBUTES, kOpenExisting, 0, nullptr, status);

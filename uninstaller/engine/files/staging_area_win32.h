@@ -83,12 +83,6 @@ class StagingArea {
   std::uint32_t nextName_ = 1;
 };
 
-// Gives the file or folder open as `handle` (with DELETE) the name `name` in the folder open as
-// `folder`, only when no entry has that name. On Windows the rename acts on what the handle is
-// open on; Wine renames by the path the handle was opened by, so there a folder swapped for a link
-// on that path since the open brings the entry of that name from where the link leads instead.
-bool RenameInto(HANDLE handle, HANDLE folder, const std::string& name);
-
 // Whether the entry `name` of the folder open as `folder` is the file open as `file`: after a
 // rename, that it moved the file that was checked and not one a link led to (see RenameInto).
 bool HoldsTheSameFile(HANDLE folder, const std::string& name, HANDLE file);
