@@ -28,13 +28,21 @@ class ActionLog::File : public ActionJournal {
   File& operator=(const File&) = delete;
 
   void Line(const std::string& text) {
+    if (broken_) return;
     const std::string line = TimeStamp() + "  " + text + "\r\n";
     // Opened for appending only: every write lands at the end, even when two runs share the file.
     DWORD written = 0;
-    if (!WriteFile(file_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) || written != line.size()) {
-      runFailed_ = true;
-    }
+    const bool wrote = WriteFile(file_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) != FALSE;
+    if (wrote && written == line.size()) return;
+    // A full disk takes part of a line and reports success (seen under Wine).
+    if (wrote) SetLastError(ERROR_DISK_FULL);
+    reason_ = LastFailureReason();
+    broken_ = true;
+    runFailed_ = true;
   }
+
+  bool Broken() const override { return broken_; }
+  const std::string& Reason() const { return reason_; }
 
   void BeginPhase(const std::string& name) override { phase_ = name; }
   void Action(const std::string& action, const std::string& object, ActionOutcome outcome,
@@ -46,6 +54,8 @@ class ActionLog::File : public ActionJournal {
   HANDLE file_;
   bool& runFailed_;
   std::string phase_;
+  bool broken_ = false;
+  std::string reason_;
 };
 
 ActionLog::ActionLog(bool& runFailed) : runFailed_(runFailed) {}
@@ -56,6 +66,7 @@ bool ActionLog::Start(const std::string& path) {
   const HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
+  path_ = path;
   file_ = std::make_unique<File>(file, runFailed_);
   return true;
 }
@@ -80,7 +91,27 @@ void ActionLog::NotePhase(const std::string& name) { Journal().BeginPhase(name);
 void ActionLog::End() {
   if (!file_) return;
   file_->Line("end");
+  broken_ = file_->Broken();
+  brokenReason_ = file_->Reason();
   file_.reset();
+}
+
+bool ActionLog::Broken() const { return file_ ? file_->Broken() : broken_; }
+
+std::string ActionLog::BrokenReason() const { return file_ ? file_->Reason() : brokenReason_; }
+
+void ReportBrokenActionLog(const ActionLog& log, bool silent, const SettingsFile& settings) {
+  const std::string text = "The action log " + log.Path() + " could not be written (" + log.BrokenReason() +
+                           "): the run stopped before its next change.";
+  if (!silent) {
+    MessageBoxA(nullptr, text.c_str(), settings.MessageText(kUninstallCaption, 256).c_str(), MB_OK | MB_ICONSTOP);
+    return;
+  }
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
+  const std::string line = "Dellwyn: " + text + "\r\n";
+  DWORD written = 0;
+  WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
 void ShowActionLogFailure(const std::string& path, const SettingsFile& settings) {

@@ -15,7 +15,9 @@ namespace dellwyn {
 class ActionLog {
  public:
   // A line that cannot be written raises `runFailed`, as the run's record is no longer
-  // whole; so does a failure noted.
+  // whole, and breaks the journal: the engine then changes nothing more (ActionJournal::Broken),
+  // and no further line is written (a record with a line missing would read as whole). A
+  // failure noted raises `runFailed` too.
   explicit ActionLog(bool& runFailed);
   ~ActionLog();
   ActionLog(const ActionLog&) = delete;
@@ -43,11 +45,19 @@ class ActionLog {
   // Writes the last line and closes the log; the log is ended so when it goes.
   void End();
 
+  // Whether a line could not be written, and the system's reason.
+  bool Broken() const;
+  std::string BrokenReason() const;
+  const std::string& Path() const { return path_; }
+
  private:
   class File;
 
   bool& runFailed_;
+  std::string path_;
   std::unique_ptr<File> file_;
+  bool broken_ = false;  // kept once the file is closed
+  std::string brokenReason_;
   NoJournal nowhere_;
 };
 
@@ -55,6 +65,10 @@ class ActionLog {
 // at `path` could not be opened and nothing was changed; the system's reason is that of the
 // last failed call.
 void ShowActionLogFailure(const std::string& path, const SettingsFile& settings);
+
+// Tells why the run stopped when its action log lost a line: on standard error in a silent
+// run (which shows no window), in a message box otherwise.
+void ReportBrokenActionLog(const ActionLog& log, bool silent, const SettingsFile& settings);
 
 
 }  // namespace dellwyn

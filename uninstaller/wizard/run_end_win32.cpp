@@ -150,7 +150,8 @@ int FinishRun(DellwynRun& run, const RunEnd& end) {
   AskAboutRestart(run);
   if (end.log || restartNeeded || results.WorkAwaitsRestart) NoteRestartDecision(run, restartNeeded);
   DestroyWizard(run);
-  if (end.log && StatusReportDue(run.state, end.log->repairPossible)) {
+  // A run whose action log lost a line makes no further change, a report file included.
+  if (end.log && StatusReportDue(run.state, end.log->repairPossible) && !run.actionLog.Broken()) {
     NoteStatusReport(run.actionLog, *end.log, WriteStatusReport(*end.log, run.state, run.settings));
   }
   CloseWindowsAndDrainMessages(run.windows);
@@ -171,6 +172,7 @@ int FinishRun(DellwynRun& run, const RunEnd& end) {
   }
   const int exitCode = ExitCodeOf(outcome);
   run.actionLog.NoteRun("exit code: " + std::to_string(exitCode));
+  if (run.actionLog.Broken()) ReportBrokenActionLog(run.actionLog, run.state.switches.SilentMode, run.settings);
   return exitCode;
 }
 

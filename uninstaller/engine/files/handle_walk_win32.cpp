@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "character_scan.h"
+#include "checked_write_win32.h"
 #include "directory_rules.h"
 #include "file_number_win32.h"
 #include "native_files_win32.h"
@@ -374,14 +375,15 @@ bool HasOneName(HANDLE handle) {
 
 namespace {
 
-bool CopyContents(HANDLE from, HANDLE to) {
+// Adds to `copied` what was copied.
+bool CopyContents(HANDLE from, HANDLE to, std::uint64_t& copied) {
   std::vector<char> buffer(64 * 1024);
   for (;;) {
     DWORD read = 0;
     if (!ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) return false;
     if (read == 0) return true;
-    DWORD written = 0;
-    if (!WriteFile(to, buffer.data(), read, &written, nullptr) || written != read) return false;
+    if (!WriteAllBytes(to, buffer.data(), read)) return false;
+    copied += read;
   }
 }
 
@@ -414,8 +416,10 @@ NewFileInFolder CopyToNewEntry(HANDLE from, HANDLE folder, const std::string& na
   }
   OwnedHandle handle(created);
   LARGE_INTEGER start{};
-  if (!SetFilePointerEx(from, start, nullptr, FILE_BEGIN) || !CopyContents(from, handle.get()) ||
-      !CopyBasics(from, handle.get())) {
+  std::uint64_t copied = 0;
+  // The copy may take a file's place: only once all of it is on the disk.
+  if (!SetFilePointerEx(from, start, nullptr, FILE_BEGIN) || !CopyContents(from, handle.get(), copied) ||
+      !CopyBasics(from, handle.get()) || !FlushedWithSize(handle.get(), copied)) {
     const DWORD error = GetLastError();
     DeleteThrough(handle.get());
     SetLastError(error);

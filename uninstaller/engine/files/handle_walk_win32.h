@@ -120,7 +120,9 @@ bool HasOneName(HANDLE handle);
 
 // Creates the file `name` in the walked folder, new (kNameTaken when the name exists: nothing
 // is ever opened that was there before), and copies into it the contents, times and attributes
-// of the file `from` (opened for reading). A copy that fails is deleted again.
+// of the file `from` (opened for reading). The copy is done once every write took all it was
+// given, the copy is flushed and holds as many bytes as were read; a copy that fails is
+// deleted again.
 struct NewFileInFolder {
   NewFileCopy end = NewFileCopy::kFailed;
   OwnedHandle handle;  // open on the copy when kCopied, with DELETE access

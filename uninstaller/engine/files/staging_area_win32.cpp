@@ -195,6 +195,12 @@ void StagingArea::RemoveBatch(StagingBatch& batch) {
   if (volume != folders_.end() && volume->second.folder) RemoveEmptyFolder(volume->second.folder.get(), batch.name);
 }
 
+OwnedHandle StagingArea::NewFileIn(const StagingBatch& batch, const std::string& name) {
+  LONG status = 0;
+  return OpenIn(batch.folder.get(), name, DELETE | WRITE_DAC | READ_CONTROL | GENERIC_READ | GENERIC_WRITE, kCreateNew,
+                kNonDirectoryFile, nullptr, status);
+}
+
 std::optional<StagedFile> StagingArea::StageForRestart(HANDLE file, HANDLE folder, const std::string& path) {
   VolumeFolder* volume = FolderFor(path);
   if (!volume) return std::nullopt;

@@ -55,6 +55,10 @@ class StagingArea {
   bool ReopenBatch(StagingBatch& batch);
   // Removes a batch folder when it is empty.
   void RemoveBatch(StagingBatch& batch);
+  // Makes the file `name` in the batch folder, new, and opens it for reading, writing, its
+  // access list and its deletion: a file the run writes before it takes another's place.
+  // None (the last error says why) when it cannot be made.
+  static OwnedHandle NewFileIn(const StagingBatch& batch, const std::string& name);
 
   // Moves the file open as `file` (with DELETE) from the folder open as `folder` into the staging
   // folder of the volume of `path` (the path it was opened by) under a name of the run's

@@ -2,15 +2,19 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "character_scan.h"
+#include "checked_write_win32.h"
 #include "file_number_win32.h"
 #include "handle_walk_win32.h"
+#include "ini_text_edit.h"
 #include "owned_handle_win32.h"
 #include "path_helpers_win32.h"
+#include "replace_by_path_win32.h"
 #include "staging_area_win32.h"
 #include "system_lead_bytes_win32.h"
 
@@ -20,15 +24,18 @@ namespace {
 // The name of the copy that versions of this program before the staging folder made beside the file.
 constexpr char kLeftCopySuffix[] = ".~dellwyn";
 
-// The system keeps the sections of some INI files (WIN.INI, SYSTEM.INI ...) in the registry:
-// their writes never rewrite a file.
-bool MappedToRegistry(const std::string& file) {
+// Whether the system keeps `section` of the INI file in the registry (WIN.INI, SYSTEM.INI ...):
+// its writes there never touch the file. The file's mapping names such sections, or maps every
+// section by its default value; the other sections stay in the file.
+bool SectionMappedToRegistry(const std::string& file, const std::string& section) {
   const std::string name = file.substr(file.find_last_of("\\/") + 1);
   HKEY key = nullptr;
   const std::string path = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\IniFileMapping\\" + name;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  const bool mapped = RegQueryValueExA(key, section.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS ||
+                      RegQueryValueExA(key, "", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
   RegCloseKey(key);
-  return true;
+  return mapped;
 }
 
 bool WriteEntry(const std::string& file, const std::string& section, const std::string& key,
@@ -37,12 +44,15 @@ bool WriteEntry(const std::string& file, const std::string& section, const std::
          FALSE;
 }
 
-bool WrittenToDisk(const std::string& file) {
-  // A write of nothing at all hands the system's cached copy of the file to the disk.
-  WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
-  const OwnedHandle handle(CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-  return handle && FlushFileBuffers(handle.get()) != FALSE;
+// The whole file read through the handle.
+bool ReadAll(HANDLE file, std::string& text) {
+  char buffer[16384];
+  for (;;) {
+    DWORD read = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &read, nullptr)) return false;
+    if (read == 0) return true;
+    text.append(buffer, read);
+  }
 }
 
 std::vector<bool> EachAsTheSystemWritesIt(const std::string& file, const std::vector<IniWrite>& writes) {
@@ -51,25 +61,36 @@ std::vector<bool> EachAsTheSystemWritesIt(const std::string& file, const std::ve
   return done;
 }
 
-// Windows 9x: no handles to folders, no links, no access lists. The copy is made beside the file
-// and renamed over it; where no copy can be made or put in place, the entries are written as
-// the system writes them (which fails for a read-only file, as it should).
-std::vector<bool> RewriteByPaths(const std::string& file, const std::vector<IniWrite>& writes) {
+// Windows 9x: no handles to folders, no links, no access lists. The new file is written beside
+// the file and renamed over it; a missing or read-only file is left to the system's writes
+// (which make the one and fail on the other, as they should).
+bool RewriteByPaths(const std::string& file, const std::vector<IniWrite>& writes) {
   const DWORD attributes = GetFileAttributesA(file.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
-    return EachAsTheSystemWritesIt(file, writes);
+    const std::vector<bool> done = EachAsTheSystemWritesIt(file, writes);
+    return std::find(done.begin(), done.end(), false) == done.end();
   }
+  std::string text;
+  {
+    const OwnedHandle original(CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!original || !ReadAll(original.get(), text)) return false;
+  }
+  const std::string rewritten = WithIniWrites(text, writes, SystemLeadBytes());
+  if (rewritten == text) return true;
   const std::string copy = file + kLeftCopySuffix;
   DeleteFileA(copy.c_str());  // left by a run that stopped before its replacement
-  if (!CopyFileA(file.c_str(), copy.c_str(), TRUE)) return EachAsTheSystemWritesIt(file, writes);
-  bool written = true;
-  for (const IniWrite& write : writes) written = WriteEntry(copy, write.section, write.key, write.value) && written;
-  if (written && WrittenToDisk(copy) &&
-      MoveFileExA(copy.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return std::vector<bool>(writes.size(), true);
-  }
+  OwnedHandle written(CreateFileA(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE),
+                                  nullptr));
+  if (!written) return false;
+  const bool whole = WriteWholeText(written.get(), rewritten);
+  written.Close();
+  if (whole && ReplaceByPath(copy, file)) return true;
+  const DWORD error = GetLastError();
   DeleteFileA(copy.c_str());
-  return EachAsTheSystemWritesIt(file, writes);
+  SetLastError(error);
+  return false;
 }
 
 // The access list of the file open as `from` (with READ_CONTROL) given as it is, inherited
@@ -108,18 +129,19 @@ std::optional<FolderWalk> SameFolderAgain(const std::string& folderPath, HANDLE 
   return again;
 }
 
-// Writes the entries to the copy `copyName` of the staging batch, and makes it replace the file
-// `name` of the walked folder (or, where there was none, become it). False when any step fails.
-bool WriteAndPutInPlace(const std::vector<IniWrite>& writes, StagingBatch& batch, const std::string& copyName,
-                        OwnedHandle& original, const std::string& folderPath, HANDLE walkedFolder,
-                        const std::string& name) {
-  const std::string copyPath = batch.path + "\\" + copyName;
-  bool written = true;
-  for (const IniWrite& write : writes) written = WriteEntry(copyPath, write.section, write.key, write.value) && written;
-  if (!written || !WrittenToDisk(copyPath)) return false;
-  CheckedEntry copy = OpenCheckedEntry(batch.folder.get(), copyName, nullptr, EntryKind::kFile,
-                                       DELETE | WRITE_DAC | GENERIC_READ | GENERIC_WRITE);
-  if (!copy.handle || (original && !SameAccessList(original.get(), copy.handle.get()))) return false;
+// Writes `text` to the new file `name` of the staging batch, and makes it replace the file `name`
+// of the walked folder (or, where there was none, become it), with the access list and the
+// attributes of `original`. False when any step fails: every write must take all it was given,
+// and the copy must be on the disk holding all of `text`, before it takes the file's place.
+bool WriteAndPutInPlace(const std::string& text, StagingBatch& batch, OwnedHandle& original, DWORD attributes,
+                        const std::string& folderPath, HANDLE walkedFolder, const std::string& name) {
+  const OwnedHandle copy = StagingArea::NewFileIn(batch, name);
+  if (!copy || !WriteWholeText(copy.get(), text)) return false;
+  constexpr DWORD kCarried = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+  if (original && (!SameAccessList(original.get(), copy.get()) ||
+                   ((attributes & kCarried) != 0 && !SetAttributesThrough(copy.get(), attributes & kCarried)))) {
+    return false;
+  }
   // The file's name is not taken while the file is held open.
   const bool replacing = static_cast<bool>(original);
   original.Close();
@@ -129,17 +151,17 @@ bool WriteAndPutInPlace(const std::vector<IniWrite>& writes, StagingBatch& batch
   if (!replacing) {
     // A new file is made in its folder as the system would make it there, with the access list
     // the folder hands down; its contents come from the written copy.
-    NewFileInFolder made = CopyToNewEntry(copy.handle.get(), folder, name);
-    return made.end == NewFileCopy::kCopied && FlushFileBuffers(made.handle.get()) != FALSE;
+    NewFileInFolder made = CopyToNewEntry(copy.get(), folder, name);
+    return made.end == NewFileCopy::kCopied;
   }
-  if (!RenameOver(copy.handle.get(), folder, name)) return false;
+  if (!RenameOver(copy.get(), folder, name)) return false;
   // Where the rename went by a path that a link took elsewhere (Wine), the copy is not in the
   // folder: the run must not count the file as rewritten.
-  if (!HoldsTheSameFile(folder, name, copy.handle.get())) {
+  if (!HoldsTheSameFile(folder, name, copy.get())) {
     SetLastError(ERROR_FILE_INVALID);
     return false;
   }
-  return FlushFileBuffers(copy.handle.get()) != FALSE;
+  return FlushFileBuffers(copy.get()) != FALSE;
 }
 
 // The rewrite through the walked folder; false when any step failed (nothing was changed then).
@@ -152,8 +174,8 @@ bool RewriteThroughHandles(const std::string& file, const std::vector<IniWrite>&
   if (walk.end != WalkEnd::kOpened) return false;
   // Left beside the file by an earlier version of this program that stopped before its rename.
   EraseInFolder(walk.folder.get(), name + kLeftCopySuffix);
-  CheckedEntry original =
-      OpenCheckedEntry(walk.folder.get(), name, nullptr, EntryKind::kFile, FILE_READ_DATA | READ_CONTROL);
+  CheckedEntry original = OpenCheckedEntry(walk.folder.get(), name, nullptr, EntryKind::kFile,
+                                           FILE_READ_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL);
   if (!original.handle && original.end != FileErasure::kMissing) return false;
   DWORD attributes = 0;
   if (original.handle && (!FileAttributesOf(original.handle.get(), attributes) ||
@@ -162,14 +184,15 @@ bool RewriteThroughHandles(const std::string& file, const std::vector<IniWrite>&
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
+  std::string text;
+  if (original.handle && !ReadAll(original.handle.get(), text)) return false;
+  const std::string rewritten = WithIniWrites(text, writes, SystemLeadBytes());
+  // Entries already as asked (or deleted where there was no file): nothing is written.
+  if (rewritten == text) return true;
   std::optional<StagingBatch> batch = staging.NewBatch(file);
   if (!batch) return false;
-  bool done = false;
-  bool copied = true;
-  if (original.handle) copied = CopyToNewEntry(original.handle.get(), batch->folder.get(), name).end == NewFileCopy::kCopied;
-  if (copied) {
-    done = WriteAndPutInPlace(writes, *batch, name, original.handle, file.substr(0, slash + 1), walk.folder.get(), name);
-  }
+  const bool done = WriteAndPutInPlace(rewritten, *batch, original.handle, attributes, file.substr(0, slash + 1),
+                                       walk.folder.get(), name);
   const DWORD error = GetLastError();
   EraseInFolder(batch->folder.get(), name);  // the copy, where it did not take the file's place
   staging.RemoveBatch(*batch);
@@ -187,18 +210,31 @@ bool Win32IniMachine::WriteIniEntry(const std::string& file, const std::string& 
 }
 
 std::vector<bool> Win32IniMachine::WriteIniEntries(const std::string& file, const std::vector<IniWrite>& writes) {
-  // The system keeps the sections of some INI files in the registry: its writes never rewrite a
-  // file there.
-  if (MappedToRegistry(file)) return EachAsTheSystemWritesIt(file, writes);
-  if (!HandleWalkAvailable()) return RewriteByPaths(file, writes);
-  // The system rewrites an INI file in place, emptying it first: a run stopped in between would
-  // leave it empty or cut short, the entries of other programs lost. So the entries are
-  // written to a copy, which goes to the disk, gets the file's access list and then replaces
-  // the file in one step, a rename over it. The system's functions write by path, and a user
-  // may swap the file's folder for a link: the copy is made and written in the run's staging
-  // folder, which no user can change, from the file opened through its walked folder, and it
-  // takes the file's name through that folder's handle.
-  return std::vector<bool>(writes.size(), RewriteThroughHandles(file, writes, staging_));
+  // The sections the system keeps in the registry are written as the system writes them; the
+  // others are written to the file.
+  std::vector<bool> done(writes.size(), false);
+  std::vector<IniWrite> toFile;
+  std::vector<std::size_t> toFileIndexes;
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    if (SectionMappedToRegistry(file, writes[i].section)) {
+      done[i] = WriteEntry(file, writes[i].section, writes[i].key, writes[i].value);
+    } else {
+      toFile.push_back(writes[i]);
+      toFileIndexes.push_back(i);
+    }
+  }
+  if (toFile.empty()) return done;
+  // The system rewrites an INI file in place, emptying it first: a run stopped in between, or a
+  // disk that runs out of room (for which the system's write reports success), would leave it
+  // empty or cut short, the entries of other programs lost. So the new file is composed here
+  // (WithIniWrites does what the system's write does), written with checked writes to a copy
+  // that goes to the disk, gets the file's access list and then replaces the file in one step,
+  // a rename over it. A user may swap the file's folder for a link: the copy is written in the
+  // run's staging folder, which no user can change, from the file read through its walked
+  // folder, and it takes the file's name through that folder's handle.
+  const bool rewritten = HandleWalkAvailable() ? RewriteThroughHandles(file, toFile, staging_) : RewriteByPaths(file, toFile);
+  for (const std::size_t i : toFileIndexes) done[i] = rewritten;
+  return done;
 }
 
 }  // namespace dellwyn

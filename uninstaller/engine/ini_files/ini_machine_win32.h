@@ -1,5 +1,6 @@
-// The INI restore's machine: the real files and the system's private-profile functions, used
-// on a copy of the file (in the run's staging folder) that then replaces it.
+// The INI restore's machine: the real files. The new file is composed by WithIniWrites and
+// written with checked writes to a copy (in the run's staging folder) that then replaces it;
+// the sections the system keeps in the registry go through its private-profile functions.
 #pragma once
 
 #include "ini_entries.h"

@@ -2,28 +2,13 @@
 
 #include <windows.h>
 
+#include "checked_write_win32.h"
 #include "files_win32.h"
 #include "owned_handle_win32.h"
+#include "replace_by_path_win32.h"
 #include "system_directories_win32.h"
 
 namespace dellwyn {
-namespace {
-
-// Windows 9x has no MoveFileExA: the old file is renamed aside, the new one takes its name,
-// and the old one comes back when that fails.
-bool ReplaceByRenaming(const std::string& source, const std::string& target) {
-  const std::string aside = source + "~";
-  DeleteFileA(aside.c_str());
-  if (!MoveFileA(target.c_str(), aside.c_str())) return false;
-  if (!MoveFileA(source.c_str(), target.c_str())) {
-    MoveFileA(aside.c_str(), target.c_str());
-    return false;
-  }
-  DeleteFileA(aside.c_str());
-  return true;
-}
-
-}  // namespace
 
 std::string Win32SystemIniMachine::WindowsDirectory() {
   return windowsDirectory_ ? *windowsDirectory_ : dellwyn::WindowsDirectory();
@@ -50,18 +35,19 @@ std::optional<std::string> Win32SystemIniMachine::ReadWholeFile(const std::strin
 }
 
 FileWrite Win32SystemIniMachine::WriteNewFile(const std::string& path, const std::string& text) {
-  const OwnedHandle file(
+  OwnedHandle file(
       CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return FileWrite::kNotCreated;
-  DWORD written = 0;
-  const bool whole = WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                     written == text.size() && FlushFileBuffers(file.get());
+  // The copy takes SYSTEM.INI's place only when all of it is on the disk.
+  const bool whole = WriteWholeText(file.get(), text);
+  const DWORD error = GetLastError();
+  file.Close();
+  SetLastError(error);  // the reason the action log gives
   return whole ? FileWrite::kWhole : FileWrite::kCut;
 }
 
 bool Win32SystemIniMachine::ReplaceInOneStep(const std::string& source, const std::string& target) {
-  if (MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-  return GetLastError() == ERROR_CALL_NOT_IMPLEMENTED && ReplaceByRenaming(source, target);
+  return ReplaceByPath(source, target);
 }
 
 bool Win32SystemIniMachine::ScheduleReplace(const std::string& source, const std::string& target) {

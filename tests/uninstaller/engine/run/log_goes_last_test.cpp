@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "run_progress.h"
 #include "uninstall_fixture.h"
 
 namespace dellwyn::testing {
@@ -59,6 +60,28 @@ TEST_F(LogGoesLastTest, ACustomUninstallKeepsTheLogAndTheFoldersThatHoldIt) {
   EXPECT_TRUE(files.HasDirectory("C:\\APP"));
   EXPECT_FALSE(files.HasFile("C:\\APP\\ONE.DLL"));
   EXPECT_FALSE(outcome.failed);
+}
+
+// The log and its progress record go as the installation's files go, read-only or not; the
+// folder that held them with them.
+TEST_F(LogGoesLastTest, AReadOnlyLogGoesAsTheInstallationsFilesGo) {
+  files.MakeReadOnly(kLogPath);
+  Uninstall(UninstallMethod::kAutomatic);
+
+  EXPECT_FALSE(files.HasFile(kLogPath));
+  EXPECT_FALSE(files.HasFile(ProgressRecordPath(kLogPath)));
+  EXPECT_FALSE(files.HasDirectory("C:\\APP"));
+  EXPECT_FALSE(outcome.failed);
+}
+
+TEST(ProgressRecord, AReadOnlyRecordIsDeleted) {
+  FakeFileMachine files;
+  const std::string path = "C:\\APP\\INSTALL.LOG.progress";
+  files.AddFile(path, "a record");
+  files.MakeReadOnly(path);
+  RunProgress record(files, path);
+  EXPECT_TRUE(record.Delete());
+  EXPECT_FALSE(files.HasFile(path));
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 // refused) appear in their place, and wrapping the machines changes nothing the run does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "action_journal.h"
@@ -114,6 +118,88 @@ TEST_F(UninstallJournalTest, WrappingTheMachinesChangesNothingTheRunDoes) {
             plain.registry.Value(kLocalMachine, kSharedDllsKey, "C:\\APP\\SHARED.DLL"));
   EXPECT_EQ(outcome.workAwaitsRestart, plainOutcome.workAwaitsRestart);
   EXPECT_EQ(outcome.rebootNeeded, plainOutcome.rebootNeeded);
+}
+
+// A journal with room for `room` lines (an action log on a disk that fills): the next line is
+// lost, and from then on the journal is broken. It calls `atBreak` when it breaks.
+class JournalThatFills : public ActionJournal {
+ public:
+  JournalThatFills(std::size_t room, std::function<void()> atBreak) : room_(room), atBreak_(std::move(atBreak)) {}
+  void BeginPhase(const std::string& name) override { phase_ = name; }
+  void Action(const std::string& action, const std::string& object, ActionOutcome outcome,
+              const std::string& reason) override {
+    if (broken_) return;
+    if (lines.size() == room_) {
+      broken_ = true;
+      atBreak_();
+      return;
+    }
+    lines.push_back(ActionLine(phase_, action, object, outcome, reason));
+  }
+  bool Broken() const override { return broken_; }
+
+  std::vector<std::string> lines;
+
+ private:
+  const std::size_t room_;
+  std::function<void()> atBreak_;
+  std::string phase_;
+  bool broken_ = false;
+};
+
+// The place of the first line that holds `text`.
+std::size_t LineNaming(const std::vector<std::string>& lines, const std::string& text) {
+  const auto found = std::find_if(lines.begin(), lines.end(),
+                                  [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  EXPECT_NE(found, lines.end()) << "no line holds " << text;
+  return static_cast<std::size_t>(found - lines.begin());
+}
+
+TEST_F(UninstallJournalTest, AJournalThatLosesALineStopsTheRunBeforeItsNextChange) {
+  UninstallWithJournal();
+  const std::vector<std::string> whole = journal.lines;
+  ASSERT_GT(whole.size(), 5u);
+  // The journal breaks at every line a whole run writes in turn.
+  for (std::size_t room = 0; room < whole.size(); ++room) {
+    SCOPED_TRACE("room for " + std::to_string(room) + " lines");
+    MadeUpMachines m;
+    LayOut(m);
+    m.files.AddFile(kLogPath, files.Content(kLogPath));
+    m.registry.AddKey(kLocalMachine, kLauncherKey);
+    m.dde.replies = dde.replies;
+    m.choices.method = UninstallMethod::kAutomatic;
+    // The host's journal holds its progress lines too: only programs run and the log cut count.
+    // The shell is still told of the folders whose files went (what is so): no change either.
+    const auto changes = [&m] {
+      const auto startsWith = [](const std::string& text, const char* start) { return text.rfind(start, 0) == 0; };
+      const auto hostChanges = std::count_if(m.host.journal.begin(), m.host.journal.end(), [&](const std::string& entry) {
+        return startsWith(entry, "run ") || startsWith(entry, "start ") || startsWith(entry, "cut ");
+      });
+      const auto fileChanges = std::count_if(m.files.changes.begin(), m.files.changes.end(),
+                                             [&](const std::string& change) { return !startsWith(change, "announce "); });
+      return static_cast<std::size_t>(fileChanges) + m.registry.changes.size() + m.ini.writes.size() +
+             static_cast<std::size_t>(hostChanges);
+    };
+    std::optional<std::size_t> changesAtBreak;
+    JournalThatFills fills(room, [&] { changesAtBreak = changes(); });
+    UninstallMachines inner = m.Machines();
+    JournalingMachines journaling(inner, nullptr, fills, [] { return std::string("the fake's reason"); });
+    const WorkOutcome stopped =
+        journaling.WithFailures(RunUninstall(log, kLogPath, journaling.Machines(), m.Settings()));
+
+    ASSERT_TRUE(changesAtBreak.has_value()) << "the journal never broke";
+    EXPECT_EQ(*changesAtBreak, changes()) << "a change was made after the journal lost a line";
+    EXPECT_TRUE(stopped.failed);
+    // What it kept is what a whole run writes first; the log and the launcher key stay, to
+    // run again from, unless their own line was the one lost.
+    EXPECT_EQ(std::vector<std::string>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(room)), fills.lines);
+    if (room < LineNaming(whole, "remove the log | delete file | " + std::string(kLogPath))) {
+      EXPECT_TRUE(m.files.HasFile(kLogPath));
+    }
+    if (room < LineNaming(whole, kLauncherKey)) {
+      EXPECT_TRUE(m.registry.HasKey(kLocalMachine, kLauncherKey));
+    }
+  }
 }
 
 }  // namespace

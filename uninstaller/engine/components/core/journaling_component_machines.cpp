@@ -13,16 +13,19 @@ class JournalingLibrary : public LoadedLibrary {
       : wrapped_(std::move(wrapped)), path_(std::move(path)), recorder_(recorder) {}
 
   std::optional<std::int32_t> CallWithNullArgument(const char* name) override {
+  if (recorder_.Stopped()) return std::nullopt;
     const std::optional<std::int32_t> result = wrapped_->CallWithNullArgument(name);
     Record(name, result);
     return result;
   }
   std::optional<std::int32_t> Call(const char* name) override {
+  if (recorder_.Stopped()) return std::nullopt;
     const std::optional<std::int32_t> result = wrapped_->Call(name);
     Record(name, result);
     return result;
   }
   bool CallProcedure(const char* name) override {
+  if (recorder_.Stopped()) return false;
     return recorder_.Changed(wrapped_->CallProcedure(name), std::string("call ") + name, path_);
   }
 
@@ -44,10 +47,12 @@ class JournalingServiceHandle : public ServiceHandle {
       : wrapped_(std::move(wrapped)), name_(std::move(name)), recorder_(recorder) {}
   std::optional<std::string> CommandLine() override { return wrapped_->CommandLine(); }
   void Stop() override {
+  if (recorder_.Stopped()) return;
     wrapped_->Stop();
     recorder_.Made("stop service", name_);
   }
   void Delete() override {
+  if (recorder_.Stopped()) return;
     wrapped_->Delete();
     recorder_.Made("delete service", name_);
   }
@@ -63,6 +68,7 @@ class JournalingServiceManager : public ServiceManager {
   JournalingServiceManager(std::unique_ptr<ServiceManager> wrapped, JournalRecorder& recorder)
       : wrapped_(std::move(wrapped)), recorder_(recorder) {}
   std::unique_ptr<ServiceHandle> OpenNamedService(const std::string& name) override {
+  if (recorder_.Stopped()) return nullptr;
     std::unique_ptr<ServiceHandle> service = wrapped_->OpenNamedService(name);
     if (!service) {
       recorder_.Tried(false, "open service", name);
@@ -81,12 +87,14 @@ std::string MachineKeyPath(const std::string& key) { return RegistryRootName(2) 
 }  // namespace
 
 std::unique_ptr<LoadedLibrary> JournalingSelfRegistrationMachine::LoadModule(const std::string& path) {
+  if (recorder_.Stopped()) return nullptr;
   std::unique_ptr<LoadedLibrary> library = inner().LoadModule(path);
   if (!library) return nullptr;
   return std::make_unique<JournalingLibrary>(std::move(library), path, recorder_);
 }
 
 std::unique_ptr<ServiceManager> JournalingServiceMachine::ConnectToServiceManager() {
+  if (recorder_.Stopped()) return nullptr;
   std::unique_ptr<ServiceManager> manager = inner().ConnectToServiceManager();
   if (!manager) {
     recorder_.Changed(false, "connect to the service manager", "local machine");
@@ -97,21 +105,25 @@ std::unique_ptr<ServiceManager> JournalingServiceMachine::ConnectToServiceManage
 
 void JournalingDatabaseEngineMachine::WriteMachineString(const std::string& key, const std::string& name,
                                                          const std::string& text) {
+  if (recorder_.Stopped()) return;
   inner().WriteMachineString(key, name, text);
   recorder_.Made("write value", MachineKeyPath(key) + "\\" + name);
 }
 
 void JournalingDatabaseEngineMachine::DeleteMachineTree(const std::string& key) {
+  if (recorder_.Stopped()) return;
   inner().DeleteMachineTree(key);
   recorder_.Made("delete key tree", MachineKeyPath(key));
 }
 
 void JournalingDatabaseEngineMachine::DeleteMachineKey(const std::string& key) {
+  if (recorder_.Stopped()) return;
   inner().DeleteMachineKey(key);
   recorder_.Made("delete key", MachineKeyPath(key));
 }
 
 void JournalingDdeClient::Execute(const std::string& command, unsigned timeoutMilliseconds) {
+  if (recorder_.Stopped()) return;
   inner().Execute(command, timeoutMilliseconds);
   recorder_.Made("program manager command", command);
 }

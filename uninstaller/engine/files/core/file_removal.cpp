@@ -108,7 +108,8 @@ bool FileRemoval::IsSelf(const std::string& path) { return IsFile(path, facts_.s
 int FileRemoval::DeleteKeptFile(const std::string& path) {
   kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [&](const KeptFile& kept) { return kept.path == path; }),
               kept_.end());
-  return DeleteOrSchedule(path);
+  // Read-only or not, as the installation's files go.
+  return DeleteWithNormalAttributes(path);
 }
 
 FileErasure FileRemoval::Erase(const std::string& path) {
@@ -151,18 +152,18 @@ int FileRemoval::DeleteOrSchedule(const std::string& path) {
 // stands in the way of a deletion and a file that is gone keeps no attributes, so they are
 // cleared only when the file could not be deleted as it was: most files go at the first try
 // and never need the change, which costs about as much as the deletion itself.
-void FileRemoval::DeleteWithNormalAttributes(const std::string& path) {
-  if (path.empty() || path.size() > kLongestPath) return;
+int FileRemoval::DeleteWithNormalAttributes(const std::string& path) {
+  if (path.empty() || path.size() > kLongestPath) return 1;
   FileErasure erasure = Erase(path);
+  if (erasure == FileErasure::kErased) return 0;
   // Nothing more goes by this path once the machine found a link or a swap on its way: not even
   // the attributes, which would be set on whatever the path leads to.
-  if (erasure == FileErasure::kErased || erasure == FileErasure::kMissing || erasure == FileErasure::kIsDirectory ||
-      Refused(erasure)) {
-    return;
-  }
+  if (erasure == FileErasure::kMissing || erasure == FileErasure::kIsDirectory || Refused(erasure)) return 1;
   SetNormalAttributes(path);
   erasure = Erase(path);
-  if (erasure != FileErasure::kErased) ScheduleIfInUse(path, erasure);
+  if (erasure == FileErasure::kErased) return 0;
+  ScheduleIfInUse(path, erasure);
+  return 1;
 }
 
 bool FileRemoval::ScheduleDeletion(const std::string& path) {

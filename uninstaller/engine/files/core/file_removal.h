@@ -49,7 +49,8 @@ class FileRemoval {
   // The file (the log, its progress record) stays whatever record or tree names it, until
   // DeleteKeptFile.
   void KeepUntilLast(const std::string& path) { kept_.push_back(KeptFile{path, {}, {}}); }
-  // Deletes a kept file as DeleteOrSchedule does; from now on it is a file like any other.
+  // Deletes a kept file as the files of a record go (read-only ones too, see
+  // DeleteWithNormalAttributes); from now on it is a file like any other. 0 when it is gone.
   int DeleteKeptFile(const std::string& path);
   // Whether a kept file lies in the directory (written without a closing backslash) or below
   // it, by either spelling of either: such a directory goes only after the file.
@@ -114,7 +115,9 @@ class FileRemoval {
   std::string WithoutClosingBackslashes(std::string directory) const;
   FileErasure Erase(const std::string& path);
   void ScheduleIfInUse(const std::string& path, FileErasure erasure);
-  void DeleteWithNormalAttributes(const std::string& path);
+  // Deletes the file (clearing read-only, hidden and system when it would not go as it was) or
+  // schedules it when in use: 0 when it is gone now, 1 when not.
+  int DeleteWithNormalAttributes(const std::string& path);
   void RemoveTree(const std::string& directory, const std::string& pattern, bool withFiles);
   bool Named(const std::string& path);
   void RemoveListedFiles(const std::string& directory, const std::vector<DirectoryEntry>& entries, bool withHelpFiles);

@@ -1,6 +1,7 @@
 // What a journaled run records of the file machine (see journaling_machines.h): files and
 // directories deleted, backups put back, appends, INI values, what went to the Recycle Bin,
-// the moves at the next start, and the notes the removal leaves with it.
+// the moves at the next start, and the notes the removal leaves with it. Once the journal is
+// broken (JournalRecorder::Stopped) every change is refused, unrecorded.
 #pragma once
 
 #include <string>
@@ -17,7 +18,9 @@ class JournalingFileMachine : public ForwardingFileMachine {
       : ForwardingFileMachine(wrapped), recorder_(recorder) {}
 
   FileErasure EraseFile(const std::string& path) override;
-  // Clearing the attributes belongs to the deletion that follows; it is not an action of its own.
+  // Clearing the attributes belongs to the deletion that follows; it is not an action of its own,
+  // but a change all the same: refused once the journal is broken.
+  bool SetNormalAttributes(const std::string& path) override;
   bool EraseDirectory(const std::string& path) override;
   bool CopyOver(const std::string& from, const std::string& to) override;
   NewFileCopy CopyToNewFile(const std::string& from, const std::string& to) override;

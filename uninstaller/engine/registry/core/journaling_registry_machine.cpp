@@ -11,11 +11,13 @@ std::string ValuePath(std::uint32_t root, const std::string& key, const std::str
 
 bool JournalingRegistryMachine::SetValue(std::uint32_t root, const std::string& key, const std::string& name,
                                          const RegistryValue& value, bool createKey) {
+  if (recorder_.Stopped()) return false;
   return recorder_.Changed(inner().SetValue(root, key, name, value, createKey), "write value",
                            ValuePath(root, key, name));
 }
 
 bool JournalingRegistryMachine::DeleteValue(std::uint32_t root, const std::string& key, const std::string& name) {
+  if (recorder_.Stopped()) return false;
   const bool there = inner().ReadValue(root, key, name).has_value();
   const bool done = inner().DeleteValue(root, key, name);
   if (!done && !there) {
@@ -26,6 +28,7 @@ bool JournalingRegistryMachine::DeleteValue(std::uint32_t root, const std::strin
 }
 
 bool JournalingRegistryMachine::DeleteKey(std::uint32_t root, const std::string& key) {
+  if (recorder_.Stopped()) return false;
   const bool there = inner().KeyExists(root, key);
   const bool done = inner().DeleteKey(root, key);
   if (!done && !there) {

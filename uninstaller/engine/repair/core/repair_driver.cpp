@@ -33,7 +33,8 @@ class RepairPass {
   // The answers to the newer-file question that hold for the rest of the repair.
   StandingAnswers answers;
 
-  bool Cancelled() const { return settings.cancelRequested; }
+  // A broken journal stops the repair as a cancel does (and its machines refuse every change).
+  bool Cancelled() const { return settings.cancelRequested || machines.journal.Broken(); }
   void ShowCheckingLine(const std::string& path) { machines.host.ShowFittedProgressText(kCheckingText + path); }
   // Records what the repair decided about `object`.
   void Note(const std::string& action, const std::string& object, ActionOutcome result) {

@@ -32,6 +32,9 @@ class ActionJournal {
   // was left alone.
   virtual void Action(const std::string& action, const std::string& object, ActionOutcome outcome,
                       const std::string& reason) = 0;
+  // Whether a line could not be recorded. The action log is the administrator's record of every
+  // change, and fails closed: once it has lost a line, the run changes nothing more.
+  virtual bool Broken() const { return false; }
 };
 
 // A journal that keeps nothing, for a run without an action log.

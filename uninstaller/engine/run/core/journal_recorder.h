@@ -24,7 +24,11 @@ class JournalRecorder : public ActionJournal {
     if (outcome == ActionOutcome::kFailed) failed_ = true;
     journal_.Action(action, object, outcome, reason);
   }
-  bool Failed() const { return failed_; }
+  bool Failed() const { return failed_ || journal_.Broken(); }
+  bool Broken() const override { return journal_.Broken(); }
+  // Whether the machines must refuse every change from now on: the journal lost a line (see
+  // ActionJournal::Broken). The journaling machines ask before each change they pass on.
+  bool Stopped() const { return journal_.Broken(); }
 
   // Records a change that reports whether it was done; the reason is asked at once, before
   // any other call can overwrite it.

@@ -13,6 +13,19 @@
 namespace dellwyn {
 namespace {
 
+// Deletes the record as the installation's files are deleted: a read-only one too. Its
+// attributes are cleared only when it would not go as it was, and never through a link or a
+// swapped folder the machine found on the way.
+FileErasure EraseRecord(FileMachine& files, const std::string& path) {
+  const FileErasure erasure = files.EraseFile(path);
+  if (erasure == FileErasure::kErased || erasure == FileErasure::kMissing || erasure == FileErasure::kIsDirectory ||
+      Refused(erasure)) {
+    return erasure;
+  }
+  files.SetNormalAttributes(path);
+  return files.EraseFile(path);
+}
+
 // The record is text, one step a line, each line appended whole and written through. A line
 // without its line end was cut short by the stop: it is not read, as the step it announced
 // was never taken.
@@ -260,7 +273,7 @@ bool RunProgress::Write(const std::string& lines) {
   if (written_) return files_.AppendToFile(path_, lines);
   // A record left by another run (ignored) gives way to this run's, which begins with the
   // step that makes it: one write, so that no stop leaves a record without that step.
-  if (replacing_) files_.EraseFile(path_);
+  if (replacing_) EraseRecord(files_, path_);
   replacing_ = false;
   written_ = files_.AppendToFile(path_, std::string(kFirstLine) + "\n" + IdentityLine(identity_) + "\n" + lines);
   return written_;
@@ -300,7 +313,7 @@ bool RunProgress::RecordLogDeletion(const std::vector<std::string>& holdingFolde
 }
 
 bool RunProgress::Delete() {
-  const FileErasure erasure = files_.EraseFile(path_);
+  const FileErasure erasure = EraseRecord(files_, path_);
   written_ = false;
   const bool gone = erasure == FileErasure::kErased || erasure == FileErasure::kMissing;
   // A record of another run that stays is deleted again before this run's first step.
@@ -325,7 +338,7 @@ bool FinishAfterLogDeleted(FileMachine& files, const std::string& logPath, Actio
   journal.BeginPhase("take up an interrupted run");
   journal.Action("take up", path, ActionOutcome::kDone,
                  "the interrupted run had deleted the log; what is left is its record and the folders that held the log");
-  files.EraseFile(path);
+  EraseRecord(files, path);
   // Only folders on the log's own path, and only empty ones, the deepest first: the record is
   // no log, and it gets no more trust than it needs to finish what the log's run began.
   const std::string logFolder = files.NormalizePath(logPath.substr(0, logPath.rfind('\\') + 1), true);

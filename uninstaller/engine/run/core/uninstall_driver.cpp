@@ -201,12 +201,15 @@ WorkOutcome RunUninstall(const InstallLog& log, const std::string& logPath, Unin
   constexpr std::size_t kLauncherKeyPhase = std::size(kPhases) - 3;
   static_assert(kPhases[kLauncherKeyPhase].run == RemoveLauncherKey);
   for (std::size_t phase = first; phase < std::size(kPhases); ++phase) {
+    // A broken journal ends the uninstall as a crash would: the log, its progress record and
+    // the launcher key stay, and the same command run again takes up from here.
+    if (pass.Stopped()) break;
     pass.phaseName = kPhases[phase].name;
     machines.journal.BeginPhase(pass.phaseName);
     const PhaseEnd end = kPhases[phase].run(pass);
     if (end == PhaseEnd::kEndUninstall) break;
     if (end == PhaseEnd::kToLauncherKey) {
-      if (phase < kLauncherKeyPhase) {
+      if (phase < kLauncherKeyPhase && !pass.Stopped()) {
         machines.journal.BeginPhase(kPhases[kLauncherKeyPhase].name);
         kPhases[kLauncherKeyPhase].run(pass);
       }

@@ -64,6 +64,9 @@ class UninstallPass {
   const char* phaseName = "";
 
   bool Cancelled() const { return settings.cancelRequested; }
+  // The journal lost a line: the uninstall ends where it is, before its next change (the
+  // journaling machines refuse that change too, should a phase try one).
+  bool Stopped() const { return machines.journal.Broken(); }
   // The general rule: chosen (or every record in the automatic method) and from an
   // installation being undone.
   bool TakesPart(bool selected, InstallNumber install) const {
@@ -71,12 +74,12 @@ class UninstallPass {
   }
 
   // Visits the records of a list in the given order; `act` gets each record's index. False
-  // when a cancel stopped the loop.
+  // when a cancel, or a broken journal, stopped the loop.
   template <typename Records, typename Act>
   bool ForEach(const Records& records, RecordOrder order, bool stopsOnCancel, bool counted, Act act) {
     const std::size_t count = records.size();
     for (std::size_t step = 0; step < count; ++step) {
-      if (stopsOnCancel && Cancelled()) return false;
+      if (Stopped() || (stopsOnCancel && Cancelled())) return false;
       if (counted) machines.host.AdvanceProgress();
       act(order == RecordOrder::kLogOrder ? step : count - 1 - step);
     }
