@@ -119,6 +119,10 @@ TEST_F(ConcurrentRuns, OfTwoRunsStartedAtOnceOneDoesTheWholeUninstallAndTheOther
                   static_cast<unsigned long>(differences.size()));
       std::fflush(stdout);
 
+      // The removal program ran once, each count went down once, no record stayed: all as one
+      // whole run leaves the machine.
+      EXPECT_TRUE(differences.empty()) << what << "; differences from one whole run:" << OneALine(differences);
+      EXPECT_FALSE(Exists(story.log() + ".progress")) << what;
       ASSERT_TRUE((exitCodes[0] == 1618) != (exitCodes[1] == 1618)) << what << ": not exactly one run refused";
       const int refused = exitCodes[0] == 1618 ? 0 : 1;
       EXPECT_EQ(wholeExitCode, exitCodes[1 - refused]) << what;
@@ -132,10 +136,6 @@ TEST_F(ConcurrentRuns, OfTwoRunsStartedAtOnceOneDoesTheWholeUninstallAndTheOther
       EXPECT_NE(std::string::npos, LockLine(wholeLines).find(": this run is the only run of this installation"))
           << what << ": " << LockLine(wholeLines);
       EXPECT_EQ(lockName, LockNameIn(LockLine(refusedLines))) << what;
-      // The removal program ran once, each count went down once, no record stayed: all as one
-      // whole run leaves the machine.
-      EXPECT_TRUE(differences.empty()) << what << "; differences from one whole run:" << OneALine(differences);
-      EXPECT_FALSE(Exists(story.log() + ".progress")) << what;
     }
   }
 }
