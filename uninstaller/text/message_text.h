@@ -9,9 +9,9 @@
 
 namespace dellwyn {
 
-// The numbers of the built-in table run from 1 to 84; 43 has no text.
+// The numbers of the built-in table run from 1 to 85; 43 has no text.
 constexpr int kFirstMessageNumber = 1;
-constexpr int kLastMessageNumber = 84;
+constexpr int kLastMessageNumber = 85;
 
 // The built-in text of a message; nullptr when the number has none.
 const char* BuiltInMessage(int number);

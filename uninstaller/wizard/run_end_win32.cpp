@@ -163,6 +163,7 @@ int FinishRun(DellwynRun& run, const RunEnd& end) {
   RunOutcome outcome;
   outcome.failed = failed;
   outcome.logNotTrusted = results.LogNotTrusted;
+  outcome.anotherRunActive = results.AnotherRunActive;
   outcome.cancelled = results.CancelRequested;
   outcome.restartNeeded = restartNeeded || results.WorkAwaitsRestart;
   outcome.restartStarted = RestartWindowsWhenDue(run, restartProgram, tempCopyTookOver);

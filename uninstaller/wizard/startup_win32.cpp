@@ -16,6 +16,7 @@
 #include "message_ids.h"
 #include "path_helpers_win32.h"
 #include "run_end_win32.h"
+#include "run_lock_win32.h"
 #include "run_progress.h"
 #include "run_sequence_win32.h"
 #include "run_state_win32.h"
@@ -142,6 +143,14 @@ int NormalRun(DellwynRun& run, Start& start) {
     return switches.SilentMode ? exitCode : kExitCancelled;
   }
   run.logPath = logPath;
+
+  // One run of an installation at a time, from here to the run's end (FinishRun included): a
+  // second run changes nothing, and never takes this one's progress record for a stopped run's.
+  RunLock runLock;
+  if (!TakeRunLock(run, logPath, runLock)) {
+    state.results.AnotherRunActive = true;
+    return FinishRun(run, start.end);
+  }
 
   // Before a line of the log is read: an elevated run takes orders only from a log that only
   // administrators can change.

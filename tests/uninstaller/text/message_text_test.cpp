@@ -51,6 +51,8 @@ const BuiltInCase kChosenTexts[] = {
     {84, "Performing uninstall of %s from the start: the record an interrupted uninstall left beside the log could "
          "be changed by users who are not administrators, so it is not used...\n\nPress the Cancel button to cancel "
          "the uninstall process and exit this program."},
+    {85, "Another uninstall of this software is running (installation log: %s).\n\nThis uninstall ends without "
+         "changing anything. Wait until the other one has finished."},
 };
 
 TEST(BuiltInMessageTest, ChosenTextsAreExact) {
@@ -74,7 +76,7 @@ TEST(BuiltInMessageTest, EveryNumberOfTheTableBut43HasAText) {
 }
 
 TEST(BuiltInMessageTest, NumbersOutsideTheTableHaveNoText) {
-  for (const int number : {-1, 0, 43, 85, 100, 1000, 65535}) EXPECT_EQ(BuiltInMessage(number), nullptr) << number;
+  for (const int number : {-1, 0, 43, 86, 100, 1000, 65535}) EXPECT_EQ(BuiltInMessage(number), nullptr) << number;
 }
 
 TEST(TranslationKeyTest, IsMsgAndTheNumberInDecimal) {
@@ -105,7 +107,7 @@ const TranslationCase kTranslations[] = {
     {"code 127 among other text is a translation", 2, "a\x7f", "a\x7f"},
     {"an empty translation is an empty text", 5, "", ""},
     {"no translation and no built-in text", 43, "\x7f", ""},
-    {"no translation beyond the table", 85, "\x7f", ""},
+    {"no translation beyond the table", 86, "\x7f", ""},
     {"a number without built-in text may still be translated", 43, "Dreiundvierzig", "Dreiundvierzig"},
 };
 

@@ -4,6 +4,7 @@ namespace dellwyn {
 
 int ExitCodeOf(const RunOutcome& outcome) {
   if (outcome.actionLogFailed) return kExitActionLogNotOpened;
+  if (outcome.anotherRunActive) return kExitAnotherRunActive;
   if (outcome.logNotTrusted) return kExitLogNotTrusted;
   if (outcome.failed) return kExitFailed;
   if (outcome.cancelled) return kExitCancelled;

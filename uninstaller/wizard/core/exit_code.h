@@ -9,6 +9,7 @@ constexpr int kExitDoneRestartPending = 3010;  // done; a restart is needed and 
 constexpr int kExitDoneRestarting = 1641;      // done; a restart of Windows was started
 constexpr int kExitCancelled = 1602;
 constexpr int kExitFailed = 1603;              // the log was not read, or an action failed outright
+constexpr int kExitAnotherRunActive = 1618;    // another run of the same installation is going on
 constexpr int kExitActionLogNotOpened = 1622;  // /L named a file that could not be opened
 constexpr int kExitLogNotTrusted = 1625;       // an elevated run refused a log users can change
 
@@ -20,12 +21,14 @@ struct RunOutcome {
   bool restartNeeded = false;   // the run scheduled work for the next start of Windows
   bool restartStarted = false;  // and had Windows (or the program that does it) restart
   bool logNotTrusted = false;   // an elevated run refused its log: nothing was changed
+  bool anotherRunActive = false;  // another run of the installation held its lock: nothing was changed
 };
 
-// The two refusals before anything was changed come first. A failure outranks a cancel (the
-// run did not get as far as the user wanted to stop it), a cancel outranks a restart: what a
-// cancelled run scheduled still waits for a restart, but the script must learn first that the
-// removal is not complete.
+// The refusals before anything was changed come first, in the order a run meets them: an
+// action log that could not be opened, another run of the installation going on, a log not
+// trusted. A failure outranks a cancel (the run did not get as far as the user wanted to stop
+// it), a cancel outranks a restart: what a cancelled run scheduled still waits for a restart,
+// but the script must learn first that the removal is not complete.
 int ExitCodeOf(const RunOutcome& outcome);
 
 }  // namespace dellwyn

@@ -53,6 +53,8 @@ struct RunResults {
   bool RunFailed = false;  // the log was not read, or an action failed outright: exit code 1603
   // An elevated run refused its log, which others than administrators can change: exit code 1625.
   bool LogNotTrusted = false;
+  // Another run of the same installation holds its lock: this run changed nothing, exit code 1618.
+  bool AnotherRunActive = false;
 };
 
 // The state of one run, by topic. One thread reads and writes it. The engine never sees it:

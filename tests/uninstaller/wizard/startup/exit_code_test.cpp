@@ -12,7 +12,8 @@ struct ExitCase {
   int expected;
 };
 
-// Fields: actionLogFailed, failed, cancelled, restartNeeded, restartStarted, logNotTrusted.
+// Fields: actionLogFailed, failed, cancelled, restartNeeded, restartStarted, logNotTrusted,
+// anotherRunActive.
 const ExitCase kCases[] = {
     {"done", {false, false, false, false, false}, 0},
     {"done, restart pending", {false, false, false, true, false}, 3010},
@@ -25,6 +26,10 @@ const ExitCase kCases[] = {
     {"action log not opened outranks everything", {true, true, true, true, true, true}, 1622},
     {"log not trusted", {false, false, false, false, false, true}, 1625},
     {"log not trusted outranks what the run then did", {false, true, true, true, false, true}, 1625},
+    {"another run of the installation going on", {false, false, false, false, false, false, true}, 1618},
+    {"another run outranks a failure noted on the way", {false, true, false, false, false, false, true}, 1618},
+    {"another run outranks a log not trusted", {false, false, false, false, false, true, true}, 1618},
+    {"action log not opened outranks another run", {true, false, false, false, false, false, true}, 1622},
 };
 
 TEST(ExitCode, EachOutcomeHasTheCodeDeploymentToolsKnow) {
