@@ -150,6 +150,12 @@ class KeptError {
   DWORD error_;
 };
 
+// The last component of `path`, the name of its entry in its folder.
+std::string EntryName(const std::string& path) {
+  const std::size_t lastBackslash = FindLastCharacter(path, '\\', SystemLeadBytes());
+  return lastBackslash == std::string::npos ? path : path.substr(lastBackslash + 1);
+}
+
 FileErasure ErasureOf(const std::string& path, DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -323,7 +329,8 @@ Win32FileMachine::WalkedEntry Win32FileMachine::WalkToEntry(const std::string& p
   }
   // With its backslash, which a root ("C:\\", "\\\\server\\share\\") needs.
   const std::string folder = path.substr(0, lastBackslash + 1);
-  if (!walkedFolder_ || walkedPath_ != folder) {
+  const bool kept = walkedFolder_ && walkedPath_ == folder;
+  if (!kept) {
     ForgetWalkedFolder();
     FolderWalk walk = OpenFolderByWalk(folder);
     switch (walk.end) {
@@ -348,11 +355,22 @@ Win32FileMachine::WalkedEntry Win32FileMachine::WalkToEntry(const std::string& p
     walkedListed_ = walkedListing_.Take(walkedFolder_.get());
   }
   walked.end = FileErasure::kErased;
+  walked.kept = kept;
   walked.folder = walkedFolder_.get();
   walked.listing = walkedListed_ ? &walkedListing_ : nullptr;
   walked.name = path.substr(lastBackslash + 1);
   return walked;
 }
+
+namespace {
+
+// What an entry's open says when the folder no longer holds what its listing said: the entry
+// is gone, or another (perhaps a link) stands under its name.
+bool ListingOutdated(FileErasure end) {
+  return end == FileErasure::kMissing || end == FileErasure::kRefusedChanged || end == FileErasure::kRefusedLink;
+}
+
+}  // namespace
 
 CheckedEntry Win32FileMachine::OpenByWalk(const std::string& path, EntryKind kind, ACCESS_MASK access) {
   const WalkedEntry walked = WalkToEntry(path);
@@ -361,7 +379,21 @@ CheckedEntry Win32FileMachine::OpenByWalk(const std::string& path, EntryKind kin
     refused.end = walked.end;
     return refused;
   }
-  return OpenCheckedEntry(walked.folder, walked.name, walked.listing, kind, access);
+  const bool listedBefore = walked.listing && walked.listing->Find(walked.name);
+  CheckedEntry entry = OpenCheckedEntry(walked.folder, walked.name, walked.listing, kind, access);
+  if (!walked.kept || !listedBefore || !ListingOutdated(entry.end)) return entry;
+  // The walk and the listing were kept from an earlier call: the entry may have changed since,
+  // and so may the folders on the way. The answer is the one a walk from the root gives now,
+  // which refuses a link or a swapped folder wherever it stands (and takes a folder made anew
+  // under the same name as the folder it now is).
+  ForgetWalkedFolder();
+  const WalkedEntry again = WalkToEntry(path);
+  if (again.end != FileErasure::kErased) {
+    CheckedEntry refused;
+    refused.end = again.end;
+    return refused;
+  }
+  return OpenCheckedEntry(again.folder, again.name, again.listing, kind, access);
 }
 
 FileErasure Win32FileMachine::EraseFile(const std::string& path) {
@@ -397,16 +429,25 @@ void Win32FileMachine::ForgetWalkedFolder() {
 }
 
 bool Win32FileMachine::EraseDirectory(const std::string& path) {
-  // Held open, a folder removed on Windows would linger, waiting for the handle, and keep its
-  // parent from being removed in turn: the walk to the folder's own files is let go first.
-  ForgetWalkedFolder();
-  if (!HandleWalkAvailable()) return RemoveDirectoryA(path.c_str()) != FALSE;
+  if (!HandleWalkAvailable()) {
+    ForgetWalkedFolder();
+    return RemoveDirectoryA(path.c_str()) != FALSE;
+  }
   // Removed through a handle opened relative to its parent's and checked: never a folder that a
-  // link swapped in on the way leads to, nor what a link the log names leads to.
-  const CheckedEntry directory = OpenByWalk(path, EntryKind::kDirectory, DELETE);
+  // link swapped in on the way leads to, nor what a link the log names leads to. The walk goes
+  // to the parent, which is walked to and listed once for all the folders it holds that go one
+  // after another; a walk into the folder itself (to its files) or below it is let go on the
+  // way (WalkToEntry keeps only the parent): held open, a folder removed on Windows would
+  // linger, waiting for the handle, and keep its parent from being removed in turn.
+  CheckedEntry directory = OpenByWalk(path, EntryKind::kDirectory, DELETE);
   const FileErasure end = directory.handle ? DeleteThrough(directory.handle.get()) : directory.end;
-  // The parent's listing still names the folder; the next walk lists it again.
-  ForgetWalkedFolder();
+  {
+    const KeptError kept;  // of the removal, for whoever reports it
+    // The folder's own handle goes at once, so that Windows can finish its removal.
+    directory.handle.Close();
+    // The parent's listing says what it holds without taking it again.
+    if (end == FileErasure::kErased && walkedListed_) walkedListing_.Drop(EntryName(path));
+  }
   // A refusal has no error of the system's own: the action log says which it was.
   constexpr DWORD kStoppedOnLink = 681;  // ERROR_STOPPED_ON_SYMLINK, newer than this build's headers
   if (end == FileErasure::kRefusedLink) SetLastError(kStoppedOnLink);

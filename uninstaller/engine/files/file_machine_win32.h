@@ -46,17 +46,22 @@ class Win32FileMachine : public FileMachine {
 
  private:
   // The folder of the last entry acted on, walked to and kept open: a removal deletes the files
-  // of one folder one after another, and the folder is walked to once for all of them. Whatever
-  // happens to its path, the handle keeps naming the folder that was checked.
+  // of one folder one after another, and the folders one folder holds, and the folder is walked
+  // to once for all of them. Whatever happens to its path, the handle keeps naming the folder
+  // that was checked.
   struct WalkedEntry {
     FileErasure end = FileErasure::kFailed;  // kErased when `folder` is open
+    bool kept = false;                       // `folder` and `listing` were taken by an earlier call
     HANDLE folder = nullptr;                 // owned by the machine
     const FolderListing* listing = nullptr;  // null when none could be taken
     std::string name;                        // the entry's name in `folder`
   };
   // Walks to the folder of `path` (or takes it from the last walk) for an entry named there.
+  // Any other folder kept from the last walk is let go.
   WalkedEntry WalkToEntry(const std::string& path);
-  // Opens the entry `path` of `kind` by a walk, checked (OpenCheckedEntry).
+  // Opens the entry `path` of `kind` by a walk, checked (OpenCheckedEntry). Where a kept
+  // listing named the entry and the open finds it gone or another, the walk is taken again from
+  // the root: the answer is always the one the folders give now.
   CheckedEntry OpenByWalk(const std::string& path, EntryKind kind, ACCESS_MASK access);
   // Opens a backup for reading by a walk: a regular file with no other name.
   CheckedEntry OpenBackup(const std::string& path);

@@ -62,6 +62,7 @@ std::optional<ListedEntry> LookUp(HANDLE folder, std::wstring name, LONG& status
   listed.link = (entry.fileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   listed.id = static_cast<std::uint64_t>(entry.fileId.QuadPart);
   listed.name = longName;
+  listed.shortName = shortName;
   return listed;
 }
 
@@ -247,14 +248,12 @@ bool FolderListing::Take(HANDLE folder) {
     for (std::size_t offset = 0;;) {
       const auto& entry = *reinterpret_cast<const IdBothDirectoryEntry*>(buffer.data() + offset);
       std::wstring longName(entry.fileName, entry.fileNameLength / sizeof(wchar_t));
+      std::wstring shortName(entry.shortName, static_cast<std::size_t>(entry.shortNameLength) / sizeof(wchar_t));
       ListedEntry listed{true, (entry.fileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                          (entry.fileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
-                         static_cast<std::uint64_t>(entry.fileId.QuadPart), longName};
+                         static_cast<std::uint64_t>(entry.fileId.QuadPart), longName, shortName};
       entries_[FoldedName(std::move(longName))] = listed;
-      if (entry.shortNameLength > 0) {
-        entries_[FoldedName(std::wstring(entry.shortName, static_cast<std::size_t>(entry.shortNameLength) / sizeof(wchar_t)))] =
-            listed;
-      }
+      if (!shortName.empty()) entries_[FoldedName(std::move(shortName))] = listed;
       if (entry.nextEntryOffset == 0) break;
       offset += entry.nextEntryOffset;
     }
@@ -264,6 +263,16 @@ bool FolderListing::Take(HANDLE folder) {
 const ListedEntry* FolderListing::Find(const std::string& name) const {
   const auto found = entries_.find(FoldedName(WideName(name)));
   return found == entries_.end() ? nullptr : &found->second;
+}
+
+void FolderListing::Drop(const std::string& name) {
+  const auto found = entries_.find(FoldedName(WideName(name)));
+  if (found == entries_.end()) return;
+  // Copied out first: the entry's names go with the entry.
+  const std::wstring longName = found->second.name;
+  const std::wstring shortName = found->second.shortName;
+  entries_.erase(FoldedName(longName));
+  if (!shortName.empty()) entries_.erase(FoldedName(shortName));
 }
 
 CheckedEntry OpenCheckedEntry(HANDLE folder, const std::string& name, const FolderListing* listing, EntryKind kind,

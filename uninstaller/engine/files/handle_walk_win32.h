@@ -65,18 +65,22 @@ struct ListedEntry {
   bool directory = false;
   bool link = false;
   std::uint64_t id = 0;
-  std::wstring name;  // its long name, as the folder holds it
+  std::wstring name;       // its long name, as the folder holds it
+  std::wstring shortName;  // its short name, when it has one of its own
 };
 
 // A folder's listing taken once, through its handle: each entry by its long and its short name,
-// whatever their case. A removal that deletes many files of one folder looks each up here
-// instead of asking the system for each.
+// whatever their case. A removal that deletes many files or folders of one folder looks each up
+// here instead of asking the system for each.
 class FolderListing {
  public:
   // False when the listing could not be taken (the last error says why).
   bool Take(HANDLE folder);
   // The entry of that name; none when the listing did not hold it (it may be newer).
   const ListedEntry* Find(const std::string& name) const;
+  // Forgets the entry of that name, by both its names: it was removed through the folder's
+  // handle, and the listing goes on saying what the folder holds without being taken again.
+  void Drop(const std::string& name);
   // The name the system gives the folder's handle, taken with the listing where the names of
   // opened entries are checked (OpensThroughFileLinks); none elsewhere, or when it could not be had.
   const std::optional<std::wstring>& FolderName() const { return folderName_; }

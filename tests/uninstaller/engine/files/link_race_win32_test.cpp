@@ -162,6 +162,52 @@ TEST_F(LinkRace, FoldersSwappedForLinksDuringTheRemovalNeverLeadItToAnotherProgr
   }
 }
 
+// Empty folders of one parent, removed one after another while the racer swaps them for links to
+// another program's empty folders of the same names: the walk keeps the parent and its listing
+// from one removal to the next, and still never removes a folder a link leads to.
+TEST_F(LinkRace, EmptyFoldersSwappedForLinksBetweenTheirRemovalsNeverTakeAnotherProgramsFolders) {
+  for (int round = 1; round <= kRounds; ++round) {
+    // The other program's folders, empty this time: a removal through a link would take them.
+    for (int folder = 0; folder < kFolders; ++folder) {
+      for (int file = 0; file < kFilesPerFolder; ++file) DeleteFileA(VictimFile(folder, file).c_str());
+    }
+    RemoveTree(root_ + "\\app");
+    MakeDirectory(root_ + "\\app");
+    MakeDirectory(root_ + "\\app\\Data");
+    std::string log = "*** 1\r\nTitle: Raced Folders\r\nMade Dir: " + root_ + "\\app\\\r\nMade Dir: " + root_ +
+                      "\\app\\Data\\\r\n";
+    for (int folder = 0; folder < kFolders; ++folder) {
+      MakeDirectory(AppFolder(folder));
+      log += "Made Dir: " + AppFolder(folder) + "\\\r\n";
+    }
+    const std::string logPath = root_ + "\\app\\INSTALL.LOG";
+    WriteTextFile(logPath, log);
+    const std::string actions = root_ + "\\folder actions" + std::to_string(round) + ".txt";
+    const long swaps = RaceOneRemoval(logPath, actions);
+    EXPECT_GT(swaps, 0) << "the racer swapped nothing: the race was not run";
+
+    std::vector<std::string> lost;
+    for (int folder = 0; folder < kFolders; ++folder) {
+      const std::string victim = root_ + "\\victim\\" + Numbered("d", folder);
+      const DWORD attributes = GetFileAttributesA(victim.c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) lost.push_back(victim);
+    }
+    EXPECT_TRUE(lost.empty()) << lost.size() << " of the other program's folders lost in round " << round
+                              << ", the first " << lost.front();
+    int left = 0;
+    for (int folder = 0; folder < kFolders; ++folder) {
+      left += GetFileAttributesA(AppFolder(folder).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    std::cout << "folder round " << round << ": " << swaps << " swaps, " << lost.size()
+              << " of the other program's folders lost, " << left << " of the installation's " << kFolders
+              << " folders left" << std::endl;
+    // Made again for the next round, and for the other tests.
+    for (int folder = 0; folder < kFolders; ++folder) {
+      CreateDirectoryA((root_ + "\\victim\\" + Numbered("d", folder)).c_str(), nullptr);
+    }
+  }
+}
+
 // The files a removal hands to the Recycle Bin: the shell moves them by their paths, so each is
 // first moved, through its checked handle, into the run's staging folder. Whatever a user swaps
 // in meanwhile, the other program keeps each of its files, and none of them is in the bin.
