@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "character_scan.h"
@@ -128,5 +129,19 @@ CurrentDirectoryScope::CurrentDirectoryScope(const std::string& directory)
 }
 
 CurrentDirectoryScope::~CurrentDirectoryScope() { SetCurrentDirectoryA(previous_.c_str()); }
+
+std::string Numbered(const char* prefix, int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%s%02d", prefix, n);
+  return text;
+}
+
+bool WaitFor(const std::string& path, bool present, unsigned long milliseconds) {
+  for (unsigned long waited = 0; waited < milliseconds; waited += 10) {
+    if ((GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) == present) return true;
+    Sleep(10);
+  }
+  return false;
+}
 
 }  // namespace dellwyn::testing

@@ -43,6 +43,14 @@ std::string SystemLongPath(const std::string& path);
 // The text after the last backslash.
 std::string LastComponent(const std::string& path);
 
+// `prefix` and `n` with at least two digits ("d07"): the names of the many folders and files of
+// the tests that race a removal.
+std::string Numbered(const char* prefix, int n);
+
+// Waits until a file or folder is at `path` (`present`) or is not, for at most `milliseconds`;
+// false when it never came to that. For a program running beside the test, such as a racer.
+bool WaitFor(const std::string& path, bool present, unsigned long milliseconds);
+
 // Sets the current directory for the lifetime of the object and restores the previous one.
 class CurrentDirectoryScope {
  public:

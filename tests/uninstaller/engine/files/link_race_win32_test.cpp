@@ -20,8 +20,10 @@ namespace {
 using testing::ActionLogLines;
 using testing::DellwynProcess;
 using testing::MakeDirectory;
+using testing::Numbered;
 using testing::ReadTextFile;
 using testing::RemoveTree;
+using testing::WaitFor;
 using testing::WriteTextFile;
 
 constexpr int kFolders = 40;
@@ -29,20 +31,6 @@ constexpr int kFilesPerFolder = 50;
 constexpr int kRounds = 2;
 // Files of the other program that Wine's own unlink may take in a round (see the test).
 constexpr std::size_t kWineUnlinkGapAllowance = 20;
-
-std::string Numbered(const char* prefix, int n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%s%02d", prefix, n);
-  return text;
-}
-
-bool WaitFor(const std::string& path, bool present, DWORD milliseconds) {
-  for (DWORD waited = 0; waited < milliseconds; waited += 10) {
-    if ((GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) == present) return true;
-    Sleep(10);
-  }
-  return false;
-}
 
 class LinkRace : public ::testing::Test {
  protected:

@@ -19,6 +19,9 @@
 namespace dellwyn {
 namespace {
 
+using testing::Numbered;
+using testing::WaitFor;
+
 std::string Entry(const std::string& file, const std::string& key) {
   char buffer[256];
   GetPrivateProfileStringA("Main", key.c_str(), "<none>", buffer, sizeof buffer, file.c_str());
@@ -172,20 +175,6 @@ TEST(RealIniEntries, TheCopyIsWrittenWhereNoUserCanReachItAndNothingIsLeft) {
   FindClose(search);
   EXPECT_EQ((std::vector<std::string>{"APP.INI", "MADE.INI"}), names);
   EXPECT_TRUE(NoStagingFolderLeft());
-}
-
-std::string Numbered(const char* prefix, int n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%s%02d", prefix, n);
-  return text;
-}
-
-bool WaitFor(const std::string& path, bool present, DWORD milliseconds) {
-  for (DWORD waited = 0; waited < milliseconds; waited += 10) {
-    if (Exists(path) == present) return true;
-    Sleep(10);
-  }
-  return false;
 }
 
 // A user swaps the folders of INI files being rewritten, again and again, with links to another
