@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -55,7 +56,8 @@ TEST_F(FileRemovalTest, AFileNotInUseIsDeletedAndItsDirectoryAnnounced) {
 }
 
 // The shell hears of each directory once, when the removal ends, however many files went
-// from it; a directory that went itself is announced as removed, and nothing else about it.
+// from it; a directory that went itself is announced as removed (once the removal is done with
+// the folder that held it), and nothing else about it.
 TEST_F(FileRemovalTest, TheShellIsToldOnceOfEachDirectoryWhoseFilesWent) {
   machine.AddDirectory("C:\\APP\\SUB");
   machine.AddDirectory("C:\\APP\\GONE");
@@ -71,7 +73,7 @@ TEST_F(FileRemovalTest, TheShellIsToldOnceOfEachDirectoryWhoseFilesWent) {
       removal.DeleteWithHelpFiles(file);
     }
     EXPECT_EQ(0, removal.RemoveEmptyDir("C:\\APP\\GONE"));
-    EXPECT_EQ(std::vector<std::string>{"announce rmdir C:\\APP\\GONE"}, Announcements());
+    EXPECT_EQ(std::vector<std::string>{}, Announcements());
     removal.AnnounceChangedDirectories();
     EXPECT_EQ((std::vector<std::string>{"announce rmdir C:\\APP\\GONE", "announce changed C:\\APP",
                                         "announce changed C:\\APP\\SUB"}),
@@ -526,6 +528,7 @@ TEST_F(FileRemovalTest, AFileIsNeverDeletedThroughALinkOnItsWay) {
       EXPECT_EQ("victim's index", fresh.Content("C:\\VICTIM\\DATA\\D05\\F1.GID")) << where;
       // A tree the log names that is the link itself goes as an entry, never entered.
       if (std::string(kind) == "tree" && depth + 1 == std::size(links)) {
+        removal.AnnounceChangedDirectories();
         EXPECT_EQ((std::vector<std::string>{"rmdir C:\\APP\\DATA\\D05", "announce rmdir C:\\APP\\DATA\\D05"}),
                   fresh.changes)
             << where;
@@ -613,6 +616,7 @@ TEST_F(DirTreeTest, ALinkTheLogNamesGoesAsAnEntryButNothingIsReachedThroughIt) {
   removal.RemoveDirTree("C:\\APP\\HELP\\LINKED", true);
   EXPECT_FALSE(machine.HasDirectory("C:\\APP\\HELP\\LINKED"));
   EXPECT_TRUE(machine.HasFile("C:\\USERDATA\\LETTER.DOC"));
+  removal.AnnounceChangedDirectories();
   EXPECT_EQ((std::vector<std::string>{"rmdir C:\\APP\\HELP\\LINKED", "announce rmdir C:\\APP\\HELP\\LINKED"}),
             machine.changes);
 }
@@ -653,6 +657,124 @@ TEST_F(DirTreeTest, ProtectedFoldersAreNeverEmptied) {
   facts.programFilesParent = "C:\\APP";
   Removal(machine, true).RemoveDirTree("C:\\APP", true);
   EXPECT_TRUE(machine.changes.empty());
+}
+
+
+// Counts the calls a removal makes of the machine, by kind, and the folders that still lie
+// beside each directory when the shell is told it went: the shell reads that directory's
+// parent to learn what the path is (Wine reads the whole parent), so an announcement made
+// while its siblings are still there costs in proportion to their number.
+class CountingFileMachine : public ForwardingFileMachine {
+ public:
+  using ForwardingFileMachine::ForwardingFileMachine;
+
+  std::map<std::string, int> calls;
+  int foldersBesideAnnounced = 0;
+
+  bool FileExists(const std::string& path) override {
+    Count("FileExists");
+    return ForwardingFileMachine::FileExists(path);
+  }
+  std::optional<FileIdentity> Identify(const std::string& path) override {
+    Count("Identify");
+    return ForwardingFileMachine::Identify(path);
+  }
+  std::optional<FileIdentity> IdentifyWithoutVolume(const std::string& path) override {
+    Count("IdentifyWithoutVolume");
+    return ForwardingFileMachine::IdentifyWithoutVolume(path);
+  }
+  std::vector<DirectoryEntry> List(const std::string& pattern) override {
+    Count("List");
+    return ForwardingFileMachine::List(pattern);
+  }
+  std::string NormalizePath(const std::string& path, bool longForm) override {
+    Count("NormalizePath");
+    return ForwardingFileMachine::NormalizePath(path, longForm);
+  }
+  std::optional<std::string> ReadFile(const std::string& path) override {
+    Count("ReadFile");
+    return ForwardingFileMachine::ReadFile(path);
+  }
+  FileErasure EraseFile(const std::string& path) override {
+    Count("EraseFile");
+    return ForwardingFileMachine::EraseFile(path);
+  }
+  bool SetNormalAttributes(const std::string& path) override {
+    Count("SetNormalAttributes");
+    return ForwardingFileMachine::SetNormalAttributes(path);
+  }
+  bool EraseDirectory(const std::string& path) override {
+    Count("EraseDirectory");
+    return ForwardingFileMachine::EraseDirectory(path);
+  }
+  std::vector<bool> Recycle(const std::string& directory, const std::vector<std::string>& names) override {
+    Count("Recycle");
+    return ForwardingFileMachine::Recycle(directory, names);
+  }
+  void AnnounceChangedDirectory(const std::string& path) override {
+    Count("AnnounceChangedDirectory");
+    ForwardingFileMachine::AnnounceChangedDirectory(path);
+  }
+  void AnnounceRemovedDirectory(const std::string& path) override {
+    Count("AnnounceRemovedDirectory");
+    // Asked of the machine below, so that the looking is not counted as the removal's.
+    for (const DirectoryEntry& entry : inner().List(path.substr(0, path.rfind('\\')) + "\\*.*")) {
+      if (entry.directory && entry.name != "." && entry.name != "..") ++foldersBesideAnnounced;
+    }
+    ForwardingFileMachine::AnnounceRemovedDirectory(path);
+  }
+
+ private:
+  void Count(const std::string& kind) { ++calls[kind]; }
+};
+
+struct SiblingRemoval {
+  std::map<std::string, int> calls;
+  int foldersBesideAnnounced = 0;
+  int CallsOf(const std::string& kind) const {
+    const auto found = calls.find(kind);
+    return found == calls.end() ? 0 : found->second;
+  }
+};
+
+// `folders` empty folders of C:\APP, each removed as the directory phase removes the log's
+// record of it, with the log beside them kept until last.
+SiblingRemoval RemoveSiblingFolders(int folders) {
+  FakeFileMachine fake;
+  for (const char* directory : {"C:\\", "C:\\WINDOWS", "C:\\APP"}) fake.AddDirectory(directory);
+  fake.AddFile("C:\\APP\\INSTALL.LOG");
+  std::vector<std::string> paths;
+  for (int i = 0; i < folders; ++i) paths.push_back("C:\\APP\\D" + std::to_string(1000 + i));
+  for (const std::string& path : paths) fake.AddDirectory(path);
+  CountingFileMachine counting(fake);
+  WorkOutcome outcome;
+  {
+    FileRemoval removal(counting, NtFacts(), outcome, false);
+    removal.KeepUntilLast("C:\\APP\\INSTALL.LOG");
+    for (const std::string& path : paths) removal.RemoveDirTree(path, true);
+  }
+  for (const std::string& path : paths) EXPECT_FALSE(fake.HasDirectory(path)) << path;
+  EXPECT_TRUE(fake.HasFile("C:\\APP\\INSTALL.LOG"));
+  EXPECT_FALSE(outcome.failed);
+  return {counting.calls, counting.foldersBesideAnnounced};
+}
+
+// Each further folder of one parent costs the same calls of the machine however many folders
+// the parent holds: between 50, 100 and 200 folders every kind of call grows by the same
+// amount for each further folder, each folder is announced once, and none while folders
+// still lie beside it.
+TEST(SiblingFolderRemoval, EachFurtherFolderCostsTheSameCallsWhateverTheirNumber) {
+  const SiblingRemoval small = RemoveSiblingFolders(50);
+  const SiblingRemoval middle = RemoveSiblingFolders(100);
+  const SiblingRemoval large = RemoveSiblingFolders(200);
+  for (const auto& [kind, atLarge] : large.calls) {
+    const int atSmall = small.CallsOf(kind), atMiddle = middle.CallsOf(kind);
+    EXPECT_EQ(2 * (atMiddle - atSmall), atLarge - atMiddle)
+        << kind << ": " << atSmall << ", " << atMiddle << ", " << atLarge << " calls for 50, 100, 200 folders";
+  }
+  EXPECT_EQ(200, large.CallsOf("AnnounceRemovedDirectory"));
+  EXPECT_EQ(0, small.foldersBesideAnnounced);
+  EXPECT_EQ(0, large.foldersBesideAnnounced);
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ void FileRemoval::ForgetChangedDirectory(const std::string& directory) {
 }
 
 void FileRemoval::AnnounceChangedDirectories() {
+  AnnounceRemovedDirectories();
   for (const std::string& directory : changedDirectories_) machine_.AnnounceChangedDirectory(directory);
   changedDirectories_.clear();
   changedDirectorySet_.clear();
@@ -440,7 +441,21 @@ int FileRemoval::RemoveEmptyDir(const std::string& path) {
 void FileRemoval::AnnounceRemovedDirectory(const std::string& path) {
   // The removal says all about the directory: its earlier changes need no announcement.
   ForgetChangedDirectory(path);
-  if (facts_.platform.newShell) machine_.AnnounceRemovedDirectory(path);
+  if (!facts_.platform.newShell) return;
+  // The shell, told of a removed directory by its path, reads the parent to learn what the path
+  // is (Wine looks there for a "desktop.ini", and a name not there makes it read the whole
+  // folder): told as each folder goes, the announcements of a parent's folders cost in
+  // proportion to how many there are. They wait until the removal moves on from that parent,
+  // which then holds only what stays.
+  std::string parent = ParentOf(path, leadBytes_);
+  if (!removedDirectories_.empty() && parent != removedParent_) AnnounceRemovedDirectories();
+  removedParent_ = std::move(parent);
+  removedDirectories_.push_back(path);
+}
+
+void FileRemoval::AnnounceRemovedDirectories() {
+  for (const std::string& directory : removedDirectories_) machine_.AnnounceRemovedDirectory(directory);
+  removedDirectories_.clear();
 }
 
 int FileRemoval::SetNormalAttributes(const std::string& path) { return machine_.SetNormalAttributes(path) ? 0 : 1; }

@@ -97,7 +97,8 @@ class FileRemoval {
   // Tells the shell once, for every directory this removal deleted files from and that is
   // still there, that its contents changed. The shell reads such a directory again as a whole,
   // so one announcement does the work of one per file (each costs about as much as a
-  // deletion); a removed directory is announced as removed when it goes.
+  // deletion). The removed directories are announced first, as removed (see
+  // AnnounceRemovedDirectory).
   void AnnounceChangedDirectories();
 
  private:
@@ -130,6 +131,7 @@ class FileRemoval {
 
   void NoteChangedDirectory(const std::string& path);
   void AnnounceRemovedDirectory(const std::string& path);
+  void AnnounceRemovedDirectories();
   void ForgetChangedDirectory(const std::string& directory);
 
   FileMachine& machine_;
@@ -142,6 +144,10 @@ class FileRemoval {
   // set for the look-up per deleted file.
   std::vector<std::string> changedDirectories_;
   std::set<std::string> changedDirectorySet_;
+  // Directories removed, not yet announced, in the order they went: all of one parent, the one
+  // they share.
+  std::vector<std::string> removedDirectories_;
+  std::string removedParent_;
   // The uninstaller's own file name, long and short (IsSelf), found at the first need.
   std::vector<std::string> selfNames_;
   // The files kept until last (KeepUntilLast), with their names, found at the first need.
