@@ -209,5 +209,62 @@ TEST_F(EndToEndTest, AReadOnlyLogIsRemoved) {
   EXPECT_FALSE(Exists(app + "\\DW.EXE"));
 }
 
+// A log whose name is so long that the name of its progress record, beside it, is longer than
+// a name may be (255 characters; Wine's files are the Linux file system's): the record cannot
+// be written ("File name is too long"). The run must not lower the shared count it cannot
+// record, and must end failed, however often it is run: the count is lowered never, not once
+// a run.
+class LogNameTooLongForItsRecord : public EndToEndTest {
+ protected:
+  // The system's calls that take such a path: the wide ones, with the "\\?\" prefix.
+  static std::wstring Long(const std::string& path) { return L"\\\\?\\" + std::wstring(path.begin(), path.end()); }
+
+  void TearDown() override {
+    DeleteFileW(Long(longLog).c_str());
+    DeleteFileW(Long(longLog + ".progress").c_str());
+  }
+
+  // 250 characters: the record's name, with ".progress", 259.
+  const std::string longLog = app + "\\" + std::string(246, 'L') + ".LOG";
+  const std::string actionLog = area / "actions.txt";
+};
+
+TEST_F(LogNameTooLongForItsRecord, NoCountIsLoweredThatCannotBeRecordedAndEachRunFails) {
+  install.NewSection("Demo Writer Installation").MadeDir(app).File(app + "\\COMMON.DLL").File(app + "\\DW.EXE");
+  install.SharedCount(app + "\\COMMON.DLL", Dword(3));
+  install.LayOut();
+  // The log is laid out under its usual name and given the long one.
+  ASSERT_TRUE(MoveFileW(Long(log).c_str(), Long(longLog).c_str())) << GetLastError();
+  ASSERT_GT(longLog.size(), 260u);
+
+  for (int run = 1; run <= 2; ++run) {
+    const std::string which = "run " + std::to_string(run);
+    const WatchedRun watched = RunWatchingWindows("/Z /S /L" + Quoted(actionLog) + " " + Quoted(longLog));
+    ASSERT_TRUE(watched.ended) << which << ": " << kRunNotEnded;
+    EXPECT_EQ(1603, watched.exitCode) << which;
+    // The count is where the installation left it; the shared file, the other file and the
+    // log stay.
+    EXPECT_EQ(Dword(3).stored, ReadState(TheSharedCount(app + "\\COMMON.DLL"))) << which;
+    EXPECT_TRUE(Exists(app + "\\COMMON.DLL")) << which;
+    EXPECT_TRUE(Exists(app + "\\DW.EXE")) << which;
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(Long(longLog).c_str())) << which;
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(Long(longLog + ".progress").c_str())) << which;
+    // The action log says why.
+    const std::vector<std::string> lines = ActionLogLines(actionLog);
+    std::string all;
+    for (const std::string& line : lines) all += "\n  " + line;
+    // (The record is named by the log's short path; Wine answers the name too long for its
+    // file system with "File not found.")
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind("release shared files | append to file | ", 0) == 0 &&
+             line.find(".LOG.progress | failed: ") != std::string::npos;
+    })) << which << all;
+    EXPECT_TRUE(HasLineStartingWith(lines, "release shared files | lower the shared count | " + app +
+                                               "\\COMMON.DLL | failed: not done: the progress record "))
+        << which;
+    DeleteFileA(actionLog.c_str());
+  }
+}
+
 }  // namespace
 }  // namespace dellwyn::testing

@@ -265,6 +265,18 @@ NewFileCopy FakeFileMachine::CopyToNewFile(const std::string& from, const std::s
 }
 
 bool FakeFileMachine::AppendToFile(const std::string& path, const std::string& text) {
+  if (const std::optional<std::size_t> landed = failAppend ? failAppend(path, text) : std::nullopt) {
+    const std::string kept = text.substr(0, *landed);
+    if (!kept.empty()) {
+      const auto found = files_.find(Key(path));
+      if (found == files_.end()) {
+        AddFile(path, kept);
+      } else {
+        found->second.content += kept;
+      }
+    }
+    return false;
+  }
   const auto found = files_.find(Key(path));
   if (found == files_.end()) {
     AddFile(path, text);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,6 +66,11 @@ class FakeFileMachine : public FileMachine {
   bool PassesThroughLink(const std::string& path) const;
 
   std::vector<std::string> changes;
+
+  // Makes an append fail, as on a full disk or a path too long: for the path and text it gives
+  // none (the append works) or how many bytes of the text land all the same (a disk that filled
+  // part way through the write).
+  std::function<std::optional<std::size_t>(const std::string& path, const std::string& text)> failAppend;
 
   // Every file with its content and flags and every directory, one line each, sorted: what a
   // test compares between two runs that should end alike.

@@ -4,6 +4,7 @@
 // the same INI entries, the same outcome, and nothing of the progress record left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -63,13 +64,21 @@ class StoppingJournal : public CollectedJournal {
 // undone as a whole, or two of which the latest is rolled back.
 class Installation : public MadeUpMachines {
  public:
-  explicit Installation(bool rollback) : rollback_(rollback) {
+  // `withServiceAndManager`: the installation also set up a service of its own and named a
+  // per-user manager to call at its removal.
+  explicit Installation(bool rollback, bool withServiceAndManager = false) : rollback_(rollback) {
     log.title = "Demo";
     registry.AddKey(kLocalMachine, kLauncherKey);
     if (rollback) {
       LayOutTwoInstallations();
     } else {
       LayOutOneInstallation();
+    }
+    if (withServiceAndManager) {
+      log.services = {Service("DemoService", log.installCount)};
+      services.installed = {{"DemoService", std::string("\"") + kCleanUp + "\" /service"}};
+      log.perUserId = "user-7";
+      registry.AddValue(kLocalMachine, kPerUserManagerKey, kPerUserManagerValue, Text("C:\\TOOLS\\TOVUSER.EXE"));
     }
     // What the machine held before the run is on its disk.
     registry.MarkOnDisk();
@@ -404,6 +413,167 @@ TEST_F(TakingUpTest, ARecordCutShortOrUnreadableCountsOnlyItsWholeLines) {
     EXPECT_EQ(found, c.ignored ? EarlierRun::kIgnored : EarlierRun::kTakenUp) << c.name;
     EXPECT_EQ(reader.ProgramRan("c:\\app\\cleanup.exe"), !c.ignored) << c.name;
     EXPECT_EQ(reader.ReleaseOf("C:\\APP\\one two.dll") != nullptr, c.tail == release) << c.name;
+  }
+}
+
+// A record a stopped run cut short, or one a write that failed left part of: read for what its
+// whole lines hold, taken up, and still readable once the next run has added its own lines.
+TEST_F(TakingUpTest, ARecordCutShortIsTakenUpForWhatItHoldsAndStaysReadable) {
+  Installation machine(false);
+  const FileDigest digest = DigestOf(machine.files.Content(kLogPath));
+  const RunIdentity identity = IdentityOf(digest, machine.choices);
+  const std::string path = ProgressRecordPath(kLogPath);
+  {
+    RunProgress writer(machine.files, path);
+    std::string unused;
+    writer.Open(identity, digest, unused);
+    writer.RecordProgramRan(kCleanUp);
+  }
+  const std::string whole = machine.files.Content(path);
+  const std::size_t headerEnd = whole.find('\n', whole.find('\n') + 1) + 1;
+  const std::string header = whole.substr(0, headerEnd);
+  const std::string ran = whole.substr(headerEnd);
+  const std::string release = "release 2 1 1 0 0 C:\\SHARED\\COMMON.DLL\n";
+  struct Case {
+    const char* name;
+    std::string record;
+    bool programRan;  // what the record still says
+  };
+  const Case cases[] = {
+      {"an empty record: the first write landed nothing", "", false},
+      {"its first line cut short", header.substr(0, 9), false},
+      {"the run's identity cut short", header.substr(0, header.size() - 4), false},
+      {"a step's line cut short", header + ran + release.substr(0, 15), true},
+      {"a step's line cut short but for its line end", header + ran + release.substr(0, release.size() - 1), true},
+      {"two lines cut short, the first closed by a later run", header + "rele\r\n" + ran + "release 2", true},
+  };
+  for (const Case& c : cases) {
+    machine.files.EraseFile(path);
+    machine.files.AddFile(path, c.record);
+    RunProgress taker(machine.files, path);
+    std::string why;
+    EXPECT_EQ(taker.Open(identity, digest, why), EarlierRun::kTakenUp) << c.name << ": " << why;
+    EXPECT_EQ(taker.ProgramRan(kCleanUp), c.programRan) << c.name;
+    EXPECT_EQ(taker.ReleaseOf(kCommon), nullptr) << c.name;
+    ASSERT_TRUE(taker.RecordRelease(kCommon, RecordedRelease{SharedRelease{2, 1, kKeepSharedFile}, StandingAnswers{}}))
+        << c.name;
+
+    // The next run reads both what was there and what the taker added.
+    RunProgress next(machine.files, path);
+    EXPECT_EQ(next.Open(identity, digest, why), EarlierRun::kTakenUp) << c.name << ": " << why << "\n"
+                                                                      << machine.files.Content(path);
+    EXPECT_EQ(next.ProgramRan(kCleanUp), c.programRan) << c.name;
+    const RecordedRelease* recorded = next.ReleaseOf(kCommon);
+    ASSERT_NE(recorded, nullptr) << c.name << "\n" << machine.files.Content(path);
+    EXPECT_EQ(recorded->release.left, 1) << c.name;
+  }
+}
+
+// The progress record cannot take the line of a step never to be taken twice (a full disk, a
+// path too long): the step is not taken, the run fails and changes nothing more, and the same
+// command run once the record can be written ends as one whole run.
+TEST(RecordNotWrittenTest, TheStepWaitsForItsRecordAndTheNextRunFinishesAsOneWholeRun) {
+  // What shows, after the first run, that the step was not taken.
+  using Check = bool (*)(const Installation&);
+  const Check commonKept = [](const Installation& m) {
+    return m.registry.Value(kLocalMachine, kSharedDllsKey, kCommon) == std::optional<RegistryValue>(DwordValue(2));
+  };
+  const Check ownKept = [](const Installation& m) {
+    return m.registry.Value(kLocalMachine, kSharedDllsKey, kOwn) == std::optional<RegistryValue>(DwordValue(1)) &&
+           m.files.HasFile(kOwn);
+  };
+  const Check programNotRun = [](const Installation& m) { return m.ProgramCalls().empty(); };
+  const Check programRan = [](const Installation& m) { return m.ProgramCalls().size() == 1; };
+  const Check serviceLeft = [](const Installation& m) {
+    return std::count(m.services.journal.begin(), m.services.journal.end(), "delete DemoService") == 0;
+  };
+  const Check serviceDeleted = [](const Installation& m) {
+    return std::count(m.services.journal.begin(), m.services.journal.end(), "delete DemoService") == 1;
+  };
+  const Check managerNotCalled = [](const Installation& m) { return m.ProgramCalls().size() == 1; };
+  const Check logKept = [](const Installation& m) { return m.files.HasFile(kLogPath); };
+  struct Case {
+    const char* name;
+    bool rollback;
+    const char* line;  // how the record's line that cannot be written begins
+    const char* step;  // the journal's line for the step not taken, up to its outcome
+    Check notTaken;
+    bool repeated = false;  // the step was taken before its line: the next run takes it again
+  };
+  const Case cases[] = {
+      {"lowering a count another program shares", false, "release 2 1 ",
+       "lower the shared count | C:\\SHARED\\COMMON.DLL", commonKept},
+      {"lowering a count to none", false, "release 1 0 ", "lower the shared count | C:\\APP\\OWN.DLL", ownKept},
+      {"starting a program", false, "starting ", "run program | C:\\APP\\CLEANUP.EXE", programNotRun},
+      // The line after the program's end: the next run runs it again, as after a stop there.
+      {"the end of a program", false, "ran ", "record the program's end | C:\\APP\\CLEANUP.EXE", programRan, true},
+      {"deleting a service", false, "deleting-service ", "delete service | DemoService", serviceLeft},
+      // The line after the deletion: the next run deletes it again (gone, on a real system).
+      {"the service deleted", false, "service ", "record the service's deletion | DemoService", serviceDeleted, true},
+      {"calling the per-user manager", false, "manager\n", "call the per-user manager | C:\\TOOLS\\TOVUSER.EXE",
+       managerNotCalled},
+      {"deleting the log", false, "log-goes\n", "delete the log | C:\\APP\\INSTALL.LOG", logKept},
+      {"lowering a count in a rollback", true, "release 2 1 ", "lower the shared count | C:\\SHARED\\COMMON.DLL",
+       commonKept},
+      {"cutting the log back", true, "cut ", "cut the log back | C:\\APP\\INSTALL.LOG", logKept},
+  };
+  // What lands of the write that fails: nothing, the first bytes, or all but its line end.
+  enum class Landed { kNothing, kSome, kAllButTheLineEnd };
+  const char* const landedNames[] = {"nothing landed", "some bytes landed", "all but the line end landed"};
+  for (const Case& c : cases) {
+    Installation whole(c.rollback, true);
+    const Installation::Result wholeRun = whole.Uninstall();
+    ASSERT_FALSE(wholeRun.outcome.failed) << c.name;
+    const std::vector<std::string> expected = whole.State();
+    for (const Landed landed : {Landed::kNothing, Landed::kSome, Landed::kAllButTheLineEnd}) {
+      const std::string where = std::string(c.name) + ", " + landedNames[static_cast<int>(landed)];
+      Installation machine(c.rollback, true);
+      const std::string log = machine.files.Content(kLogPath);
+      machine.files.failAppend = [&](const std::string& path,
+                                     const std::string& text) -> std::optional<std::size_t> {
+        const std::size_t at = ("\n" + text).find(std::string("\n") + c.line);
+        if (path != ProgressRecordPath(kLogPath) || at == std::string::npos) return std::nullopt;
+        switch (landed) {
+          case Landed::kNothing:
+            return 0;
+          case Landed::kSome:
+            return at + 5;
+          case Landed::kAllButTheLineEnd:
+            return text.find('\n', at) ;
+        }
+        return 0;
+      };
+      const Installation::Result first = machine.Uninstall();
+      ASSERT_FALSE(first.lines.empty()) << where;
+      EXPECT_TRUE(first.outcome.failed) << where;
+      // The run's last word is why it stopped: nothing was changed after it.
+      EXPECT_EQ(first.lines.back().find(c.step + std::string(" | failed: not done: the progress record")),
+                first.lines.back().find(" | ") + 3)
+          << where << "\n  last line: " << first.lines.back();
+      EXPECT_EQ(machine.files.Content(kLogPath), log) << where;
+      EXPECT_TRUE(c.notTaken(machine)) << where;
+
+      // A first write that landed nothing left no record: the next run is a fresh one.
+      const bool recordLeft = machine.files.HasFile(ProgressRecordPath(kLogPath));
+
+      machine.files.failAppend = nullptr;
+      // The user is asked again about a count not lowered, and lets go of the file again.
+      machine.questions.answers = {SharedFileAnswer::kRemove};
+      const Installation::Result again = machine.Uninstall();
+      EXPECT_FALSE(again.outcome.failed) << where;
+      EXPECT_EQ(HasLine(again.lines, "take up an interrupted run | take up |"), recordLeft) << where;
+      for (const std::string& difference : Differences(expected, machine.State())) {
+        ADD_FAILURE() << where << "\n  " << difference;
+      }
+      const bool programRepeated = c.repeated && std::string(c.line) == "ran ";
+      for (const auto& [program, calls] : machine.ProgramCalls()) {
+        EXPECT_EQ(calls, programRepeated && program.find("CLEANUP") != std::string::npos ? 2 : 1)
+            << where << ": " << program;
+      }
+      const bool serviceRepeated = c.repeated && std::string(c.line) == "service ";
+      const std::vector<std::string>& deletions = machine.services.journal;
+      EXPECT_EQ(std::count(deletions.begin(), deletions.end(), "delete DemoService"), serviceRepeated ? 2 : 1) << where;
+    }
   }
 }
 

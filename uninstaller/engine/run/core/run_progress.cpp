@@ -27,9 +27,25 @@ FileErasure EraseRecord(FileMachine& files, const std::string& path) {
 }
 
 // The record is text, one step a line, each line appended whole and written through. A line
-// without its line end was cut short by the stop: it is not read, as the step it announced
-// was never taken.
+// without its line end was cut short (by the stop, or by a write that failed part way): it is
+// not read, as the step it announced was never taken. The run that takes the record up closes
+// such a line with "\r\n" before its own lines, and a line ending in "\r" is not read either:
+// no line of the record holds a "\r" of its own, so the fragment can never run into the next
+// line and make a step of its own, or make the record unreadable (which would start the next
+// run afresh and repeat every step).
 constexpr char kFirstLine[] = "Dellwyn progress record 1";
+constexpr char kClosingLineEnd[] = "\r\n";
+
+// A record cut short within its first two lines: empty, or with its first line or the run's
+// identity incomplete. The first write holds those two lines and the first step in one append,
+// so such a record shows that a run began and that none of its recorded steps was taken
+// (whichever log or choices it had): nothing in it needs obeying, and it is no sign of a record
+// that someone else made either. It is taken up as a run with nothing recorded, and replaced.
+bool HeaderCutShort(const std::string& text) {
+  const std::size_t firstEnd = text.find('\n');
+  if (firstEnd == std::string::npos) return std::string(kFirstLine).compare(0, text.size(), text) == 0;
+  return text.compare(0, firstEnd, kFirstLine) == 0 && text.find('\n', firstEnd + 1) == std::string::npos;
+}
 
 std::optional<UninstallMethod> MethodNamed(const std::string& name) {
   for (const UninstallMethod method : {UninstallMethod::kAutomatic, UninstallMethod::kCustom}) {
@@ -119,6 +135,8 @@ std::optional<std::vector<std::string>> CompleteLines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    // A line cut short and closed by a later run (see kClosingLineEnd).
+    if (end > start && text[end - 1] == '\r') continue;
     lines.push_back(text.substr(start, end - start));
   }
   if (lines.empty() || lines.front() != kFirstLine) return std::nullopt;
@@ -171,9 +189,16 @@ EarlierRun RunProgress::Open(const RunIdentity& identity, const FileDigest& log,
     replacing_ = true;
     return EarlierRun::kDistrusted;
   }
-  const std::optional<bool> read = ReadRecord();
-  if (!read) return EarlierRun::kNone;
-  if (!*read) {
+  const std::optional<std::string> text = files_.ReadFile(path_);
+  if (!text) return EarlierRun::kNone;
+  if (HeaderCutShort(*text)) {
+    why = "an earlier run stopped before its first recorded step: nothing it records was done, "
+          "everything is done now";
+    takenUp_ = replacing_ = true;
+    return EarlierRun::kTakenUp;
+  }
+  const bool read = Parse(*text);
+  if (!read) {
     why = "it is not a progress record this program can read";
   } else if (*recordedIdentity_ == identity) {
     // The record goes on from where it stopped.
@@ -213,6 +238,7 @@ std::optional<std::vector<std::string>> RunProgress::FoldersLeftAfterTheLog() {
 }
 
 bool RunProgress::Parse(const std::string& text) {
+  cutShort_ = !text.empty() && text.back() != '\n';
   const std::optional<std::vector<std::string>> lines = CompleteLines(text);
   if (!lines || lines->empty()) return false;
   recordedIdentity_ = ParseIdentity(Words(lines->front()));
@@ -236,6 +262,9 @@ bool RunProgress::Parse(const std::string& text) {
       recorded.release.result = static_cast<int>(*result);
       recorded.answers = StandingAnswers{*yesToAll, *noToAll};
       releases_[FoldedCopy(NameAfterWords(line, 6))] = recorded;
+    } else if ((kind == "starting" || kind == "deleting-service") && words.size() >= 2) {
+      // Says nothing of the step's end: a program cut short runs again, a service not
+      // recorded as deleted is looked at again.
     } else if ((kind == "ran" || kind == "service") && words.size() >= 2) {
       (kind == "ran" ? programsRun_ : servicesRemoved_).insert(FoldedCopy(NameAfterWords(line, 1)));
     } else if (kind == "manager" && words.size() == 1) {
@@ -269,13 +298,23 @@ bool RunProgress::ServiceRemoved(const std::string& name) const {
   return servicesRemoved_.count(FoldedCopy(name)) != 0;
 }
 
+bool RunProgress::Append(const std::string& text) {
+  const bool appended = files_.AppendToFile(path_, (cutShort_ ? kClosingLineEnd : "") + text);
+  // A write that failed may have left part of its line: the next one closes it.
+  cutShort_ = !appended;
+  return appended;
+}
+
 bool RunProgress::Write(const std::string& lines) {
-  if (written_) return files_.AppendToFile(path_, lines);
-  // A record left by another run (ignored) gives way to this run's, which begins with the
-  // step that makes it: one write, so that no stop leaves a record without that step.
-  if (replacing_) EraseRecord(files_, path_);
-  replacing_ = false;
-  written_ = files_.AppendToFile(path_, std::string(kFirstLine) + "\n" + IdentityLine(identity_) + "\n" + lines);
+  if (written_) return Append(lines);
+  // A record left by another run (ignored), or one cut short before its first step, gives way
+  // to this run's, which begins with the step that makes it: one write, so that no stop leaves
+  // a record without that step.
+  if (replacing_ && EraseRecord(files_, path_) != FileErasure::kErased && files_.FileExists(path_)) return false;
+  cutShort_ = false;
+  written_ = Append(std::string(kFirstLine) + "\n" + IdentityLine(identity_) + "\n" + lines);
+  // What a failed first write left of itself is replaced by the next.
+  replacing_ = !written_;
   return written_;
 }
 
@@ -288,8 +327,16 @@ bool RunProgress::RecordRelease(const std::string& path, const RecordedRelease& 
                (recorded.answers.noToAll ? "1" : "0") + " " + path + "\n");
 }
 
+bool RunProgress::RecordProgramStarting(const std::string& program) {
+  return OneLine(program) && Write("starting " + program + "\n");
+}
+
 bool RunProgress::RecordProgramRan(const std::string& program) {
   return OneLine(program) && Write("ran " + program + "\n");
+}
+
+bool RunProgress::RecordServiceDeleting(const std::string& name) {
+  return OneLine(name) && Write("deleting-service " + name + "\n");
 }
 
 bool RunProgress::RecordServiceRemoved(const std::string& name) {

@@ -9,6 +9,10 @@
 // An elevated run obeys a record only when no one but administrators could have changed it (a
 // `RecordJudge` decides): a record users may write could make it skip a removal program or
 // delete a shared file still in use. One it does not trust is ignored and replaced.
+//
+// A step is taken only once its line is on the disk: when the line cannot be written (a full
+// disk, a path too long, any error) the caller does not take the step and ends the run there, so
+// that a later run with room finds a record that holds everything that was done.
 #pragma once
 
 #include <cstddef>
@@ -96,9 +100,18 @@ class RunProgress {
   bool PhaseDone(const std::string& phase) const { return phasesDone_.count(phase) != 0; }
 
   // Each is written through to the disk before the call returns; false when the record could
-  // not be written (the run goes on: only a later take-up would miss the step).
+  // not be written, and then the step it announces must not be taken.
   bool RecordRelease(const std::string& path, const RecordedRelease& release);
+  // Before a program starts: a record that cannot take this line could not take the one after
+  // it, and the program would run again in the next run. Read as nothing (a program cut short
+  // runs again from its start).
+  bool RecordProgramStarting(const std::string& program);
+  // After the program ended.
   bool RecordProgramRan(const std::string& program);
+  // Before a service is stopped and deleted, for the same reason as a program's start: read
+  // as nothing, as the service may prove not to be the installation's own.
+  bool RecordServiceDeleting(const std::string& name);
+  // Once it is deleted as the installation's own.
   bool RecordServiceRemoved(const std::string& name);
   bool RecordManagerStarted();
   // The phase ran to its end (and what it changed in the registry is on disk).
@@ -124,6 +137,8 @@ class RunProgress {
   // Reads the record there is: none when there is none, false when it cannot be read.
   std::optional<bool> ReadRecord();
   bool Parse(const std::string& text);
+  // Appends `text` to the record there is, closing a line cut short first.
+  bool Append(const std::string& text);
 
   FileMachine& files_;
   const std::string path_;
@@ -132,6 +147,8 @@ class RunProgress {
   bool written_ = false;    // the record exists with this run's identity
   bool replacing_ = false;  // a record of another run is there
   bool takenUp_ = false;
+  // The record ends in a line cut short (by a stop, or by a write that failed part way).
+  bool cutShort_ = false;
   // From the record read.
   std::optional<RunIdentity> recordedIdentity_;
   // By the folded name.

@@ -87,8 +87,9 @@ EarlierRun TakeUpEarlierRun(UninstallPass& pass) {
     case EarlierRun::kTakenUp:
       pass.removal.TakeUpWhereAStoppedRunLeftOff();
       journal.Action("take up", record, ActionOutcome::kDone,
-                     "an earlier run of this log with these choices stopped part way: what it recorded as done "
-                     "is not done again, the rest is done now");
+                     !why.empty() ? why
+                                  : "an earlier run of this log with these choices stopped part way: what it "
+                                    "recorded as done is not done again, the rest is done now");
       break;
     case EarlierRun::kFinished:
       journal.Action("take up", record, ActionOutcome::kDone,
@@ -166,6 +167,16 @@ void UninstallPass::Note(const std::string& action, const std::string& object, A
                          const std::string& reason) {
   if (result == ActionOutcome::kFailed) outcome.failed = true;
   machines.journal.Action(action, object, result, reason);
+}
+
+bool UninstallPass::Recorded(bool written, const std::string& step, const std::string& object) {
+  if (written) return true;
+  recordLost_ = true;
+  Note(step, object, ActionOutcome::kFailed,
+       "not done: the progress record " + progress.Path() +
+           " could not take the line that must precede it; the uninstall stops here, and the same command run "
+           "again once the record can be written takes up from here");
+  return false;
 }
 
 void UninstallPass::RecordPhaseDone() {

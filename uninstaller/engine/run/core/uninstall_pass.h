@@ -64,9 +64,17 @@ class UninstallPass {
   const char* phaseName = "";
 
   bool Cancelled() const { return settings.cancelRequested; }
-  // The journal lost a line: the uninstall ends where it is, before its next change (the
-  // journaling machines refuse that change too, should a phase try one).
-  bool Stopped() const { return machines.journal.Broken(); }
+  // The journal lost a line, or the progress record could not take a step's line: the
+  // uninstall ends where it is, before its next change (after a broken journal the journaling
+  // machines refuse that change too, should a phase try one). The log, its record and the
+  // launcher key stay, and the same command run again takes up from here.
+  bool Stopped() const { return machines.journal.Broken() || recordLost_; }
+
+  // Whether the line announcing a step never to be taken twice (`step` on `object`) is on the
+  // disk, as `written` says. When it is not, the step is not taken: a step the record does not
+  // hold would be taken again by every later run. The run fails, says why in the journal, and
+  // stops before its next change.
+  bool Recorded(bool written, const std::string& step, const std::string& object);
   // The general rule: chosen (or every record in the automatic method) and from an
   // installation being undone.
   bool TakesPart(bool selected, InstallNumber install) const {
@@ -109,6 +117,7 @@ class UninstallPass {
 
  private:
   std::vector<std::string> messages_;  // by message number
+  bool recordLost_ = false;
 };
 
 // How a phase ends: on to the next, on to the launcher key (after a cancel), or the end of

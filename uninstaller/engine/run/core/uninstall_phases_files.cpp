@@ -1,5 +1,7 @@
 // The phases over files: INI files and entries, edited files, shared counts, files and system
 // files, re-registration after a rollback, directories and the log file itself.
+#include <optional>
+
 #include "action_journal.h"
 #include "directory_rules.h"
 #include "log_text.h"
@@ -26,7 +28,8 @@ bool KeptByAnswer(const UninstallPass& pass, const FileItem& file, int answer) {
 // The shared count is lowered only for files counted by an installation being undone, and
 // only once for a record: the release is recorded before the count changes, and a run that
 // takes up an interrupted one finishes the releases it recorded instead of making them again.
-int ReleaseIfCounted(UninstallPass& pass, SharedFileCounts& counts, const FileItem& file) {
+// None when the release could not be recorded: the count stays and the run stops.
+std::optional<int> ReleaseIfCounted(UninstallPass& pass, SharedFileCounts& counts, const FileItem& file) {
   if (file.countedInstall < pass.threshold) return kNotShared;
   if (const RecordedRelease* recorded = pass.progress.ReleaseOf(file.path)) {
     counts.Finish(file.path, recorded->release);
@@ -35,7 +38,10 @@ int ReleaseIfCounted(UninstallPass& pass, SharedFileCounts& counts, const FileIt
   }
   const SharedRelease release = counts.Decide(file.path, file.sharedCount);
   if (release.result == kNotShared) return kNotShared;
-  pass.progress.RecordRelease(file.path, RecordedRelease{release, pass.answers});
+  if (!pass.Recorded(pass.progress.RecordRelease(file.path, RecordedRelease{release, pass.answers}),
+                     "lower the shared count", file.path)) {
+    return std::nullopt;
+  }
   counts.Apply(file.path, release);
   return release.result;
 }
@@ -103,7 +109,7 @@ void DeleteTheLogAndItsDirectories(UninstallPass& pass) {
   const std::vector<const DirItem*> holding = DirectoriesHoldingTheLog(pass);
   std::vector<std::string> folders;
   for (const DirItem* dir : holding) folders.push_back(WithoutTrailingBackslash(dir->path));
-  pass.progress.RecordLogDeletion(folders);
+  if (!pass.Recorded(pass.progress.RecordLogDeletion(folders), "delete the log", pass.logPath)) return;
   if (pass.removal.DeleteKeptFile(pass.logPath) != 0) return;
   DeleteTheProgressRecord(pass);
   for (const DirItem* dir : holding) RemoveLoggedDirectory(pass, *dir);
@@ -164,7 +170,9 @@ PhaseEnd ReleaseSharedFiles(UninstallPass& pass) {
     // A rollback takes in every file of the latest installation, with or without a backup.
     const bool chosen = (pass.automatic && (file.removeOnly || pass.rollback)) || file.selected;
     if (!chosen || file.lastInstall < pass.threshold) return;
-    const int answer = ReleaseIfCounted(pass, counts, file);
+    const std::optional<int> released = ReleaseIfCounted(pass, counts, file);
+    if (!released) return;
+    const int answer = *released;
     if (answer == kKeepSharedFile) {
       pass.fileKept[i] = KeptByAnswer(pass, file, answer);
       if (pass.fileKept[i]) pass.Note("keep shared file", file.path, ActionOutcome::kKeptShared);
@@ -184,7 +192,9 @@ PhaseEnd ReleaseSharedSystemFiles(UninstallPass& pass) {
     if (file.lastInstall < pass.threshold) return;
     // A system file goes when chosen; the new shell asks about every shared one.
     if (pass.systemFileSelected[i] || pass.settings.facts.platform.newShell) {
-      const int answer = ReleaseIfCounted(pass, counts, file);
+      const std::optional<int> released = ReleaseIfCounted(pass, counts, file);
+      if (!released) return;
+      const int answer = *released;
       if (answer == kKeepSharedFile) {
         pass.systemFileKept[i] = KeptByAnswer(pass, file, answer);
         if (pass.systemFileKept[i]) pass.Note("keep shared file", file.path, ActionOutcome::kKeptShared);
@@ -270,7 +280,9 @@ PhaseEnd RollBackLogFile(UninstallPass& pass) {
   if (!headerThere) return PhaseEnd::kNext;
   // What stays is recorded first: a run that stops after the cut finds a log of the earlier
   // installations only, which it must not roll back as well.
-  pass.progress.RecordCut(DigestOf(read->substr(0, offset)));
+  if (!pass.Recorded(pass.progress.RecordCut(DigestOf(read->substr(0, offset))), "cut the log back", pass.logPath)) {
+    return PhaseEnd::kNext;
+  }
   if (host.CutFile(pass.logPath, log.latestInstallOffset)) DeleteTheProgressRecord(pass);
   return PhaseEnd::kNext;
 }

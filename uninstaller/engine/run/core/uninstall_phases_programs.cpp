@@ -33,8 +33,10 @@ PhaseEnd ExecutePrograms(UninstallPass& pass) {
       pass.Note("run program", program, ActionOutcome::kAbsent, "not run: names no existing program file");
       return;
     }
+    if (!pass.Recorded(pass.progress.RecordProgramStarting(item.program), "run program", call->program)) return;
     pass.machines.processes.RunAndWait(call->program, call->arguments);
-    pass.progress.RecordProgramRan(item.program);
+    // Not recorded, it would run again in the next run: this one goes no further.
+    pass.Recorded(pass.progress.RecordProgramRan(item.program), "record the program's end", call->program);
   });
   return PhaseEnd::kNext;
 }
@@ -49,11 +51,16 @@ PhaseEnd RemoveServices(UninstallPass& pass) {
       pass.ownServices.push_back(service.name);
       return;
     }
+    if (!pass.Recorded(pass.progress.RecordServiceDeleting(service.name), "delete service", service.name)) return;
     pass.ShowLine(kDeletingServiceText, service.name);
     // A service left in place (or not there) was asked nothing, so there is nothing to wait for.
     if (!RemoveService(pass.machines.services, service.name, programs)) return;
     pass.ownServices.push_back(service.name);
-    pass.progress.RecordServiceRemoved(service.name);
+    // (Recorded once it is gone, as only then is it known to be the installation's own.)
+    if (!pass.Recorded(pass.progress.RecordServiceRemoved(service.name), "record the service's deletion",
+                       service.name)) {
+      return;
+    }
     pass.machines.host.PumpMessages(kServiceStopWait);
   });
   return PhaseEnd::kNext;

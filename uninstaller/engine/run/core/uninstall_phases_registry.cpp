@@ -110,8 +110,11 @@ PhaseEnd CallPerUserManager(UninstallPass& pass) {
   if (!path) return PhaseEnd::kNext;
   const std::string manager = pass.machines.files.NormalizePath(StringData(*path), false);
   if (const std::optional<std::string> command = PerUserManagerCommand(manager, *pass.log.perUserId)) {
+    // Recorded before it starts: it is started, never waited for, and must not be called twice.
+    if (!pass.Recorded(pass.progress.RecordManagerStarted(), "call the per-user manager", manager)) {
+      return PhaseEnd::kNext;
+    }
     pass.machines.processes.StartCommand(*command);
-    pass.progress.RecordManagerStarted();
   }
   return PhaseEnd::kNext;
 }
