@@ -3,8 +3,9 @@
 // (tests/uninstaller/end_to_end/with-small-drive) that the test fills. The INI file must stay
 // whole and unchanged, no copy of it may be left, the action log must say `failed`, and the
 // line the action log cannot take must stop the run before its next change (1603). With room
-// made, the same command finishes the uninstall as a whole run. And a read-only log goes as the
-// installation's files go.
+// made, the same command finishes the uninstall as a whole run. The log on the full drive: its
+// progress record takes no line, so no shared count is lowered until there is room. And a
+// read-only log goes as the installation's files go.
 #include <windows.h>
 
 #include <algorithm>
@@ -207,6 +208,43 @@ TEST_F(EndToEndTest, AReadOnlyLogIsRemoved) {
   EXPECT_FALSE(Exists(log));
   EXPECT_FALSE(Exists(log + ".progress"));
   EXPECT_FALSE(Exists(app + "\\DW.EXE"));
+}
+
+// The log on a drive that is full: the progress record takes no line, so the shared count it
+// must record first is not lowered and the run stops (1603); with room made, the same command
+// lowers it once and ends as a whole run.
+TEST_F(FullDisk, ACountTheFullDiskCannotRecordIsLoweredOnlyOnceThereIsRoom) {
+  install.NewSection("Demo Writer Installation").MadeDir(app).File(app + "\\COMMON.DLL").File(app + "\\DW.EXE");
+  install.SharedCount(app + "\\COMMON.DLL", Dword(3));
+  install.LayOut();
+  const std::string folder = drive + "\\Demo Writer Log";
+  const std::string movedLog = folder + "\\INSTALL.LOG";
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  ASSERT_TRUE(MoveFileExA(log.c_str(), movedLog.c_str(), MOVEFILE_COPY_ALLOWED)) << GetLastError();
+  FillDrive(filler);
+  // (/T: the test's small drive is not one whose owner the trust of an elevated run is about.)
+  const std::string command = "/Z /S /T /L" + Quoted(area / "actions.txt") + " " + Quoted(movedLog);
+
+  const WatchedRun full = RunWatchingWindows(command);
+  ASSERT_TRUE(full.ended) << kRunNotEnded;
+  EXPECT_EQ(1603, full.exitCode);
+  EXPECT_EQ(Dword(3).stored, ReadState(TheSharedCount(app + "\\COMMON.DLL")));
+  EXPECT_TRUE(Exists(app + "\\COMMON.DLL"));
+  EXPECT_TRUE(Exists(movedLog));
+  EXPECT_TRUE(HasLineStartingWith(ActionLogLines(area / "actions.txt"),
+                                  "release shared files | lower the shared count | " + app +
+                                      "\\COMMON.DLL | failed: not done: the progress record "));
+
+  FreeRoom(filler, 64 * 1024);
+  const WatchedRun roomy = RunWatchingWindows(command);
+  ASSERT_TRUE(roomy.ended) << kRunNotEnded;
+  EXPECT_EQ(0, roomy.exitCode);
+  EXPECT_EQ(Dword(2).stored, ReadState(TheSharedCount(app + "\\COMMON.DLL")));
+  EXPECT_TRUE(Exists(app + "\\COMMON.DLL"));
+  EXPECT_FALSE(Exists(app + "\\DW.EXE"));
+  EXPECT_FALSE(Exists(movedLog));
+  EXPECT_FALSE(Exists(movedLog + ".progress"));
+  RemoveDirectoryA(folder.c_str());
 }
 
 // A log whose name is so long that the name of its progress record, beside it, is longer than
