@@ -23,6 +23,9 @@ class RecordingFileMachine : public ForwardingFileMachine {
   }
   bool SetNormalAttributes(const std::string& path) override { return Note("attributes " + path); }
   bool EraseDirectory(const std::string& path) override { return Note("rmdir " + path); }
+  // It knows no directory's contents: every one is taken for one that must be emptied first,
+  // and the changes show the whole way.
+  bool EraseDirectoryIfEmpty(const std::string&) override { return false; }
   bool CopyOver(const std::string& from, const std::string& to) override { return Note("copy " + from + " -> " + to); }
   NewFileCopy CopyToNewFile(const std::string& from, const std::string& to) override {
     Note("copy to new " + from + " -> " + to);

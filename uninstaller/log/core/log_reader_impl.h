@@ -175,6 +175,8 @@ class LogReader {
   FileItem& AddFileRecord(std::vector<FileItem>& list, RecordIndex& index, const std::string& path);
   void NoteLongFormCandidate(std::vector<FileItem>& list, std::size_t record);
   static bool AcceptableDirectory(const std::string& dir);
+  // The backslashes of the path (the separators of its components), whole characters only.
+  std::size_t Backslashes(const std::string& path) const;
   // The directory index with every directory record in it, also those added elsewhere.
   DirectoryIndex& Directories();
   bool IniFileWorthRecording(const std::string& path);

@@ -112,6 +112,15 @@ Step LogReader::Icon(const ItemKind&) {
   return Step::ReadNext;
 }
 
+std::size_t LogReader::Backslashes(const std::string& path) const {
+  std::size_t count = 0;
+  for (std::size_t at = FindCharacter(path, '\\', leadBytes_); at != std::string::npos;
+       at = FindCharacter(path, '\\', leadBytes_, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 // A directory worth recording: a drive path below the root, or a network path.
 bool LogReader::AcceptableDirectory(const std::string& dir) {
   if (dir.size() <= 3) return false;
@@ -131,9 +140,13 @@ Step LogReader::MadeDir(const ItemKind&) {
   // Its single trailing backslash (real logs have one) is its own business, as before.
   if (!Canonical(value, PathKind::kSubdirectory, line_)) return Step::ReadNext;
   const std::string dir = value + "\\";
-  // The application's directory is the outermost created directory that holds the log.
-  const std::string shortDir = machine_.NormalizePath(dir, false);
-  if (StartsWithNoCase(*appDir_, shortDir)) appDir_->resize(shortDir.size());
+  // The application's directory is the outermost created directory that holds the log. A
+  // directory of more components than the application's cannot hold the log, whatever form
+  // either is written in: its short form (a lookup of each component) is not needed.
+  if (Backslashes(dir) <= Backslashes(*appDir_)) {
+    const std::string shortDir = machine_.NormalizePath(dir, false);
+    if (StartsWithNoCase(*appDir_, shortDir)) appDir_->resize(shortDir.size());
+  }
   if (!AcceptableDirectory(dir)) return Step::ReadNext;
   // One record per directory family: the outer directory takes the inner one's place.
   if (const std::optional<std::size_t> found = Directories().FirstAgreeing(log_.dirs, dir)) {

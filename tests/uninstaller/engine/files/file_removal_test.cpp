@@ -94,6 +94,45 @@ TEST_F(FileRemovalTest, TheShellIsToldOnceOfEachDirectoryWhoseFilesWent) {
   EXPECT_EQ(std::vector<std::string>{}, Announcements());
 }
 
+// Folders of one parent are announced one by one up to a handful; past that the parent is
+// told once that it changed, and a parent that goes itself is announced alone.
+TEST_F(FileRemovalTest, ManyFoldersOfOneParentAreAnnouncedAsTheParentsChange) {
+  struct Case {
+    int folders;
+    bool parentGoes;
+    std::vector<std::string> told;
+  };
+  const std::vector<Case> cases = {
+      {2, false, {"announce rmdir C:\\APP\\DATA\\D0", "announce rmdir C:\\APP\\DATA\\D1"}},
+      {8, false, {}},  // filled in below: eight removals, eight announcements
+      {9, false, {"announce changed C:\\APP\\DATA"}},
+      {30, false, {"announce changed C:\\APP\\DATA"}},
+      {30, true, {"announce rmdir C:\\APP\\DATA"}},
+      {2, true, {"announce rmdir C:\\APP\\DATA\\D0", "announce rmdir C:\\APP\\DATA\\D1",
+                 "announce rmdir C:\\APP\\DATA"}},
+  };
+  for (Case c : cases) {
+    if (c.folders == 8) {
+      for (int i = 0; i < 8; ++i) c.told.push_back("announce rmdir C:\\APP\\DATA\\D" + std::to_string(i));
+    }
+    machine.changes.clear();
+    machine.AddDirectory("C:\\APP\\DATA");
+    for (int i = 0; i < c.folders; ++i) machine.AddDirectory("C:\\APP\\DATA\\D" + std::to_string(i));
+    {
+      FileRemoval removal(machine, facts, outcome, false);
+      for (int i = 0; i < c.folders; ++i) EXPECT_EQ(0, removal.RemoveEmptyDir("C:\\APP\\DATA\\D" + std::to_string(i)));
+      if (c.parentGoes) {
+        EXPECT_EQ(0, removal.RemoveEmptyDir("C:\\APP\\DATA"));
+      }
+    }
+    EXPECT_EQ(c.told, Announcements()) << c.folders << " folders, the parent " << (c.parentGoes ? "goes" : "stays");
+    if (!c.parentGoes) {
+      machine.changes.clear();
+      FileRemoval(machine, facts, outcome, false).RemoveEmptyDir("C:\\APP\\DATA");
+    }
+  }
+}
+
 TEST_F(FileRemovalTest, AFileInUseIsScheduledOnlyWhenTheLogAllowsIt) {
   machine.AddFile("C:\\APP\\A.DLL", "x", true);
   EXPECT_EQ(1, Removal(machine, false).DeleteOrSchedule("C:\\APP\\A.DLL"));
@@ -661,9 +700,10 @@ TEST_F(DirTreeTest, ProtectedFoldersAreNeverEmptied) {
 
 
 // Counts the calls a removal makes of the machine, by kind, and the folders that still lie
-// beside each directory when the shell is told it went: the shell reads that directory's
-// parent to learn what the path is (Wine reads the whole parent), so an announcement made
-// while its siblings are still there costs in proportion to their number.
+// beside each directory when the shell is told it went (or in a directory it is told changed):
+// the shell reads that directory's parent to learn what the path is (Wine reads the whole
+// parent), so an announcement made while its siblings are still there costs in proportion to
+// their number.
 class CountingFileMachine : public ForwardingFileMachine {
  public:
   using ForwardingFileMachine::ForwardingFileMachine;
@@ -713,6 +753,9 @@ class CountingFileMachine : public ForwardingFileMachine {
   }
   void AnnounceChangedDirectory(const std::string& path) override {
     Count("AnnounceChangedDirectory");
+    for (const DirectoryEntry& entry : inner().List(path + "\\*.*")) {
+      if (entry.directory && entry.name != "." && entry.name != "..") ++foldersBesideAnnounced;
+    }
     ForwardingFileMachine::AnnounceChangedDirectory(path);
   }
   void AnnounceRemovedDirectory(const std::string& path) override {
@@ -761,8 +804,8 @@ SiblingRemoval RemoveSiblingFolders(int folders) {
 
 // Each further folder of one parent costs the same calls of the machine however many folders
 // the parent holds: between 50, 100 and 200 folders every kind of call grows by the same
-// amount for each further folder, each folder is announced once, and none while folders
-// still lie beside it.
+// amount for each further folder, and the shell is told of the parent once, when the folders
+// beside each other are gone.
 TEST(SiblingFolderRemoval, EachFurtherFolderCostsTheSameCallsWhateverTheirNumber) {
   const SiblingRemoval small = RemoveSiblingFolders(50);
   const SiblingRemoval middle = RemoveSiblingFolders(100);
@@ -772,7 +815,9 @@ TEST(SiblingFolderRemoval, EachFurtherFolderCostsTheSameCallsWhateverTheirNumber
     EXPECT_EQ(2 * (atMiddle - atSmall), atLarge - atMiddle)
         << kind << ": " << atSmall << ", " << atMiddle << ", " << atLarge << " calls for 50, 100, 200 folders";
   }
-  EXPECT_EQ(200, large.CallsOf("AnnounceRemovedDirectory"));
+  // So many folders of one parent are announced as one change of the parent.
+  EXPECT_EQ(0, large.CallsOf("AnnounceRemovedDirectory"));
+  EXPECT_EQ(1, large.CallsOf("AnnounceChangedDirectory"));
   EXPECT_EQ(0, small.foldersBesideAnnounced);
   EXPECT_EQ(0, large.foldersBesideAnnounced);
 }

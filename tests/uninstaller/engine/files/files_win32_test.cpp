@@ -80,6 +80,31 @@ TEST_F(EmptyDirTree, ARemovedDirectoryMayHaveBeenReadOnly) {
   EXPECT_EQ(1, removal.RemoveEmptyDir(top));
 }
 
+// An empty folder goes in one step; one that its attributes keep, or that is not empty, goes
+// the long way, and only what is empty goes at all.
+TEST_F(EmptyDirTree, EmptyFoldersGoWhateverTheirAttributesAndFullOnesStay) {
+  const std::string top = scratch / "Mixed";
+  MakeDirectory(top);
+  for (const char* folder : {"Plain", "ReadOnly", "Hidden", "Full", "Full\\Inner", "Nested", "Nested\\Empty"}) {
+    MakeDirectory(top + "\\" + folder);
+  }
+  ASSERT_TRUE(SetFileAttributesA((top + "\\ReadOnly").c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(SetFileAttributesA((top + "\\Hidden").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  MakeFile(top + "\\Full\\keep.txt");
+  Win32FileMachine machine;
+  {
+    TestFileRemoval removal(machine, false, facts);
+    removal.RemoveDirTree(top, false);
+  }
+  EXPECT_EQ((std::vector<std::string>{"Full", "Full\\keep.txt"}), TreeEntries(top));
+  ASSERT_TRUE(DeleteFileA((top + "\\Full\\keep.txt").c_str()));
+  {
+    TestFileRemoval removal(machine, false, facts);
+    removal.RemoveDirTree(top, false);
+  }
+  EXPECT_FALSE(IsDirectory(top));
+}
+
 constexpr char kSessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
 
 // The system's list of renames for the next start, as NUL-separated texts.

@@ -93,6 +93,10 @@ class FileMachine : public NoteTaker {
   virtual FileErasure EraseFile(const std::string& path) = 0;
   virtual bool SetNormalAttributes(const std::string& path) = 0;
   virtual bool EraseDirectory(const std::string& path) = 0;
+  // Removes the directory, as EraseDirectory does, when it is empty and may go with the
+  // attributes it has; false when not, which is no failure: the caller then empties it and
+  // clears its attributes first (what a tree removal meets most is an empty directory).
+  virtual bool EraseDirectoryIfEmpty(const std::string& path) = 0;
   // Copies over an existing file.
   virtual bool CopyOver(const std::string& from, const std::string& to) = 0;
   // Copies to a file that must not exist yet: the name is taken in the same step that
@@ -141,6 +145,7 @@ class ForwardingFileMachine : public FileMachine {
   FileErasure EraseFile(const std::string& path) override { return inner_.EraseFile(path); }
   bool SetNormalAttributes(const std::string& path) override { return inner_.SetNormalAttributes(path); }
   bool EraseDirectory(const std::string& path) override { return inner_.EraseDirectory(path); }
+  bool EraseDirectoryIfEmpty(const std::string& path) override { return inner_.EraseDirectoryIfEmpty(path); }
   bool CopyOver(const std::string& from, const std::string& to) override { return inner_.CopyOver(from, to); }
   NewFileCopy CopyToNewFile(const std::string& from, const std::string& to) override {
     return inner_.CopyToNewFile(from, to);

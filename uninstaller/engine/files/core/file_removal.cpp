@@ -42,7 +42,10 @@ FileRemoval::~FileRemoval() { AnnounceChangedDirectories(); }
 
 void FileRemoval::NoteChangedDirectory(const std::string& path) {
   if (!facts_.platform.newShell) return;
-  std::string directory = ParentOf(path, leadBytes_);
+  NoteChangedFolder(ParentOf(path, leadBytes_));
+}
+
+void FileRemoval::NoteChangedFolder(std::string directory) {
   // Files go directory after directory: most deletions are in the directory of the one before.
   if (directory.empty() || (!changedDirectories_.empty() && changedDirectories_.back() == directory)) return;
   if (changedDirectorySet_.insert(directory).second) changedDirectories_.push_back(std::move(directory));
@@ -365,6 +368,14 @@ void FileRemoval::KeepLink(const std::string& path) {
 }
 
 void FileRemoval::RemoveTree(const std::string& directory, const std::string& pattern, bool withFiles) {
+  // A directory that holds the kept file goes after it, when the run removes it.
+  const bool holdsKeptFile = HoldsKeptFile(directory);
+  // An empty directory goes at once: there is nothing below it to list, and attributes that
+  // would keep it make the machine say no, and it goes the long way below.
+  if (!holdsKeptFile && machine_.EraseDirectoryIfEmpty(directory)) {
+    AnnounceRemovedDirectory(directory);
+    return;
+  }
   for (const DirectoryEntry& entry : machine_.List(directory + "\\*.*")) {
     if (!entry.directory || entry.name.empty() || entry.name[0] == '.') continue;
     const std::string below = directory + "\\" + entry.name;
@@ -377,8 +388,7 @@ void FileRemoval::RemoveTree(const std::string& directory, const std::string& pa
     }
   }
   if (withFiles) RemoveListedFiles(directory, machine_.List(directory + pattern), false);
-  // A directory that holds the kept file goes after it, when the run removes it.
-  if (!HoldsKeptFile(directory)) RemoveEmptyDir(directory);
+  if (!holdsKeptFile) RemoveEmptyDir(directory);
 }
 
 bool FileRemoval::HoldsKeptFile(const std::string& directory) {
@@ -439,8 +449,6 @@ int FileRemoval::RemoveEmptyDir(const std::string& path) {
 }
 
 void FileRemoval::AnnounceRemovedDirectory(const std::string& path) {
-  // The removal says all about the directory: its earlier changes need no announcement.
-  ForgetChangedDirectory(path);
   if (!facts_.platform.newShell) return;
   // The shell, told of a removed directory by its path, reads the parent to learn what the path
   // is (Wine looks there for a "desktop.ini", and a name not there makes it read the whole
@@ -449,12 +457,23 @@ void FileRemoval::AnnounceRemovedDirectory(const std::string& path) {
   // which then holds only what stays.
   std::string parent = ParentOf(path, leadBytes_);
   if (!removedDirectories_.empty() && parent != removedParent_) AnnounceRemovedDirectories();
+  // The removal says all about the directory: its earlier changes need no announcement.
+  ForgetChangedDirectory(path);
   removedParent_ = std::move(parent);
   removedDirectories_.push_back(path);
 }
 
 void FileRemoval::AnnounceRemovedDirectories() {
-  for (const std::string& directory : removedDirectories_) machine_.AnnounceRemovedDirectory(directory);
+  // Each announcement of a removed folder makes the shell look the path up again, which costs
+  // several times the removal itself; past a handful, the parent is told once that its
+  // contents changed (as for its files), which the shell answers by reading it again as a
+  // whole. A parent that goes too is told of by its own removal.
+  constexpr std::size_t kAnnouncedOneByOne = 8;
+  if (removedDirectories_.size() > kAnnouncedOneByOne) {
+    NoteChangedFolder(removedParent_);
+  } else {
+    for (const std::string& directory : removedDirectories_) machine_.AnnounceRemovedDirectory(directory);
+  }
   removedDirectories_.clear();
 }
 

@@ -129,7 +129,9 @@ class FileRemoval {
   bool ReplaceAtNextStart(const std::string& backupPath, const std::string& installedPath);
   std::optional<std::string> CopyToTemporaryName(const std::string& backupPath, const std::string& installedPath);
 
+  // The directory holding `path` is told that its contents changed, once, at the end.
   void NoteChangedDirectory(const std::string& path);
+  void NoteChangedFolder(std::string directory);
   void AnnounceRemovedDirectory(const std::string& path);
   void AnnounceRemovedDirectories();
   void ForgetChangedDirectory(const std::string& directory);

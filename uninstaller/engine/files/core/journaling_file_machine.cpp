@@ -42,6 +42,11 @@ bool JournalingFileMachine::EraseDirectory(const std::string& path) {
   return recorder_.Tried(inner().EraseDirectory(path), "remove directory", path);
 }
 
+bool JournalingFileMachine::EraseDirectoryIfEmpty(const std::string& path) {
+  if (recorder_.Stopped()) return false;
+  return inner().EraseDirectoryIfEmpty(path) && recorder_.Tried(true, "remove directory", path);
+}
+
 bool JournalingFileMachine::CopyOver(const std::string& from, const std::string& to) {
   if (recorder_.Stopped()) return false;
   return recorder_.Tried(inner().CopyOver(from, to), "restore from backup", from + " -> " + to);

@@ -22,6 +22,8 @@ class JournalingFileMachine : public ForwardingFileMachine {
   // but a change all the same: refused once the journal is broken.
   bool SetNormalAttributes(const std::string& path) override;
   bool EraseDirectory(const std::string& path) override;
+  // Only a removal is recorded: a directory that is not empty is emptied and asked again.
+  bool EraseDirectoryIfEmpty(const std::string& path) override;
   bool CopyOver(const std::string& from, const std::string& to) override;
   NewFileCopy CopyToNewFile(const std::string& from, const std::string& to) override;
   bool AppendToFile(const std::string& path, const std::string& text) override;

@@ -50,6 +50,7 @@ class PretendFileMachine : public FileMachine {
   FileErasure EraseFile(const std::string& path) override;
   bool SetNormalAttributes(const std::string& path) override;
   bool EraseDirectory(const std::string& path) override;
+  bool EraseDirectoryIfEmpty(const std::string& path) override { return EraseDirectory(path); }
   bool CopyOver(const std::string& from, const std::string& to) override;
   NewFileCopy CopyToNewFile(const std::string& from, const std::string& to) override;
   bool AppendToFile(const std::string& path, const std::string& text) override;
