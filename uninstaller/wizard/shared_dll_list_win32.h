@@ -3,20 +3,17 @@
 #include <windows.h>
 
 #include <string>
-#include <unordered_set>
+
+#include "known_value_names.h"
 
 namespace dellwyn {
 
 // Whether the shared-DLL list (a registry key whose value names are paths) names a path, as
-// RegQueryValueExA finds it. The reading asks after every file of a large installation: each
-// question is a query of the key until the questions outnumber the key's values; then its names
-// are read once, and paths of plain (ASCII) characters are answered from them. A path with other
-// characters is still asked of the key, whose comparison of those is its own, and so is every
-// path the names do not hold when some value's name has other characters (which may compare
-// equal to a plain path there).
+// RegQueryValueExA finds it. The reading asks after every file of a large installation: the
+// key's names are read once where that costs less (KnownValueNames).
 class SharedDllList {
  public:
-  SharedDllList(HKEY root, std::string key) : root_(root), keyPath_(std::move(key)) {}
+  SharedDllList(HKEY root, std::string key);
   ~SharedDllList();
   SharedDllList(const SharedDllList&) = delete;
   SharedDllList& operator=(const SharedDllList&) = delete;
@@ -25,17 +22,12 @@ class SharedDllList {
 
  private:
   bool Open();
-  void ReadNames();
 
   HKEY root_;
   std::string keyPath_;
   HKEY key_ = nullptr;
   bool tried_ = false;
-  DWORD values_ = 0;
-  DWORD asked_ = 0;
-  bool read_ = false;
-  bool anyOtherName_ = false;
-  std::unordered_set<std::string> plainNames_;  // folded (FoldedCopy)
+  KnownValueNames known_;
 };
 
 }  // namespace dellwyn

@@ -1,5 +1,6 @@
 #include "fake_registry_machine.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -108,12 +109,30 @@ namespace {
 // Reads the values of a key of the made-up registry as they are at each read.
 class FakeOpenedKey : public OpenedKey {
  public:
-  FakeOpenedKey(const FakeRegistryMachine& machine, std::uint32_t root, std::string key)
+  FakeOpenedKey(FakeRegistryMachine& machine, std::uint32_t root, std::string key)
       : machine_(machine), root_(root), key_(std::move(key)) {}
-  std::optional<RegistryValue> ReadValue(const std::string& name) override { return machine_.Value(root_, key_, name); }
+  std::optional<RegistryValue> ReadValue(const std::string& name) override {
+    ++machine_.valueReads;
+    return machine_.Value(root_, key_, name);
+  }
+  std::optional<std::uint32_t> ValueCount() override {
+    return static_cast<std::uint32_t>(machine_.ValueNames(root_, key_).size());
+  }
+  std::optional<PlainValueNames> ReadPlainValueNames() override {
+    PlainValueNames read;
+    for (const std::string& name : machine_.ValueNames(root_, key_)) {
+      const bool plain = std::all_of(name.begin(), name.end(), [](char c) { return c != 0 && (c & 0x80) == 0; });
+      if (plain) {
+        read.names.push_back(name);
+      } else {
+        read.otherNames = true;
+      }
+    }
+    return read;
+  }
 
  private:
-  const FakeRegistryMachine& machine_;
+  FakeRegistryMachine& machine_;
   std::uint32_t root_;
   std::string key_;
 };

@@ -45,6 +45,8 @@ class FakeRegistryMachine : public RegistryMachine {
   // How often each key ("root path") was opened to read values: once per ReadValue, once per
   // OpenForReading however many values are then read through it.
   std::map<std::string, int> readOpenings;
+  // How many values were read through keys opened by OpenForReading.
+  int valueReads = 0;
 
   // Puts a key (with its parents) or a value in place, without recording it.
   void AddKey(std::uint32_t root, const std::string& key);

@@ -329,9 +329,8 @@ Win32FileMachine::WalkedEntry Win32FileMachine::WalkToEntry(const std::string& p
   }
   // With its backslash, which a root ("C:\\", "\\\\server\\share\\") needs.
   const std::string folder = path.substr(0, lastBackslash + 1);
-  const bool kept = walkedFolder_ && walkedPath_ == folder;
+  WalkedFolders::Folder* kept = walked_.Find(folder);
   if (!kept) {
-    ForgetWalkedFolder();
     FolderWalk walk = OpenFolderByWalk(folder);
     switch (walk.end) {
       case WalkEnd::kOpened:
@@ -349,17 +348,28 @@ Win32FileMachine::WalkedEntry Win32FileMachine::WalkToEntry(const std::string& p
       case WalkEnd::kFailed:
         return walked;
     }
-    walkedPath_ = folder;
-    walkedFolder_ = std::move(walk.folder);
     // Without a listing, each entry is looked up on its own.
-    walkedListed_ = walkedListing_.Take(walkedFolder_.get());
+    WalkedFolders::Folder& walkedTo = walked_.Keep(folder, std::move(walk.folder));
+    walked.folder = walkedTo.handle.get();
+    walked.listing = walkedTo.listed ? &walkedTo.listing : nullptr;
+  } else {
+    walked.kept = true;
+    walked.folder = kept->handle.get();
+    walked.listing = kept->listed ? &kept->listing : nullptr;
   }
   walked.end = FileErasure::kErased;
-  walked.kept = kept;
-  walked.folder = walkedFolder_.get();
-  walked.listing = walkedListed_ ? &walkedListing_ : nullptr;
+  walked.folderPath = folder;
   walked.name = path.substr(lastBackslash + 1);
   return walked;
+}
+
+Win32FileMachine::WalkedEntry Win32FileMachine::WalkAgain(const WalkedEntry& walked, const std::string& path) {
+  // The walk and the listing were kept from an earlier call: the entry may have changed since,
+  // and so may the folders on the way. The answer is the one a walk from the root gives now,
+  // which refuses a link or a swapped folder wherever it stands (and takes a folder made anew
+  // under the same name as the folder it now is).
+  walked_.Forget(walked.folderPath);
+  return WalkToEntry(path);
 }
 
 namespace {
@@ -382,12 +392,7 @@ CheckedEntry Win32FileMachine::OpenByWalk(const std::string& path, EntryKind kin
   const bool listedBefore = walked.listing && walked.listing->Find(walked.name);
   CheckedEntry entry = OpenCheckedEntry(walked.folder, walked.name, walked.listing, kind, access);
   if (!walked.kept || !listedBefore || !ListingOutdated(entry.end)) return entry;
-  // The walk and the listing were kept from an earlier call: the entry may have changed since,
-  // and so may the folders on the way. The answer is the one a walk from the root gives now,
-  // which refuses a link or a swapped folder wherever it stands (and takes a folder made anew
-  // under the same name as the folder it now is).
-  ForgetWalkedFolder();
-  const WalkedEntry again = WalkToEntry(path);
+  const WalkedEntry again = WalkAgain(walked, path);
   if (again.end != FileErasure::kErased) {
     CheckedEntry refused;
     refused.end = again.end;
@@ -403,9 +408,22 @@ FileErasure Win32FileMachine::EraseFile(const std::string& path) {
     const KeptError kept;
     return ErasureOf(path, kept.error());
   }
-  const WalkedEntry walked = WalkToEntry(path);
+  WalkedEntry walked = WalkToEntry(path);
   if (walked.end != FileErasure::kErased) return walked.end;
-  return EraseInFolder(walked.folder, walked.name, walked.listing);
+  const bool listedBefore = walked.listing && walked.listing->Find(walked.name);
+  FileErasure end = EraseInFolder(walked.folder, walked.name, walked.listing);
+  if (walked.kept && listedBefore && ListingOutdated(end)) {
+    walked = WalkAgain(walked, path);
+    if (walked.end != FileErasure::kErased) return walked.end;
+    end = EraseInFolder(walked.folder, walked.name, walked.listing);
+  }
+  // The listing goes on saying what the folder holds: a file named again (a log may name one
+  // in several sections) is looked up, not found gone where the listing still had it.
+  if (end == FileErasure::kErased && walked.listing) {
+    const KeptError kept;
+    walked.listing->Drop(walked.name);
+  }
+  return end;
 }
 
 bool Win32FileMachine::SetNormalAttributes(const std::string& path) {
@@ -421,13 +439,6 @@ bool Win32FileMachine::SetNormalAttributes(const std::string& path) {
   return false;
 }
 
-void Win32FileMachine::ForgetWalkedFolder() {
-  walkedFolder_.Close();
-  walkedPath_.clear();
-  walkedListing_ = FolderListing();
-  walkedListed_ = false;
-}
-
 bool Win32FileMachine::EraseDirectory(const std::string& path) {
   if (!HandleWalkAvailable()) {
     ForgetWalkedFolder();
@@ -436,9 +447,11 @@ bool Win32FileMachine::EraseDirectory(const std::string& path) {
   // Removed through a handle opened relative to its parent's and checked: never a folder that a
   // link swapped in on the way leads to, nor what a link the log names leads to. The walk goes
   // to the parent, which is walked to and listed once for all the folders it holds that go one
-  // after another; a walk into the folder itself (to its files) or below it is let go on the
-  // way (WalkToEntry keeps only the parent): held open, a folder removed on Windows would
-  // linger, waiting for the handle, and keep its parent from being removed in turn.
+  // after another; every other folder kept (the folder itself, for its files, or one below it,
+  // under any spelling) is let go first: held open, a folder removed on Windows would linger,
+  // waiting for the handle, and keep its parent from being removed in turn.
+  const std::size_t lastBackslash = FindLastCharacter(path, '\\', SystemLeadBytes());
+  walked_.ForgetAllBut(lastBackslash == std::string::npos ? std::string() : path.substr(0, lastBackslash + 1));
   CheckedEntry directory = OpenByWalk(path, EntryKind::kDirectory, DELETE);
   const FileErasure end = directory.handle ? DeleteThrough(directory.handle.get()) : directory.end;
   {
@@ -446,7 +459,11 @@ bool Win32FileMachine::EraseDirectory(const std::string& path) {
     // The folder's own handle goes at once, so that Windows can finish its removal.
     directory.handle.Close();
     // The parent's listing says what it holds without taking it again.
-    if (end == FileErasure::kErased && walkedListed_) walkedListing_.Drop(EntryName(path));
+    if (end == FileErasure::kErased) {
+      if (WalkedFolders::Folder* parent = walked_.Find(path.substr(0, lastBackslash + 1)); parent && parent->listed) {
+        parent->listing.Drop(EntryName(path));
+      }
+    }
   }
   // A refusal has no error of the system's own: the action log says which it was.
   constexpr DWORD kStoppedOnLink = 681;  // ERROR_STOPPED_ON_SYMLINK, newer than this build's headers
@@ -513,7 +530,9 @@ NewFileCopy Win32FileMachine::CopyToNewFile(const std::string& from, const std::
 }
 
 bool Win32FileMachine::AppendToFile(const std::string& path, const std::string& text) {
-  ForgetWalkedFolder();
+  // The folders kept stay: a file made here is not in their listings, and a name a listing
+  // does not hold is looked up on its own. (A run that records its steps writes between
+  // deletions, which would otherwise walk to their folders again each time.)
   // Written through to the disk before the call returns: what is appended (a record of a step
   // about to be taken, a delayed move) must survive a stop that comes right after.
   if (!HandleWalkAvailable()) {

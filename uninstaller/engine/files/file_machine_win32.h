@@ -6,6 +6,7 @@
 #include "file_machine.h"
 #include "handle_walk_win32.h"
 #include "staging_area_win32.h"
+#include "walked_folders_win32.h"
 
 namespace dellwyn {
 
@@ -46,37 +47,37 @@ class Win32FileMachine : public FileMachine {
   void AnnounceRemovedDirectory(const std::string& path) override;
 
  private:
-  // The folder of the last entry acted on, walked to and kept open: a removal deletes the files
-  // of one folder one after another, and the folders one folder holds, and the folder is walked
-  // to once for all of them. Whatever happens to its path, the handle keeps naming the folder
-  // that was checked.
+  // The folder of an entry acted on, walked to and kept open (WalkedFolders): a removal deletes
+  // the files of many folders, in any order, and the folders one folder holds, and each folder
+  // is walked to once for all of them. Whatever happens to its path, the handle keeps naming the
+  // folder that was checked.
   struct WalkedEntry {
     FileErasure end = FileErasure::kFailed;  // kErased when `folder` is open
     bool kept = false;                       // `folder` and `listing` were taken by an earlier call
     HANDLE folder = nullptr;                 // owned by the machine
-    const FolderListing* listing = nullptr;  // null when none could be taken
+    FolderListing* listing = nullptr;        // owned by the machine; null when none could be taken
+    std::string folderPath;                  // as the folder is kept, with its closing backslash
     std::string name;                        // the entry's name in `folder`
   };
-  // Walks to the folder of `path` (or takes it from the last walk) for an entry named there.
-  // Any other folder kept from the last walk is let go.
+  // Walks to the folder of `path` (or takes it from the folders kept) for an entry named there.
   WalkedEntry WalkToEntry(const std::string& path);
+  // As WalkToEntry, walked again from the root when the folder was kept: its listing said the
+  // entry was there and acting on it found it gone or another.
+  WalkedEntry WalkAgain(const WalkedEntry& walked, const std::string& path);
   // Opens the entry `path` of `kind` by a walk, checked (OpenCheckedEntry). Where a kept
   // listing named the entry and the open finds it gone or another, the walk is taken again from
   // the root: the answer is always the one the folders give now.
   CheckedEntry OpenByWalk(const std::string& path, EntryKind kind, ACCESS_MASK access);
   // Opens a backup for reading by a walk: a regular file with no other name.
   CheckedEntry OpenBackup(const std::string& path);
-  // Forgets the folder and its listing: after a change of another kind the listing may no
-  // longer say what the folder holds.
-  void ForgetWalkedFolder();
+  // Forgets the folders and their listings: after a change of another kind a listing may no
+  // longer say what its folder holds.
+  void ForgetWalkedFolder() { walked_.ForgetAll(); }
   // Moves the file `path` into the run's staging folder and schedules its deletion there;
   // nothing when it cannot be moved (`refused` then says whether it must not go by path either).
   std::optional<bool> ScheduleStagedDeletion(const std::string& path, bool& refused);
 
-  std::string walkedPath_;
-  OwnedHandle walkedFolder_;
-  FolderListing walkedListing_;
-  bool walkedListed_ = false;
+  WalkedFolders walked_;
   // Where files go before they are handed to the Recycle Bin or wait for the next start.
   StagingArea staging_;
   WaitingFiles waiting_;

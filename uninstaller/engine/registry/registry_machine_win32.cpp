@@ -4,6 +4,7 @@
 
 #include "registry_key_win32.h"
 #include "registry_roots_win32.h"
+#include "value_names_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -45,6 +46,15 @@ class Win32OpenedKey : public OpenedKey {
   Win32OpenedKey(std::uint32_t root, const std::string& path) : key_(root, path) {}
   explicit operator bool() const { return static_cast<bool>(key_); }
   std::optional<RegistryValue> ReadValue(const std::string& name) override { return QueryValue(key_.get(), name); }
+  std::optional<std::uint32_t> ValueCount() override {
+    DWORD count = 0;
+    if (RegQueryInfoKeyW(key_.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr,
+                         nullptr, nullptr) != ERROR_SUCCESS) {
+      return std::nullopt;
+    }
+    return count;
+  }
+  std::optional<PlainValueNames> ReadPlainValueNames() override { return dellwyn::ReadPlainValueNames(key_.get()); }
 
  private:
   OpenKey key_;

@@ -105,6 +105,52 @@ TEST_F(EmptyDirTree, EmptyFoldersGoWhateverTheirAttributesAndFullOnesStay) {
   EXPECT_FALSE(IsDirectory(top));
 }
 
+// Files of several folders deleted in turn, each record in another folder than the one before:
+// each folder is walked to and listed once, and still every file goes as its folder holds it at
+// that moment: one replaced since the listing, one made since, one another program deleted, one
+// named twice.
+TEST(FoldersVisitedInTurn, EachFileGoesAsItsFolderHoldsItThen) {
+  ScratchDirectory scratch;
+  const std::string top = scratch / "Turns";
+  MakeDirectory(top);
+  const auto folder = [&](int f) { return top + "\\F" + std::to_string(f); };
+  const auto file = [&](int f, int i) { return folder(f) + "\\a" + std::to_string(i) + ".txt"; };
+  for (int f = 0; f < 4; ++f) {
+    MakeDirectory(folder(f));
+    MakeFile(folder(f) + "\\keep.txt");
+    for (int i = 0; i < 6; ++i) MakeFile(file(f, i));
+  }
+  Win32FileMachine machine;
+  for (int f = 0; f < 4; ++f) EXPECT_EQ(FileErasure::kErased, machine.EraseFile(file(f, 0))) << file(f, 0);
+
+  ASSERT_TRUE(DeleteFileA(file(1, 3).c_str()));
+  MakeFile(file(1, 3));  // the same name, another file
+  MakeFile(folder(2) + "\\new.txt");
+  ASSERT_TRUE(DeleteFileA(file(2, 4).c_str()));
+
+  for (int i = 1; i < 6; ++i) {
+    for (int f = 0; f < 4; ++f) {
+      const FileErasure expected = f == 2 && i == 4 ? FileErasure::kMissing : FileErasure::kErased;
+      EXPECT_EQ(expected, machine.EraseFile(file(f, i))) << file(f, i);
+    }
+  }
+  EXPECT_EQ(FileErasure::kErased, machine.EraseFile(folder(2) + "\\new.txt"));
+  EXPECT_EQ(FileErasure::kMissing, machine.EraseFile(file(0, 0)));
+
+  EXPECT_EQ((std::vector<std::string>{"F0", "F0\\keep.txt", "F1", "F1\\keep.txt", "F2", "F2\\keep.txt", "F3",
+                                      "F3\\keep.txt"}),
+            TreeEntries(top));
+  // No folder is held open by the machine once folders go: each goes at once, and so does
+  // their parent.
+  for (const char* left : {"F0\\keep.txt", "F1\\keep.txt", "F2\\keep.txt", "F3\\keep.txt"}) {
+    EXPECT_EQ(FileErasure::kErased, machine.EraseFile(top + "\\" + left)) << left;
+  }
+  for (const char* name : {"F0", "F1", "F2", "F3"}) {
+    EXPECT_TRUE(machine.EraseDirectory(top + "\\" + name)) << name;
+  }
+  EXPECT_TRUE(machine.EraseDirectory(top));
+}
+
 constexpr char kSessionManagerKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
 
 // The system's list of renames for the next start, as NUL-separated texts.

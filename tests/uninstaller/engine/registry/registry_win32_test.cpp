@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "scripted_questions.h"
 #include "registry_data.h"
+#include "registry_machine_win32.h"
 #include "registry_operations.h"
 #include "scratch_registry_win32.h"
 #include "shared_files.h"
@@ -144,6 +148,27 @@ TEST_F(RealRegistry, SharedCountsAreReadFromTextNumberAndFourBinaryBytes) {
   }
   // Only the count that fell to zero asked, and the answer "keep" kept the file.
   EXPECT_EQ(1u, question.asked.size());
+}
+
+// The names of a key's values, read in one pass, are every plain name it holds, long or short;
+// a name in other characters is told of, not given.
+TEST_F(RealRegistry, AKeysPlainValueNamesAreReadWhole) {
+  const std::vector<std::string> plain = {"", "A", std::string(300, 'L')};
+  for (const bool other : {false, true}) {
+    for (const std::string& name : plain) MakeRealValue(HKEY_CURRENT_USER, scratch.path(), name, REG_DWORD, "\x01\0\0\0"s);
+    if (other) MakeRealValue(HKEY_CURRENT_USER, scratch.path(), "C:\\\xC4PP\\SHARED.DLL", REG_DWORD, "\x01\0\0\0"s);
+    Win32RegistryMachine real;
+    const std::unique_ptr<OpenedKey> key = real.OpenForReading(kCurrentUser, scratch.path());
+    ASSERT_TRUE(key);
+    EXPECT_EQ(std::optional<std::uint32_t>(plain.size() + (other ? 1 : 0)), key->ValueCount());
+    std::optional<PlainValueNames> read = key->ReadPlainValueNames();
+    ASSERT_TRUE(read);
+    std::sort(read->names.begin(), read->names.end());
+    std::vector<std::string> expected = plain;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, read->names);
+    EXPECT_EQ(other, read->otherNames);
+  }
 }
 
 }  // namespace

@@ -53,6 +53,41 @@ TEST_F(SharedFiles, ACountStillAboveZeroIsWrittenBackAsANumber) {
   EXPECT_TRUE(question.asked.empty());
 }
 
+// A pass over many files reads the names of the counts once and then only the counts that
+// exist, each as it stands when its file's turn comes; a name in letters beyond ASCII makes each
+// file be read, as only the registry knows which such names equal which paths.
+TEST_F(SharedFiles, APassOverManyFilesReadsEachCountThatExistsAsItStandsThen) {
+  constexpr int kFiles = 120;
+  const auto path = [](int i) { return "C:\\APP\\F" + std::to_string(100 + i) + ".DLL"; };
+  for (const bool otherLetters : {false, true}) {
+    SCOPED_TRACE(otherLetters ? "a name beyond ASCII" : "ASCII names");
+    FakeRegistryMachine counts;
+    counts.AddKey(kLocalMachine, kSharedDllsKey);
+    for (int i = 0; i < kFiles; i += 3) {
+      // Written in other letter case than the log writes it, for every other one.
+      const std::string name = i % 2 ? path(i) : "c:\\app\\f" + std::to_string(100 + i) + ".dll";
+      counts.AddValue(kLocalMachine, kSharedDllsKey, name, DwordValue(2));
+    }
+    if (otherLetters) counts.AddValue(kLocalMachine, kSharedDllsKey, "C:\\\xC4PP\\X.DLL", DwordValue(2));
+    rules.silent = true;
+    SharedFileCounts pass(counts, question, rules, answers);
+    for (int i = 0; i < kFiles; ++i) {
+      // Another installation raises a count while the pass goes on.
+      if (i == 90) counts.AddValue(kLocalMachine, kSharedDllsKey, path(90), DwordValue(5));
+      EXPECT_EQ(i % 3 ? kNotShared : kKeepSharedFile, pass.Release(path(i), 1)) << path(i);
+    }
+    for (int i = 0; i < kFiles; i += 3) {
+      EXPECT_EQ(DwordValue(i == 90 ? 4 : 1), counts.Value(kLocalMachine, kSharedDllsKey, path(i))) << path(i);
+    }
+    // Past the first files, a file with no count costs no read.
+    if (otherLetters) {
+      EXPECT_EQ(kFiles, counts.valueReads);
+    } else {
+      EXPECT_GT(kFiles / 3 + 40, counts.valueReads);
+    }
+  }
+}
+
 TEST_F(SharedFiles, AValueThatIsNoCountMakesTheFileUnshared) {
   const RegistryValue notCounts[] = {
       {kValueBinary, "\x01\0\0"s}, {kValueDword, "\0\0\0\0"s}, {kValueString, "0\0"s},

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "action_journal.h"
 
@@ -40,12 +41,25 @@ struct KeyContents {
 constexpr bool kCreateKey = true;
 constexpr bool kExistingKeyOnly = false;
 
+// The names of a key's values that are written in plain (ASCII) characters, as the key holds
+// them, and whether it holds names in other characters too: the registry compares those by
+// rules of its own, by which one may equal a plain name.
+struct PlainValueNames {
+  std::vector<std::string> names;
+  bool otherNames = false;
+};
+
 // A key held open while many of its values are read.
 class OpenedKey {
  public:
   virtual ~OpenedKey() = default;
   // The value, or nothing when the key has no such value.
   virtual std::optional<RegistryValue> ReadValue(const std::string& name) = 0;
+  // How many values the key holds; nothing where the machine cannot tell.
+  virtual std::optional<std::uint32_t> ValueCount() { return std::nullopt; }
+  // The names of its values read in one pass (see PlainValueNames); nothing where they cannot be
+  // read whole, or the machine has no cheaper way to learn them than reading each value.
+  virtual std::optional<PlainValueNames> ReadPlainValueNames() { return std::nullopt; }
 };
 
 class RegistryMachine : public NoteTaker {

@@ -53,7 +53,15 @@ std::optional<std::int32_t> SharedFileCounts::CountOf(const std::string& path) {
     key_ = machine_.OpenForReading(kLocalMachine, kSharedDllsKey);
     opened_ = true;
   }
-  const std::optional<RegistryValue> value = key_ ? key_->ReadValue(path) : std::nullopt;
+  if (!key_) return std::nullopt;
+  if (!names_) {
+    OpenedKey& key = *key_;
+    names_.emplace([&key] { return key.ValueCount(); }, [&key] { return key.ReadPlainValueNames(); });
+  }
+  // A file the key's names say it has no count for costs no read of its own; a count that is
+  // there is read as it stands now.
+  if (names_->Names(path) == std::optional<bool>(false)) return std::nullopt;
+  const std::optional<RegistryValue> value = key_->ReadValue(path);
   return value ? SharedCount(*value) : std::nullopt;
 }
 

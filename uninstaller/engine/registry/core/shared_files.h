@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "known_value_names.h"
 #include "questions.h"
 #include "registry_machine.h"
 
@@ -81,6 +82,7 @@ class SharedFileCounts {
   StandingAnswers& answers_;
   bool opened_ = false;
   std::unique_ptr<OpenedKey> key_;  // none when the key cannot be opened
+  std::optional<KnownValueNames> names_;  // of key_'s values, once it is open
 
   std::optional<std::int32_t> CountOf(const std::string& path);
 };
