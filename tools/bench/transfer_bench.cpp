@@ -29,14 +29,15 @@ using bench_clock::Milliseconds;
 
 // Transfers `text` three times at a fixed pace of `paceMs` and prints the median gap between
 // the message's bytes at the sign. False when a transfer did not complete.
-bool MeasurePace(testing_support::SimulatedSign& sign, const std::string& text, unsigned paceMs) {
-  SetCom->MessagePace = signlink::MessagePace::Fixed(paceMs);
+bool MeasurePace(const KorvelWindows& windows, testing_support::SimulatedSign& sign, const std::string& text,
+                 unsigned paceMs) {
+  windows.setCom.MessagePace = signlink::MessagePace::Fixed(paceMs);
   const std::size_t frameBytes = signlink::MessageCommand(1, text, 2).size();
   std::vector<std::vector<long long>> runs;
   for (int run = 1; run <= 3; ++run) {
     sign.StartRecording();
     testing_support::DialogWatcher watcher("&Yes");
-    Form1->TransferButton.Click();
+    windows.mainWindow.TransferButton.Click();
     const auto times = sign.ByteTimes();
     if (watcher.Seen().empty() || times.size() < frameBytes) {
       std::printf("pace=%u, run %d: transfer did not complete\n", paceMs, run);
@@ -57,10 +58,11 @@ bool MeasurePace(testing_support::SimulatedSign& sign, const std::string& text, 
 
 int main() {
   try {
-    CreateKorvelWindows();
-    Form1->Show();
+    const KorvelWindows windows = CreateKorvelWindows();
+    TForm1& form = windows.mainWindow;
+    form.Show();
     forms::Application::Instance().ProcessMessages();
-    SetCom->PortNumber = 1;
+    windows.setCom.PortNumber = 1;
     testing_support::SimulatedSign sign(1);
     sign.SetReply("ack");
 
@@ -69,11 +71,11 @@ int main() {
     text += std::string(200, 'M');
     {
       testing_support::DialogWatcher boxes("&Yes");  // the editor's length box
-      Form1->MessageEditor.SetText(text);
+      form.MessageEditor.SetText(text);
       forms::Application::Instance().ProcessMessages();
     }
     const std::size_t frameBytes = signlink::MessageCommand(1, text, 2).size();
-    const signlink::MessagePace pace = SetCom->MessagePace;
+    const signlink::MessagePace pace = windows.setCom.MessagePace;
     const double tickStep = signlink::MeasuredTickStepMs();
     const double pauseMs = pace.IsTickStep() ? tickStep : static_cast<double>(pace.fixedMs);
     const double bound = static_cast<double>(frameBytes) * pauseMs + 200 + 50 + 50 + 50;
@@ -87,12 +89,12 @@ int main() {
       testing_support::DialogWatcher watcher("&Yes");
       LARGE_INTEGER start;
       QueryPerformanceCounter(&start);
-      Form1->TransferButton.Click();
+      form.TransferButton.Click();
       const auto seen = watcher.Seen();
       const auto times = sign.ByteTimes();
       if (seen.empty() || times.size() < frameBytes) {
         std::printf("run %d: transfer did not complete (%zu boxes, %zu of %zu message bytes at the sign; status \"%s\")\n",
-                    run, seen.size(), times.size(), frameBytes, Form1->StatusLine.PanelText(0).c_str());
+                    run, seen.size(), times.size(), frameBytes, form.StatusLine.PanelText(0).c_str());
         return 1;
       }
       const double whole = Milliseconds(start, seen.front().seenAt);
@@ -107,11 +109,11 @@ int main() {
     const std::string paced(100, 'P');
     {
       testing_support::DialogWatcher boxes("&Yes");
-      Form1->MessageEditor.SetText(paced);
+      form.MessageEditor.SetText(paced);
       forms::Application::Instance().ProcessMessages();
     }
     for (unsigned paceMs : {16u, 40u}) {
-      if (!MeasurePace(sign, paced, paceMs)) return 1;
+      if (!MeasurePace(windows, sign, paced, paceMs)) return 1;
     }
   } catch (const std::exception& error) {
     std::printf("transfer benchmark failed: %s\n", error.what());
