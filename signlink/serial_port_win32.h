@@ -1,5 +1,5 @@
 // The one serial port of the sign controller. Each operation opens the port, writes (and
-// for the time-zone step reads) single bytes, and closes it again: a SerialPort is one
+// for the clock step reads) single bytes, and closes it again: a SerialPort is one
 // operation's hold on the port and closes it when it goes, however the operation ends.
 #pragma once
 
