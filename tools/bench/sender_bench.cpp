@@ -54,6 +54,7 @@ bool MeasurePace(testing_support::SimulatedSign& sign, const std::string& progra
   for (int run = 1; run <= 3; ++run) {
     sign.StartRecording();
     const long code = RunSender(program, "--port COM1 --pace " + std::to_string(paceMs) + " --message " + text);
+    sign.WaitForBytes(frameBytes);  // the last bytes may still be on their way to the sign's log
     const auto times = sign.ByteTimes();
     if (code != 0 || times.size() < frameBytes) {
       std::printf("--pace %u, run %d: korvelsend.exe did not complete (exit %ld)\n", paceMs, run, code);
