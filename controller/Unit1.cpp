@@ -115,7 +115,6 @@ TForm1::TForm1()
   LocalTime.SetFont(Bold(Font()));
   LocalTime.SetText("  :  :  ");
   TransferButton.SetFont(Bold(Font()));
-  // Clicked from code only.
   ClockStep.SetVisible(false);
   TimeZoneStep.SetVisible(false);
 
@@ -140,14 +139,12 @@ void TForm1::ConnectHandlers() {
   LocalTime.OnMouseDown = [this](MouseButton b, ShiftState s, int x, int y) { LocalTimeMouseDown(b, s, x, y); };
   LocalTime.OnMouseUp = [this](MouseButton b, ShiftState s, int x, int y) { LocalTimeMouseUp(b, s, x, y); };
   LocalDate.OnDropDown = [this] { LocalDateDropDown(); };
-  ClockStep.OnClick = [this] { ClockStepClick(); };
 
   DstStartMonth.OnChange = [this] { DstStartMonthChange(); };
   DstEndMonth.OnChange = [this] { DstEndMonthChange(); };
   TimeZone.OnChange = [this] { TimeZoneChange(); };
   DstStartYear.OnChange = [this] { DstStartYearChange(); };
   DstEndYear.OnChange = [this] { DstEndYearChange(); };
-  TimeZoneStep.OnClick = [this] { TimeZoneStepClick(); };
 }
 
 void TForm1::BuildMenus() {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "clock_step.h"
+
 #include "application.h"
 #include "button.h"
 #include "combo_box.h"
@@ -22,13 +24,6 @@
 #include "timer.h"
 #include "track_bar.h"
 #include "Usetcom.h"
-
-// Whether the sign answered "ACK" to the last time-zone step that could open the port.
-extern bool SignAcknowledged;
-
-namespace signlink {
-class SerialPort;
-}
 
 class TForm1 : public forms::Form {
  public:
@@ -63,6 +58,8 @@ class TForm1 : public forms::Form {
   forms::MaskEdit LocalTime;
   forms::Label TimeFormatLabel;
   forms::ComboBox TimeFormat;
+  // "DateTimeOK" and "Button5": never shown and never clicked; kept so that the window's
+  // controls are the ones automation has always found.
   forms::Button ClockStep;
 
   forms::GroupBox TimeZoneGroup;
@@ -100,8 +97,10 @@ class TForm1 : public forms::Form {
   // Used by the character picker: what is inserted next shows red, what is typed black.
   void SetSelRed();
   void SetSelBlackBold();
-  // Sent on the port the time-zone step holds open.
-  void SendHourFormat(signlink::SerialPort& port);
+
+  // The clock step as the window shows it now: the date and time of " Local Date and Time ",
+  // the hour format, and the zone and daylight-saving rows, for the chosen sign.
+  korvel::ClockStepSettings ClockStepShown() const;
 
  private:
   signlink::MessagePace MessagePace() const;
@@ -112,9 +111,6 @@ class TForm1 : public forms::Form {
   void LocalTimeMouseDown(forms::MouseButton button, forms::ShiftState shift, int x, int y);
   void LocalTimeMouseUp(forms::MouseButton button, forms::ShiftState shift, int x, int y);
   void LocalDateDropDown();
-  void ClockStepClick();
-  // The time-zone step's open port while the step clicks ClockStep; null otherwise.
-  signlink::SerialPort* ZoneStepPort = nullptr;
 
   // Time zone and daylight saving (Unit1_zone.cpp)
   void DstStartMonthChange();
@@ -123,12 +119,14 @@ class TForm1 : public forms::Form {
   void DstStartYearChange();
   void DstEndYearChange();
   void RebuildDayList(forms::ComboBox& days, const forms::ComboBox& months, const forms::ComboBox& years);
-  void TimeZoneStepClick();
 
   // Message and Transfer (Unit1_transfer.cpp)
   void MessageEditorKeyPress(char& key);
   void MessageEditorChange();
   void TransferButtonClick();
+  // The message, then the clock step, on one opening of the port; the answer decides.
+  enum class TransferEnd { NotOpened, LineFailed, Acknowledged, NotAcknowledged };
+  TransferEnd SendOnOneLine(const std::string& messageFrame);
 
   void BuildMenus();
   void ConnectHandlers();

@@ -1,12 +1,10 @@
-// The running clock of " Local Date and Time " and the clock and hour-format commands.
+// The running clock of " Local Date and Time ", and what the clock step takes from the window.
 #include "Unit1.h"
 
 #include <commctrl.h>
 
 #include "clock_math.h"
 #include "pc_time_win32.h"
-#include "sign_commands.h"
-#include "sign_io_win32.h"
 
 using namespace forms;
 
@@ -57,17 +55,21 @@ void TForm1::LocalDateDropDown() {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The clock command, written on the port the time-zone step holds open and lends it.
-void TForm1::ClockStepClick() {
+korvel::ClockStepSettings TForm1::ClockStepShown() const {
   const SYSTEMTIME picked = LocalDate.Date();
-  const korvel::CalendarDate date{picked.wYear, picked.wMonth, picked.wDay};
-  const std::string field = FieldText(LocalTime);
-  const long bias = korvel::PcBiasAt(date, korvel::ShownHour(field), korvel::ShownMinute(field));
-  const signlink::ClockFields clock = korvel::ClockCommandFields(date, korvel::WeekdayOf(date), field, bias);
-  if (ZoneStepPort) signlink::WriteCommand(*ZoneStepPort, signlink::ClockCommand(clock));
-}
-
-void TForm1::SendHourFormat(signlink::SerialPort& port) {
-  const int sign = SignID.ItemIndex() + 1;
-  signlink::WriteCommand(port, signlink::HourFormatCommand(sign, TimeFormat.ItemIndex() == 1));
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  korvel::ClockStepSettings shown;
+  shown.sign = SignID.ItemIndex() + 1;
+  shown.date = {picked.wYear, picked.wMonth, picked.wDay};
+  shown.timeField = FieldText(LocalTime);
+  shown.biasMinutes =
+      korvel::PcBiasAt(shown.date, korvel::ShownHour(shown.timeField), korvel::ShownMinute(shown.timeField));
+  shown.twelveHour = TimeFormat.ItemIndex() == 1;
+  shown.zoneIndex = TimeZone.ItemIndex();
+  shown.dstStart = {DstStartYear.SelectedText(), DstStartMonth.ItemIndex(), DstStartDay.ItemIndex(),
+                    DstStartHour.Value()};
+  shown.dstEnd = {DstEndYear.SelectedText(), DstEndMonth.ItemIndex(), DstEndDay.ItemIndex(), DstEndHour.Value()};
+  shown.currentYear = now.wYear;
+  return shown;
 }

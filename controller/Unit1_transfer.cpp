@@ -1,9 +1,11 @@
-// The message editor and Transfer: the message to the chosen sign, then the time-zone step.
+// The message editor and Transfer: the message to the chosen sign, then the clock step.
 #include "Unit1.h"
 
 #include "message_dlg.h"
+#include "clock_step.h"
 #include "pause_win32.h"
 #include "sign_commands.h"
+#include "sign_exchange.h"
 #include "sign_io_win32.h"
 #include "sign_port_operation.h"
 
@@ -49,6 +51,10 @@ void TForm1::MessageEditorChange() {
   if (length >= kMaxMessageLength) MessageDlgYes(kMaxLengthText, DialogKind::Information);
 }
 
+signlink::MessagePace TForm1::MessagePace() const {
+  return SetComWindow ? SetComWindow->MessagePace : signlink::MessagePace::TickStep();
+}
+
 void TForm1::TransferButtonClick() {
   StatusLine.SetPanelText(0, "");
   TransferInProgress inProgress(TransferButton);
@@ -58,34 +64,39 @@ void TForm1::TransferButtonClick() {
     MessageDlgYes(" No message to transfer! ", DialogKind::Information);
     return;
   }
-  const std::string frame = signlink::MessageCommand(SignID.ItemIndex() + 1, text, MoveSpeed.Position());
-
-  SignPortOperation message(SetComWindow, ComErrorBox::ErrorDialog);
-  if (!message.Opened()) return;
-  SendProgress.SetPosition(0);
-  SendProgress.SetMax(static_cast<int>(frame.size()));
-  signlink::WriteCommandPaced(message.Port(), frame, MessagePace(), [this] { SendProgress.StepBy(1); });
-  if (!message.Finish()) {
-    // The rest of the message never left and the sign holds nothing it could show: the
-    // operator has been told as for a port that could not be opened, and nothing more is sent.
-    StatusLine.SetPanelText(0, "Sending Date&Time Error");
-    SendProgress.SetPosition(0);
-    return;
-  }
-  signlink::Pause(200);
-
-  // Only this transfer's reply may count: a time-zone step that cannot open the port leaves
-  // the flag alone, and an "ACK" left from the previous transfer would report this one's
-  // failure as success.
-  SignAcknowledged = false;
-  TimeZoneStep.Click();  // the time-zone step
-  signlink::Pause(50);
-
-  if (SignAcknowledged) {
-    SendProgress.SetPosition(0);
-    MessageDlgYes("     Transfer OK!     ", DialogKind::Information);
-  } else {
-    StatusLine.SetPanelText(0, "Sending Date&Time Error");
+  switch (SendOnOneLine(signlink::MessageCommand(SignID.ItemIndex() + 1, text, MoveSpeed.Position()))) {
+    case TransferEnd::NotOpened:
+      return;  // "Open Com Error" told, nothing sent
+    case TransferEnd::LineFailed:
+      // "Open Com Error" told: the sign may hold half a command, and nothing more was sent.
+      StatusLine.SetPanelText(0, "Sending Date&Time Error");
+      break;
+    case TransferEnd::Acknowledged:
+      signlink::Pause(50);
+      SendProgress.SetPosition(0);
+      MessageDlgYes("     Transfer OK!     ", DialogKind::Information);
+      break;
+    case TransferEnd::NotAcknowledged:
+      signlink::Pause(50);
+      StatusLine.SetPanelText(0, "Sending Date&Time Error");
+      break;
   }
   SendProgress.SetPosition(0);
+}
+
+// One opening of the port holds it from the message's first byte to the sign's answer, so
+// that no other operation (the sign-ID window, another program) can take it in between.
+TForm1::TransferEnd TForm1::SendOnOneLine(const std::string& messageFrame) {
+  SignPortOperation transfer(SetComWindow, ComErrorBox::ErrorDialog);
+  if (!transfer.Opened()) return TransferEnd::NotOpened;
+  signlink::WindowPortLink line(transfer.Port());
+  SendProgress.SetPosition(0);
+  SendProgress.SetMax(static_cast<int>(messageFrame.size()));
+  bool acknowledged = false;
+  if (signlink::WritePacedMessage(line, messageFrame, MessagePace(), [this] { SendProgress.StepBy(1); })) {
+    line.Pause(200);
+    acknowledged = korvel::SendClockStep(line, korvel::BuildClockStep(ClockStepShown())).Acknowledged();
+  }
+  if (!transfer.Finish()) return TransferEnd::LineFailed;
+  return acknowledged ? TransferEnd::Acknowledged : TransferEnd::NotAcknowledged;
 }

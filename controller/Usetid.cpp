@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "sign_commands.h"
+#include "sign_exchange.h"
 #include "sign_io_win32.h"
 #include "sign_port_operation.h"
 
@@ -43,7 +44,8 @@ void TSetID::OKClick() {
   // Fails cleanly, without touching its port, while a transfer holds the port.
   SignPortOperation reset(SetComWindow, ComErrorBox::PlainBox, Handle());
   if (!reset.Opened()) return;
-  signlink::WriteCommand(reset.Port(), signlink::ResetIdCommand(NewSignID.ItemIndex() + 1));
+  signlink::WindowPortLink line(reset.Port());
+  signlink::WriteCommand(line, signlink::ResetIdCommand(NewSignID.ItemIndex() + 1));
   reset.Finish();
 }
 

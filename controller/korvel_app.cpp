@@ -6,25 +6,16 @@
 #include "Usetcom.h"
 #include "Usetid.h"
 
-TForm1* Form1 = nullptr;
-TSetCom* SetCom = nullptr;
-TAboutBox* AboutBox = nullptr;
-TSetID* SetID = nullptr;
-TuEuropeanCharForm* uEuropeanCharForm = nullptr;
-
-void CreateKorvelWindows() {
+KorvelWindows CreateKorvelWindows() {
   forms::Application& app = forms::Application::Instance();
   app.Initialize();
-  Form1 = &app.CreateForm<TForm1>();
-  SetCom = &app.CreateForm<TSetCom>();
-  AboutBox = &app.CreateForm<TAboutBox>();
-  SetID = &app.CreateForm<TSetID>();
-  uEuropeanCharForm = &app.CreateForm<TuEuropeanCharForm>();
-
-  Form1->SetComWindow = SetCom;
-  Form1->AboutWindow = AboutBox;
-  Form1->SetIDWindow = SetID;
-  Form1->EuropeanCharWindow = uEuropeanCharForm;
-  SetID->SetComWindow = SetCom;
-  uEuropeanCharForm->MainWindow = Form1;
+  KorvelWindows windows{app.CreateForm<TForm1>(), app.CreateForm<TSetCom>(), app.CreateForm<TAboutBox>(),
+                        app.CreateForm<TSetID>(), app.CreateForm<TuEuropeanCharForm>()};
+  windows.mainWindow.SetComWindow = &windows.setCom;
+  windows.mainWindow.AboutWindow = &windows.aboutBox;
+  windows.mainWindow.SetIDWindow = &windows.setId;
+  windows.mainWindow.EuropeanCharWindow = &windows.europeanChar;
+  windows.setId.SetComWindow = &windows.setCom;
+  windows.europeanChar.MainWindow = &windows.mainWindow;
+  return windows;
 }

@@ -28,9 +28,8 @@ const unsigned kLinuxPaceMs = 16;
 class LinuxLine : public korvelsend::SignLine {
  public:
   void Pause(unsigned milliseconds) override { signlink::PausePrecise(milliseconds); }
-  void PauseBeforeMessageByte(const signlink::MessagePace& pace) override {
-    signlink::PausePrecise(pace.IsTickStep() ? kLinuxPaceMs : pace.fixedMs);
-  }
+  void PauseUntil(signlink::LinkClock::time_point due) override { signlink::PausePreciseUntil(due); }
+  void PauseForTickStep() override { signlink::PausePrecise(kLinuxPaceMs); }
 };
 
 class TtyLine : public LinuxLine {
@@ -48,7 +47,10 @@ class TtyLine : public LinuxLine {
     return korvelsend::LineOpen::CannotOpen;
   }
   bool WriteByte(unsigned char value) override { return port_.WriteByte(value); }
-  int ReadByte(unsigned char* target) override { return port_.ReadByte(target); }
+  int ReadByteBy(signlink::LinkClock::time_point deadline, unsigned char* target) override {
+    return port_.ReadByteBy(deadline, target);
+  }
+  void DiscardInput() override { port_.DiscardInput(); }
   std::string FailureReason() const override { return port_.Error(); }
   bool Close() override { return port_.Close(); }
 

@@ -35,13 +35,8 @@ using signlink::SystemMessage;
 class WindowsLine : public korvelsend::SignLine {
  public:
   void Pause(unsigned milliseconds) override { signlink::PausePrecise(milliseconds); }
-  void PauseBeforeMessageByte(const signlink::MessagePace& pace) override {
-    if (pace.IsTickStep()) {
-      signlink::PauseBeforeMessageByte(pace);
-    } else {
-      signlink::PausePrecise(pace.fixedMs);
-    }
-  }
+  void PauseUntil(signlink::LinkClock::time_point due) override { signlink::PausePreciseUntil(due); }
+  void PauseForTickStep() override { signlink::PauseBeforeMessageByte(signlink::MessagePace::TickStep()); }
 };
 
 class ComLine : public WindowsLine {
@@ -57,7 +52,10 @@ class ComLine : public WindowsLine {
                                                                           : korvelsend::LineOpen::CannotOpen;
   }
   bool WriteByte(unsigned char value) override { return port_.WritePortByte(value); }
-  int ReadByte(unsigned char* target) override { return port_.ReadPortByte(target); }
+  int ReadByteBy(signlink::LinkClock::time_point deadline, unsigned char* target) override {
+    return port_.ReadPortByteBy(deadline, target);
+  }
+  void DiscardInput() override { port_.DiscardInput(); }
   std::string FailureReason() const override { return port_.PortFailure(); }
   bool Close() override {
     port_.ClosePort();

@@ -16,6 +16,7 @@
 
 #include "network_connection.h"
 #include "network_timeouts.h"
+#include "server_refusal.h"
 #include "poll_wait_posix.h"
 
 namespace korvelsend {
@@ -91,11 +92,35 @@ LineOpen NetworkConnection::Open(const NetworkPort& port, std::string* reason) {
     const int fd = ConnectTo(*address, &why);
     if (fd >= 0) {
       socket_ = fd;
-      return LineOpen::Opened;
+      return TurnedAway(reason);
     }
   }
   *reason = why;
   return LineOpen::CannotOpen;
+}
+
+// The server has a moment to turn the connection away; what it says meanwhile is its words, or
+// (when it then keeps the connection) stray bytes that no command asked for, dropped.
+LineOpen NetworkConnection::TurnedAway(std::string* reason) {
+  const int fd = Descriptor(socket_);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTurnedAwayMs);
+  std::string words;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return LineOpen::Opened;
+    const int ready = signlink::WaitForEvents(fd, POLLIN, static_cast<int>(left.count()));
+    if (ready <= 0) return LineOpen::Opened;
+    char chunk[64];
+    const ssize_t got = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (got > 0) {
+      if (words.size() < kMostRefusalBytes) words.append(chunk, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    *reason = ServerRefusalReason(words);
+    Close();
+    return LineOpen::Busy;
+  }
 }
 
 bool NetworkConnection::Failed(const std::string& why) {
@@ -119,13 +144,14 @@ bool NetworkConnection::WriteByte(unsigned char value) {
   }
 }
 
-int NetworkConnection::ReadByte(unsigned char* target) {
+int NetworkConnection::ReadByteBy(std::chrono::steady_clock::time_point deadline, unsigned char* target) {
   if (socket_ < 0) {
     Failed("the connection is not open");
     return -1;
   }
   const int fd = Descriptor(socket_);
-  const int ready = signlink::WaitForEvents(fd, POLLIN, kReadTimeoutMs);
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  const int ready = signlink::WaitForEvents(fd, POLLIN, left.count() > 0 ? static_cast<int>(left.count()) : 0);
   if (ready < 0) {
     Failed(std::strerror(errno));
     return -1;
@@ -145,6 +171,13 @@ int NetworkConnection::ReadByte(unsigned char* target) {
   return -1;
 }
 
+void NetworkConnection::DiscardInput() {
+  if (socket_ < 0) return;
+  char chunk[256];
+  while (recv(Descriptor(socket_), chunk, sizeof chunk, MSG_DONTWAIT) > 0) {
+  }
+}
+
 bool NetworkConnection::Close() {
   if (socket_ < 0) return true;
   const int fd = Descriptor(socket_);
@@ -162,6 +195,11 @@ bool NetworkConnection::Close() {
     }
     if (ioctl(fd, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged == 0) {
       delivered = true;
+      break;
+    }
+    // A server that has closed its side will take nothing more: no use waiting for it.
+    if (signlink::WaitForEvents(fd, POLLRDHUP, 0) & (POLLRDHUP | POLLHUP | POLLERR)) {
+      Failed("the server closed the connection");
       break;
     }
     if (std::chrono::steady_clock::now() >= deadline) {

@@ -6,6 +6,7 @@
 
 #include "network_connection.h"
 #include "network_timeouts.h"
+#include "server_refusal.h"
 #include "system_message_win32.h"
 
 namespace korvelsend {
@@ -91,6 +92,13 @@ SOCKET ConnectTo(const addrinfo& address, std::string* why) {
   return socket;
 }
 
+// Whether the server has closed its side: readable, and nothing to read.
+bool ClosedByServer(SOCKET socket) {
+  if (WaitFor(socket, true, 0) == 0) return false;
+  char byte;
+  return recv(socket, &byte, 1, MSG_PEEK) == 0;
+}
+
 bool NameUnknown(int status) {
   return status == WSAHOST_NOT_FOUND || status == WSATRY_AGAIN || status == WSANO_RECOVERY || status == WSANO_DATA;
 }
@@ -120,11 +128,33 @@ LineOpen NetworkConnection::Open(const NetworkPort& port, std::string* reason) {
     const SOCKET socket = ConnectTo(*address, &why);
     if (socket != INVALID_SOCKET) {
       socket_ = static_cast<std::intptr_t>(socket);
-      return LineOpen::Opened;
+      return TurnedAway(reason);
     }
   }
   *reason = why;
   return LineOpen::CannotOpen;
+}
+
+// The server has a moment to turn the connection away; what it says meanwhile is its words, or
+// (when it then keeps the connection) stray bytes that no command asked for, dropped.
+LineOpen NetworkConnection::TurnedAway(std::string* reason) {
+  const SOCKET socket = Handle(socket_);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTurnedAwayMs);
+  std::string words;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || WaitFor(socket, true, static_cast<int>(left.count())) == 0) return LineOpen::Opened;
+    char chunk[64];
+    const int got = recv(socket, chunk, sizeof chunk, 0);
+    if (got > 0) {
+      if (words.size() < kMostRefusalBytes) words.append(chunk, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (got == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) continue;
+    *reason = ServerRefusalReason(words);
+    Close();
+    return LineOpen::Busy;
+  }
 }
 
 bool NetworkConnection::Failed(const std::string& why) {
@@ -146,13 +176,14 @@ bool NetworkConnection::WriteByte(unsigned char value) {
   }
 }
 
-int NetworkConnection::ReadByte(unsigned char* target) {
+int NetworkConnection::ReadByteBy(std::chrono::steady_clock::time_point deadline, unsigned char* target) {
   if (socket_ < 0) {
     Failed("the connection is not open");
     return -1;
   }
   const SOCKET socket = Handle(socket_);
-  const int ready = WaitFor(socket, true, kReadTimeoutMs);
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  const int ready = WaitFor(socket, true, left.count() > 0 ? static_cast<int>(left.count()) : 0);
   if (ready == 0) return 0;
   char byte = 0;
   const int got = recv(socket, &byte, 1, 0);
@@ -165,6 +196,13 @@ int NetworkConnection::ReadByte(unsigned char* target) {
   return -1;
 }
 
+void NetworkConnection::DiscardInput() {
+  if (socket_ < 0) return;
+  char chunk[256];
+  while (WaitFor(Handle(socket_), true, 0) > 0 && recv(Handle(socket_), chunk, sizeof chunk, 0) > 0) {
+  }
+}
+
 // Windows cannot tell how much the server has acknowledged: the close lingers a bounded time
 // for the last bytes to leave, and a server that vanished shows only in a missing answer.
 bool NetworkConnection::Close() {
@@ -173,6 +211,12 @@ bool NetworkConnection::Close() {
   socket_ = -1;
   const DWORD failure = PendingError(socket);
   if (failure != 0) Failed(SystemMessage(failure));
+  // A server that has closed its side takes nothing more: no lingering for it.
+  if (failure == 0 && ClosedByServer(socket)) {
+    Failed("the server closed the connection");
+    closesocket(socket);
+    return false;
+  }
   u_long nonBlocking = 0;
   ioctlsocket(socket, FIONBIO, &nonBlocking);
   linger lingering;

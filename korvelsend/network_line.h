@@ -18,7 +18,10 @@ class NetworkLine : public PlatformLine {
 
   LineOpen Open(std::string* reason) override { return connection_.Open(port_, reason); }
   bool WriteByte(unsigned char value) override { return connection_.WriteByte(value); }
-  int ReadByte(unsigned char* target) override { return connection_.ReadByte(target); }
+  int ReadByteBy(signlink::LinkClock::time_point deadline, unsigned char* target) override {
+    return connection_.ReadByteBy(deadline, target);
+  }
+  void DiscardInput() override { connection_.DiscardInput(); }
   std::string FailureReason() const override { return connection_.Error(); }
   bool Close() override { return connection_.Close(); }
 

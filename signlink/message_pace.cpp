@@ -39,14 +39,4 @@ double MeasureTickStep(const TickSource& ticks, const std::function<void()>& idl
   return static_cast<double>(static_cast<std::uint32_t>(last - first)) / changes;
 }
 
-bool WritePaced(const std::string& command, const std::function<void()>& pauseBeforeByte,
-                const std::function<bool(unsigned char)>& writeByte, const std::function<void()>& beforeByte) {
-  for (char byte : command) {
-    if (beforeByte) beforeByte();
-    if (pauseBeforeByte) pauseBeforeByte();
-    if (!writeByte(static_cast<unsigned char>(byte))) return false;
-  }
-  return true;
-}
-
 }  // namespace signlink

@@ -5,6 +5,7 @@
 // not paces and always last their length.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -47,10 +48,28 @@ void WaitForTicks(unsigned milliseconds, const TickSource& ticks, const std::fun
 // row (about 15.6 on Windows, 1 under Wine). Takes `changes` steps of time.
 double MeasureTickStep(const TickSource& ticks, const std::function<void()>& idle, int changes = 8);
 
-// Writes `command` with a pause before every byte, first byte first. `beforeByte` (may be
-// empty) runs before each pause: the window's progress count. Stops at the first byte that
-// `writeByte` could not write and returns false; true when every byte went out.
-bool WritePaced(const std::string& command, const std::function<void()>& pauseBeforeByte,
-                const std::function<bool(unsigned char)>& writeByte, const std::function<void()>& beforeByte);
+// The moments the bytes of a message are due at a fixed pace: the first a pace after the start,
+// each further one a pace after the one before, by the clock, so that the work between two
+// bytes comes out of the pause. A byte that went out late by more than a tenth of the pace
+// (the window was busy with a box, the machine with something else) moves the schedule to
+// itself: the bytes after it keep their spacing instead of hurrying to catch up, which a sign
+// could not take.
+class PaceSchedule {
+ public:
+  PaceSchedule(std::chrono::steady_clock::time_point start, std::chrono::steady_clock::duration pace)
+      : pace_(pace), due_(start + pace) {}
+
+  std::chrono::steady_clock::time_point Due() const { return due_; }
+
+  // The byte that was due went out at `at` (no earlier than it was due).
+  void Written(std::chrono::steady_clock::time_point at) {
+    const bool late = at - due_ > pace_ / 10;
+    due_ = (late ? at : due_) + pace_;
+  }
+
+ private:
+  std::chrono::steady_clock::duration pace_;
+  std::chrono::steady_clock::time_point due_;
+};
 
 }  // namespace signlink

@@ -2,6 +2,8 @@
 // One implementation per platform (pause_precise_posix.cpp, pause_precise_win32.cpp).
 #pragma once
 
+#include <chrono>
+
 namespace signlink {
 
 // Returns once at least `milliseconds` have passed on the system's monotonic clock, and as
@@ -9,5 +11,9 @@ namespace signlink {
 // for the rest, since a sleep alone overshoots by tens of microseconds or more, which 300
 // paced message bytes add up.
 void PausePrecise(unsigned milliseconds);
+
+// The same until `due` on the monotonic clock (at once when it has passed): the paced bytes
+// of a message, each due a pace after the one before.
+void PausePreciseUntil(std::chrono::steady_clock::time_point due);
 
 }  // namespace signlink

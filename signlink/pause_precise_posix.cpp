@@ -11,9 +11,15 @@ const long kNanosPerSecond = 1000000000L;
 const long kWatchedNanos = 200000L;
 
 timespec Plus(timespec t, long long nanos) {
-  const long long total = static_cast<long long>(t.tv_nsec) + nanos;
-  t.tv_sec += static_cast<time_t>(total / kNanosPerSecond);
-  t.tv_nsec = static_cast<long>(total % kNanosPerSecond);
+  long long total = static_cast<long long>(t.tv_nsec) + nanos;
+  long long seconds = total / kNanosPerSecond;
+  total %= kNanosPerSecond;
+  if (total < 0) {  // a time before: borrow a second
+    total += kNanosPerSecond;
+    --seconds;
+  }
+  t.tv_sec += static_cast<time_t>(seconds);
+  t.tv_nsec = static_cast<long>(total);
   return t;
 }
 
@@ -23,21 +29,25 @@ bool Reached(const timespec& now, const timespec& end) {
 
 }  // namespace
 
-void PausePrecise(unsigned milliseconds) {
-  if (milliseconds == 0) return;
-  timespec start;
-  clock_gettime(CLOCK_MONOTONIC, &start);
-  const long long total = static_cast<long long>(milliseconds) * 1000000LL;
-  const timespec end = Plus(start, total);
-  if (total > kWatchedNanos) {
-    const timespec wake = Plus(start, total - kWatchedNanos);
+// std::chrono::steady_clock is CLOCK_MONOTONIC here, so its time points are that clock's.
+void PausePreciseUntil(std::chrono::steady_clock::time_point due) {
+  const long long dueNanos = std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count();
+  const timespec end{static_cast<time_t>(dueNanos / kNanosPerSecond), static_cast<long>(dueNanos % kNanosPerSecond)};
+  const timespec wake = Plus(end, -kWatchedNanos);
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  if (!Reached(now, wake)) {
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
     }
   }
-  timespec now;
   do {
     clock_gettime(CLOCK_MONOTONIC, &now);
   } while (!Reached(now, end));
+}
+
+void PausePrecise(unsigned milliseconds) {
+  if (milliseconds == 0) return;
+  PausePreciseUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace signlink

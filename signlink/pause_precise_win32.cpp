@@ -6,29 +6,27 @@
 namespace signlink {
 namespace {
 
-// Woken this long before the end, the pause watches the performance counter for the rest.
+// Woken this long before the end, the pause watches the monotonic clock (the performance
+// counter) for the rest.
 const double kWatchedMs = 2.0;
-
-double CounterMs(const LARGE_INTEGER& from, const LARGE_INTEGER& to, const LARGE_INTEGER& frequency) {
-  return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 }  // namespace
 
-void PausePrecise(unsigned milliseconds) {
-  if (milliseconds == 0) return;
-  LARGE_INTEGER frequency, start, now;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
-  if (milliseconds > kWatchedMs) {
+void PausePreciseUntil(std::chrono::steady_clock::time_point due) {
+  const auto left = std::chrono::duration<double, std::milli>(due - std::chrono::steady_clock::now()).count();
+  if (left > kWatchedMs) {
     // Sleep honours milliseconds only while the system timer runs at 1 ms.
     const bool fine = timeBeginPeriod(1) == TIMERR_NOERROR;
-    Sleep(static_cast<DWORD>(milliseconds - kWatchedMs));
+    Sleep(static_cast<DWORD>(left - kWatchedMs));
     if (fine) timeEndPeriod(1);
   }
-  do {
-    QueryPerformanceCounter(&now);
-  } while (CounterMs(start, now, frequency) < milliseconds);
+  while (std::chrono::steady_clock::now() < due) {
+  }
+}
+
+void PausePrecise(unsigned milliseconds) {
+  if (milliseconds == 0) return;
+  PausePreciseUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace signlink

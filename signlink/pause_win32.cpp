@@ -24,23 +24,11 @@ void DispatchPendingMessages() {
 MessagePump currentPump = DispatchPendingMessages;
 
 // The tick count moves in steps of about 15.6 ms on Windows, far too coarse for the 200 ms
-// and 50 ms waits to last their length, so elapsed time comes from the performance counter.
-class Stopwatch {
- public:
-  Stopwatch() {
-    QueryPerformanceFrequency(&frequency_);
-    QueryPerformanceCounter(&start_);
-  }
-  double ElapsedMs() const {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart - start_.QuadPart) * 1000.0 / static_cast<double>(frequency_.QuadPart);
-  }
+// and 50 ms waits to last their length, so time comes from the monotonic clock (the
+// performance counter).
+using Clock = std::chrono::steady_clock;
 
- private:
-  LARGE_INTEGER frequency_;
-  LARGE_INTEGER start_;
-};
+double MsUntil(Clock::time_point due) { return std::chrono::duration<double, std::milli>(due - Clock::now()).count(); }
 
 // Waits of a few milliseconds are only honoured to the millisecond while the system timer
 // runs at 1 ms resolution; ask for it for the length of one pause.
@@ -67,14 +55,14 @@ const double kWatchedMs = 2.0;
 
 const double kQueueLookEveryMs = 0.25;
 
-void WatchLastStretch(const Stopwatch& stopwatch, unsigned milliseconds) {
-  double nextLook = stopwatch.ElapsedMs() + kQueueLookEveryMs;
+void WatchLastStretch(Clock::time_point due) {
+  auto nextLook = Clock::now() + std::chrono::microseconds(static_cast<long>(kQueueLookEveryMs * 1000));
   for (;;) {
-    const double elapsed = stopwatch.ElapsedMs();
-    if (elapsed >= milliseconds) return;
-    if (elapsed >= nextLook) {
+    const auto now = Clock::now();
+    if (now >= due) return;
+    if (now >= nextLook) {
       if (HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0) return;
-      nextLook = elapsed + kQueueLookEveryMs;
+      nextLook = now + std::chrono::microseconds(static_cast<long>(kQueueLookEveryMs * 1000));
     }
   }
 }
@@ -92,23 +80,28 @@ std::uint32_t TickCount() { return GetTickCount(); }
 
 void SetPauseMessagePump(MessagePump pump) { currentPump = pump ? pump : DispatchPendingMessages; }
 
-void Pause(unsigned milliseconds) {
-  if (milliseconds == 0) return;
+void PauseUntil(Clock::time_point due) {
   FineTimerResolution resolution;
-  Stopwatch stopwatch;
   for (;;) {
     currentPump();
-    const double remaining = milliseconds - stopwatch.ElapsedMs();
+    const double remaining = MsUntil(due);
     if (remaining <= 0) return;
     if (remaining > kWatchedMs) {
       // Sleep until a message arrives or the last stretch begins, whichever is first.
       const DWORD waitMs = static_cast<DWORD>(remaining - kWatchedMs);
       MsgWaitForMultipleObjectsEx(0, nullptr, waitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     } else {
-      WatchLastStretch(stopwatch, milliseconds);
+      WatchLastStretch(due);
     }
   }
 }
+
+void Pause(unsigned milliseconds) {
+  if (milliseconds == 0) return;
+  PauseUntil(Clock::now() + std::chrono::milliseconds(milliseconds));
+}
+
+void PumpMessages() { currentPump(); }
 
 
 void PauseBeforeMessageByte(const MessagePace& pace) {

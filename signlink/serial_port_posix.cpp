@@ -114,8 +114,17 @@ bool PosixSerialPort::WriteByte(unsigned char value) {
 }
 
 int PosixSerialPort::ReadByte(unsigned char* target) {
+  return ReadByteBy(std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadTimeoutMs), target);
+}
+
+void PosixSerialPort::DiscardInput() {
+  if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
+}
+
+int PosixSerialPort::ReadByteBy(std::chrono::steady_clock::time_point deadline, unsigned char* target) {
   if (fd_ < 0) return Failed("the port is not open");
-  const int ready = WaitForEvents(fd_, POLLIN, kReadTimeoutMs);
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  const int ready = WaitForEvents(fd_, POLLIN, left.count() > 0 ? static_cast<int>(left.count()) : 0);
   if (ready < 0) return Failed(std::strerror(errno));
   if (ready == 0) return 0;
   if (ready & (POLLERR | POLLNVAL)) return Failed("the line failed");

@@ -2,6 +2,7 @@
 // pseudo-terminal): the same line settings as the Windows port, for the command-line sender.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace signlink {
@@ -25,9 +26,16 @@ class PosixSerialPort {
   // says why.
   bool WriteByte(unsigned char value);
 
-  // Waits at most 1.1 s for one byte. Returns 1, 0 on a time-out (target unchanged), or -1
-  // when the line is gone (hung up, or the device failed); Error() then says why.
+  // Waits until `deadline` at the latest for one byte. Returns 1, 0 when none came by then
+  // (target unchanged), or -1 when the line is gone (hung up, or the device failed); Error()
+  // then says why.
+  int ReadByteBy(std::chrono::steady_clock::time_point deadline, unsigned char* target);
+
+  // Waits at most 1.1 s for one byte, as ReadByteBy does.
   int ReadByte(unsigned char* target);
+
+  // Drops what has arrived and not been read.
+  void DiscardInput();
 
   // Lets the written bytes leave, waiting at most 3 s, then releases the port. False when
   // they could not leave in that time (they are dropped); Error() then says why. True when

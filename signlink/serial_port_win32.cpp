@@ -72,6 +72,8 @@ bool SerialPort::OpenPortDevice(const std::string& deviceName, int baudRate) {
   // which must not pass for this operation's answer.
   PurgeComm(port, PURGE_RXCLEAR);
   failure_.clear();
+  readTimeoutMs_ = kReadTotalTimeoutMs;
+  writeTimeoutMs_ = kWriteTotalTimeoutMs;
   handle_ = port;
   portHeld = true;
   return true;
@@ -81,30 +83,84 @@ void SerialPort::NoteFailure(const std::string& what) {
   if (failure_.empty()) failure_ = what;
 }
 
-bool SerialPort::WritePortByte(unsigned char value) {
-  DWORD written = 0;
-  if (!WriteFile(handle_, &value, 1, &written, nullptr)) {
-    NoteFailure(SystemMessage(GetLastError()));
-    return false;
-  }
-  if (written != 1) {
-    NoteFailure("the byte did not go out within a second");
-    return false;
-  }
+bool SerialPort::UseTimeouts(DWORD readMs, DWORD writeMs) {
+  if (readMs == readTimeoutMs_ && writeMs == writeTimeoutMs_) return true;
+  COMMTIMEOUTS timeouts;
+  ZeroMemory(&timeouts, sizeof timeouts);
+  timeouts.ReadTotalTimeoutConstant = readMs;
+  timeouts.WriteTotalTimeoutConstant = writeMs;
+  if (!SetCommTimeouts(handle_, &timeouts)) return false;
+  readTimeoutMs_ = readMs;
+  writeTimeoutMs_ = writeMs;
   return true;
 }
 
-int SerialPort::ReadPortByte(unsigned char* target) {
-  if (PortFailed()) return -1;  // nothing will come through a port that has failed
-  unsigned char byte = 0;
-  DWORD read = 0;
-  if (!ReadFile(handle_, &byte, 1, &read, nullptr)) {
-    NoteFailure(SystemMessage(GetLastError()));
-    return -1;
+bool SerialPort::LineStillThere() {
+  DWORD errors = 0;
+  COMSTAT status;
+  if (ClearCommError(handle_, &errors, &status)) return true;
+  NoteFailure(SystemMessage(GetLastError()));
+  return false;
+}
+
+// With something to run while waiting, the wait is cut into slices: the line's time-out is
+// one slice, and the byte is tried again until its second is up.
+bool SerialPort::WritePortByte(unsigned char value, const WhileWaiting& whileWaiting) {
+  if (PortFailed()) return false;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteTotalTimeoutMs);
+  for (;;) {
+    if (!UseTimeouts(readTimeoutMs_, whileWaiting ? kWaitSliceMs : kWriteTotalTimeoutMs)) {
+      NoteFailure(SystemMessage(GetLastError()));
+      return false;
+    }
+    DWORD written = 0;
+    if (!WriteFile(handle_, &value, 1, &written, nullptr)) {
+      NoteFailure(SystemMessage(GetLastError()));
+      return false;
+    }
+    if (written == 1) return true;
+    if (!whileWaiting || std::chrono::steady_clock::now() >= giveUp) {
+      NoteFailure("the byte did not go out within a second");
+      return false;
+    }
+    whileWaiting();
   }
-  if (read != 1) return 0;
-  *target = byte;
-  return 1;
+}
+
+int SerialPort::ReadPortByteBy(std::chrono::steady_clock::time_point deadline, unsigned char* target,
+                               const WhileWaiting& whileWaiting) {
+  if (PortFailed()) return -1;  // nothing will come through a port that has failed
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const DWORD leftMs = left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
+    const DWORD sliceMs = whileWaiting && leftMs > kWaitSliceMs ? kWaitSliceMs : leftMs;
+    // A read with a time-out of 0 would wait for ever: the last look takes a millisecond.
+    if (!UseTimeouts(sliceMs > 0 ? sliceMs : 1, writeTimeoutMs_)) {
+      NoteFailure(SystemMessage(GetLastError()));
+      return -1;
+    }
+    unsigned char byte = 0;
+    DWORD read = 0;
+    if (!ReadFile(handle_, &byte, 1, &read, nullptr)) {
+      NoteFailure(SystemMessage(GetLastError()));
+      return -1;
+    }
+    if (read == 1) {
+      *target = byte;
+      return 1;
+    }
+    if (!LineStillThere()) return -1;
+    if (std::chrono::steady_clock::now() >= deadline) return 0;
+    if (whileWaiting) whileWaiting();
+  }
+}
+
+int SerialPort::ReadPortByte(unsigned char* target) {
+  return ReadPortByteBy(std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadTotalTimeoutMs), target);
+}
+
+void SerialPort::DiscardInput() {
+  if (IsOpen()) PurgeComm(handle_, PURGE_RXCLEAR);
 }
 
 void SerialPort::ClosePort() {

@@ -1,13 +1,20 @@
 // The one serial port of the sign controller. Each operation opens the port, writes (and
-// for the time-zone step reads) single bytes, and closes it again: a SerialPort is one
+// for the clock step reads) single bytes, and closes it again: a SerialPort is one
 // operation's hold on the port and closes it when it goes, however the operation ends.
 #pragma once
 
 #include <windows.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace signlink {
+
+// Runs while a byte waits to go out or to come in, at least every kWaitSliceMs: the window
+// handles its messages there. Empty for a program without windows.
+using WhileWaiting = std::function<void()>;
+const DWORD kWaitSliceMs = 50;
 
 class SerialPort {
  public:
@@ -33,13 +40,24 @@ class SerialPort {
   // The open device, or INVALID_HANDLE_VALUE.
   HANDLE PortHandle() const { return handle_; }
 
-  // Writes one byte. False when it did not go out (the device is gone, the write timed out);
-  // the port then counts as failed for the rest of the operation (PortFailed).
-  bool WritePortByte(unsigned char value);
+  // Writes one byte. False when it did not go out (the device is gone, the line took it not
+  // within a second); the port then counts as failed for the rest of the operation
+  // (PortFailed). `whileWaiting` runs while the line does not take it.
+  bool WritePortByte(unsigned char value, const WhileWaiting& whileWaiting = nullptr);
 
-  // Waits at most 1100 ms for one byte. Returns 1, 0 on a time-out (target unchanged), or -1
-  // when the port fails or has failed before in this operation (PortFailed).
+  // Waits until `deadline` at the latest for one byte, running `whileWaiting` meanwhile.
+  // Returns 1, 0 when none came by then (target unchanged), or -1 when the port fails or has
+  // failed before in this operation (PortFailed). A line that has hung up is told from a quiet
+  // one even where the system reads it as quiet (Wine: a read on a hung-up line returns no
+  // byte and no error, but the line's state can no longer be asked).
+  int ReadPortByteBy(std::chrono::steady_clock::time_point deadline, unsigned char* target,
+                     const WhileWaiting& whileWaiting = nullptr);
+
+  // Waits at most 1100 ms for one byte, as ReadPortByteBy does.
   int ReadPortByte(unsigned char* target);
+
+  // Drops what has arrived and not been read.
+  void DiscardInput();
 
   // Whether a write or read of this operation failed, and the system's words for why.
   bool PortFailed() const { return !failure_.empty(); }
@@ -50,9 +68,15 @@ class SerialPort {
 
  private:
   void NoteFailure(const std::string& what);
+  // Sets the time-outs of the next read and write call, when they differ from the last set.
+  bool UseTimeouts(DWORD readMs, DWORD writeMs);
+  // Whether the line can still be asked for its state; notes the failure when not.
+  bool LineStillThere();
 
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   std::string failure_;
+  DWORD readTimeoutMs_ = 0;
+  DWORD writeTimeoutMs_ = 0;
 };
 
 }  // namespace signlink

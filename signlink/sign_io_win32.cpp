@@ -1,26 +1,19 @@
 #include "sign_io_win32.h"
 
 #include "pause_win32.h"
-#include "sign_reply.h"
 
 namespace signlink {
 
-bool WriteCommand(SerialPort& port, const std::string& command) {
-  for (char byte : command) {
-    if (!port.WritePortByte(static_cast<unsigned char>(byte))) return false;
-  }
-  return true;
+bool WindowPortLink::WriteByte(unsigned char value) { return port_.WritePortByte(value, PumpMessages); }
+
+int WindowPortLink::ReadByteBy(LinkClock::time_point deadline, unsigned char* target) {
+  return port_.ReadPortByteBy(deadline, target, PumpMessages);
 }
 
-bool WriteCommandPaced(SerialPort& port, const std::string& command, const MessagePace& pace,
-                       const std::function<void()>& beforeByte) {
-  return WritePaced(
-      command, [&pace] { PauseBeforeMessageByte(pace); },
-      [&port](unsigned char byte) { return port.WritePortByte(byte); }, beforeByte);
-}
+void WindowPortLink::Pause(unsigned milliseconds) { signlink::Pause(milliseconds); }
 
-bool ReadSignReply(SerialPort& port) {
-  return ReadSignReply([&port](unsigned char* target) { return port.ReadPortByte(target); });
-}
+void WindowPortLink::PauseUntil(LinkClock::time_point due) { signlink::PauseUntil(due); }
+
+void WindowPortLink::PauseForTickStep() { PauseBeforeMessageByte(MessagePace::TickStep()); }
 
 }  // namespace signlink

@@ -1,27 +1,28 @@
-// Writing whole commands and reading the sign's reply on an open port.
+// The COM port as the line of a window's action (a transfer, an ID reset): every wait, for the
+// next paced byte, for a byte to leave or for the sign's answer, keeps handling the window's
+// messages, so that the windows repaint and take input meanwhile.
 #pragma once
 
-#include <cstddef>
-#include <functional>
-#include <string>
-
-#include "message_pace.h"
 #include "serial_port_win32.h"
+#include "sign_link.h"
 
 namespace signlink {
 
-// One WritePortByte per byte, first byte first, without pauses. Stops at the first byte that
-// does not go out and returns false (the port's PortFailed then says why).
-bool WriteCommand(SerialPort& port, const std::string& command);
+class WindowPortLink : public SignLink {
+ public:
+  // `port` is open, and stays the caller's.
+  explicit WindowPortLink(SerialPort& port) : port_(port) {}
 
-// The paced form used for the message: before each byte, `beforeByte` (the caller's progress
-// count; may be empty) and the pause of `pace`, then the byte. Stops and returns false as
-// WriteCommand does.
-bool WriteCommandPaced(SerialPort& port, const std::string& command, const MessagePace& pace,
-                       const std::function<void()>& beforeByte);
+  bool WriteByte(unsigned char value) override;
+  int ReadByteBy(LinkClock::time_point deadline, unsigned char* target) override;
+  void DiscardInput() override { port_.DiscardInput(); }
+  std::string FailureReason() const override { return port_.PortFailure(); }
+  void Pause(unsigned milliseconds) override;
+  void PauseUntil(LinkClock::time_point due) override;
+  void PauseForTickStep() override;
 
-// The sign's reply read with ReadPortByte: true only for exactly "ACK". A port that fails
-// while it is read gives false, with PortFailed set.
-bool ReadSignReply(SerialPort& port);
+ private:
+  SerialPort& port_;
+};
 
 }  // namespace signlink

@@ -1,26 +1,21 @@
 // The sign's answer to the time-zone command: "ACK" when it accepted the commands.
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace signlink {
 
-// Reads one byte into *target and returns how many bytes it read (0 on a time-out, leaving
-// *target as it was), like ReadPortByte.
-using ByteReader = std::function<int(unsigned char* target)>;
-
-// What came back, for a caller that must tell silence from a wrong answer.
+// What came back, for a caller that must tell a wrong answer from a late or missing one and
+// from a line that failed.
 struct SignReply {
-  bool acknowledged = false;  // exactly "ACK"
-  std::string received;       // the bytes that arrived, in order; empty when the sign was silent
+  std::string received;     // the bytes that arrived in time, in order; empty when none did
+  bool whole = false;       // three bytes, or four after an "N", all in time
+  bool lineFailed = false;  // the line failed while the answer was awaited
+
+  // Exactly "ACK": the sign accepted the commands.
+  bool Acknowledged() const { return whole && received == "ACK"; }
+  // The bytes of a whole answer: three, or four when the first is "N".
+  static std::size_t LengthAfter(char first) { return first == 'N' ? 4 : 3; }
 };
-
-// Three reads into a zeroed buffer, a fourth when the first byte is "N" (a negative reply is
-// four bytes long). Acknowledged only when exactly "ACK" was read; later bytes are never read.
-SignReply ReadSignReplyBytes(const ByteReader& readByte);
-
-// The same, as the window keeps it: true only for "ACK".
-bool ReadSignReply(const ByteReader& readByte);
 
 }  // namespace signlink

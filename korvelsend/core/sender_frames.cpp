@@ -16,9 +16,8 @@ std::string TimeField(const LocalClockTime& time) {
 
 // A row the window would show: the year list on `year` (the year of the time sent when none
 // was given), the month and day lists on the chosen date or blank.
-signlink::DaylightTransition RowFields(const DaylightRow& row, int zone, int yearSent) {
-  const int year = row.year ? *row.year : yearSent;
-  return korvel::RowTransition(std::to_string(year), row.month, row.day, row.hour, zone, yearSent);
+korvel::DaylightRowChoice RowChoice(const DaylightRow& row, int yearSent) {
+  return {std::to_string(row.year ? *row.year : yearSent), row.month, row.day, row.hour};
 }
 
 }  // namespace
@@ -32,21 +31,19 @@ LocalClockTime ShownTime(const SenderOptions& options, const PcClock& pc) {
   return options.time ? *options.time : pc.Now();
 }
 
-ClockStepFrames ClockStep(const SenderOptions& options, int sign, const LocalClockTime& shown, const PcClock& pc) {
-  const signlink::ClockFields clock = korvel::ClockCommandFields(shown.date, korvel::WeekdayOf(shown.date),
-                                                                 TimeField(shown), pc.BiasAt(shown));
-  const int zone = options.zoneIndex ? *options.zoneIndex : korvel::ZoneIndexForBias(pc.StandardBias());
-  signlink::TimeZoneFields fields;
-  fields.start = RowFields(options.dstStart, zone, shown.date.year);
-  fields.end = RowFields(options.dstEnd, zone, shown.date.year);
-  fields.eastOfUtc = korvel::ZoneDirectionDigit(zone) == '1';
-  fields.offset = korvel::ZoneOffsetText[zone];
-
-  ClockStepFrames frames;
-  frames.clock = signlink::ClockCommand(clock);
-  frames.hourFormat = signlink::HourFormatCommand(sign, options.twelveHour);
-  frames.timeZone = signlink::TimeZoneCommand(sign, fields);
-  return frames;
+korvel::ClockStepFrames ClockStep(const SenderOptions& options, int sign, const LocalClockTime& shown,
+                                  const PcClock& pc) {
+  korvel::ClockStepSettings settings;
+  settings.sign = sign;
+  settings.date = shown.date;
+  settings.timeField = TimeField(shown);
+  settings.biasMinutes = pc.BiasAt(shown);
+  settings.twelveHour = options.twelveHour;
+  settings.zoneIndex = options.zoneIndex ? *options.zoneIndex : korvel::ZoneIndexForBias(pc.StandardBias());
+  settings.dstStart = RowChoice(options.dstStart, shown.date.year);
+  settings.dstEnd = RowChoice(options.dstEnd, shown.date.year);
+  settings.currentYear = shown.date.year;
+  return korvel::BuildClockStep(settings);
 }
 
 std::vector<std::string> FramesToSend(const SenderOptions& options, const PcClock& pc) {
@@ -56,7 +53,7 @@ std::vector<std::string> FramesToSend(const SenderOptions& options, const PcCloc
   for (int sign : options.signs) {
     if (options.message) frames.push_back(MessageFrame(options, sign));
     if (options.clock) {
-      const ClockStepFrames step = ClockStep(options, sign, shown, pc);
+      const korvel::ClockStepFrames step = ClockStep(options, sign, shown, pc);
       frames.insert(frames.end(), {step.clock, step.hourFormat, step.timeZone});
     }
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "clock_step.h"
 #include "sender_options.h"
 
 namespace korvelsend {
@@ -24,13 +25,10 @@ class PcClock {
 // The message command for one sign.
 std::string MessageFrame(const SenderOptions& options, int sign);
 
-// The window's time-zone step for one sign: the clock, the hour format, the time zone.
-struct ClockStepFrames {
-  std::string clock;
-  std::string hourFormat;
-  std::string timeZone;
-};
-ClockStepFrames ClockStep(const SenderOptions& options, int sign, const LocalClockTime& shown, const PcClock& pc);
+// The window's clock step for one sign (the clock, the hour format, the time zone), made from
+// the command line as the window makes it from its controls.
+korvel::ClockStepFrames ClockStep(const SenderOptions& options, int sign, const LocalClockTime& shown,
+                                  const PcClock& pc);
 
 // The local time a clock step sends: the given one, or the PC's at this moment.
 LocalClockTime ShownTime(const SenderOptions& options, const PcClock& pc);

@@ -353,8 +353,9 @@ Exit codes:
   2  bad argument; nothing was sent
   3  the port cannot be opened (for a network port: the server refused the
      connection or did not answer it within 5 s)
-  4  the port is held by another program
-  5  a sign did not answer
+  4  the port is held by another program (for a network port: the server
+     took the connection only to close it, "Port already in use")
+  5  a sign did not answer, or its whole answer did not come within 1.1 s
   6  a sign answered something other than ACK
   7  the port failed while sending or while waiting for the answer (the
      adapter was pulled, the device went away, the line took no bytes, the

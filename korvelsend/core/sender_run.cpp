@@ -5,6 +5,7 @@
 #include "message_pace.h"
 #include "sender_exit_codes.h"
 #include "sign_commands.h"
+#include "sign_exchange.h"
 #include "sign_reply.h"
 
 namespace korvelsend {
@@ -12,6 +13,14 @@ namespace {
 
 const unsigned kPauseAfterMessageMs = 200;
 const unsigned kPauseBetweenCommandsMs = 50;
+
+// "1.1 s": the bound of the whole answer, as the problem names it.
+std::string AnswerBoundText() {
+  const long long ms = signlink::kAnswerBound.count();
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%lld s", ms / 1000, (ms % 1000) / 100);
+  return text;
+}
 
 std::string SignName(int sign) {
   char text[16];
@@ -26,24 +35,31 @@ class Run {
       : options_(options), pace_(pace), line_(line), pc_(pc), problems_(problems) {}
 
   int Everything() {
-    if (options_.newId) return ResetId();
-    for (std::size_t i = 0; i < options_.signs.size(); ++i) {
-      const int sign = options_.signs[i];
-      const bool last = i + 1 == options_.signs.size();
-      if (options_.message) {
-        if (!Message(sign)) return result_;
-        if (options_.clock || !last) line_.Pause(kPauseAfterMessageMs);
-      }
-      if (options_.clock) {
-        if (!ClockStep(sign)) return result_;
-        if (!last) line_.Pause(kPauseBetweenCommandsMs);
-      }
-    }
+    if (!OpenLine()) return result_;
+    if (SendAll()) CloseLine(options_.newId ? "sending to the signs" : "sending to " + SignName(options_.signs.back()));
     return result_;
   }
 
  private:
-  // False, with the exit code set, when the port cannot be had: nothing more can go out.
+  // False, with the line closed and the exit code set, when the line failed on the way.
+  bool SendAll() {
+    if (options_.newId) return Write(signlink::ResetIdCommand(*options_.newId), "the signs");
+    for (std::size_t i = 0; i < options_.signs.size(); ++i) {
+      const int sign = options_.signs[i];
+      const bool last = i + 1 == options_.signs.size();
+      if (options_.message) {
+        if (!Message(sign)) return false;
+        if (options_.clock || !last) line_.Pause(kPauseAfterMessageMs);
+      }
+      if (options_.clock) {
+        if (!ClockStep(sign)) return false;
+        if (!last) line_.Pause(kPauseBetweenCommandsMs);
+      }
+    }
+    return true;
+  }
+
+  // False, with the exit code set, when the port cannot be had: nothing can go out.
   bool OpenLine() {
     std::string reason;
     switch (line_.Open(&reason)) {
@@ -69,10 +85,8 @@ class Run {
 
   // False, with the port closed and the exit code set, when a byte did not go out.
   bool Write(const std::string& frame, const std::string& to) {
-    for (char byte : frame) {
-      if (!line_.WriteByte(static_cast<unsigned char>(byte))) return PortFailed("sending to " + to);
-    }
-    return true;
+    if (signlink::WriteCommand(line_, frame)) return true;
+    return PortFailed("sending to " + to);
   }
 
   bool PortFailed(const std::string& doing) {
@@ -96,53 +110,33 @@ class Run {
   }
 
   bool Message(int sign) {
-    const std::string frame = MessageFrame(options_, sign);
-    if (!OpenLine()) return false;
-    const bool sent = signlink::WritePaced(
-        frame, [this] { line_.PauseBeforeMessageByte(pace_); },
-        [this](unsigned char byte) { return line_.WriteByte(byte); }, nullptr);
-    if (!sent) return PortFailed("sending to " + SignName(sign));
-    return CloseLine("sending to " + SignName(sign));
+    if (signlink::WritePacedMessage(line_, MessageFrame(options_, sign), pace_, nullptr)) return true;
+    return PortFailed("sending to " + SignName(sign));
   }
 
   bool ClockStep(int sign) {
-    if (!OpenLine()) return false;
-    // The time is taken once the port is open, as the window reads its clock field then.
-    const ClockStepFrames frames = korvelsend::ClockStep(options_, sign, ShownTime(options_, pc_), pc_);
-    const std::string to = SignName(sign);
-    if (!Write(frames.clock, to)) return false;
-    line_.Pause(kPauseBetweenCommandsMs);
-    if (!Write(frames.hourFormat, to)) return false;
-    line_.Pause(kPauseBetweenCommandsMs);
-    if (!Write(frames.timeZone, to)) return false;
-    bool lineFailed = false;
-    const signlink::SignReply reply = signlink::ReadSignReplyBytes([this, &lineFailed](unsigned char* target) {
-      if (lineFailed) return -1;  // a port that has failed is not asked again
-      const int got = line_.ReadByte(target);
-      lineFailed = got < 0;
-      return got;
-    });
-    if (lineFailed) return PortFailed("reading the answer of " + to);
-    if (!CloseLine("sending to " + to)) return false;
-    if (!reply.acknowledged) Report(sign, reply);
+    // The time is taken when the step begins, as the window reads its clock field then.
+    const korvel::ClockStepFrames frames = korvelsend::ClockStep(options_, sign, ShownTime(options_, pc_), pc_);
+    const korvel::ClockStepOutcome outcome = korvel::SendClockStep(line_, frames);
+    if (outcome.LineFailed()) {
+      return PortFailed((outcome.framesSent ? "reading the answer of " : "sending to ") + SignName(sign));
+    }
+    if (!outcome.Acknowledged()) Report(sign, outcome.answer);
     return true;
   }
 
   void Report(int sign, const signlink::SignReply& reply) {
-    const int code = reply.received.empty() ? kExitNoAnswer : kExitUnexpectedAnswer;
-    if (reply.received.empty()) {
-      problems_ << "korvelsend: " << SignName(sign) << " did not answer\n";
-    } else {
+    const int code = reply.whole ? kExitUnexpectedAnswer : kExitNoAnswer;
+    if (reply.whole) {
       problems_ << "korvelsend: " << SignName(sign) << " answered \"" << PrintableFrame(reply.received)
                 << "\" instead of ACK\n";
+    } else if (reply.received.empty()) {
+      problems_ << "korvelsend: " << SignName(sign) << " did not answer within " << AnswerBoundText() << "\n";
+    } else {
+      problems_ << "korvelsend: " << SignName(sign) << " did not answer within " << AnswerBoundText() << " (only \""
+                << PrintableFrame(reply.received) << "\" came)\n";
     }
     if (result_ == kExitOk) result_ = code;
-  }
-
-  int ResetId() {
-    if (!OpenLine()) return result_;
-    if (Write(signlink::ResetIdCommand(*options_.newId), "the signs")) CloseLine("sending to the signs");
-    return result_;
   }
 
   const SenderOptions& options_;

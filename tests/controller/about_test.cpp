@@ -8,7 +8,7 @@ namespace {
 
 TEST(AboutBoxTest, VersionTextAndLayout) {
   testing_support::MainWindow();
-  TAboutBox& about = *AboutBox;
+  TAboutBox& about = testing_support::Windows().aboutBox;
   EXPECT_EQ(about.Text(), "About");
   RECT client;
   GetClientRect(about.Handle(), &client);
@@ -26,14 +26,14 @@ TEST(AboutBoxTest, VersionTextAndLayout) {
 // Enter presses the default button, which ends the modal showing with OK.
 void CALLBACK PressEnterInAbout(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
-  PostMessageA(AboutBox->OKButton.Handle(), WM_KEYDOWN, VK_RETURN, 1);
+  PostMessageA(testing_support::Windows().aboutBox.OKButton.Handle(), WM_KEYDOWN, VK_RETURN, 1);
 }
 
 TEST(AboutBoxTest, EnterClosesWithOk) {
   testing_support::MainWindow();
   SetTimer(nullptr, 0, 200, PressEnterInAbout);
-  EXPECT_EQ(AboutBox->ShowModal(), forms::mrOk);
-  EXPECT_FALSE(AboutBox->Visible());
+  EXPECT_EQ(testing_support::Windows().aboutBox.ShowModal(), forms::mrOk);
+  EXPECT_FALSE(testing_support::Windows().aboutBox.Visible());
 }
 
 }  // namespace

@@ -2,16 +2,17 @@
 
 namespace testing_support {
 
-TForm1& MainWindow() {
-  static bool created = false;
-  if (!created) {
-    created = true;
-    CreateKorvelWindows();
-    Form1->Show();
+const KorvelWindows& Windows() {
+  static const KorvelWindows windows = [] {
+    const KorvelWindows created = CreateKorvelWindows();
+    created.mainWindow.Show();
     PumpFor(100);
-  }
-  return *Form1;
+    return created;
+  }();
+  return windows;
 }
+
+TForm1& MainWindow() { return Windows().mainWindow; }
 
 void PumpFor(int milliseconds) {
   const DWORD start = GetTickCount();

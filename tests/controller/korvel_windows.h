@@ -17,6 +17,8 @@ namespace testing_support {
 
 // Creates the windows on first use and shows the main window.
 TForm1& MainWindow();
+// All the windows, created as MainWindow does.
+const KorvelWindows& Windows();
 
 // Lets the windows handle what is queued for them, for about `milliseconds`.
 void PumpFor(int milliseconds);

@@ -15,6 +15,7 @@
 namespace {
 
 using testing_support::MainWindow;
+using testing_support::Windows;
 using testing_support::PressKey;
 using testing_support::PumpFor;
 using testing_support::TypeText;
@@ -30,7 +31,7 @@ TEST(KorvelStartTest, WindowsAreCreatedInOrderAndOnlyTheMainOneShows) {
   std::vector<std::string> names;
   for (const auto& form : forms::Application::Instance().Forms()) names.push_back(form->Name());
   EXPECT_EQ(names, (std::vector<std::string>{"Form1", "SetCom", "AboutBox", "SetID", "uEuropeanCharForm"}));
-  EXPECT_TRUE(Form1->Visible());
+  EXPECT_TRUE(MainWindow().Visible());
   for (std::size_t i = 1; i < names.size(); ++i) EXPECT_FALSE(forms::Application::Instance().Forms()[i]->Visible());
 }
 
@@ -218,12 +219,12 @@ TEST(MainWindowKeysTest, CtrlF9OpensTheSignIdWindowF9AloneDoesNot) {
   form.MessageEditor.SetFocus();
 
   PressKey(form.MessageEditor.Handle(), VK_F9);
-  EXPECT_FALSE(SetID->Visible()) << "F9 alone";
+  EXPECT_FALSE(Windows().setId.Visible()) << "F9 alone";
 
   PressKey(form.MessageEditor.Handle(), VK_F9, true);
-  EXPECT_TRUE(SetID->Visible()) << "Ctrl+F9 with the editor focused";
+  EXPECT_TRUE(Windows().setId.Visible()) << "Ctrl+F9 with the editor focused";
 
-  SetID->Close();
+  Windows().setId.Close();
   form.Show();
   PumpFor(50);
 }
@@ -231,7 +232,7 @@ TEST(MainWindowKeysTest, CtrlF9OpensTheSignIdWindowF9AloneDoesNot) {
 // Closes the settings dialog with its close box once it shows.
 void CALLBACK CloseSettingsDialog(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
-  PostMessageA(SetCom->Handle(), WM_CLOSE, 0, 0);
+  PostMessageA(Windows().setCom.Handle(), WM_CLOSE, 0, 0);
 }
 
 TEST(MainWindowActivationTest, ClosingTheSettingsDialogResetsTheTimeField) {
@@ -244,7 +245,7 @@ TEST(MainWindowActivationTest, ClosingTheSettingsDialogResetsTheTimeField) {
   forms::MenuItem::ClickById(setComItem.Id());
   PumpFor(100);
 
-  EXPECT_FALSE(SetCom->Visible());
+  EXPECT_FALSE(Windows().setCom.Visible());
   const std::string shown = form.LocalTime.Text();
   EXPECT_NE(shown, "07:07:07");
   ASSERT_EQ(shown.size(), 8u);

@@ -12,6 +12,7 @@
 namespace {
 
 using testing_support::MainWindow;
+using testing_support::Windows;
 using testing_support::PumpFor;
 
 const RECT kNoFrame = {0, 0, 0, 0};
@@ -142,11 +143,11 @@ TEST(PickerWindowTest, MenuShowsItModelessAndCancelHidesIt) {
   const auto& europeanItem = *form.MenuBar.Items()[1]->Items()[0];
   forms::MenuItem::ClickById(europeanItem.Id());
   PumpFor(50);
-  EXPECT_TRUE(uEuropeanCharForm->Visible());
+  EXPECT_TRUE(Windows().europeanChar.Visible());
   EXPECT_TRUE(form.Enabled()) << "modeless: the main window stays usable";
-  EXPECT_EQ(uEuropeanCharForm->Text(), "European Char Form");
-  uEuropeanCharForm->Cancel.Click();
-  EXPECT_FALSE(uEuropeanCharForm->Visible());
+  EXPECT_EQ(Windows().europeanChar.Text(), "European Char Form");
+  Windows().europeanChar.Cancel.Click();
+  EXPECT_FALSE(Windows().europeanChar.Visible());
   form.Show();
   PumpFor(50);
 }

@@ -2,8 +2,12 @@
 // the sign's own record of what it received is checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../support/dialog_watcher.h"
@@ -18,6 +22,7 @@ namespace {
 
 using testing_support::DialogWatcher;
 using testing_support::MainWindow;
+using testing_support::Windows;
 using testing_support::Printable;
 using testing_support::PumpFor;
 using testing_support::SeenDialog;
@@ -39,7 +44,7 @@ class TransferTest : public ::testing::Test {
  protected:
   void SetUp() override {
     form = &MainWindow();
-    SetCom->PortNumber = 1;
+    Windows().setCom.PortNumber = 1;
     sign.SetReply("ack");
     form->SignID.SetItemIndex(0);
     form->MoveSpeed.SetPosition(2);
@@ -51,7 +56,7 @@ class TransferTest : public ::testing::Test {
   }
   void TearDown() override {
     sign.SetReply("ack");
-    SetCom->PortNumber = 1;
+    Windows().setCom.PortNumber = 1;
     SetZoneRows(shownZone, shownStart, shownEnd);
     DialogWatcher quiet("&Yes");  // the change box of a long text
     form->MessageEditor.SetText("");
@@ -127,7 +132,6 @@ TEST_F(TransferTest, ShortMessageThenClockHourFormatAndZone) {
   EXPECT_EQ(boxes, std::vector<std::string>{kTransferOk});
   EXPECT_TRUE(form->TransferButton.Enabled());
   EXPECT_EQ(form->StatusLine.PanelText(0), "");
-  EXPECT_TRUE(SignAcknowledged);
   // The progress bar counted every byte of the frame, then went back to 0.
   EXPECT_EQ(form->SendProgress.Max(), static_cast<int>(std::string("<ID03>").size() + frames[0].body.size() + 5));
   EXPECT_EQ(form->SendProgress.Position(), 0);
@@ -179,13 +183,109 @@ TEST_F(TransferTest, SilentSignShowsTheDateAndTimeError) {
   EXPECT_EQ(sign.WaitForFrames(4).size(), 4u) << "all four commands are still sent";
   EXPECT_EQ(form->StatusLine.PanelText(0), "Sending Date&Time Error");
   EXPECT_TRUE(boxes.empty());
-  EXPECT_FALSE(SignAcknowledged);
   EXPECT_TRUE(form->TransferButton.Enabled());
 
   // The next transfer clears the status first.
   sign.SetReply("ack");
   Transfer();
   EXPECT_EQ(form->StatusLine.PanelText(0), "");
+}
+
+// Sends WM_NULL to `window` from a thread of its own until stopped, as a system that asks
+// whether a program still answers, and keeps the longest round trip.
+class ResponsivenessProbe {
+ public:
+  explicit ResponsivenessProbe(HWND window) : window_(window), thread_([this] { Probe(); }) {}
+  ~ResponsivenessProbe() { Stop(); }
+  ResponsivenessProbe(const ResponsivenessProbe&) = delete;
+  ResponsivenessProbe& operator=(const ResponsivenessProbe&) = delete;
+
+  // The probe may be waiting for this very thread to answer: messages are handled until it
+  // has finished.
+  void Stop() {
+    stop_ = true;
+    while (!finished_) PumpFor(5);
+    if (thread_.joinable()) thread_.join();
+  }
+  double LongestMs() const { return longestMs_; }
+  int RoundTrips() const { return roundTrips_; }
+  int Unanswered() const { return unanswered_; }
+
+ private:
+  void Probe() {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    while (!stop_) {
+      LARGE_INTEGER before, after;
+      QueryPerformanceCounter(&before);
+      DWORD_PTR result = 0;
+      const bool answered = SendMessageTimeoutA(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result) != 0;
+      QueryPerformanceCounter(&after);
+      const double ms = static_cast<double>(after.QuadPart - before.QuadPart) * 1000.0 / frequency.QuadPart;
+      if (!answered) ++unanswered_;
+      if (ms > longestMs_) longestMs_ = ms;
+      ++roundTrips_;
+      Sleep(10);
+    }
+    finished_ = true;
+  }
+
+  HWND window_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> finished_{false};
+  std::atomic<double> longestMs_{0};
+  std::atomic<int> roundTrips_{0};
+  std::atomic<int> unanswered_{0};
+  std::thread thread_;
+};
+
+// While the sign keeps the window waiting for its answer (here: for ever), the window goes on
+// answering its messages, as a program that Windows does not call "not responding".
+TEST_F(TransferTest, WindowAnswersMessagesWhileTheSignKeepsItWaiting) {
+  SetMessage("WAIT");
+  sign.SetReply("silent");
+  LARGE_INTEGER frequency, start, end;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  ResponsivenessProbe probe(form->Handle());
+  const auto boxes = Transfer();
+  probe.Stop();
+  QueryPerformanceCounter(&end);
+  const double transferMs = static_cast<double>(end.QuadPart - start.QuadPart) * 1000.0 / frequency.QuadPart;
+  std::printf("transfer to a silent sign %.0f ms; %d WM_NULL round trips, the longest %.1f ms\n", transferMs,
+              probe.RoundTrips(), probe.LongestMs());
+  EXPECT_EQ(sign.WaitForFrames(4).size(), 4u);
+  EXPECT_EQ(form->StatusLine.PanelText(0), "Sending Date&Time Error");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(probe.Unanswered(), 0);
+  EXPECT_GE(probe.RoundTrips(), 5) << "the probe ran through the wait";
+  EXPECT_LT(probe.LongestMs(), 200.0) << "the window stopped answering for a while";
+}
+
+// At a fixed pace the message's bytes reach the sign at least a pace apart, at the middle gap
+// and over the whole frame (a byte the sign stamps late shortens one gap, not the schedule).
+// How close to the pace they keep is the benchmark's business.
+TEST_F(TransferTest, FixedPaceSpacesTheMessageBytes) {
+  const std::string text(30, 'S');
+  const std::size_t frameBytes = signlink::MessageCommand(1, text, 2).size();
+  const signlink::MessagePace shown = Windows().setCom.MessagePace;
+  for (const unsigned paceMs : {16u, 40u}) {
+    Windows().setCom.MessagePace = signlink::MessagePace::Fixed(paceMs);
+    SetMessage(text);
+    sign.StartRecording();
+    const auto boxes = Transfer();
+    EXPECT_EQ(boxes, std::vector<std::string>{kTransferOk}) << paceMs;
+    const std::vector<long long> times = sign.ByteTimes();
+    ASSERT_GE(times.size(), frameBytes) << paceMs;
+    std::vector<long long> gaps;
+    for (std::size_t i = 1; i < frameBytes; ++i) gaps.push_back(times[i] - times[i - 1]);
+    std::sort(gaps.begin(), gaps.end());
+    const long long paceMicros = paceMs * 1000LL;
+    std::printf("pace=%u: middle gap between the message bytes %.2f ms\n", paceMs, gaps[gaps.size() / 2] / 1000.0);
+    EXPECT_GE(gaps[gaps.size() / 2], paceMicros * 95 / 100) << paceMs;
+    EXPECT_GE(times[frameBytes - 1] - times[0], static_cast<long long>(frameBytes - 6) * paceMicros) << paceMs;
+  }
+  Windows().setCom.MessagePace = shown;
 }
 
 TEST_F(TransferTest, NegativeReplyIsAnError) {
@@ -204,7 +304,7 @@ TEST_F(TransferTest, PortThatCannotBeOpenedSendsNothing) {
   } cases[] = {{"no device on COM5", 5, false}, {"port held by another operation", 1, true}};
   for (const auto& c : cases) {
     sign.StartRecording();
-    SetCom->PortNumber = c.port;
+    Windows().setCom.PortNumber = c.port;
     signlink::SerialPort held;
     if (c.holdPort) {
       ASSERT_TRUE(held.OpenPort(1, 9600));
@@ -252,13 +352,18 @@ TEST_F(TransferTest, TimeZoneFrameCarriesBothRowsInUtc) {
 // Whether no operation holds the port: this test can open it (and gives it back at once).
 bool PortIsFree() { return signlink::SerialPort().OpenPort(1, 9600); }
 
-// Runs `BetweenSteps` once, in the first pause of a transfer that finds the port free (the
-// 200 ms after the message), then handles messages as the application does.
+// Runs `BetweenSteps` once, in the first pause of a transfer after its progress bar has
+// counted the message's last byte (the pause before that byte, or the 200 ms after the
+// message), then handles messages as the application does; notes whether the port was free.
 void (*BetweenSteps)() = nullptr;
+bool PortWasFreeBetweenSteps = false;
+TForm1* FormOfTheTransfer = nullptr;
 void PumpActingBetweenSteps() {
-  if (BetweenSteps && PortIsFree()) {
+  if (BetweenSteps && FormOfTheTransfer->SendProgress.Max() > 0 &&
+      FormOfTheTransfer->SendProgress.Position() == FormOfTheTransfer->SendProgress.Max()) {
     const auto act = BetweenSteps;
     BetweenSteps = nullptr;
+    PortWasFreeBetweenSteps = PortIsFree();
     act();
   }
   forms::Application::Instance().ProcessMessages();
@@ -266,40 +371,45 @@ void PumpActingBetweenSteps() {
 void PumpAsTheApplication() { forms::Application::Instance().ProcessMessages(); }
 
 signlink::SerialPort takenPort;
-void PullTheAdapter() { SetCom->PortNumber = 5; }
-void TakeThePort() { takenPort.OpenPort(1, 9600); }
+bool PortTaken = false;
+void PullTheAdapter() { Windows().setCom.PortNumber = 5; }
+void TakeThePort() { PortTaken = takenPort.OpenPort(1, 9600); }
 
-// An "ACK" left from the previous transfer must not report a time-zone step that sent nothing.
-TEST_F(TransferTest, TimeZoneStepThatCannotOpenThePortIsNoSuccess) {
+// A transfer holds the port from the message's first byte to the sign's answer: another
+// operation (the sign-ID window, another program) cannot take it between the message and the
+// clock step, and a port chosen meanwhile applies from the next operation on.
+TEST_F(TransferTest, PortIsHeldFromTheMessageToTheAnswer) {
   const struct {
     const char* what;
     void (*betweenSteps)();
-  } cases[] = {{"adapter pulled after the message", PullTheAdapter},
-               {"port taken after the message", TakeThePort}};
+  } cases[] = {{"another port chosen after the message", PullTheAdapter},
+               {"port asked for after the message", TakeThePort}};
   for (const auto& c : cases) {
-    SetCom->PortNumber = 1;
-    SetMessage("FIRST");
-    EXPECT_EQ(Transfer(), std::vector<std::string>{kTransferOk}) << c.what;
-    ASSERT_TRUE(SignAcknowledged) << c.what;
-
-    SetMessage("SECOND");
+    Windows().setCom.PortNumber = 1;
+    SetMessage("HELD");
     sign.StartRecording();
+    PortTaken = false;
+    PortWasFreeBetweenSteps = true;
     BetweenSteps = c.betweenSteps;
+    FormOfTheTransfer = form;
     signlink::SetPauseMessagePump(PumpActingBetweenSteps);
     const auto boxes = Transfer();
     signlink::SetPauseMessagePump(PumpAsTheApplication);
-    takenPort.ClosePort();  // a port taken is given back
+    takenPort.ClosePort();
 
-    EXPECT_EQ(BetweenSteps, nullptr) << c.what << ": the step ran between the two openings";
-    EXPECT_EQ(boxes, std::vector<std::string>{"Open Com Error"}) << c.what;
-    EXPECT_FALSE(SignAcknowledged) << c.what;
-    EXPECT_EQ(form->StatusLine.PanelText(0), "Sending Date&Time Error") << c.what;
+    EXPECT_EQ(BetweenSteps, nullptr) << c.what << ": acted while the transfer ran";
+    EXPECT_FALSE(PortWasFreeBetweenSteps) << c.what;
+    EXPECT_FALSE(PortTaken) << c.what;
+    EXPECT_EQ(boxes, std::vector<std::string>{kTransferOk}) << c.what;
+    EXPECT_EQ(form->StatusLine.PanelText(0), "") << c.what;
     EXPECT_TRUE(form->TransferButton.Enabled()) << c.what;
-    sign.SettleLine();
-    const auto frames = sign.WaitForFrames(1);
-    ASSERT_EQ(frames.size(), 1u) << c.what << ": the message only";
-    EXPECT_EQ(frames[0].kind, "message") << c.what;
+    const auto frames = sign.WaitForFrames(4);
+    ASSERT_EQ(frames.size(), 4u) << c.what;
+    const char* kinds[] = {"message", "clock", "hourformat", "timezone"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(frames[i].kind, kinds[i]) << c.what;
+    EXPECT_TRUE(PortIsFree()) << c.what << ": and given back at the end";
   }
+  Windows().setCom.PortNumber = 1;
 }
 
 TEST_F(TransferTest, EmptyEditorSendsNothing) {
@@ -347,10 +457,10 @@ TEST_F(TransferTest, EditorStopsAtThreeHundredCharacters) {
 
 TEST_F(TransferTest, PickedCharacterTravelsAsOneByte) {
   SetMessage("");
-  uEuropeanCharForm->Show();
-  SendMessageA(uEuropeanCharForm->CharMap.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(67, 74));  // U1F
-  uEuropeanCharForm->Insert.Click();
-  uEuropeanCharForm->Close();
+  Windows().europeanChar.Show();
+  SendMessageA(Windows().europeanChar.CharMap.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(67, 74));  // U1F
+  Windows().europeanChar.Insert.Click();
+  Windows().europeanChar.Close();
   ASSERT_EQ(form->MessageEditor.Text(), "<U1F>");
   Transfer();
   const auto frames = sign.WaitForFrames(1);
@@ -364,7 +474,7 @@ class SignIdTest : public TransferTest {
  protected:
   void SetUp() override {
     TransferTest::SetUp();
-    SetCom->PortNumber = 2;
+    Windows().setCom.PortNumber = 2;
     idLine.StartRecording();
   }
 
@@ -378,9 +488,9 @@ TEST_F(SignIdTest, ChosenIdIsSentAsElevenBytesAndThePortClosed) {
   } cases[] = {{25, "<ID><1A><E>"}, {254, "<ID><FF><E>"}, {0, "<ID><01><E>"}};
   for (const auto& c : cases) {
     idLine.StartRecording();
-    SetID->NewSignID.SetItemIndex(c.index);
+    Windows().setId.NewSignID.SetItemIndex(c.index);
     DialogWatcher watcher("&Yes");
-    SetID->OK.Click();
+    Windows().setId.OK.Click();
     EXPECT_EQ(idLine.WaitForBytes(11), c.bytes);
     EXPECT_TRUE(PortIsFree()) << "port closed";
     const auto seen = watcher.Seen();
@@ -393,19 +503,19 @@ TEST_F(SignIdTest, ChosenIdIsSentAsElevenBytesAndThePortClosed) {
 }
 
 TEST_F(SignIdTest, NoNeverOpensThePort) {
-  SetCom->PortNumber = 5;  // had it opened the port, "Open Com Error" would show
+  Windows().setCom.PortNumber = 5;  // had it opened the port, "Open Com Error" would show
   DialogWatcher watcher("&No");
-  SetID->OK.Click();
+  Windows().setId.OK.Click();
   EXPECT_EQ(watcher.Seen().size(), 1u) << "only the question";
   sign.SettleLine();
   EXPECT_EQ(sign.ReceivedBytes(), "");
 }
 
 TEST_F(SignIdTest, MissingPortShowsAPlainBox) {
-  SetCom->PortNumber = 5;
+  Windows().setCom.PortNumber = 5;
   DialogWatcher question("&Yes", 0, "Confirm");
   DialogWatcher failure("OK", 0, "", "Open Com Error");
-  SetID->OK.Click();
+  Windows().setId.OK.Click();
   PumpFor(100);
   EXPECT_EQ(question.Seen().size(), 1u);
   const auto seen = failure.Seen();
@@ -417,13 +527,13 @@ TEST_F(SignIdTest, MissingPortShowsAPlainBox) {
 // Presses OK in the sign-ID window while the transfer waits between message bytes.
 void CALLBACK ResetIdDuringTransfer(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
-  SetID->OK.Click();
+  Windows().setId.OK.Click();
 }
 
 TEST_F(SignIdTest, ResetDuringATransferFailsAndTheTransferCompletes) {
-  SetCom->PortNumber = 1;  // one port for both: the transfer holds it
+  Windows().setCom.PortNumber = 1;  // one port for both: the transfer holds it
   SetMessage(std::string(120, 'R'));
-  SetID->NewSignID.SetItemIndex(25);
+  Windows().setId.NewSignID.SetItemIndex(25);
   SetTimer(nullptr, 0, 60, ResetIdDuringTransfer);
   std::vector<SeenDialog> answeredYes;
   std::vector<SeenDialog> failures;
@@ -495,7 +605,7 @@ class CutLineTest : public TransferTest {
  protected:
   void SetUp() override {
     TransferTest::SetUp();
-    SetCom->PortNumber = 3;
+    Windows().setCom.PortNumber = 3;
   }
   static bool SignOn(int port) {
     try {

@@ -59,11 +59,24 @@ TEST_F(KorvelsendExeTest, AnswersAndPortsGiveTheirExitCodes) {
       // as access denied, the answer Windows gives for a port another program holds.
       {"no such port", "ack", "--port \\\\.\\COM20 --clock", kExitPortCannotOpen},
       {"no such port name", "ack", "--port COM9 --clock", kExitBadArgument},
+      // The whole answer must come within 1.1 s of the time-zone command.
+      {"answer late by half the bound", "late 550", "--port COM1 --clock", kExitOk},
+      {"answer late past the bound", "late 1200", "--port COM1 --clock", kExitNoAnswer},
   };
   for (const auto& c : cases) {
     sign.SetReply(c.reply);
     EXPECT_EQ(RunKorvelsend(c.arguments), c.code) << c.what;
+    Sleep(c.code == kExitNoAnswer ? 1500 : 0);  // a late answer comes and goes before the next case
   }
+}
+
+// COM4 of this test's CTest entry: a sign that hangs up once the clock step's 81 bytes have
+// arrived, while its answer is awaited. Wine reads such a line as a quiet one; the sender must
+// still report the port's failure (7), not a sign that did not answer (5).
+TEST_F(KorvelsendExeTest, LineThatHangsUpWhileTheAnswerIsAwaitedIsAPortFailure) {
+  const SimulatedSign cut(4);
+  EXPECT_EQ(RunKorvelsend("--port COM4 --clock --zone UTC"), kExitPortFailed);
+  EXPECT_EQ(cut.WaitForBytes(81).size(), 81u) << "the whole clock step arrived";
 }
 
 // A loopback TCP port that nothing listens on: taken from the system, then let go.

@@ -18,6 +18,7 @@ namespace {
 
 using testing_support::DialogWatcher;
 using testing_support::MainWindow;
+using testing_support::Windows;
 using testing_support::Printable;
 using testing_support::PumpFor;
 using testing_support::SimulatedSign;
@@ -71,7 +72,7 @@ void SetWindow(TForm1& form, const Case& c) {
 
 TEST(KorvelsendMatchesWindowTest, SignReceivesTheSameBytesAsFromTransfer) {
   TForm1& form = MainWindow();
-  SetCom->PortNumber = 1;
+  Windows().setCom.PortNumber = 1;
   SimulatedSign sign(1);
   sign.SetReply("ack");
   const Case cases[] = {

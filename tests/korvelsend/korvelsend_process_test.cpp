@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -287,22 +288,52 @@ TEST_F(KorvelsendProcessTest, MessageFromStandardInput) {
   EXPECT_EQ(Received(sizeof kMessageFrame - 1), kMessageFrame);
 }
 
-TEST_F(KorvelsendProcessTest, RepliesGiveTheirExitCodes) {
+// The whole answer must come within 1.1 s of the time-zone command: an answer late by half
+// that is in time, one late by twice that (or that never comes) is no answer, however much of
+// it arrives afterwards; a whole wrong answer is a wrong one; a line that hangs up while the
+// answer is awaited is a port failure, reported as soon as it happens.
+TEST_F(KorvelsendProcessTest, AnswerIsAwaitedAgainstOneDeadline) {
   const struct {
     const char* mode;
+    std::size_t hangUpAfter;  // 0: the sign keeps its line
     int code;
     const char* err;
   } cases[] = {
-      {"ack", kExitOk, ""},
-      {"silent", kExitNoAnswer, "korvelsend: sign 01 did not answer\n"},
-      {"nak", kExitUnexpectedAnswer, "korvelsend: sign 01 answered \"NACK\" instead of ACK\n"},
-      {"garbage", kExitUnexpectedAnswer, "korvelsend: sign 01 answered \"X?7\" instead of ACK\n"},
+      {"ack", 0, kExitOk, ""},
+      {"late 550", 0, kExitOk, ""},
+      {"late 1200", 0, kExitNoAnswer, "korvelsend: sign 01 did not answer within 1.1 s\n"},
+      {"late 2200", 0, kExitNoAnswer, "korvelsend: sign 01 did not answer within 1.1 s\n"},
+      {"garbage", 0, kExitUnexpectedAnswer, "korvelsend: sign 01 answered \"X?7\" instead of ACK\n"},
+      {"nak", 0, kExitUnexpectedAnswer, "korvelsend: sign 01 answered \"NACK\" instead of ACK\n"},
+      {"silent", 0, kExitNoAnswer, "korvelsend: sign 01 did not answer within 1.1 s\n"},
+      // The clock (29 bytes), the hour format (16) and the time zone (36) all arrive.
+      {"hang-up while waiting", 81, kExitPortFailed, ""},
   };
   for (const auto& c : cases) {
-    SetReply(c.mode);
-    const Outcome outcome = Run({"--port", link_, "--clock"});
+    std::string line = link_;
+    if (c.hangUpAfter) {
+      line = StartCutLine(c.hangUpAfter);
+    } else {
+      SetReply(c.mode);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome outcome = Run({"--port", line, "--clock"});
+    const double tookMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    std::printf("%s: exit %d after %.0f ms\n", c.mode, outcome.code, tookMs);
     EXPECT_EQ(outcome.code, c.code) << c.mode;
-    EXPECT_EQ(outcome.err, c.err) << c.mode;
+    if (c.hangUpAfter) {
+      // The system's words for the hang-up follow.
+      EXPECT_EQ(outcome.err.rfind("korvelsend: the port " + line + " failed while reading the answer of sign 01: ", 0),
+                0u)
+          << outcome.err;
+    } else {
+      EXPECT_EQ(outcome.err, c.err) << c.mode;
+    }
+    if (c.hangUpAfter) {
+      waitpid(cutSign_, nullptr, 0);
+      cutSign_ = -1;
+    }
+    std::this_thread::sleep_for(2500ms);  // a late answer has come and gone before the next case
   }
 }
 
@@ -371,8 +402,16 @@ TEST_F(KorvelsendProcessTest, PaceSpacesTheMessageBytes) {
     ASSERT_EQ(bytes.size(), before + frame.size()) << c.what;
     const long long first = std::atoll(bytes[before][1].c_str());
     const long long last = std::atoll(bytes.back()[1].c_str());
-    // A byte or two that the sign reads together share a stamp: allow for two such.
-    EXPECT_GE(last - first, static_cast<long long>(frame.size() - 3) * c.pauseMicros) << c.what;
+    // Bytes are due by the clock, a pace apart: one that the sign stamps late (read together
+    // with the next, or a busy machine) shortens the gap after it, not the schedule. The
+    // middle gap is the pace, and the whole frame takes its pauses, less a few such stamps.
+    std::vector<long long> gaps;
+    for (std::size_t i = before + 1; i < bytes.size(); ++i) {
+      gaps.push_back(std::atoll(bytes[i][1].c_str()) - std::atoll(bytes[i - 1][1].c_str()));
+    }
+    std::sort(gaps.begin(), gaps.end());
+    EXPECT_GE(gaps[gaps.size() / 2], c.pauseMicros * 95 / 100) << c.what;
+    EXPECT_GE(last - first, static_cast<long long>(frame.size() - 6) * c.pauseMicros) << c.what;
   }
 }
 
@@ -441,6 +480,55 @@ TEST_F(KorvelsendProcessTest, NetworkSignGetsWhatTheSerialLineGets) {
     const Outcome reset = Run({"--port", port, "--set-id", "1a"});
     EXPECT_EQ(reset.code, kExitOk) << reset.err;
     EXPECT_EQ(ReceivedIn(LogLinesOf(log, "B", expected.size() + 11)).bytes, expected + "<ID><1A><E>");
+    StopNetworkSign();
+  }
+}
+
+// A network serial server that allows one client: a send holds one connection for its whole
+// action (the message, the pause, the clock step and its answer), and a second sender that
+// comes meanwhile is turned away and told that another program holds the port, in the
+// server's own words when it has any.
+TEST_F(KorvelsendProcessTest, NetworkSignThatAllowsOneClientIsHeldForTheWholeAction) {
+  const struct {
+    const char* how;  // signsim's --one-client
+    const char* told;
+  } cases[] = {
+      {"in-use", " is in use by another program (the server said \"Port already in use\")\n"},
+      {"close", " is in use by another program (the server closed the connection at once)\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string log = scratch_.Path() + "/one-client-" + c.how + ".log";
+    const std::string port = StartNetworkSign("127.0.0.1:0", log, {"--one-client", c.how});
+    // About a second and a half of message at 20 ms a byte, then the clock step.
+    const std::string text(50, 'M');
+    const std::string firstOut = scratch_.Path() + "/first.out", firstErr = scratch_.Path() + "/first.err";
+    const pid_t first = Spawn({KORVELSEND_BINARY, "--port", port, "--pace", "20", "--message", text, "--clock"},
+                              {"TZ=UTC"}, "/dev/null", firstOut, firstErr);
+    ASSERT_GT(first, 0);
+    LogLinesOf(log, "B", 10);  // the first sender is on the line
+
+    const Outcome second = Run({"--port", port, "--message", "SECOND", "--clock"});
+    EXPECT_EQ(second.code, kExitPortBusy) << c.how << ": " << second.err;
+    EXPECT_EQ(second.err, "korvelsend: " + port + c.told) << c.how;
+
+    int status = 0;
+    waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kExitOk) << c.how << ": " << ReadFile(firstErr);
+    const std::vector<std::vector<std::string>> frames = LogLinesOf(log, "F", 4);
+    ASSERT_EQ(frames.size(), 4u) << c.how;
+    const char* kinds[] = {"message", "clock", "hourformat", "timezone"};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(frames[i][2], "ok") << c.how << ": " << kinds[i];
+      EXPECT_EQ(frames[i][3], kinds[i]) << c.how;
+    }
+    EXPECT_EQ(FromHex(frames[0][5]).find("SECOND"), std::string::npos);
+    int accepted = 0, refused = 0;
+    for (const auto& client : LogLinesOf(log, "C", 2)) {
+      accepted += client[2] == "accepted";
+      refused += client[2] == "refused";
+    }
+    EXPECT_EQ(accepted, 1) << c.how << ": one connection for the whole action";
+    EXPECT_EQ(refused, 1) << c.how << ": the second sender";
     StopNetworkSign();
   }
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,19 +19,19 @@ namespace korvelsend {
 namespace {
 
 // Records every call as one short line: bytes written in a row as one "write", or as one
-// "paced" when each had its message pause before it. Answers each time-zone command with the
-// next of `replies`, then times out. The port may die at a chosen byte, or while the answer is
-// read.
+// "paced" when each had its message pause before it. Answers each clock step (the step drops
+// stale input first) with the next of `replies`, then times out. The port may die at a chosen
+// byte, or while the answer is read.
 class RecordingLine : public SignLine {
  public:
   LineOpen openResult = LineOpen::Opened;
   std::string openReason;
-  std::vector<std::string> replies;  // one per read of a reply, in order
+  std::vector<std::string> replies;  // one per clock step, in order
   std::vector<std::string> events;
   std::string written;
   std::size_t diesAtByte = std::string::npos;  // the write of this byte (counted from 0) fails
   bool diesWhileReading = false;
-  bool lastBytesStuck = false;  // what was written never leaves: every close reports it
+  bool lastBytesStuck = false;  // what was written never leaves: the close reports it
   std::set<std::string> paces;  // the message pauses seen, in words
 
   LineOpen Open(std::string* reason) override {
@@ -43,16 +46,11 @@ class RecordingLine : public SignLine {
     written += static_cast<char>(value);
     return true;
   }
-  int ReadByte(unsigned char* target) override {
+  int ReadByteBy(signlink::LinkClock::time_point, unsigned char* target) override {
     Flush();
     if (diesWhileReading) {
       events.push_back("read failed");
       return -1;
-    }
-    if (!replying_) {  // the first read after a time-zone command takes the next reply
-      replying_ = true;
-      reply_ = replies.empty() ? std::string() : replies.front();
-      if (!replies.empty()) replies.erase(replies.begin());
     }
     if (reply_.empty()) {
       events.push_back("read timeout");
@@ -63,9 +61,13 @@ class RecordingLine : public SignLine {
     events.push_back(std::string("read ") + static_cast<char>(*target));
     return 1;
   }
+  // The start of a clock step: its answer is the next reply.
+  void DiscardInput() override {
+    reply_ = replies.empty() ? std::string() : replies.front();
+    if (!replies.empty()) replies.erase(replies.begin());
+  }
   bool Close() override {
     Flush();
-    replying_ = false;
     events.push_back(lastBytesStuck ? "close (stuck)" : "close");
     return !lastBytesStuck;
   }
@@ -74,10 +76,18 @@ class RecordingLine : public SignLine {
     Flush();
     events.push_back("pause " + std::to_string(milliseconds));
   }
-  // Counted with the bytes, not listed.
-  void PauseBeforeMessageByte(const signlink::MessagePace& pace) override {
+  // Counted with the bytes, not listed; a fixed pace by the spacing of the moments asked for.
+  void PauseUntil(signlink::LinkClock::time_point due) override {
     ++pacedBytes_;
-    paces.insert(signlink::DescribePace(pace));
+    if (lastDue_) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(due - *lastDue_).count();
+      paces.insert(std::to_string(ms) + " ms");
+    }
+    lastDue_ = due;
+  }
+  void PauseForTickStep() override {
+    ++pacedBytes_;
+    paces.insert(signlink::DescribePace(signlink::MessagePace::TickStep()));
   }
 
   std::vector<std::string> Events() {
@@ -88,6 +98,7 @@ class RecordingLine : public SignLine {
  private:
   // Consecutive bytes become one "write" event; paced ones say so.
   void Flush() {
+    lastDue_.reset();
     if (pending_.empty()) {
       return;
     }
@@ -99,8 +110,8 @@ class RecordingLine : public SignLine {
 
   std::string pending_;
   std::size_t pacedBytes_ = 0;
-  bool replying_ = false;
   std::string reply_;
+  std::optional<signlink::LinkClock::time_point> lastDue_;
 };
 
 const signlink::MessagePace kTickStep = signlink::MessagePace::TickStep();
@@ -126,9 +137,7 @@ TEST(SenderRunTest, MessageThenClockStepInTheWindowsOrder) {
   const std::vector<std::string> expected = {
       "open",
       "paced <ID01><L1><PB><FE><MC><WC><FE>HI74<E>",
-      "close",
       "pause 200",
-      "open",
       "write <ID00><SS>080303251030000F<E>",
       "pause 50",
       "write <ID00><FA>035<E>",
@@ -177,7 +186,7 @@ TEST(SenderRunTest, PortThatFailsInUseEndsTheRun) {
        {"open", "paced " + message.substr(0, 10) + " (pauses: 11)", "close"},
        "korvelsend: the port P failed while sending to sign 01: Input/output error\n"},
       {"pulled during the clock", {"--message", "HI", "--clock"}, message.size() + 5, false, false,
-       {"open", "paced " + message, "close", "pause 200", "open", "write <ID00", "close"},
+       {"open", "paced " + message, "pause 200", "write <ID00", "close"},
        "korvelsend: the port P failed while sending to sign 01: Input/output error\n"},
       {"gone while the answer is awaited", {"--sign", "2,3", "--clock", "--zone", "UTC"}, never, true, false,
        {"open", "write <ID00><SS>2402071512003005<E>", "pause 50", "write <ID00><FB>036<E>", "pause 50",
@@ -186,8 +195,8 @@ TEST(SenderRunTest, PortThatFailsInUseEndsTheRun) {
       {"pulled during an ID reset", {"--set-id", "1A"}, 3, false, false, {"open", "write <ID", "close"},
        "korvelsend: the port P failed while sending to the signs: Input/output error\n"},
       {"a message stuck in the port", {"--sign", "1,2", "--message", "HI"}, never, false, true,
-       {"open", "paced " + message, "close (stuck)"},
-       "korvelsend: the port P failed while sending to sign 01: Input/output error\n"},
+       {"open", "paced " + message, "pause 200", "paced <ID02><L1><PB><FE><MC><WC><FE>HI74<E>", "close (stuck)"},
+       "korvelsend: the port P failed while sending to sign 02: Input/output error\n"},
       {"a clock step stuck, though answered", {"--clock", "--zone", "UTC"}, never, false, true,
        {"open", "write <ID00><SS>2402071512003005<E>", "pause 50", "write <ID00><FA>035<E>", "pause 50",
         "write <ID00><SA>24000000240000000000020<E>", "read A", "read C", "read K", "close (stuck)"},
@@ -220,10 +229,11 @@ TEST(SenderRunTest, RepliesDecideTheExitCode) {
   } cases[] = {
       {"ACK", {"ACK"}, kExitOk, ""},
       {"ACK and more", {"ACKACK"}, kExitOk, ""},
-      {"silence", {""}, kExitNoAnswer, "korvelsend: sign 01 did not answer\n"},
+      {"silence", {""}, kExitNoAnswer, "korvelsend: sign 01 did not answer within 1.1 s\n"},
       {"negative", {"NACK"}, kExitUnexpectedAnswer, "korvelsend: sign 01 answered \"NACK\" instead of ACK\n"},
       {"garbage", {"X?\xB7"}, kExitUnexpectedAnswer, "korvelsend: sign 01 answered \"X?\\xB7\" instead of ACK\n"},
-      {"cut short", {"AC"}, kExitUnexpectedAnswer, "korvelsend: sign 01 answered \"AC\" instead of ACK\n"},
+      {"cut short", {"AC"}, kExitNoAnswer, "korvelsend: sign 01 did not answer within 1.1 s (only \"AC\" came)\n"},
+      {"N alone", {"N"}, kExitNoAnswer, "korvelsend: sign 01 did not answer within 1.1 s (only \"N\" came)\n"},
   };
   for (const auto& c : cases) {
     FixedClock pc;
@@ -244,13 +254,39 @@ TEST(SenderRunTest, EverySignGetsItsStepAndTheFirstFailureCounts) {
   const int code = RunSender(Options({"--port", "P", "--sign", "2,4,6", "--clock"}), kTickStep, line, pc, problems);
   EXPECT_EQ(code, kExitNoAnswer);
   EXPECT_EQ(problems.str(),
-            "korvelsend: sign 02 did not answer\n"
+            "korvelsend: sign 02 did not answer within 1.1 s\n"
             "korvelsend: sign 04 answered \"NACK\" instead of ACK\n");
   std::vector<std::string> zoneFrames;
   for (const std::string& event : line.Events()) {
     if (event.find("<S") != std::string::npos && event.find("<SS>") == std::string::npos) zoneFrames.push_back(event.substr(0, 16));
   }
   EXPECT_EQ(zoneFrames, (std::vector<std::string>{"write <ID00><SB>", "write <ID00><SD>", "write <ID00><SF>"}));
+}
+
+// One line for the whole run, whatever it sends: no other sender can take the port (or a
+// network server's only connection) between two commands.
+TEST(SenderRunTest, OneOpeningForTheWholeRun) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"--message", "HI", "--clock"},
+      {"--sign", "1,3,5", "--message", "HI", "--clock"},
+      {"--sign", "2,4", "--clock"},
+      {"--sign", "2,4", "--message", "HI"},
+      {"--set-id", "7"},
+  };
+  for (const auto& run : runs) {
+    FixedClock pc;
+    RecordingLine line;
+    line.replies = {"ACK", "ACK", "ACK"};
+    std::ostringstream problems;
+    std::vector<std::string> args = {"--port", "P"};
+    args.insert(args.end(), run.begin(), run.end());
+    EXPECT_EQ(RunSender(Options(args), kTickStep, line, pc, problems), kExitOk) << run[1];
+    const std::vector<std::string> events = line.Events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "open"), 1) << run[1];
+    EXPECT_EQ(events.front(), "open") << run[1];
+    EXPECT_EQ(std::count(events.begin(), events.end(), "close"), 1) << run[1];
+    EXPECT_EQ(events.back(), "close") << run[1];
+  }
 }
 
 TEST(SenderRunTest, PortThatCannotBeHadStopsEverything) {
@@ -289,7 +325,7 @@ TEST(SenderRunTest, MessagesToSeveralSignsAndTheIdReset) {
                       messages, pc, problems),
             kExitOk);
   EXPECT_EQ(messages.Events(), (std::vector<std::string>{"open", "paced <ID05><L1><PB><FE><ME><WC><FE>HI72<E>",
-                                                         "close", "pause 200", "open",
+                                                         "pause 200",
                                                          "paced <ID01><L1><PB><FE><ME><WC><FE>HI72<E>", "close"}));
 
   RecordingLine reset;

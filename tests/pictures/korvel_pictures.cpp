@@ -14,12 +14,13 @@ int main(int argc, char** argv) {
   }
   using testing_support::MainWindow;
   using testing_support::PumpFor;
+  using testing_support::Windows;
   MainWindow();
-  uEuropeanCharForm->Show();
-  SendMessageA(uEuropeanCharForm->CharMap.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(67, 74));
+  Windows().europeanChar.Show();
+  SendMessageA(Windows().europeanChar.CharMap.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(67, 74));
   PumpFor(300);
   const std::string picture = std::string(argv[1]) + "\\korvel-picker.bmp";
-  if (!testing_support::SaveWindowPicture(uEuropeanCharForm->Handle(), picture)) {
+  if (!testing_support::SaveWindowPicture(Windows().europeanChar.Handle(), picture)) {
     std::fprintf(stderr, "korvel_pictures: %s could not be written\n", picture.c_str());
     return 1;
   }

@@ -206,7 +206,7 @@ TEST(VersionInfoTest, KorvelsAboutBoxShowsTheResourcesVersion) {
   ASSERT_TRUE(version.present);
   const std::string productVersion = version.String("ProductVersion");
   ASSERT_FALSE(productVersion.empty());
-  const std::string aboutText = AboutBox->Version.Text();
+  const std::string aboutText = testing_support::Windows().aboutBox.Version.Text();
   const std::string expectedStart = "Version " + productVersion + " \n";
   EXPECT_EQ(aboutText.compare(0, expectedStart.size(), expectedStart), 0) << aboutText;
 }

@@ -2,6 +2,7 @@
 // before each byte lasts until the tick count has moved on, one whole step of the timer,
 // whatever that step is.
 #include "message_pace.h"
+#include "sign_exchange.h"
 
 #include <gtest/gtest.h>
 
@@ -53,20 +54,46 @@ struct WrittenByte {
   long long micros;
 };
 
-// Writes `frame` as the senders do, each byte after a tick-step pause; the write itself takes
-// 100 us, as a byte handed to a serial driver does.
-std::vector<WrittenByte> SendPaced(FakeSystemTimer& timer, const std::string& frame) {
+// A line on the fake timer: the tick-step pause waits for the tick count as the Windows
+// programs do; a write takes 100 us, as a byte handed to a serial driver does, and may fail
+// at a chosen byte. Fixed-pace pauses are recorded with the moment they wait for.
+class LineOnTimer : public SignLink {
+ public:
+  explicit LineOnTimer(FakeSystemTimer& timer) : timer_(timer) {}
+
+  bool WriteByte(unsigned char byte) override {
+    if (written.size() == failsAtByte) return false;
+    written.push_back({static_cast<char>(byte), timer_.Ticks(), timer_.NowMicros()});
+    timer_.Spend(100);
+    return true;
+  }
+  int ReadByteBy(LinkClock::time_point, unsigned char*) override { return 0; }
+  void DiscardInput() override {}
+  std::string FailureReason() const override { return "pulled"; }
+  void Pause(unsigned) override {}
+  void PauseUntil(LinkClock::time_point due) override {
+    ++pauses;
+    dues.push_back(due);
+  }
+  void PauseForTickStep() override {
+    ++pauses;
+    WaitForTicks(1, timer_.Source(), timer_.Idler());
+  }
+
   std::vector<WrittenByte> written;
-  const bool sent = WritePaced(
-      frame, [&timer] { WaitForTicks(1, timer.Source(), timer.Idler()); },
-      [&](unsigned char byte) {
-        written.push_back({static_cast<char>(byte), timer.Ticks(), timer.NowMicros()});
-        timer.Spend(100);
-        return true;
-      },
-      nullptr);
-  EXPECT_TRUE(sent);
-  return written;
+  std::vector<LinkClock::time_point> dues;
+  std::size_t failsAtByte = std::string::npos;
+  int pauses = 0;
+
+ private:
+  FakeSystemTimer& timer_;
+};
+
+// Writes `frame` as the senders do, each byte after a tick-step pause.
+std::vector<WrittenByte> SendPaced(FakeSystemTimer& timer, const std::string& frame) {
+  LineOnTimer line(timer);
+  EXPECT_TRUE(WritePacedMessage(line, frame, MessagePace::TickStep(), nullptr));
+  return line.written;
 }
 
 TEST(MessagePaceTest, EachByteWaitsOneStepOfTheTimer) {
@@ -145,20 +172,60 @@ TEST(MessagePaceTest, MeasuredStepIsTheTimers) {
 }
 
 TEST(MessagePaceTest, WritingStopsAtTheFirstByteThatDoesNotGoOut) {
-  std::string written;
-  int pauses = 0, counted = 0;
-  const bool sent = WritePaced(
-      "ABCDEFGH", [&pauses] { ++pauses; },
-      [&written](unsigned char byte) {
-        if (written.size() == 3) return false;  // the adapter is pulled here
-        written += static_cast<char>(byte);
-        return true;
-      },
-      [&counted] { ++counted; });
-  EXPECT_FALSE(sent);
-  EXPECT_EQ(written, "ABC");
-  EXPECT_EQ(pauses, 4) << "a pause before each byte tried, none after the failure";
-  EXPECT_EQ(counted, 4);
+  for (const MessagePace pace : {MessagePace::TickStep(), MessagePace::Fixed(16)}) {
+    FakeSystemTimer timer(1000, 50);
+    LineOnTimer line(timer);
+    line.failsAtByte = 3;  // the adapter is pulled here
+    int counted = 0;
+    EXPECT_FALSE(WritePacedMessage(line, "ABCDEFGH", pace, [&counted] { ++counted; })) << DescribePace(pace);
+    std::string written;
+    for (const WrittenByte& byte : line.written) written += byte.value;
+    EXPECT_EQ(written, "ABC") << DescribePace(pace);
+    EXPECT_EQ(line.pauses, 4) << DescribePace(pace) << ": a pause before each byte tried, none after the failure";
+    EXPECT_EQ(counted, 4) << DescribePace(pace);
+  }
+}
+
+// At a fixed pace each byte is due a pace after the one before it was due, whatever the work
+// between them took: the pause is what is left of the pace.
+TEST(MessagePaceTest, FixedPaceIsKeptByTheClock) {
+  FakeSystemTimer timer(1000, 50);
+  LineOnTimer line(timer);
+  const auto before = LinkClock::now();
+  ASSERT_TRUE(WritePacedMessage(line, "<ID01>HELLO<E>", MessagePace::Fixed(40), nullptr));
+  ASSERT_EQ(line.dues.size(), 14u);
+  EXPECT_GE(line.dues[0] - before, std::chrono::milliseconds(40)) << "the first byte too waits a pace";
+  for (std::size_t i = 1; i < line.dues.size(); ++i) {
+    EXPECT_EQ(line.dues[i] - line.dues[i - 1], std::chrono::milliseconds(40)) << "byte " << i;
+  }
+}
+
+// The schedule of a fixed pace, moment by moment: work in the pause is absorbed, a byte that
+// went out a little late keeps the schedule, one that went out later moves it, so that the
+// bytes after a stall keep their spacing rather than rush out.
+TEST(MessagePaceTest, ScheduleMovesOnlyForABytePastItsTolerance) {
+  using std::chrono::microseconds;
+  const LinkClock::time_point start{};
+  const microseconds pace(16000);
+  const struct {
+    const char* what;
+    std::vector<long long> writtenLateMicros;  // how late each byte went out after it was due
+    std::vector<long long> dueMicros;          // when each byte is due, from the start
+  } cases[] = {
+      {"on time", {0, 0, 0}, {16000, 32000, 48000}},
+      {"each a little late", {900, 1500, 300}, {16000, 32000, 48000}},
+      {"one held up by a box", {0, 250000, 0}, {16000, 32000, 298000}},
+      {"late by just over a tenth", {1601, 0}, {16000, 33601}},
+  };
+  for (const auto& c : cases) {
+    PaceSchedule schedule(start, pace);
+    std::vector<long long> dues;
+    for (long long late : c.writtenLateMicros) {
+      dues.push_back(std::chrono::duration_cast<microseconds>(schedule.Due() - start).count());
+      schedule.Written(schedule.Due() + microseconds(late));
+    }
+    EXPECT_EQ(dues, c.dueMicros) << c.what;
+  }
 }
 
 TEST(MessagePaceTest, OperatorsPaceSetting) {

@@ -2,10 +2,13 @@
 // sign attached, COM5 has nothing.
 #include "serial_port_win32.h"
 #include "sign_commands.h"
+#include "sign_exchange.h"
 #include "sign_io_win32.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -19,6 +22,18 @@ using testing_support::CommStateCall;
 using testing_support::CommStateRecorder;
 using testing_support::Printable;
 using testing_support::SimulatedSign;
+
+// A command on the port, as the window writes it.
+bool WriteCommand(SerialPort& port, const std::string& command) {
+  WindowPortLink line(port);
+  return signlink::WriteCommand(line, command);
+}
+
+// The sign's answer, as the window awaits it: "ACK" by the deadline.
+bool ReadSignReply(SerialPort& port) {
+  WindowPortLink line(port);
+  return AwaitSignReply(line).Acknowledged();
+}
 
 DCB LineStateOf(HANDLE port) {
   DCB line;
@@ -294,18 +309,52 @@ TEST(CutLineTest, WritesAndReadsOnACutLineFail) {
   SerialPort port;
   ASSERT_TRUE(port.OpenPort(3, 9600));
   EXPECT_FALSE(port.PortFailed());
-  int written = 0;
-  for (; written < 200; ++written) {
-    if (!port.WritePortByte('0' + written % 10)) break;
+  // The five bytes the sign takes; it hangs up after the last, while this side awaits an
+  // answer. Wine reads a hung-up line as a quiet one (no byte, no error): the read must tell
+  // the two apart, and say so before the deadline it was given.
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(port.WritePortByte('0' + i)) << "byte " << i << " before the cut";
     Sleep(10);  // let the sign take each byte before the next
   }
-  EXPECT_GE(written, 5) << "the bytes before the cut went out";
-  EXPECT_LT(written, 200) << "a write on the cut line failed";
-  EXPECT_TRUE(port.PortFailed());
-  EXPECT_FALSE(port.PortFailure().empty());
+  Sleep(300);
   unsigned char target = 0x5A;
-  EXPECT_EQ(port.ReadPortByte(&target), -1);
+  int pumped = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  EXPECT_EQ(port.ReadPortByteBy(deadline, &target, [&pumped] { ++pumped; }), -1);
+  EXPECT_LT(std::chrono::steady_clock::now(), deadline) << "the hang-up was told from silence";
   EXPECT_EQ(target, 0x5A);
+  EXPECT_TRUE(port.PortFailed());
+  std::printf("a read on the hung-up line: %s\n", port.PortFailure().c_str());
+  EXPECT_FALSE(port.PortFailure().empty());
+  EXPECT_FALSE(port.WritePortByte('X')) << "nothing more goes out on a failed port";
+  EXPECT_EQ(port.ReadPortByte(&target), -1);
+}
+
+// A sign that keeps quiet: a read waits until its deadline, no longer, handling the window's
+// messages at least every slice meanwhile.
+TEST_F(SerialPortTest, ReadWaitsUntilItsDeadlineAndPumpsMeanwhile) {
+  com1.SetReply("silent");
+  SerialPort port;
+  ASSERT_TRUE(port.OpenPort(1, 9600));
+  ASSERT_TRUE(WriteCommand(port, ZoneCommand()));
+  std::vector<std::chrono::steady_clock::time_point> pumps;
+  unsigned char target = 0x5A;
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::milliseconds(600);
+  EXPECT_EQ(port.ReadPortByteBy(deadline, &target, [&pumps] { pumps.push_back(std::chrono::steady_clock::now()); }),
+            0);
+  const auto end = std::chrono::steady_clock::now();
+  EXPECT_GE(end, deadline);
+  EXPECT_FALSE(port.PortFailed()) << port.PortFailure();
+  ASSERT_GE(pumps.size(), 2u);
+  auto last = start;
+  double longest = 0;
+  for (const auto& at : pumps) {
+    longest = std::max(longest, std::chrono::duration<double, std::milli>(at - last).count());
+    last = at;
+  }
+  std::printf("a read of 600 ms: %zu pumps, the longest stretch without one %.1f ms, over by %.1f ms\n",
+              pumps.size(), longest, std::chrono::duration<double, std::milli>(end - deadline).count());
 }
 
 }  // namespace

@@ -46,8 +46,10 @@ TEST(Options, ATtyAloneNeedsNoLink) {
 
 TEST(Options, ANetworkSignNeedsNoLink) {
   std::string error;
-  const auto options = parse_options({"--tcp", "[::1]:0", "--address-file=/a", "--hang-up-after", "9"}, &error);
+  const auto options =
+      parse_options({"--tcp", "[::1]:0", "--address-file=/a", "--hang-up-after", "9", "--one-client", "in-use"}, &error);
   ASSERT_TRUE(options.has_value()) << error;
+  EXPECT_EQ(options->one_client, "in-use");
   EXPECT_EQ(options->tcp_address, "[::1]:0");
   EXPECT_EQ(options->address_file, "/a");
   EXPECT_EQ(options->hang_up_after, 9u);
@@ -71,6 +73,8 @@ TEST(Options, RejectsBadCommandLines) {
       {"--tcp", "0", "--link", "/l"},  // one line only
       {"--tcp", "0", "--tty", "/dev/ttyS0"},
       {"--link", "/l", "--address-file", "/a"},  // an address only for a network sign
+      {"--link", "/l", "--one-client", "close"},  // one client only of a network sign
+      {"--tcp", "0", "--one-client", "maybe"},
   };
   for (const auto& args : cases) {
     std::string joined;

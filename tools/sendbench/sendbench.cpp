@@ -4,7 +4,8 @@
 // message's first to last byte, as the sign's own time stamps see them, is set against its
 // prescribed pauses (16 ms before each byte, the Linux sender's pace), and the whole run, from
 // starting the program to its exit, against all of them (the message's, 200 ms, 50 ms, 50 ms).
-// A benchmark for people, not a test.
+// Then, on both lines, the median gap between the message's bytes at --pace 16 and --pace 40,
+// against the goal of 2 % above the pace. A benchmark for people, not a test.
 //
 //   sendbench KORVELSEND SIGNSIM
 #include <fcntl.h>
@@ -25,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "../bench/bench_figures.h"
 #include "sign_commands.h"
 
 extern char** environ;
@@ -103,6 +105,36 @@ std::optional<Medians> MeasureLine(const char* line, const std::string& korvelse
   return Medians{Median(pacedRatios), Median(wholeRatios)};
 }
 
+// Sends a message of 100 characters three times at --pace `paceMs` to `port` and prints the
+// median gap between its bytes at the sign. False when a run did not complete.
+bool MeasurePace(const char* line, const std::string& korvelsend, const std::string& port, const std::string& log,
+                 unsigned paceMs) {
+  const std::string text(100, 'P');
+  const std::size_t frameBytes = signlink::MessageCommand(1, text, 2).size();
+  std::vector<std::vector<long long>> runs;
+  for (int run = 1; run <= 3; ++run) {
+    const std::size_t before = ByteTimes(log).size();
+    const pid_t sender = Spawn({korvelsend, "--port", port, "--pace", std::to_string(paceMs), "--message", text});
+    int exit = -1;
+    waitpid(sender, &exit, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::vector<long long> times = ByteTimes(log);
+    if (!WIFEXITED(exit) || WEXITSTATUS(exit) != 0 || times.size() < before + frameBytes) {
+      std::printf("%s, --pace %u, run %d: korvelsend did not complete\n", line, paceMs, run);
+      return false;
+    }
+    runs.emplace_back(times.begin() + static_cast<std::ptrdiff_t>(before),
+                      times.begin() + static_cast<std::ptrdiff_t>(before + frameBytes));
+  }
+  const double median = uninstall_bench::MedianGapMs(runs);
+  const double over = uninstall_bench::PercentOver(median, paceMs);
+  std::printf("korvelsend, %s, --pace %u: median gap between message bytes %.2f ms over 3 runs of %zu bytes, %+.1f %% "
+              "(goal: within %.0f %%) %s\n",
+              line, paceMs, median, frameBytes, over, uninstall_bench::kPaceGoalPercent,
+              over <= uninstall_bench::kPaceGoalPercent ? "met" : "MISSED");
+  return true;
+}
+
 // Starts signsim with `args` and waits for `ready` (its link or its address file) to appear.
 pid_t StartSign(const std::string& signsim, std::vector<std::string> args, const std::string& ready) {
   args.insert(args.begin(), signsim);
@@ -149,10 +181,15 @@ int main(int argc, char** argv) {
                 "whole run ratio %.3f and %.3f\n",
                 serial->paced, network->paced, serial->whole, network->whole);
   }
+  bool paced = serial && network;
+  for (unsigned paceMs : {16u, 40u}) {
+    paced = paced && MeasurePace("serial line", korvelsend, link, log, paceMs) &&
+            MeasurePace("network", korvelsend, networkPort, networkLog, paceMs);
+  }
   for (const pid_t started : {sign, networkSign}) {
     kill(started, SIGTERM);
     waitpid(started, nullptr, 0);
   }
   std::filesystem::remove_all(dir);
-  return serial && network ? 0 : 1;
+  return paced ? 0 : 1;
 }

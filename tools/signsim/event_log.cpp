@@ -22,4 +22,8 @@ void EventLog::replied(std::int64_t t_us, std::string_view bytes) {
   out_ << "R\t" << t_us << '\t' << to_hex(bytes) << std::endl;
 }
 
+void EventLog::connection(std::int64_t t_us, std::string_view what) {
+  out_ << "C\t" << t_us << '\t' << what << std::endl;
+}
+
 }  // namespace signsim

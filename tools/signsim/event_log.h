@@ -11,6 +11,7 @@
 //        for resetid the address is the new ID and the body is empty
 //   J <t_us> <hex>                                        bytes skipped outside frames
 //   R <t_us> <hex>                                        reply bytes written to the line
+//   C <t_us> accepted | refused                           a network client taken or turned away
 //
 // Bytes of a chunk read at once share its time stamp; their B lines come before the F and J
 // lines the chunk produced. Every line is flushed as written.
@@ -31,6 +32,7 @@ class EventLog {
   void frame(std::int64_t t_us, const FrameVerdict& verdict);
   void skipped(std::int64_t t_us, std::string_view bytes);
   void replied(std::int64_t t_us, std::string_view bytes);
+  void connection(std::int64_t t_us, std::string_view what);
 
  private:
   std::ostream& out_;

@@ -43,7 +43,8 @@ std::int64_t monotonic_us() {
 }
 
 LoopEnd run_line_loop(int fd, Simulator& simulator, const sigset_t& wait_mask,
-                      const volatile std::sig_atomic_t& stop, std::size_t hang_up_after, std::string* error) {
+                      const volatile std::sig_atomic_t& stop, std::size_t hang_up_after, std::string* error,
+                      int others_fd, const std::function<void()>& refuse) {
   std::deque<ScheduledReply> pending;  // kept in due order
   std::string buffer(kReadChunk, '\0');
   std::size_t received = 0;
@@ -67,14 +68,16 @@ LoopEnd run_line_loop(int fd, Simulator& simulator, const sigset_t& wait_mask,
       timeout_ptr = &timeout;
     }
 
-    pollfd line{fd, POLLIN, 0};
-    const int ready = ppoll(&line, 1, timeout_ptr, &wait_mask);
+    pollfd watched[2] = {{fd, POLLIN, 0}, {others_fd, POLLIN, 0}};
+    const int ready = ppoll(watched, others_fd >= 0 ? 2 : 1, timeout_ptr, &wait_mask);
+    const pollfd& line = watched[0];
     if (ready < 0) {
       if (errno == EINTR) continue;
       *error = std::string("poll: ") + std::strerror(errno);
       return LoopEnd::Failed;
     }
     if (ready == 0) continue;
+    if (others_fd >= 0 && (watched[1].revents & POLLIN) && refuse) refuse();
 
     if (line.revents & POLLIN) {
       // Up to the byte after which the line is cut, and no further.

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "simulator.h"
@@ -22,8 +23,11 @@ enum class LoopEnd { Stopped, HangUp, Closed, Failed };
 // received, the bytes after them unread and no reply written; Closed (with `error`) when the
 // other end closed or reset the line (a network connection that ended); Failed (with
 // `error`) when the line fails otherwise.
+// With `others_fd` (a listening socket; -1: none), a client that knocks there meanwhile is
+// handed to `refuse`.
 LoopEnd run_line_loop(int fd, Simulator& simulator, const sigset_t& wait_mask,
-                      const volatile std::sig_atomic_t& stop, std::size_t hang_up_after, std::string* error);
+                      const volatile std::sig_atomic_t& stop, std::size_t hang_up_after, std::string* error,
+                      int others_fd = -1, const std::function<void()>& refuse = nullptr);
 
 // Waits, as the line loop does, for the next connection to the listening socket `listen_fd`:
 // its descriptor, or -1 once `stop` is set or (with `error`) when accepting fails.

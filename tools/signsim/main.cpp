@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -86,6 +87,20 @@ int serve_serial_line(const signsim::Options& options, signsim::Simulator& simul
   return 0;
 }
 
+// A second client while one carries the line, as a server that allows one: closed at once, or
+// first told so in the words of serial device servers.
+void refuse_client(int listen_fd, const std::string& how, signsim::Simulator& simulator) {
+  const int other = accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+  if (other < 0) return;
+  simulator.connection("refused", signsim::monotonic_us());
+  if (how == "in-use") {
+    static const char kInUse[] = "Port already in use\r\n";
+    const ssize_t ignored = send(other, kInUse, sizeof kInUse - 1, MSG_NOSIGNAL);
+    (void)ignored;
+  }
+  close(other);
+}
+
 // Behind a network serial server: each connection in turn carries the line, and the signs keep
 // whatever state the last one left, as a server's serial side does.
 int serve_connections(const signsim::Options& options, signsim::Simulator& simulator, const sigset_t& wait_mask) {
@@ -114,7 +129,10 @@ int serve_connections(const signsim::Options& options, signsim::Simulator& simul
       }
       break;
     }
-    const LoopEnd end = run_line_loop(connection, simulator, wait_mask, stop_requested, options.hang_up_after, &error);
+    simulator.connection("accepted", monotonic_us());
+    const std::function<void()> refuse = [&] { refuse_client(listener->fd(), options.one_client, simulator); };
+    const LoopEnd end = run_line_loop(connection, simulator, wait_mask, stop_requested, options.hang_up_after, &error,
+                                      options.one_client.empty() ? -1 : listener->fd(), refuse);
     if (end == LoopEnd::HangUp) {
       // Dropped at once, with a reset, as a server that goes away mid-command: the sender's
       // next byte fails.

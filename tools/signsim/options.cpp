@@ -87,6 +87,9 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       auto mode = parse_reply_mode(value, &reason);
       if (!mode) return fail(error, "--reply: " + reason);
       options.default_reply = *mode;
+    } else if (name == "--one-client") {
+      if (value != "close" && value != "in-use") return fail(error, "--one-client takes close or in-use");
+      options.one_client = value;
     } else if (name == "--hang-up-after") {
       if (value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos ||
           std::stoul(value) == 0) {
@@ -104,6 +107,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     }
   } else if (!options.address_file.empty()) {
     return fail(error, "--address-file goes with --tcp");
+  } else if (!options.one_client.empty()) {
+    return fail(error, "--one-client goes with --tcp");
   } else if (options.link_path.empty() && options.tty_device.empty()) {
     return fail(error, "--link PATH is required (or --tty DEVICE, or --tcp ADDRESS)");
   }
@@ -114,13 +119,16 @@ std::string usage_text() {
   return "usage: signsim --link PATH [--tty DEVICE] [--ids 01,02,...] [--log FILE]\n"
          "               [--control FILE] [--state FILE] [--reply MODE] [--hang-up-after BYTES]\n"
          "               [--quiet]\n"
-         "       signsim --tcp ADDRESS [--address-file FILE] [the same options]\n"
+         "       signsim --tcp ADDRESS [--address-file FILE] [--one-client close|in-use]\n"
+         "               [the same options]\n"
          "Plays LED signs on a pseudo-terminal (or on DEVICE) and links PATH to it; or, with\n"
          "--tcp, behind a network serial server in raw TCP mode listening on ADDRESS.\n"
          "  --tcp      PORT, 127.0.0.1:PORT or [::1]:PORT (loopback only; 0: a free port);\n"
          "             one connection at a time carries the line\n"
          "  --address-file  write the address to send to (socket://HOST:PORT) there once\n"
          "             listening\n"
+         "  --one-client  refuse a second client while one carries the line: close it at\n"
+         "             once, or tell it \"Port already in use\" first (in-use)\n"
          "  --ids      sign IDs to play, default 01,02,03,04,05,06\n"
          "  --log      append a machine-readable event log (see README.md)\n"
          "  --control  file holding the reply mode, read at every time-zone command\n"

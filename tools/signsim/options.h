@@ -20,6 +20,10 @@ struct Options {
   std::string state_path;
   ReplyMode default_reply;
   std::size_t hang_up_after = 0;  // 0: never; else the line is cut after that many bytes
+  // With tcp_address, how a second client is met while one carries the line: empty, it waits
+  // its turn; "close", it is closed at once; "in-use", it is told "Port already in use" and
+  // closed, as serial device servers that allow one client do.
+  std::string one_client;
   bool quiet = false;
   bool help = false;
 };

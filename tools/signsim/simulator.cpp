@@ -50,6 +50,10 @@ std::vector<ScheduledReply> Simulator::receive(std::string_view bytes, std::int6
   return replies;
 }
 
+void Simulator::connection(std::string_view what, std::int64_t now_us) {
+  if (log_) log_->connection(now_us, what);
+}
+
 void Simulator::reply_sent(std::string_view bytes, std::int64_t now_us) {
   if (log_) log_->replied(now_us, bytes);
 }

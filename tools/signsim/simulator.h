@@ -39,6 +39,9 @@ class Simulator {
 
   void reply_sent(std::string_view bytes, std::int64_t now_us);
 
+  // A network client was taken ("accepted") or turned away ("refused") at `now_us`.
+  void connection(std::string_view what, std::int64_t now_us);
+
   const SignBank& bank() const { return bank_; }
 
   // Rewrites the state file, if there is one.
