@@ -1,6 +1,7 @@
 // uninstall_bench [--repetitions N] [--growth on|off] [--orders LIST] [--dellwyn PROGRAM]
 //                 [FOLDER DESCRIPTION]...
-// uninstall_bench --lay-out [FOLDER [DIRECTORIES [ORDER]]] | --clear [FOLDER]
+// uninstall_bench --lay-out [FOLDER [DIRECTORIES [ORDER]]] | --check [FOLDER [DIRECTORIES]]
+//                 | --clear [FOLDER]
 //
 // How fast Dellwyn.exe removes a large installation, against two loops of the same deletions.
 // The installation (bench_installation.h: 10,000 small files in 100 directories, a few
@@ -32,7 +33,8 @@
 //
 // --lay-out leaves one installation in place for a closer look at a single removal by hand
 // (WINEDEBUG, a profiler), of DIRECTORIES directories of 100 files (default 100), its log in
-// ORDER (default grouped); --clear removes it again.
+// ORDER (default grouped); --check exits with 1, saying what, when a removal of it left files
+// or directories; --clear removes it again.
 #include <windows.h>
 
 #include <algorithm>
@@ -328,6 +330,14 @@ int main(int argc, char** argv) {
     if (!order) return Usage();
     if (!BenchInstallation(folder, shape, *order).LayOut(error)) std::printf("%s\n", error.c_str());
     return error.empty() ? 0 : 1;
+  }
+  if (!arguments.empty() && arguments[0] == "--check") {
+    InstallationShape shape;
+    if (arguments.size() > 2) shape.directories = std::max(1, std::atoi(arguments[2].c_str()));
+    const Leftovers left = BenchInstallation(folder, shape).Check();
+    if (!left.FilesAndDirectories()) return 0;
+    std::printf("left %s\n", left.Describe().c_str());
+    return 1;
   }
   if (!arguments.empty() && arguments[0] == "--clear") {
     BenchInstallation(folder, InstallationShape()).RemoveScratchAreas();
