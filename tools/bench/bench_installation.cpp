@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <numeric>
 
 #include "installation_layout_win32.h"
 
@@ -54,7 +56,89 @@ std::string ChangedIniKey(int entry) { return Format("Changed%02d", entry); }
 std::string InstalledIniValue(int section, int entry) { return Format("installed,%d,%d", section, entry); }
 std::string OldIniValue(int section, int entry) { return Format("before,%d,%d", section, entry); }
 
+// Runs of 1 to 8 records of one directory, each in another directory than the run before,
+// picked among those with files left. The generator (xorshift) starts from the same seed in
+// every run, so every run removes the same order.
+std::vector<int> RealLikeOrder(int directories, int filesPerDirectory) {
+  std::vector<int> numbers;
+  if (directories <= 0 || filesPerDirectory <= 0) return numbers;
+  std::vector<int> listed(static_cast<std::size_t>(directories), 0);  // files of each directory listed so far
+  std::vector<int> withFilesLeft(static_cast<std::size_t>(directories));
+  std::iota(withFilesLeft.begin(), withFilesLeft.end(), 0);
+  std::uint32_t state = 0x2545F491u;
+  const auto random = [&state](std::size_t below) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<std::size_t>(state % below);
+  };
+  int previous = -1;
+  while (!withFilesLeft.empty()) {
+    std::size_t pick = random(withFilesLeft.size());
+    if (withFilesLeft[pick] == previous && withFilesLeft.size() > 1) {
+      pick = (pick + 1 + random(withFilesLeft.size() - 1)) % withFilesLeft.size();
+    }
+    const int directory = withFilesLeft[pick];
+    int& done = listed[static_cast<std::size_t>(directory)];
+    for (std::size_t run = 1 + random(8); run > 0 && done < filesPerDirectory; --run) {
+      numbers.push_back(directory * filesPerDirectory + done++);
+    }
+    if (done == filesPerDirectory) {
+      withFilesLeft[pick] = withFilesLeft.back();
+      withFilesLeft.pop_back();
+    }
+    previous = directory;
+  }
+  return numbers;
+}
+
+// The installed files' numbers in the order the log lists them. File n is the n-th file of
+// directory n / filesPerDirectory, whatever the order.
+std::vector<int> FileNumbersInLogOrder(const InstallationShape& shape, LogOrder order) {
+  std::vector<int> numbers(static_cast<std::size_t>(shape.Files()));
+  switch (order) {
+    case LogOrder::Grouped:
+      std::iota(numbers.begin(), numbers.end(), 0);
+      break;
+    case LogOrder::Interleaved:
+      for (int k = 0; k < shape.Files(); ++k) {
+        numbers[static_cast<std::size_t>(k)] = (k % shape.directories) * shape.filesPerDirectory + k / shape.directories;
+      }
+      break;
+    case LogOrder::RealLike:
+      numbers = RealLikeOrder(shape.directories, shape.filesPerDirectory);
+      break;
+  }
+  return numbers;
+}
+
 }  // namespace
+
+const char* LogOrderName(LogOrder order) {
+  switch (order) {
+    case LogOrder::Grouped: return "grouped";
+    case LogOrder::Interleaved: return "interleaved";
+    case LogOrder::RealLike: return "real-like";
+  }
+  return "";
+}
+
+std::optional<LogOrder> LogOrderNamed(const std::string& name) {
+  for (const LogOrder order : kLogOrders) {
+    if (name == LogOrderName(order)) return order;
+  }
+  return std::nullopt;
+}
+
+std::optional<BenchInstallation> LoopInstallation(int argc, char** argv) {
+  if (argc != 4 && argc != 5) return std::nullopt;
+  InstallationShape shape;
+  shape.directories = std::atoi(argv[2]);
+  shape.filesPerDirectory = std::atoi(argv[3]);
+  const std::optional<LogOrder> order = argc == 5 ? LogOrderNamed(argv[4]) : LogOrder::Grouped;
+  if (!order) return std::nullopt;
+  return BenchInstallation(argv[1], shape, *order);
+}
 
 std::string Leftovers::Describe() const {
   std::string text;
@@ -73,11 +157,11 @@ std::string Leftovers::Describe() const {
   return text.empty() ? "nothing" : text;
 }
 
-BenchInstallation::BenchInstallation(const std::string& folder, const InstallationShape& shape)
-    : folder_(folder), shape_(shape) {
+BenchInstallation::BenchInstallation(const std::string& folder, const InstallationShape& shape, LogOrder order)
+    : folder_(folder), shape_(shape), order_(order) {
   directories_.push_back(TopDirectory());
   for (int d = 0; d < shape_.directories; ++d) directories_.push_back(Format("%s\\Module%02d", TopDirectory().c_str(), d));
-  for (int i = 0; i < shape_.Files(); ++i) {
+  for (const int i : FileNumbersInLogOrder(shape_, order_)) {
     files_.push_back(Format("%s\\Part%05d.%s", directories_[1 + i / shape_.filesPerDirectory].c_str(), i,
                             kExtensions[i % 5]));
     fileNumbers_[files_.back()] = i;
@@ -112,6 +196,11 @@ std::string BenchInstallation::TopDirectory() const { return folder_ + "\\App"; 
 std::string BenchInstallation::IniPath() const { return folder_ + "\\Bench.ini"; }
 
 std::string BenchInstallation::LogPath() const { return TopDirectory() + "\\INSTALL.LOG"; }
+
+std::string BenchInstallation::LoopArguments() const {
+  return folder_ + " " + std::to_string(shape_.directories) + " " + std::to_string(shape_.filesPerDirectory) + " " +
+         LogOrderName(order_);
+}
 
 bool BenchInstallation::LayOut(std::string& error) const {
   ClearScratchAreas();

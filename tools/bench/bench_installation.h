@@ -4,9 +4,14 @@
 // scratch INI file beside the installation (some created, some changed), and the INSTALL.LOG
 // that records all of it in one section, in the installation's top directory. It is told and
 // laid out as every installation of the tests and tools is (tools/installation).
+//
+// The log may list the same files in one of several orders (LogOrder); what lies on disk is
+// the same in every order, byte for byte, so that a removal's time in one order can be held
+// against its time in another.
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +22,23 @@ namespace uninstall_bench {
 // The benchmark's own scratch areas; nothing else on the machine is touched.
 extern const char kDefaultScratchFolder[];  // C:\DellwynBench
 extern const char kScratchRegistryKey[];    // under HKEY_CURRENT_USER
+
+// The order in which the log lists the installed files.
+enum class LogOrder {
+  // Directory by directory, each directory's files together (as a tidy installer logs).
+  Grouped,
+  // File i in directory i mod DIRECTORIES: each record in another directory than the one before.
+  Interleaved,
+  // Runs of 1 to 8 records in one directory, then another directory, picked at random among
+  // those with files left (so directories come back, as a later section of an upgrade visits
+  // them again): a fixed pseudo-random sequence, the same in every run.
+  RealLike,
+};
+constexpr LogOrder kLogOrders[] = {LogOrder::Grouped, LogOrder::Interleaved, LogOrder::RealLike};
+
+// "grouped", "interleaved", "real-like": as the programs' command lines spell them.
+const char* LogOrderName(LogOrder order);
+std::optional<LogOrder> LogOrderNamed(const std::string& name);
 
 struct InstallationShape {
   int directories = 100;        // below the top directory, each holding the same number of files
@@ -54,9 +76,13 @@ struct Leftovers {
 class BenchInstallation {
  public:
   // `folder` (without a trailing backslash) holds the installation and the INI file.
-  BenchInstallation(const std::string& folder, const InstallationShape& shape);
+  BenchInstallation(const std::string& folder, const InstallationShape& shape, LogOrder order = LogOrder::Grouped);
 
   const InstallationShape& shape() const { return shape_; }
+  LogOrder order() const { return order_; }
+  // What the removal loops (bare_removal, floor_removal) are given after their program's name
+  // to know this installation: "FOLDER DIRECTORIES FILES-PER-DIRECTORY ORDER".
+  std::string LoopArguments() const;
   std::string TopDirectory() const;  // without a trailing backslash
   std::string LogPath() const;
   // Every installed file in the order the log lists it (the log itself not included).
@@ -81,10 +107,15 @@ class BenchInstallation {
 
   std::string folder_;
   InstallationShape shape_;
+  LogOrder order_;
   std::vector<std::string> files_;
   std::map<std::string, int> fileNumbers_;  // by path: what each file holds
   std::vector<std::string> directories_;
   std::vector<dellwyn::installation::Section> sections_;
 };
+
+// The installation a removal loop's command line names (LoopArguments): none when the line
+// does not name one.
+std::optional<BenchInstallation> LoopInstallation(int argc, char** argv);
 
 }  // namespace uninstall_bench
