@@ -30,49 +30,18 @@
 #include <vector>
 
 #include "bench_installation.h"
+#include "native_files_win32.h"
 
 namespace {
 
-// The few parts of the system's native file interface used here, which the Windows headers of
-// this build do not declare; found in ntdll.dll at run time.
-struct IoStatusBlock {
-  union {
-    LONG status;
-    void* pointer;
-  };
-  ULONG_PTR information;
-};
-struct UnicodeText {
-  USHORT length;
-  USHORT maximumLength;
-  wchar_t* buffer;
-};
-struct ObjectAttributes {
-  ULONG length;
-  HANDLE rootDirectory;
-  UnicodeText* objectName;
-  ULONG attributes;
-  void* securityDescriptor;
-  void* securityQualityOfService;
-};
-using NtCreateFileCall = LONG(NTAPI*)(HANDLE*, ACCESS_MASK, ObjectAttributes*, IoStatusBlock*, LARGE_INTEGER*, ULONG,
-                                      ULONG, ULONG, ULONG, void*, ULONG);
-using NtQueryInformationFileCall = LONG(NTAPI*)(HANDLE, IoStatusBlock*, void*, ULONG, int);
-using NtSetInformationFileCall = LONG(NTAPI*)(HANDLE, IoStatusBlock*, void*, ULONG, int);
+// The parts of the system's native file interface that the Windows headers of this build do not
+// declare, as the uninstaller declares them; found in ntdll.dll at run time.
+using namespace dellwyn::native;
 using NtCloseCall = LONG(NTAPI*)(HANDLE);
 
-constexpr ULONG kCaseInsensitive = 0x40;  // OBJ_CASE_INSENSITIVE
-constexpr ULONG kOpenExisting = 1;        // FILE_OPEN
-constexpr ULONG kDirectoryFile = 0x1;
-constexpr ULONG kSynchronousIo = 0x20;  // FILE_SYNCHRONOUS_IO_NONALERT
-constexpr ULONG kNonDirectoryFile = 0x40;
-constexpr ULONG kOpenForBackup = 0x4000;
-constexpr ULONG kOpenReparsePoint = 0x200000;
-constexpr int kInternalInformation = 6;
-constexpr int kDispositionInformation = 13;
 constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-struct NativeCalls {
+struct FloorCalls {
   NtCreateFileCall create = nullptr;
   NtQueryInformationFileCall query = nullptr;
   NtSetInformationFileCall set = nullptr;
@@ -86,8 +55,8 @@ Call Entry(HMODULE library, const char* name) {
   return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(library, name)));
 }
 
-NativeCalls FindNativeCalls() {
-  NativeCalls calls;
+FloorCalls FindNativeCalls() {
+  FloorCalls calls;
   const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
   if (!ntdll) return calls;
   calls.create = Entry<NtCreateFileCall>(ntdll, "NtCreateFile");
@@ -106,7 +75,7 @@ std::wstring WideName(const std::string& name) {
 
 class FloorRemoval {
  public:
-  explicit FloorRemoval(const NativeCalls& calls) : native_(calls) {}
+  explicit FloorRemoval(const FloorCalls& calls) : native_(calls) {}
   FloorRemoval(const FloorRemoval&) = delete;
   FloorRemoval& operator=(const FloorRemoval&) = delete;
   ~FloorRemoval() {
@@ -197,7 +166,7 @@ class FloorRemoval {
     return false;
   }
 
-  const NativeCalls& native_;
+  const FloorCalls& native_;
   std::map<std::string, HANDLE> folders_;  // by path, every directory opened
 };
 
@@ -206,7 +175,7 @@ class FloorRemoval {
 int main(int argc, char** argv) {
   const std::optional<uninstall_bench::BenchInstallation> installation = uninstall_bench::LoopInstallation(argc, argv);
   if (!installation) return 2;
-  const NativeCalls calls = FindNativeCalls();
+  const FloorCalls calls = FindNativeCalls();
   if (!calls.Found()) {
     std::printf("floor_removal: the native file calls are not there\n");
     return 1;
