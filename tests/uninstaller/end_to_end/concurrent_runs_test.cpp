@@ -21,6 +21,7 @@
 #include "expectations_win32.h"
 #include "items_win32.h"
 #include "slow_removal_story_win32.h"
+#include "wine_start_win32.h"
 
 namespace dellwyn::testing {
 namespace {
@@ -99,17 +100,27 @@ class ConcurrentRuns : public ::testing::Test {
 TEST_F(ConcurrentRuns, OfTwoRunsStartedAtOnceOneDoesTheWholeUninstallAndTheOtherNothing) {
   for (int round = 1; round <= kRounds; ++round) {
     for (const DWORD gap : kStartGaps) {
-      story.LayOut();
       int exitCodes[2] = {-1, -1};
-      {
+      // A pair of which Wine failed to start one is laid out and started again.
+      for (int attempt = 1;; ++attempt) {
+        story.LayOut();
+        const DellwynStart firstStart(story.Arguments("first.txt"));
         DellwynProcess first(story.Arguments("first.txt"));
         Sleep(gap);
+        const DellwynStart secondStart(story.Arguments("second.txt"));
         DellwynProcess second(story.Arguments("second.txt"));
         ASSERT_TRUE(first.started() && second.started());
         ASSERT_TRUE(first.WaitForEveryProgramStarted(kLongestRunMilliseconds)) << first.StillRunning();
         ASSERT_TRUE(second.WaitForEveryProgramStarted(kLongestRunMilliseconds)) << second.StillRunning();
         exitCodes[0] = static_cast<int>(first.exitCode());
         exitCodes[1] = static_cast<int>(second.exitCode());
+        const bool firstFailed = firstStart.WineFailedToStart(first.exitCode());
+        const bool secondFailed = secondStart.WineFailedToStart(second.exitCode());
+        if (!(firstFailed || secondFailed) ||
+            !DellwynStart::StartAgain(firstFailed ? "the pair's first run" : "the pair's second run",
+                                      firstFailed ? first.exitCode() : second.exitCode(), attempt)) {
+          break;
+        }
       }
       const std::string what = "round " + std::to_string(round) + ", second run " + std::to_string(gap) +
                                " ms after the first (exit codes " + std::to_string(exitCodes[0]) + " and " +
@@ -141,12 +152,17 @@ TEST_F(ConcurrentRuns, OfTwoRunsStartedAtOnceOneDoesTheWholeUninstallAndTheOther
 }
 
 TEST_F(ConcurrentRuns, ARunAfterAKilledRunGoesOnAndFinishesTheUninstall) {
-  story.LayOut();
-  {
+  for (int attempt = 1;; ++attempt) {
+    story.LayOut();
+    const DellwynStart start(story.Arguments("killed.txt"));
     DellwynProcess killed(story.Arguments("killed.txt"));
     WaitUntilTheProgramRuns(story, killed);
-    ASSERT_TRUE(killed.Kill()) << "the run ended before it could be killed";
+    const bool wasKilled = killed.Kill();
     ASSERT_TRUE(killed.WaitForEveryProgramStarted(kLongestRunMilliseconds)) << killed.StillRunning();
+    if (wasKilled) break;
+    ASSERT_TRUE(start.WineFailedToStart(killed.exitCode()) &&
+                DellwynStart::StartAgain("the run to be killed", killed.exitCode(), attempt))
+        << "the run ended before it could be killed (exit code " << killed.exitCode() << ")";
   }
   ASSERT_TRUE(Exists(story.log())) << "the killed run had got as far as deleting its log";
 
