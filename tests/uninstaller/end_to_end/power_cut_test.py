@@ -180,7 +180,8 @@ class Story:
                         break
             finally:
                 watchdog.cancel()
-            if process.poll() is None and before and before[-1].startswith(WINE_EXCEPTION):
+            cut_off = process.poll() is None and before and before[-1].startswith(WINE_EXCEPTION)
+            if cut_off:
                 power_cut(self.prefix)  # the process waits for its debugger (perhaps its dialog)
             try:
                 status = process.wait(timeout=LONGEST_STEP)
@@ -192,8 +193,9 @@ class Story:
             if status in STORY_STATUSES and not any(line.startswith(WINE_MESSAGES) for line in before):
                 fail("%s ended with status %d before it ran, with no word from Wine:\n%s"
                      % (" ".join(arguments), status, "\n".join(before)))
-            print("Wine failed to start %s (attempt %d of %d): status %d before the program ran, after:\n  %s"
-                  % (" ".join(arguments), attempt, WINE_START_ATTEMPTS, status, "\n  ".join(before[:3] or ["nothing"])),
+            ending = "cut off" if cut_off else "status %d" % status
+            print("Wine failed to start %s (attempt %d of %d): %s before the program ran, after:\n  %s"
+                  % (" ".join(arguments), attempt, WINE_START_ATTEMPTS, ending, "\n  ".join(before[:3] or ["nothing"])),
                   flush=True)
         fail("Wine failed to start %s %d times in a row" % (" ".join(arguments), WINE_START_ATTEMPTS))
         return None
