@@ -5,9 +5,10 @@
 // lowered once, and no progress record is left. A run after a run that was killed (whose lock
 // went with it) goes on as any run.
 //
-// The removal program lingers, so that the second run starts while the first is still going
-// on however the starts fall: a run that met no other would find the log gone and end with
-// 1603, and the test would say so.
+// The removal program of the run that goes on is held until the other run has ended, so that
+// the second run starts while the first is still going on however slowly the machine starts
+// them: a run that met no other would find the log gone and end with 1603, and the test would
+// say so.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -26,7 +27,8 @@
 namespace dellwyn::testing {
 namespace {
 
-constexpr unsigned kProgramMilliseconds = 3000;
+// How long a held removal program waits at most for the test to release it.
+constexpr unsigned kProgramMilliseconds = kLongestRunMilliseconds / 2;
 constexpr DWORD kStartGaps[] = {0, 200, 500};
 constexpr int kRounds = 3;
 
@@ -104,12 +106,19 @@ TEST_F(ConcurrentRuns, OfTwoRunsStartedAtOnceOneDoesTheWholeUninstallAndTheOther
       // A pair of which Wine failed to start one is laid out and started again.
       for (int attempt = 1;; ++attempt) {
         story.LayOut();
+        ASSERT_TRUE(story.HoldProgram());
         const DellwynStart firstStart(story.Arguments("first.txt"));
         DellwynProcess first(story.Arguments("first.txt"));
         Sleep(gap);
         const DellwynStart secondStart(story.Arguments("second.txt"));
         DellwynProcess second(story.Arguments("second.txt"));
         ASSERT_TRUE(first.started() && second.started());
+        // One run holds the lock and waits for its program; the other ends (refused, when all
+        // is well). Then the program may end too.
+        const DWORD started = GetTickCount();
+        while (!first.WaitForExit(10) && !second.WaitForExit(0) && GetTickCount() - started < kLongestRunMilliseconds) {
+        }
+        story.ReleaseProgram();
         ASSERT_TRUE(first.WaitForEveryProgramStarted(kLongestRunMilliseconds)) << first.StillRunning();
         ASSERT_TRUE(second.WaitForEveryProgramStarted(kLongestRunMilliseconds)) << second.StillRunning();
         exitCodes[0] = static_cast<int>(first.exitCode());
@@ -154,10 +163,12 @@ TEST_F(ConcurrentRuns, OfTwoRunsStartedAtOnceOneDoesTheWholeUninstallAndTheOther
 TEST_F(ConcurrentRuns, ARunAfterAKilledRunGoesOnAndFinishesTheUninstall) {
   for (int attempt = 1;; ++attempt) {
     story.LayOut();
+    ASSERT_TRUE(story.HoldProgram());
     const DellwynStart start(story.Arguments("killed.txt"));
     DellwynProcess killed(story.Arguments("killed.txt"));
     WaitUntilTheProgramRuns(story, killed);
     const bool wasKilled = killed.Kill();
+    story.ReleaseProgram();
     ASSERT_TRUE(killed.WaitForEveryProgramStarted(kLongestRunMilliseconds)) << killed.StillRunning();
     if (wasKilled) break;
     ASSERT_TRUE(start.WineFailedToStart(killed.exitCode()) &&
