@@ -149,6 +149,27 @@ def power_cut(prefix):
         time.sleep(0.01)
 
 
+class Watchdog:
+    """Kills the process when it still runs LONGEST_STEP seconds after the block began; `fired`
+    tells whether it did."""
+
+    def __init__(self, process):
+        self.fired = False
+        self.timer = threading.Timer(LONGEST_STEP, self.fire, args=(process,))
+
+    def fire(self, process):
+        self.fired = True
+        process.kill()
+
+    def __enter__(self):
+        self.timer.start()
+        return self
+
+    def __exit__(self, *exception):
+        self.timer.cancel()
+        return False
+
+
 class Story:
     def __init__(self, wine, program, prefix):
         self.command = [wine, program]
@@ -166,9 +187,7 @@ class Story:
                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
             before = []  # what came before the marker: only Wine writes anything then
             # A start that says nothing at all for that long is ended, and counts as failed.
-            watchdog = threading.Timer(LONGEST_STEP, process.kill)
-            watchdog.start()
-            try:
+            with Watchdog(process):
                 while True:
                     line = process.stdout.readline().decode("latin-1")
                     if line.rstrip() == marker:
@@ -178,8 +197,6 @@ class Story:
                     before.append(line.rstrip())
                     if line.startswith(WINE_EXCEPTION):
                         break
-            finally:
-                watchdog.cancel()
             cut_off = process.poll() is None and before and before[-1].startswith(WINE_EXCEPTION)
             if cut_off:
                 power_cut(self.prefix)  # the process waits for its debugger (perhaps its dialog)
@@ -203,10 +220,13 @@ class Story:
     def run(self, *arguments):
         """Runs STORY with `arguments` to its end: (status, output lines after its first)."""
         process = self.launch(*arguments)
-        try:
-            output, _ = process.communicate(timeout=LONGEST_STEP)
-        except subprocess.TimeoutExpired:
-            process.kill()
+        # Read through the same buffer as the marker: what came with it is there already
+        # (communicate() with a time-out would read the pipe itself and miss it).
+        with Watchdog(process) as watchdog:
+            output = process.stdout.read()
+            process.wait()
+        process.stdout.close()
+        if watchdog.fired:
             fail("%s did not end within %d s" % (" ".join(arguments), LONGEST_STEP))
         lines = output.decode("latin-1").splitlines()
         tell_wine_failures(lines)
@@ -250,7 +270,7 @@ class Story:
     def differences_from(self, snapshot):
         status, differences = self.run("compare", snapshot)
         if status != 0 and not differences:
-            fail("the comparison with %s failed" % snapshot)
+            fail("the comparison with %s failed: status %d with no output" % (snapshot, status))
         return differences
 
     def log_there(self):
