@@ -19,10 +19,11 @@ again.
 
 Right after a cut, Wine itself sometimes fails to start the next program: the process dies
 before the program's first instruction, with Wine's "Unhandled page fault" banner on the
-standard error. STORY says "story: COMMAND" before anything else, so a start that ends (or
-meets an exception) before that line is Wine's failure, not the program's: the script says so
-and starts it again, a few times at most. Every failure after that line is the program's and
-fails the test.
+standard error (seen with a fault at an address outside the program, when a program started
+just after another one ended). STORY says "story: COMMAND" before anything else, so a start
+that ends (or meets an exception) before that line is Wine's failure, not the program's: the
+script says so and starts it again, a few times at most. Every failure after that line is the
+program's and fails the test.
 
 A cut after the log's deletion (or after the run's end) finds the uninstall done: a second run
 can only report that it finds no log, so its exit code is not compared (that of a first run
@@ -42,6 +43,7 @@ PAIRS = 4
 DEFAULT_SEED = 20261214
 LONGEST_STEP = 180  # seconds any one Wine command may take
 WINE_START_ATTEMPTS = 3  # starts of one command in all, when Wine fails to start it
+WINE_DEBUGGER_SECONDS = 30  # for Wine's debugger to end a process after an exception
 
 # What STORY may end with (its own exit statuses), and how Wine's own messages begin: STORY
 # never writes these. "wine: Unhandled ..." is the banner of an exception, after which the
@@ -197,16 +199,21 @@ class Story:
                     before.append(line.rstrip())
                     if line.startswith(WINE_EXCEPTION):
                         break
-            cut_off = process.poll() is None and before and before[-1].startswith(WINE_EXCEPTION)
-            if cut_off:
-                power_cut(self.prefix)  # the process waits for its debugger (perhaps its dialog)
+            # After an exception Wine's debugger reports it and ends the process; with Wine's
+            # crash dialog on, it waits for someone to close the dialog: then it is cut off,
+            # since nothing else ends Wine's debugger (the prefix's last saved registry stays).
+            cut_off = False
             try:
-                status = process.wait(timeout=LONGEST_STEP)
+                process.communicate(timeout=WINE_DEBUGGER_SECONDS)
             except subprocess.TimeoutExpired:
-                process.kill()
-                fail("%s ended its output before it ran, but not its process:\n%s"
-                     % (" ".join(arguments), "\n".join(before)))
-            process.stdout.close()
+                if not before or not before[-1].startswith(WINE_EXCEPTION):
+                    process.kill()
+                    fail("%s ended its output before it ran, but not its process:\n%s"
+                         % (" ".join(arguments), "\n".join(before)))
+                power_cut(self.prefix)
+                process.communicate()
+                cut_off = True
+            status = process.returncode
             if status in STORY_STATUSES and not any(line.startswith(WINE_MESSAGES) for line in before):
                 fail("%s ended with status %d before it ran, with no word from Wine:\n%s"
                      % (" ".join(arguments), status, "\n".join(before)))
