@@ -13,10 +13,11 @@ constexpr char kAnotherRunText[] = "Another uninstall of this software is runnin
 
 TEST(AnotherRunBox, WithWindowsTheSecondRunSaysAnotherRunIsGoingOnAndChangesNothing) {
   ScratchArea area;
-  // Long enough for the second run to start and show its box while the first one waits for
-  // its removal program.
-  SlowRemovalStory story(area, 8000);
+  // The first run waits for its removal program, held until the second run has shown its box
+  // and ended.
+  SlowRemovalStory story(area, kLongestRunMilliseconds / 2);
   story.LayOut();
+  ASSERT_TRUE(story.HoldProgram());
 
   DellwynProcess first(story.Arguments("first.txt"));
   const DWORD started = GetTickCount();
@@ -44,6 +45,7 @@ TEST(AnotherRunBox, WithWindowsTheSecondRunSaysAnotherRunIsGoingOnAndChangesNoth
     // Nothing changed yet but what the first run did before the second started.
     EXPECT_EQ(1u, RecordedCalls(story.program()).size());
   }
+  story.ReleaseProgram();
 
   ASSERT_TRUE(first.WaitForExit(kLongestRunMilliseconds)) << first.StillRunning();
   ASSERT_TRUE(first.WaitForEveryProgramStarted(kLongestRunMilliseconds)) << first.StillRunning();

@@ -4,6 +4,9 @@
 // test can tell whether, how often and with what it was started. It shows nothing. With
 // "/Linger:<milliseconds>" among its arguments it waits that long after recording, as a
 // removal program that takes a moment: long enough for a test to start another run meanwhile.
+// With "/Until:<event name>" besides, it waits only until that event (made by the test) is
+// set, at most that long: the test ends the moment when it has seen what it waited for,
+// however slowly the machine runs.
 #include <windows.h>
 
 #include <cstdlib>
@@ -22,6 +25,17 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::string commandLine = GetCommandLineA();
   std::ofstream(path, std::ios::binary | std::ios::app) << commandLine << "\r\n";
   const std::size_t linger = commandLine.find("/Linger:");
-  if (linger != std::string::npos) Sleep(std::strtoul(commandLine.c_str() + linger + 8, nullptr, 10));
+  if (linger == std::string::npos) return 0;
+  const DWORD milliseconds = std::strtoul(commandLine.c_str() + linger + 8, nullptr, 10);
+  const std::size_t until = commandLine.find("/Until:");
+  const HANDLE event = until == std::string::npos
+                           ? nullptr
+                           : OpenEventA(SYNCHRONIZE, FALSE, commandLine.substr(until + 7, commandLine.find(' ', until) - until - 7).c_str());
+  if (!event) {
+    Sleep(milliseconds);
+    return 0;
+  }
+  WaitForSingleObject(event, milliseconds);
+  CloseHandle(event);
   return 0;
 }

@@ -5,9 +5,10 @@
 // lowered once, and no progress record is left. A run after a run that was killed (whose lock
 // went with it) goes on as any run.
 //
-// The removal program lingers, so that the second run starts while the first is still going
-// on however the starts fall: a run that met no other would find the log gone and end with
-// 1603, and the test would say so.
+// The removal program of the run that goes on is held until the other run has ended, so that
+// the second run starts while the first is still going on however slowly the machine starts
+// them: a run that met no other would find the log gone and end with 1603, and the test would
+// say so.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -21,11 +22,13 @@
 #include "expectations_win32.h"
 #include "items_win32.h"
 #include "slow_removal_story_win32.h"
+#include "wine_start_win32.h"
 
 namespace dellwyn::testing {
 namespace {
 
-constexpr unsigned kProgramMilliseconds = 3000;
+// How long a held removal program waits at most for the test to release it.
+constexpr unsigned kProgramMilliseconds = kLongestRunMilliseconds / 2;
 constexpr DWORD kStartGaps[] = {0, 200, 500};
 constexpr int kRounds = 3;
 
@@ -99,17 +102,34 @@ class ConcurrentRuns : public ::testing::Test {
 TEST_F(ConcurrentRuns, OfTwoRunsStartedAtOnceOneDoesTheWholeUninstallAndTheOtherNothing) {
   for (int round = 1; round <= kRounds; ++round) {
     for (const DWORD gap : kStartGaps) {
-      story.LayOut();
       int exitCodes[2] = {-1, -1};
-      {
+      // A pair of which Wine failed to start one is laid out and started again.
+      for (int attempt = 1;; ++attempt) {
+        story.LayOut();
+        ASSERT_TRUE(story.HoldProgram());
+        const DellwynStart firstStart(story.Arguments("first.txt"));
         DellwynProcess first(story.Arguments("first.txt"));
         Sleep(gap);
+        const DellwynStart secondStart(story.Arguments("second.txt"));
         DellwynProcess second(story.Arguments("second.txt"));
         ASSERT_TRUE(first.started() && second.started());
+        // One run holds the lock and waits for its program; the other ends (refused, when all
+        // is well). Then the program may end too.
+        const DWORD started = GetTickCount();
+        while (!first.WaitForExit(10) && !second.WaitForExit(0) && GetTickCount() - started < kLongestRunMilliseconds) {
+        }
+        story.ReleaseProgram();
         ASSERT_TRUE(first.WaitForEveryProgramStarted(kLongestRunMilliseconds)) << first.StillRunning();
         ASSERT_TRUE(second.WaitForEveryProgramStarted(kLongestRunMilliseconds)) << second.StillRunning();
         exitCodes[0] = static_cast<int>(first.exitCode());
         exitCodes[1] = static_cast<int>(second.exitCode());
+        const bool firstFailed = firstStart.WineFailedToStart(first.exitCode());
+        const bool secondFailed = secondStart.WineFailedToStart(second.exitCode());
+        if (!(firstFailed || secondFailed) ||
+            !DellwynStart::StartAgain(firstFailed ? "the pair's first run" : "the pair's second run",
+                                      firstFailed ? first.exitCode() : second.exitCode(), attempt)) {
+          break;
+        }
       }
       const std::string what = "round " + std::to_string(round) + ", second run " + std::to_string(gap) +
                                " ms after the first (exit codes " + std::to_string(exitCodes[0]) + " and " +
@@ -141,12 +161,19 @@ TEST_F(ConcurrentRuns, OfTwoRunsStartedAtOnceOneDoesTheWholeUninstallAndTheOther
 }
 
 TEST_F(ConcurrentRuns, ARunAfterAKilledRunGoesOnAndFinishesTheUninstall) {
-  story.LayOut();
-  {
+  for (int attempt = 1;; ++attempt) {
+    story.LayOut();
+    ASSERT_TRUE(story.HoldProgram());
+    const DellwynStart start(story.Arguments("killed.txt"));
     DellwynProcess killed(story.Arguments("killed.txt"));
     WaitUntilTheProgramRuns(story, killed);
-    ASSERT_TRUE(killed.Kill()) << "the run ended before it could be killed";
+    const bool wasKilled = killed.Kill();
+    story.ReleaseProgram();
     ASSERT_TRUE(killed.WaitForEveryProgramStarted(kLongestRunMilliseconds)) << killed.StillRunning();
+    if (wasKilled) break;
+    ASSERT_TRUE(start.WineFailedToStart(killed.exitCode()) &&
+                DellwynStart::StartAgain("the run to be killed", killed.exitCode(), attempt))
+        << "the run ended before it could be killed (exit code " << killed.exitCode() << ")";
   }
   ASSERT_TRUE(Exists(story.log())) << "the killed run had got as far as deleting its log";
 

@@ -4,16 +4,23 @@
 
 #include <algorithm>
 
+#include "wine_start_win32.h"
+
 namespace dellwyn::testing {
 
-WatchedRun RunWatchingWindows(const std::string& arguments, const std::string& program,
-                              const std::function<void()>& atItsEnd) {
+namespace {
+
+// One run, watched. `wineFailed` tells whether it died while Wine started it (see
+// DellwynStart); `atItsEnd` is called only for a run of the program's own.
+WatchedRun WatchOneRun(const std::string& arguments, const std::string& program,
+                       const std::function<void()>& atItsEnd, DWORD& exitCode, bool& wineFailed) {
+  const DellwynStart start(arguments);
   DellwynProcess dellwyn(arguments, program);
   WatchedRun run;
   if (!dellwyn.started()) return run;
-  const DWORD start = GetTickCount();
+  const DWORD started = GetTickCount();
   bool exited = false;
-  while (!(exited = dellwyn.WaitForExit(5)) && GetTickCount() - start < kLongestRunMilliseconds) {
+  while (!(exited = dellwyn.WaitForExit(5)) && GetTickCount() - started < kLongestRunMilliseconds) {
     for (const std::string& window : VisibleWindowsOf(dellwyn.id())) {
       if (std::find(run.windowsShown.begin(), run.windowsShown.end(), window) == run.windowsShown.end()) {
         run.windowsShown.push_back(window);
@@ -21,10 +28,24 @@ WatchedRun RunWatchingWindows(const std::string& arguments, const std::string& p
     }
   }
   if (!exited) return run;
-  run.exitCode = static_cast<int>(dellwyn.exitCode());
-  if (atItsEnd) atItsEnd();
+  exitCode = dellwyn.exitCode();
+  run.exitCode = static_cast<int>(exitCode);
+  wineFailed = start.WineFailedToStart(exitCode);
+  if (atItsEnd && !wineFailed) atItsEnd();
   run.ended = dellwyn.WaitForEveryProgramStarted(kLongestRunMilliseconds);
   return run;
+}
+
+}  // namespace
+
+WatchedRun RunWatchingWindows(const std::string& arguments, const std::string& program,
+                              const std::function<void()>& atItsEnd) {
+  for (int attempt = 1;; ++attempt) {
+    DWORD exitCode = STILL_ACTIVE;
+    bool wineFailed = false;
+    WatchedRun run = WatchOneRun(arguments, program, atItsEnd, exitCode, wineFailed);
+    if (!wineFailed || !DellwynStart::StartAgain(program + " " + arguments, exitCode, attempt)) return run;
+  }
 }
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }

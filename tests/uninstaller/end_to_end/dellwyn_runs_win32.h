@@ -27,7 +27,8 @@ struct WatchedRun {
 
 // Starts Dellwyn.exe (or `program`) with `arguments` and watches its visible windows until it
 // ends, then waits for the programs it started. `atItsEnd`, when given, looks at the machine
-// in between: when Dellwyn.exe has ended and before anything it started may have acted.
+// in between: when Dellwyn.exe has ended and before anything it started may have acted. A run
+// that Wine failed to start (wine_start_win32.h) is started again, and the output says so.
 WatchedRun RunWatchingWindows(const std::string& arguments, const std::string& program = DellwynProgram(),
                               const std::function<void()>& atItsEnd = nullptr);
 

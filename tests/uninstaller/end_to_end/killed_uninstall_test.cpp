@@ -21,6 +21,7 @@
 #include "dellwyn_runs_win32.h"
 #include "interrupted_uninstall_story_win32.h"
 #include "items_win32.h"
+#include "wine_start_win32.h"
 
 namespace dellwyn::testing {
 namespace {
@@ -73,7 +74,8 @@ void WaitForActions(DellwynProcess& dellwyn, const InterruptedUninstallStory& st
 
 FirstRun RunAndKill(const InterruptedUninstallStory& story, const KillPoint& point) {
   FirstRun run;
-  {
+  for (int attempt = 1;; ++attempt) {
+    const DellwynStart start(story.Arguments());
     DellwynProcess dellwyn(story.Arguments());
     EXPECT_TRUE(dellwyn.started());
     if (point.actions == 0) {
@@ -89,6 +91,12 @@ FirstRun RunAndKill(const InterruptedUninstallStory& story, const KillPoint& poi
     }
     // Nothing the killed run started may still act when the second run starts.
     EXPECT_TRUE(dellwyn.WaitForEveryProgramStarted(kLongestRunMilliseconds)) << dellwyn.StillRunning();
+    // A run that died while Wine started it did nothing: the same kill again.
+    if (run.end != FirstRun::End::kEndedByItself || !start.WineFailedToStart(dellwyn.exitCode()) ||
+        !DellwynStart::StartAgain("the run to be killed", dellwyn.exitCode(), attempt)) {
+      break;
+    }
+    run = FirstRun{};
   }
   const std::vector<std::string> actions = ActionLogLines(story.actionLog());
   if (!actions.empty()) run.lastAction = actions.back();

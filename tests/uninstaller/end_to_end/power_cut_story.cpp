@@ -12,8 +12,10 @@
 //                                  flushes the key with RegFlushKey, says "flushed" and then
 //                                  waits to be killed: what Wine saves of it is for the script
 //                                  to find out
-// Exit status 0 when the command did its work (compare: no difference), 1 when not, 2 when it
-// was used wrongly.
+// Every command says "story: COMMAND" first, before anything else: a process that ends
+// without saying it never ran this program (the script tells Wine's failures to start it by
+// that). Exit status 0 when the command did its work (compare: no difference), 1 when not, 2
+// when it was used wrongly.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -23,6 +25,7 @@
 
 #include "dellwyn_runs_win32.h"
 #include "interrupted_uninstall_story_win32.h"
+#include "wine_start_win32.h"
 
 namespace dellwyn::testing {
 namespace {
@@ -39,21 +42,30 @@ int Usage() {
 int Outcome(bool done) { return done && !::testing::UnitTest::GetInstance()->ad_hoc_test_result().Failed() ? 0 : 1; }
 
 // Says "started" as soon as Dellwyn.exe runs, so that the script's delays count from there and
-// not from Wine's own start.
+// not from Wine's own start. A run that Wine failed to start is started again (and says
+// "started" again).
 int Run(const InterruptedUninstallStory& story) {
-  DellwynProcess dellwyn(story.Arguments());
-  if (!dellwyn.started()) {
-    std::printf("cannot start %s: error %lu\n", DellwynProgram().c_str(), GetLastError());
-    return 1;
+  for (int attempt = 1;; ++attempt) {
+    const DellwynStart start(story.Arguments());
+    DellwynProcess dellwyn(story.Arguments());
+    if (!dellwyn.started()) {
+      std::printf("cannot start %s: error %lu\n", DellwynProgram().c_str(), GetLastError());
+      return 1;
+    }
+    std::printf("started\n");
+    std::fflush(stdout);
+    if (!dellwyn.WaitForExit(kLongestRunMilliseconds) ||
+        !dellwyn.WaitForEveryProgramStarted(kLongestRunMilliseconds)) {
+      std::printf("%s: %s\n", kRunNotEnded, dellwyn.StillRunning().c_str());
+      return 1;
+    }
+    if (start.WineFailedToStart(dellwyn.exitCode()) &&
+        DellwynStart::StartAgain("Dellwyn.exe", dellwyn.exitCode(), attempt)) {
+      continue;
+    }
+    std::printf("exit code: %lu\n", dellwyn.exitCode());
+    return 0;
   }
-  std::printf("started\n");
-  std::fflush(stdout);
-  if (!dellwyn.WaitForExit(kLongestRunMilliseconds) || !dellwyn.WaitForEveryProgramStarted(kLongestRunMilliseconds)) {
-    std::printf("%s: %s\n", kRunNotEnded, dellwyn.StillRunning().c_str());
-    return 1;
-  }
-  std::printf("exit code: %lu\n", dellwyn.exitCode());
-  return 0;
 }
 
 int Compare(const InterruptedUninstallStory& story, const std::string& file) {
@@ -104,6 +116,8 @@ int Main(int argc, char** argv) {
 }  // namespace dellwyn::testing
 
 int main(int argc, char** argv) {
+  std::printf("story: %s\n", argc > 1 ? argv[1] : "");
+  std::fflush(stdout);
   const int status = dellwyn::testing::Main(argc, argv);
   std::fflush(stdout);
   return status;

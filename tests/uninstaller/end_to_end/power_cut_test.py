@@ -17,6 +17,14 @@ and the whole run's duration, the same command run again to its end and the outc
 The delays come from a seed that the output names; DELLWYN_POWER_CUT_SEED=<seed> draws them
 again.
 
+Right after a cut, Wine itself sometimes fails to start the next program: the process dies
+before the program's first instruction, with Wine's "Unhandled page fault" banner on the
+standard error (seen with a fault at an address outside the program, when a program started
+just after another one ended). STORY says "story: COMMAND" before anything else, so a start
+that ends (or meets an exception) before that line is Wine's failure, not the program's: the
+script says so and starts it again, a few times at most. Every failure after that line is the
+program's and fails the test.
+
 A cut after the log's deletion (or after the run's end) finds the uninstall done: a second run
 can only report that it finds no log, so its exit code is not compared (that of a first run
 that ended is), and it must change nothing. On Windows the registry is then as the whole run
@@ -28,11 +36,21 @@ import random
 import signal
 import subprocess
 import sys
+import threading
 import time
 
 PAIRS = 4
 DEFAULT_SEED = 20261214
 LONGEST_STEP = 180  # seconds any one Wine command may take
+WINE_START_ATTEMPTS = 3  # starts of one command in all, when Wine fails to start it
+WINE_DEBUGGER_SECONDS = 30  # for Wine's debugger to end a process after an exception
+
+# What STORY may end with (its own exit statuses), and how Wine's own messages begin: STORY
+# never writes these. "wine: Unhandled ..." is the banner of an exception, after which the
+# process waits for its debugger.
+STORY_STATUSES = (0, 1, 2)
+WINE_MESSAGES = ("wine: ", "wine client error")
+WINE_EXCEPTION = "wine: Unhandled"
 
 # The area of power_cut_story.exe (its kAreaName) and where the snapshots are kept, outside it.
 AREA = "Dellwyn Power Cut"
@@ -57,6 +75,14 @@ def exit_code_in(lines):
             return int(line[len("exit code: "):])
     fail("the run gave no exit code:\n" + "\n".join(lines))
     return None
+
+
+def tell_wine_failures(lines):
+    """Repeats what STORY said of runs of Dellwyn.exe that Wine failed to start (and that it
+    started again)."""
+    for line in lines:
+        if line.startswith("Wine failed to start"):
+            print("story: " + line, flush=True)
 
 
 def in_the_registry(difference):
@@ -125,22 +151,98 @@ def power_cut(prefix):
         time.sleep(0.01)
 
 
+class Watchdog:
+    """Kills the process when it still runs LONGEST_STEP seconds after the block began; `fired`
+    tells whether it did."""
+
+    def __init__(self, process):
+        self.fired = False
+        self.timer = threading.Timer(LONGEST_STEP, self.fire, args=(process,))
+
+    def fire(self, process):
+        self.fired = True
+        process.kill()
+
+    def __enter__(self):
+        self.timer.start()
+        return self
+
+    def __exit__(self, *exception):
+        self.timer.cancel()
+        return False
+
+
 class Story:
     def __init__(self, wine, program, prefix):
         self.command = [wine, program]
         self.prefix = prefix
         self.area = os.path.join(prefix, "drive_c", AREA)
 
+    def launch(self, *arguments):
+        """Starts STORY with `arguments` and returns the process once the program runs (it has
+        said its first line, "story: COMMAND"). A start that ends, or meets an exception, before
+        that line is Wine's failure: whatever it left running is cut off and it is started again,
+        WINE_START_ATTEMPTS times at most, each said on the output."""
+        marker = "story: " + arguments[0]
+        for attempt in range(1, WINE_START_ATTEMPTS + 1):
+            process = subprocess.Popen(self.command + list(arguments), stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            before = []  # what came before the marker: only Wine writes anything then
+            # A start that says nothing at all for that long is ended, and counts as failed.
+            with Watchdog(process):
+                while True:
+                    line = process.stdout.readline().decode("latin-1")
+                    if line.rstrip() == marker:
+                        return process
+                    if not line:
+                        break
+                    before.append(line.rstrip())
+                    if line.startswith(WINE_EXCEPTION):
+                        break
+            # After an exception Wine's debugger reports it and ends the process; with Wine's
+            # crash dialog on, it waits for someone to close the dialog: then it is cut off,
+            # since nothing else ends Wine's debugger (the prefix's last saved registry stays).
+            cut_off = False
+            try:
+                process.communicate(timeout=WINE_DEBUGGER_SECONDS)
+            except subprocess.TimeoutExpired:
+                if not before or not before[-1].startswith(WINE_EXCEPTION):
+                    process.kill()
+                    fail("%s ended its output before it ran, but not its process:\n%s"
+                         % (" ".join(arguments), "\n".join(before)))
+                power_cut(self.prefix)
+                process.communicate()
+                cut_off = True
+            status = process.returncode
+            if status in STORY_STATUSES and not any(line.startswith(WINE_MESSAGES) for line in before):
+                fail("%s ended with status %d before it ran, with no word from Wine:\n%s"
+                     % (" ".join(arguments), status, "\n".join(before)))
+            ending = "cut off" if cut_off else "status %d" % status
+            print("Wine failed to start %s (attempt %d of %d): %s before the program ran, after:\n  %s"
+                  % (" ".join(arguments), attempt, WINE_START_ATTEMPTS, ending, "\n  ".join(before[:3] or ["nothing"])),
+                  flush=True)
+        fail("Wine failed to start %s %d times in a row" % (" ".join(arguments), WINE_START_ATTEMPTS))
+        return None
+
     def run(self, *arguments):
-        """Runs STORY with `arguments` to its end: (status, output lines)."""
-        done = subprocess.run(self.command + list(arguments), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT, timeout=LONGEST_STEP, check=False)
-        return done.returncode, done.stdout.decode("latin-1").splitlines()
+        """Runs STORY with `arguments` to its end: (status, output lines after its first)."""
+        process = self.launch(*arguments)
+        # Read through the same buffer as the marker: what came with it is there already
+        # (communicate() with a time-out would read the pipe itself and miss it).
+        with Watchdog(process) as watchdog:
+            output = process.stdout.read()
+            process.wait()
+        process.stdout.close()
+        if watchdog.fired:
+            fail("%s did not end within %d s" % (" ".join(arguments), LONGEST_STEP))
+        lines = output.decode("latin-1").splitlines()
+        tell_wine_failures(lines)
+        return process.returncode, lines
 
     def start(self, *arguments):
-        """Starts STORY with `arguments` and returns it once it has said its first line."""
-        process = subprocess.Popen(self.command + list(arguments), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                   stderr=subprocess.STDOUT)
+        """Starts STORY with `arguments` and returns it once it has said its first line after
+        the marker."""
+        process = self.launch(*arguments)
         return process, process.stdout.readline().decode("latin-1").strip()
 
     def lay_out(self, *snapshot):
@@ -169,12 +271,13 @@ class Story:
                 break
         seconds = time.monotonic() - started
         process.communicate(timeout=LONGEST_STEP)
+        tell_wine_failures(lines)
         return exit_code_in(lines), seconds
 
     def differences_from(self, snapshot):
         status, differences = self.run("compare", snapshot)
         if status != 0 and not differences:
-            fail("the comparison with %s failed" % snapshot)
+            fail("the comparison with %s failed: status %d with no output" % (snapshot, status))
         return differences
 
     def log_there(self):
@@ -296,6 +399,7 @@ def main():
         ended_by_itself = first.poll() is not None
         power_cut(prefix)
         first_output = first.communicate()[0].decode("latin-1").splitlines()
+        tell_wine_failures(first_output)
         if ended_by_itself:
             end = ENDED_BY_ITSELF
         else:

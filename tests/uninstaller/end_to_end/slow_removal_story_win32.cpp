@@ -12,6 +12,13 @@ namespace {
 
 constexpr int kParts = 40;
 
+// Named after this process and the story, so that no other test's story shares it.
+std::string HoldName(const void* story) {
+  char name[64];
+  std::snprintf(name, sizeof name, "DellwynTestsProgramHold-%lu-%p", GetCurrentProcessId(), story);
+  return name;
+}
+
 }  // namespace
 
 SlowRemovalStory::SlowRemovalStory(ScratchArea& area, unsigned programMilliseconds)
@@ -22,11 +29,24 @@ SlowRemovalStory::SlowRemovalStory(ScratchArea& area, unsigned programMillisecon
       program_(area / "Tools\\Clean Up.exe"),
       sharedOfThree_(app_ + "\\SHARED3.DLL"),
       sharedOfFour_(app_ + "\\SHARED4.DLL"),
-      actionLogs_(area / "Action Logs") {}
+      actionLogs_(area / "Action Logs"),
+      holdName_(HoldName(this)),
+      hold_(CreateEventA(nullptr, TRUE, TRUE, holdName_.c_str())) {}
 
-SlowRemovalStory::~SlowRemovalStory() = default;
+SlowRemovalStory::~SlowRemovalStory() {
+  if (hold_) {
+    SetEvent(hold_);
+    CloseHandle(hold_);
+  }
+}
 
-std::string SlowRemovalStory::ProgramArguments() const { return "/Linger:" + std::to_string(programMilliseconds_); }
+bool SlowRemovalStory::HoldProgram() { return hold_ && ResetEvent(hold_); }
+
+void SlowRemovalStory::ReleaseProgram() { SetEvent(hold_); }
+
+std::string SlowRemovalStory::ProgramArguments() const {
+  return "/Linger:" + std::to_string(programMilliseconds_) + " /Until:" + holdName_;
+}
 
 void SlowRemovalStory::LayOut() {
   install_.reset();

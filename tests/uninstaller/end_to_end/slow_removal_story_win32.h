@@ -2,10 +2,14 @@
 // installation made, two files it shares with other programs (SharedDLLs counts 3 and 4, which
 // one whole run lowers to 2 and 3), a created value, and a removal program that takes a moment
 // (the call recorder, lingering), so that a run started within that moment meets the first one
-// still going. Every run is the same command but for its action log:
+// still going. The test decides how long the moment is: the program is held (HoldProgram) until
+// the test releases it (ReleaseProgram), at most the milliseconds it was given; it goes on at
+// once while it is not held. Every run is the same command but for its action log:
 //   Dellwyn.exe /Z [/S] /L"<action log>" "<log>"
 // with the action logs in a folder of the scratch area that the installation does not touch.
 #pragma once
+
+#include <windows.h>
 
 #include <memory>
 #include <string>
@@ -18,9 +22,18 @@ namespace dellwyn::testing {
 
 class SlowRemovalStory {
  public:
-  // The removal program lingers `programMilliseconds` after it has recorded its start.
+  // The removal program, while held, lingers at most `programMilliseconds` after it has
+  // recorded its start.
   SlowRemovalStory(ScratchArea& area, unsigned programMilliseconds);
   ~SlowRemovalStory();
+  SlowRemovalStory(const SlowRemovalStory&) = delete;
+  SlowRemovalStory& operator=(const SlowRemovalStory&) = delete;
+
+  // From now on the removal program lingers after its start until ReleaseProgram. False when
+  // it cannot be held.
+  bool HoldProgram();
+  // Lets a lingering removal program end now, and the next ones go on at once.
+  void ReleaseProgram();
 
   // Empties the area and lays the installation out in it again, at the same paths.
   void LayOut();
@@ -50,6 +63,8 @@ class SlowRemovalStory {
   const std::string sharedOfThree_;
   const std::string sharedOfFour_;
   const std::string actionLogs_;
+  const std::string holdName_;  // a manual-reset event, set while the program is not held
+  HANDLE hold_;
   std::unique_ptr<Installation> install_;
 };
 
