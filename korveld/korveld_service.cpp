@@ -1,5 +1,9 @@
 #include "korveld_service.h"
 
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -32,11 +36,34 @@ std::string Replaced(std::string text, const std::string& placeholder, const std
 std::string SignList(const std::vector<int>& signs) {
   std::string list;
   for (int sign : signs) {
-    char name[8];
+    char name[16];
     std::snprintf(name, sizeof name, "%02d", sign);
     list += (list.empty() ? "" : ", ") + std::string(name);
   }
   return list;
+}
+
+// The HTTP library listens with a backlog of 5 connections: the sixth of many calls at once
+// (a page's status beside a few scripts) was dropped by the system and retried by its client a
+// second or more later. Once bound, the listening socket of `port` is given the system's most.
+void RaiseListenBacklog(int port) {
+  DIR* descriptors = opendir("/proc/self/fd");
+  if (!descriptors) return;
+  while (const dirent* entry = readdir(descriptors)) {
+    const int fd = std::atoi(entry->d_name);
+    if (fd <= 2 || fd == dirfd(descriptors)) continue;
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+    const int bound = address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port)
+                      : address.ss_family == AF_INET ? ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port)
+                                                     : -1;
+    if (bound == port) listen(fd, SOMAXCONN);
+  }
+  closedir(descriptors);
 }
 
 }  // namespace
@@ -68,7 +95,11 @@ int Service::Bind() {
   const ListenAddress& listen = options_.listen;
   const int port = listen.port == 0 ? server_->bind_to_any_port(listen.host)
                                     : (server_->bind_to_port(listen.host, listen.port) ? listen.port : -1);
-  if (port < 0) Log("cannot listen on " + UrlHost(listen.host, listen.port));
+  if (port < 0) {
+    Log("cannot listen on " + UrlHost(listen.host, listen.port));
+    return port;
+  }
+  RaiseListenBacklog(port);
   return port;
 }
 
@@ -192,7 +223,7 @@ ActionOutcome Service::Perform(const std::string& name, const korvelsend::Sender
 
   std::string line_text = name + (options.newId ? " to every sign" : " to sign " + SignList(options.signs)) + ":";
   for (const korvelsend::SignReport& report : outcome.signs) {
-    char sign[16];
+    char sign[24];
     std::snprintf(sign, sizeof sign, " %02d ", report.sign);
     line_text += sign + std::string(ResultWord(report.result)) + ";";
   }
@@ -227,7 +258,7 @@ void Service::Status(httplib::Response& response) {
   status["pace"] = signlink::DescribePace(options_.paceMs ? signlink::MessagePace::Fixed(*options_.paceMs)
                                                           : korvelsend::LinuxPace());
   if (options_.clockDaily) {
-    char daily[8];
+    char daily[32];
     std::snprintf(daily, sizeof daily, "%02d:%02d", options_.clockDaily->hour, options_.clockDaily->minute);
     status["clockDaily"] = daily;
   } else {

@@ -37,7 +37,7 @@ std::string RowText(time_t change) {
   const time_t shown = change + OffsetAt(change - 1);
   tm wall{};
   gmtime_r(&shown, &wall);
-  char text[32];
+  char text[80];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d", wall.tm_year + 1900, wall.tm_mon + 1, wall.tm_mday,
                 wall.tm_hour);
   return text;
@@ -71,7 +71,7 @@ ServerZone ServerZoneIn(int year) {
 std::string LocalTimeText(std::time_t moment) {
   tm local{};
   localtime_r(&moment, &local);
-  char text[32];
+  char text[80];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   return text;

@@ -14,7 +14,7 @@ std::string ZoneValue(int index) {
   const int east = -korvel::ZoneBias[index];  // minutes east of UTC
   if (east == 0) return "UTC";
   const int minutes = east < 0 ? -east : east;
-  char text[16];
+  char text[32];
   if (minutes % 60) {
     std::snprintf(text, sizeof text, "%c%d:%02d", east < 0 ? '-' : '+', minutes / 60, minutes % 60);
   } else {

@@ -521,6 +521,26 @@ TEST_F(KorveldServiceTest, SecondCallWaitsForTheFirst) {
   for (const auto& frame : LogLines("F")) EXPECT_EQ(frame[2], "ok") << frame[3];
 }
 
+// Fifty status calls at once while a message goes out are all answered, none waiting for the
+// line (how fast is korveldbench's to say).
+TEST_F(KorveldServiceTest, FiftyStatusCallsDuringASend) {
+  auto sending = std::async(std::launch::async, [&] {
+    return Post("/api/message", "{\"text\": \"" + std::string(100, 'M') + "\"}");
+  });
+  for (int i = 0; i < 200 && !Status().body["line"]["open"].get<bool>(); ++i) std::this_thread::sleep_for(5ms);
+  std::vector<std::future<Answer>> calls;
+  for (int i = 0; i < 50; ++i) calls.push_back(std::async(std::launch::async, [&] { return Status(); }));
+  int answered = 0, duringTheSend = 0;
+  for (auto& call : calls) {
+    const Answer answer = call.get();
+    answered += answer.status == 200;
+    duringTheSend += answer.status == 200 && answer.body["line"]["open"] == true;
+  }
+  EXPECT_EQ(answered, 50);
+  EXPECT_EQ(duringTheSend, 50) << "every one was answered while the message was still going out";
+  EXPECT_EQ(sending.get().status, 200);
+}
+
 // The queue is short: a call that finds it full is refused at once (503, korvelsend's code
 // for a port held by another) and the calls that wait are all served.
 TEST_F(KorveldServiceTest, FullQueueRefusesAtOnce) {
