@@ -43,7 +43,9 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return parts;
 }
 
-std::optional<std::vector<int>> ParseSigns(const std::string& text) {
+}  // namespace
+
+std::optional<std::vector<int>> ParseSignList(const std::string& text) {
   if (text == "all") return std::vector<int>{1, 2, 3, 4, 5, 6};
   std::vector<int> signs;
   for (const std::string& part : Split(text, ',')) {
@@ -57,6 +59,8 @@ std::optional<std::vector<int>> ParseSigns(const std::string& text) {
   return signs;
 }
 
+namespace {
+
 // "YYYY-MM-DD", a real date with a year the window's lists offer.
 std::optional<korvel::CalendarDate> ParseDate(const std::string& text) {
   const std::vector<std::string> parts = Split(text, '-');
@@ -69,8 +73,9 @@ std::optional<korvel::CalendarDate> ParseDate(const std::string& text) {
   return korvel::CalendarDate{*year, *month, *day};
 }
 
-// "YYYY-MM-DD HH:MM[:SS]" or with "T" between date and time.
-std::optional<LocalClockTime> ParseTime(const std::string& text) {
+}  // namespace
+
+std::optional<LocalClockTime> ParseLocalTime(const std::string& text) {
   const std::size_t gap = text.find_first_of(" T");
   if (gap == std::string::npos) return std::nullopt;
   const std::optional<korvel::CalendarDate> date = ParseDate(text.substr(0, gap));
@@ -86,7 +91,6 @@ std::optional<LocalClockTime> ParseTime(const std::string& text) {
   return LocalClockTime{*date, *hour, *minute, *second};
 }
 
-// "YYYY" (the row's year, no transition chosen) or "YYYY-MM-DDTHH" / "YYYY-MM-DD HH".
 std::optional<DaylightRow> ParseDaylightRow(const std::string& text) {
   DaylightRow row;
   if (text.size() == 4) {
@@ -120,6 +124,8 @@ std::optional<int> ParseNewId(const std::string& text) {
   if (value < 1) return std::nullopt;
   return value;
 }
+
+namespace {
 
 // Reads the options one by one; the checks between options come after.
 class Parser {
@@ -181,14 +187,14 @@ class Parser {
          return true;
        }},
       {"--sign", [this](const std::string& v, std::string* e) {
-         const auto signs = ParseSigns(v);
+         const auto signs = ParseSignList(v);
          if (!signs) return Fail(e, "bad sign \"" + v + "\": give 1 to 6, a list such as 1,3,5, or all");
          options_.signs = *signs;
          signsGiven_ = true;
          return true;
        }},
       {"--speed", [this](const std::string& v, std::string* e) {
-         const auto speed = NumberIn(v, 1, 1, 5);
+         const auto speed = NumberIn(v, 1, kSlowestSpeed, kFastestSpeed);
          if (!speed) return Fail(e, "bad speed \"" + v + "\": give 1 (slow) to 5 (fast)");
          options_.speed = *speed;
          speedGiven_ = true;
@@ -206,7 +212,7 @@ class Parser {
          return true;
        }},
       {"--time", [this](const std::string& v, std::string* e) {
-         options_.time = ParseTime(v);
+         options_.time = ParseLocalTime(v);
          if (!options_.time) return Fail(e, "bad time \"" + v + "\": give YYYY-MM-DD HH:MM:SS (years 2000 to 2099)");
          clockDetail_ = "--time";
          return true;

@@ -60,6 +60,20 @@ std::string MessageTextProblem(const std::string& text);
 // The zone list index for "UTC", "+1", "-4:30", "UTC+5:45"; none when no zone has that offset.
 std::optional<int> ParseZone(const std::string& text);
 
+// The values of single options, for callers that take them from elsewhere than a command line
+// (the web service's requests), so that they mean the same and keep the same limits.
+// "1", "1,3,5" or "all": signs 1 to 6, none named twice.
+std::optional<std::vector<int>> ParseSignList(const std::string& text);
+// "YYYY-MM-DD HH:MM[:SS]" (or "T" between date and time), years 2000 to 2099.
+std::optional<LocalClockTime> ParseLocalTime(const std::string& text);
+// "YYYY" (the row unset in that year) or "YYYY-MM-DDTHH" / "YYYY-MM-DD HH".
+std::optional<DaylightRow> ParseDaylightRow(const std::string& text);
+// One or two hex digits, 01 to FF.
+std::optional<int> ParseNewId(const std::string& text);
+// The speed 1 (slow) to 5 (fast).
+const int kSlowestSpeed = 1;
+const int kFastestSpeed = 5;
+
 // --help.
 std::string UsageText();
 

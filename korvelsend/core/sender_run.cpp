@@ -32,11 +32,21 @@ class Run {
  public:
   Run(const SenderOptions& options, const signlink::MessagePace& pace, SignLine& line, const PcClock& pc,
       std::ostream& problems)
-      : options_(options), pace_(pace), line_(line), pc_(pc), problems_(problems) {}
+      : options_(options), pace_(pace), line_(line), pc_(pc), problems_(problems) {
+    if (!options_.newId) {
+      for (int sign : options_.signs) reports_.push_back(SignReport{sign, SignResult::NotSent, std::string()});
+    }
+  }
+
+  const std::vector<SignReport>& Reports() const { return reports_; }
 
   int Everything() {
     if (!OpenLine()) return result_;
-    if (SendAll()) CloseLine(options_.newId ? "sending to the signs" : "sending to " + SignName(options_.signs.back()));
+    if (SendAll() && !CloseLine(options_.newId ? "sending to the signs" : "sending to " + SignName(options_.signs.back())) &&
+        !reports_.empty() && reports_.back().result == SignResult::Sent) {
+      // The last sign's message did not leave.
+      reports_.back().result = SignResult::LineFailed;
+    }
     return result_;
   }
 
@@ -47,8 +57,10 @@ class Run {
     for (std::size_t i = 0; i < options_.signs.size(); ++i) {
       const int sign = options_.signs[i];
       const bool last = i + 1 == options_.signs.size();
+      current_ = &reports_[i];
       if (options_.message) {
         if (!Message(sign)) return false;
+        current_->result = SignResult::Sent;
         if (options_.clock || !last) line_.Pause(kPauseAfterMessageMs);
       }
       if (options_.clock) {
@@ -90,6 +102,7 @@ class Run {
   }
 
   bool PortFailed(const std::string& doing) {
+    if (current_) current_->result = SignResult::LineFailed;
     ReportPortFailure(doing);
     line_.Close();
     return false;
@@ -121,7 +134,13 @@ class Run {
     if (outcome.LineFailed()) {
       return PortFailed((outcome.framesSent ? "reading the answer of " : "sending to ") + SignName(sign));
     }
-    if (!outcome.Acknowledged()) Report(sign, outcome.answer);
+    current_->received = outcome.answer.received;
+    if (outcome.Acknowledged()) {
+      current_->result = SignResult::Acknowledged;
+    } else {
+      current_->result = outcome.answer.whole ? SignResult::OtherAnswer : SignResult::NoAnswer;
+      Report(sign, outcome.answer);
+    }
     return true;
   }
 
@@ -145,6 +164,8 @@ class Run {
   const PcClock& pc_;
   std::ostream& problems_;
   int result_ = kExitOk;
+  std::vector<SignReport> reports_;
+  SignReport* current_ = nullptr;  // the sign whose turn it is
 };
 
 }  // namespace
@@ -154,8 +175,11 @@ signlink::MessagePace PaceInForce(const SenderOptions& options, const signlink::
 }
 
 int RunSender(const SenderOptions& options, const signlink::MessagePace& platformPace, SignLine& line,
-              const PcClock& pc, std::ostream& problems) {
-  return Run(options, PaceInForce(options, platformPace), line, pc, problems).Everything();
+              const PcClock& pc, std::ostream& problems, std::vector<SignReport>* reports) {
+  Run run(options, PaceInForce(options, platformPace), line, pc, problems);
+  const int code = run.Everything();
+  if (reports) *reports = run.Reports();
+  return code;
 }
 
 }  // namespace korvelsend

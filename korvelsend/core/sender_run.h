@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "message_pace.h"
 #include "sender_frames.h"
@@ -27,6 +28,22 @@ class SignLine : public signlink::SignLink {
   virtual bool Close() = 0;
 };
 
+// What became of one sign in a run, for a caller that reports sign by sign.
+enum class SignResult {
+  NotSent,       // the run stopped before this sign's turn (or the port could not be had)
+  Sent,          // its message went out; a message alone is never confirmed
+  Acknowledged,  // its clock step was answered "ACK"
+  NoAnswer,      // its whole answer did not come in time
+  OtherAnswer,   // it answered something other than "ACK"
+  LineFailed,    // the line failed during its turn
+};
+
+struct SignReport {
+  int sign = 1;
+  SignResult result = SignResult::NotSent;
+  std::string received;  // the answer's bytes that came in time
+};
+
 // The pace of the message's bytes in force: --pace, or else the platform's own.
 signlink::MessagePace PaceInForce(const SenderOptions& options, const signlink::MessagePace& platformPace);
 
@@ -37,8 +54,9 @@ signlink::MessagePace PaceInForce(const SenderOptions& options, const signlink::
 // deadline, and 50 ms before the next sign); or the ID reset alone. Then the line is closed.
 // Stops at a port that cannot be opened or that fails while in use; a sign that does not
 // acknowledge is reported and the others still get theirs. Returns the exit code (the first
-// failure's); what went wrong is written to `problems`.
+// failure's); what went wrong is written to `problems`. When `reports` is given, it receives
+// one report per sign named (none for an ID reset, which every sign takes unasked).
 int RunSender(const SenderOptions& options, const signlink::MessagePace& platformPace, SignLine& line,
-              const PcClock& pc, std::ostream& problems);
+              const PcClock& pc, std::ostream& problems, std::vector<SignReport>* reports = nullptr);
 
 }  // namespace korvelsend

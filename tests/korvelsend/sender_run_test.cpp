@@ -334,5 +334,53 @@ TEST(SenderRunTest, MessagesToSeveralSignsAndTheIdReset) {
   EXPECT_EQ(problems.str(), "");
 }
 
+// Sign by sign, what became of each: a caller that reports per sign (the web service) reads
+// these instead of the problems' words.
+TEST(SenderRunTest, EachSignNamedIsReported) {
+  const std::size_t never = std::string::npos;
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::string> replies;
+    LineOpen open;
+    std::size_t diesAtByte;
+    bool lastBytesStuck;
+    std::vector<SignResult> results;  // per sign named, in order
+    std::vector<std::string> received;
+  } cases[] = {
+      {"messages alone", {"--sign", "2,5", "--message", "HI"}, {}, LineOpen::Opened, never, false,
+       {SignResult::Sent, SignResult::Sent}, {"", ""}},
+      {"each answer its own", {"--sign", "1,2,3,4", "--clock"}, {"ACK", "", "NACK", "AC"}, LineOpen::Opened, never,
+       false, {SignResult::Acknowledged, SignResult::NoAnswer, SignResult::OtherAnswer, SignResult::NoAnswer},
+       {"ACK", "", "NACK", "AC"}},
+      {"the line fails in the second message", {"--sign", "1,2,3", "--message", "HI"}, {}, LineOpen::Opened, 45,
+       false, {SignResult::Sent, SignResult::LineFailed, SignResult::NotSent}, {"", "", ""}},
+      {"the last message stuck in the port", {"--sign", "1,2", "--message", "HI"}, {}, LineOpen::Opened, never, true,
+       {SignResult::Sent, SignResult::LineFailed}, {"", ""}},
+      {"the port cannot be had", {"--sign", "1,2", "--message", "HI", "--clock"}, {}, LineOpen::CannotOpen, never,
+       false, {SignResult::NotSent, SignResult::NotSent}, {"", ""}},
+      {"an ID reset asks no sign", {"--set-id", "1A"}, {}, LineOpen::Opened, never, false, {}, {}},
+  };
+  for (const auto& c : cases) {
+    FixedClock pc;
+    RecordingLine line;
+    line.replies = c.replies;
+    line.openResult = c.open;
+    line.diesAtByte = c.diesAtByte;
+    line.lastBytesStuck = c.lastBytesStuck;
+    std::vector<std::string> args = {"--port", "P"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::ostringstream problems;
+    std::vector<SignReport> reports(1);  // anything there before is replaced
+    RunSender(Options(args), kTickStep, line, pc, problems, &reports);
+    ASSERT_EQ(reports.size(), c.results.size()) << c.what;
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+      EXPECT_EQ(reports[i].sign, Options(args).signs[i]) << c.what;
+      EXPECT_EQ(reports[i].result, c.results[i]) << c.what << ": sign " << reports[i].sign;
+      EXPECT_EQ(reports[i].received, c.received[i]) << c.what << ": sign " << reports[i].sign;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvelsend
