@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "temp_dir.h"
 #include "sender_exit_codes.h"
 
 extern char** environ;
@@ -68,22 +69,8 @@ std::string FromPrinted(const std::string& line) {
   return bytes;
 }
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korveld-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+// A scratch directory of this test, removed with all it holds.
+using ScratchDir = signsim::testing::TempDir;
 
 pid_t Spawn(const std::vector<std::string>& args, const std::string& stdoutPath) {
   std::vector<std::string> all = args;
@@ -204,9 +191,9 @@ class RunningService {
 class KorveldServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    link_ = scratch_.Path() + "/sign";
-    log_ = scratch_.Path() + "/sign.log";
-    control_ = scratch_.Path() + "/sign.control";
+    link_ = scratch_.path() + "/sign";
+    log_ = scratch_.path() + "/sign.log";
+    control_ = scratch_.path() + "/sign.control";
     signsim_ = Spawn({SIGNSIM_BINARY, "--link", link_, "--log", log_, "--control", control_, "--quiet"}, "");
     ASSERT_GT(signsim_, 0);
     for (int i = 0; i < 200 && access(link_.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(25ms);
@@ -227,9 +214,9 @@ class KorveldServiceTest : public ::testing::Test {
 
   // Another korveld with the same token file; its output in a file of its own.
   std::unique_ptr<RunningService> Start(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"--token-file", scratch_.Path() + "/config/token"};
+    std::vector<std::string> all = {"--token-file", scratch_.path() + "/config/token"};
     all.insert(all.end(), args.begin(), args.end());
-    return std::make_unique<RunningService>(all, scratch_.Path() + "/korveld-" + std::to_string(++services_) + ".out");
+    return std::make_unique<RunningService>(all, scratch_.path() + "/korveld-" + std::to_string(++services_) + ".out");
   }
 
   // The token as korveld printed it once, when it made the file.
@@ -337,7 +324,7 @@ TEST_F(KorveldServiceTest, CallsSendWhatKorvelsendSends) {
     EXPECT_EQ(answer.body["ok"], true);
     EXPECT_EQ(answer.body["code"], 0);
     EXPECT_EQ(answer.body["signs"].dump(), c.signs);
-    const Printed printed = KorvelsendPrint(c.korvelsend, scratch_.Path());
+    const Printed printed = KorvelsendPrint(c.korvelsend, scratch_.path());
     EXPECT_EQ(ReceivedUntilNow(markerEnd_), printed.bytes);
     if (printed.pace.empty()) continue;
     // The first frame is a message: its bytes a pace apart, as korvelsend names the pace. Only
@@ -363,7 +350,7 @@ TEST_F(KorveldServiceTest, PaceOfTheServiceIsKorvelsendsPace) {
   const std::size_t before = LogLines("B").size();
   const Answer answer = Post("/api/message", R"({"text": "PACED"})");
   ASSERT_EQ(answer.status, 200) << answer.body.dump();
-  const Printed printed = KorvelsendPrint({"--message", "PACED", "--pace", "30"}, scratch_.Path());
+  const Printed printed = KorvelsendPrint({"--message", "PACED", "--pace", "30"}, scratch_.path());
   EXPECT_EQ(printed.pace, "# pace: 30 ms before each message byte");
   EXPECT_EQ(ReceivedUntilNow(), printed.bytes);
   const auto bytes = LogLines("B");
@@ -380,8 +367,8 @@ TEST_F(KorveldServiceTest, PaceOfTheServiceIsKorvelsendsPace) {
 
 // Every failure has its HTTP status and korvelsend's exit code, and says what each sign did.
 TEST_F(KorveldServiceTest, EachFailureHasItsCode) {
-  const std::string missing = scratch_.Path() + "/no-such-tty";
-  const std::string cutLink = scratch_.Path() + "/cut-sign";
+  const std::string missing = scratch_.path() + "/no-such-tty";
+  const std::string cutLink = scratch_.path() + "/cut-sign";
   otherSign_ = Spawn({SIGNSIM_BINARY, "--link", cutLink, "--hang-up-after", "20", "--quiet"}, "");
   for (int i = 0; i < 200 && access(cutLink.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(25ms);
 
@@ -515,8 +502,8 @@ TEST_F(KorveldServiceTest, SecondCallWaitsForTheFirst) {
   EXPECT_GE(std::chrono::steady_clock::now(), firstAnswered);
   EXPECT_GT(b.took, std::chrono::duration_cast<std::chrono::milliseconds>(firstAnswered - secondSent))
       << "the second was answered after the first";
-  const Printed frames = KorvelsendPrint({"--message", "THE FIRST MESSAGE TAKES A WHILE TO GO"}, scratch_.Path());
-  const Printed secondFrames = KorvelsendPrint({"--sign", "2", "--message", "SECOND"}, scratch_.Path());
+  const Printed frames = KorvelsendPrint({"--message", "THE FIRST MESSAGE TAKES A WHILE TO GO"}, scratch_.path());
+  const Printed secondFrames = KorvelsendPrint({"--sign", "2", "--message", "SECOND"}, scratch_.path());
   EXPECT_EQ(ReceivedUntilNow(), frames.bytes + secondFrames.bytes);
   for (const auto& frame : LogLines("F")) EXPECT_EQ(frame[2], "ok") << frame[3];
 }
@@ -598,7 +585,7 @@ TEST_F(KorveldServiceTest, LineThatStopsTakingBytesHoldsNothing) {
   tcflow(held, TCOON);
   const Answer next = Post("/api/message", R"({"text": "AGAIN"})");
   EXPECT_EQ(next.status, 200) << next.body.dump();
-  const Printed frame = KorvelsendPrint({"--message", "AGAIN"}, scratch_.Path());
+  const Printed frame = KorvelsendPrint({"--message", "AGAIN"}, scratch_.path());
   std::string got;
   for (int i = 0; i < 100 && got.size() < frame.bytes.size(); ++i) {
     pollfd readable{master, POLLIN, 0};
@@ -617,10 +604,10 @@ TEST_F(KorveldServiceTest, LineThatStopsTakingBytesHoldsNothing) {
 // The token file: made once with a private mode and a new random token printed that once;
 // read again later without a word; refused when others may read it.
 TEST_F(KorveldServiceTest, TokenFileIsPrivateAndPrintedOnce) {
-  const std::string tokenFile = scratch_.Path() + "/config/token";
+  const std::string tokenFile = scratch_.path() + "/config/token";
   struct stat file {}, folder {};
   ASSERT_EQ(stat(tokenFile.c_str(), &file), 0);
-  ASSERT_EQ(stat((scratch_.Path() + "/config").c_str(), &folder), 0);
+  ASSERT_EQ(stat((scratch_.path() + "/config").c_str(), &folder), 0);
   EXPECT_EQ(file.st_mode & 07777, 0600u);
   EXPECT_EQ(folder.st_mode & 07777, 0700u);
   EXPECT_EQ(ReadFile(tokenFile), token_ + "\n");
@@ -633,14 +620,14 @@ TEST_F(KorveldServiceTest, TokenFileIsPrivateAndPrintedOnce) {
   EXPECT_EQ(service_->Stop(), 0);
 
   // A second service of its own makes another token.
-  const std::string otherOutput = scratch_.Path() + "/other.out";
-  RunningService other({"--port", link_, "--token-file", scratch_.Path() + "/other/token"}, otherOutput);
+  const std::string otherOutput = scratch_.path() + "/other.out";
+  RunningService other({"--port", link_, "--token-file", scratch_.path() + "/other/token"}, otherOutput);
   const std::string otherToken = TokenIn(other.Output());
   EXPECT_EQ(otherToken.size(), 32u);
   EXPECT_NE(otherToken, token_);
 
   chmod(tokenFile.c_str(), 0640);
-  const std::string refusedOutput = scratch_.Path() + "/refused.out";
+  const std::string refusedOutput = scratch_.path() + "/refused.out";
   const pid_t refused = Spawn({KORVELD_BINARY, "--port", link_, "--listen", "127.0.0.1:0", "--token-file", tokenFile},
                               refusedOutput);
   int status = 0;

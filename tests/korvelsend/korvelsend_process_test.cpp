@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "temp_dir.h"
 #include "sender_exit_codes.h"
 
 extern char** environ;
@@ -49,22 +50,7 @@ std::string FromHex(const std::string& hex) {
 }
 
 // A scratch directory of this test, removed with all it holds.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvelsend-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using ScratchDir = signsim::testing::TempDir;
 
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment,
             const std::string& stdinPath, const std::string& stdoutPath, const std::string& stderrPath) {
@@ -121,9 +107,9 @@ ReceivedBytes ReceivedIn(const std::vector<std::vector<std::string>>& byteLines)
 class KorvelsendProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    link_ = scratch_.Path() + "/sign";
-    log_ = scratch_.Path() + "/sign.log";
-    control_ = scratch_.Path() + "/sign.control";
+    link_ = scratch_.path() + "/sign";
+    log_ = scratch_.path() + "/sign.log";
+    control_ = scratch_.path() + "/sign.control";
     signsim_ = Spawn({SIGNSIM_BINARY, "--link", link_, "--log", log_, "--control", control_, "--quiet"}, {},
                      "/dev/null", "", "");
     ASSERT_GT(signsim_, 0);
@@ -143,7 +129,7 @@ class KorvelsendProcessTest : public ::testing::Test {
   // Another simulated sign, on a line of its own that it cuts after `bytes` bytes, as a USB
   // adapter pulled mid-command. Returns the line's path.
   std::string StartCutLine(std::size_t bytes) {
-    const std::string link = scratch_.Path() + "/cut-sign";
+    const std::string link = scratch_.path() + "/cut-sign";
     cutSign_ = Spawn({SIGNSIM_BINARY, "--link", link, "--hang-up-after", std::to_string(bytes), "--quiet"}, {},
                      "/dev/null", "", "");
     for (int i = 0; i < 200 && access(link.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(25ms);
@@ -156,7 +142,7 @@ class KorvelsendProcessTest : public ::testing::Test {
   // Returns the port name to send to, "socket://...".
   std::string StartNetworkSign(const std::string& address, const std::string& log,
                                const std::vector<std::string>& extra = {}) {
-    const std::string addressFile = scratch_.Path() + "/network-sign.address";
+    const std::string addressFile = scratch_.path() + "/network-sign.address";
     std::vector<std::string> args = {SIGNSIM_BINARY, "--tcp", address, "--address-file", addressFile, "--log", log,
                                      "--quiet"};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -175,8 +161,8 @@ class KorvelsendProcessTest : public ::testing::Test {
   }
 
   Outcome Run(const std::vector<std::string>& args, const std::string& tz = "UTC", const std::string& input = "") {
-    const std::string in = scratch_.Path() + "/stdin", out = scratch_.Path() + "/stdout",
-                      err = scratch_.Path() + "/stderr";
+    const std::string in = scratch_.path() + "/stdin", out = scratch_.path() + "/stdout",
+                      err = scratch_.path() + "/stderr";
     std::ofstream(in, std::ios::binary | std::ios::trunc) << input;
     std::vector<std::string> all{KORVELSEND_BINARY};
     all.insert(all.end(), args.begin(), args.end());
@@ -346,7 +332,7 @@ TEST_F(KorvelsendProcessTest, PortHeldByAnotherProgramIsRefused) {
   EXPECT_NE(refused.err.find("is in use by another program"), std::string::npos) << refused.err;
   close(holder);
 
-  const Outcome missing = Run({"--port", scratch_.Path() + "/no-such-tty", "--message", "HELLO"});
+  const Outcome missing = Run({"--port", scratch_.path() + "/no-such-tty", "--message", "HELLO"});
   EXPECT_EQ(missing.code, kExitPortCannotOpen);
   EXPECT_NE(missing.err.find("cannot open"), std::string::npos) << missing.err;
   const Outcome notATty = Run({"--port", log_, "--message", "HELLO"});
@@ -457,7 +443,7 @@ TEST_F(KorvelsendProcessTest, NetworkSignGetsWhatTheSerialLineGets) {
 
   for (const char* address : {"127.0.0.1:0", "[::1]:0"}) {
     SCOPED_TRACE(address);
-    const std::string log = scratch_.Path() + "/network-sign.log";
+    const std::string log = scratch_.path() + "/network-sign.log";
     std::remove(log.c_str());
     const std::string port = StartNetworkSign(address, log);
     ASSERT_EQ(port.rfind("socket://", 0), 0u) << port;
@@ -497,11 +483,11 @@ TEST_F(KorvelsendProcessTest, NetworkSignThatAllowsOneClientIsHeldForTheWholeAct
       {"close", " is in use by another program (the server closed the connection at once)\n"},
   };
   for (const auto& c : cases) {
-    const std::string log = scratch_.Path() + "/one-client-" + c.how + ".log";
+    const std::string log = scratch_.path() + "/one-client-" + c.how + ".log";
     const std::string port = StartNetworkSign("127.0.0.1:0", log, {"--one-client", c.how});
     // About a second and a half of message at 20 ms a byte, then the clock step.
     const std::string text(50, 'M');
-    const std::string firstOut = scratch_.Path() + "/first.out", firstErr = scratch_.Path() + "/first.err";
+    const std::string firstOut = scratch_.path() + "/first.out", firstErr = scratch_.path() + "/first.err";
     const pid_t first = Spawn({KORVELSEND_BINARY, "--port", port, "--pace", "20", "--message", text, "--clock"},
                               {"TZ=UTC"}, "/dev/null", firstOut, firstErr);
     ASSERT_GT(first, 0);
@@ -549,7 +535,7 @@ TEST_F(KorvelsendProcessTest, NetworkFailuresEndPromptlyWithTheirOwnCodes) {
   const std::string closedPort = "socket://127.0.0.1:" + std::to_string(ntohs(loopback.sin_port));
   close(probe);
 
-  const std::string cutLog = scratch_.Path() + "/cut-network-sign.log";
+  const std::string cutLog = scratch_.path() + "/cut-network-sign.log";
   const std::string dropping = StartNetworkSign("127.0.0.1:0", cutLog, {"--hang-up-after", "20"});
 
   const struct {
