@@ -24,10 +24,12 @@
 #include <future>
 #include <iterator>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "stopped_line.h"
 #include "temp_dir.h"
 #include "sender_exit_codes.h"
 
@@ -553,18 +555,10 @@ TEST_F(KorveldServiceTest, FullQueueRefusesAtOnce) {
 // answered within the line's bounds, status calls are answered meanwhile, and once the line
 // takes bytes again the next call goes through.
 TEST_F(KorveldServiceTest, LineThatStopsTakingBytesHoldsNothing) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string device = ptsname(master);
-  const int held = open(device.c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(held, 0);
-  termios raw{};
-  ASSERT_EQ(tcgetattr(held, &raw), 0);
-  cfmakeraw(&raw);
-  ASSERT_EQ(tcsetattr(held, TCSANOW, &raw), 0);
-  ASSERT_EQ(tcflow(held, TCOOFF), 0);
+  std::optional<signsim::testing::StoppedLine> line = signsim::testing::StoppedLine::Open();
+  ASSERT_TRUE(line);
+  const std::string device = line->device();
+  const int master = line->master();
 
   service_ = Start({"--port", device});
   ASSERT_FALSE(service_->Address().empty()) << service_->Output();
@@ -582,7 +576,7 @@ TEST_F(KorveldServiceTest, LineThatStopsTakingBytesHoldsNothing) {
   EXPECT_LT(failed.took, 20s) << "bounded by the line's own limits (a second a byte, 3 s to drain)";
   EXPECT_EQ(Status().body["line"]["last"], "failed");
 
-  tcflow(held, TCOON);
+  line->Resume();
   const Answer next = Post("/api/message", R"({"text": "AGAIN"})");
   EXPECT_EQ(next.status, 200) << next.body.dump();
   const Printed frame = KorvelsendPrint({"--message", "AGAIN"}, scratch_.path());
@@ -597,8 +591,6 @@ TEST_F(KorveldServiceTest, LineThatStopsTakingBytesHoldsNothing) {
   EXPECT_EQ(got.substr(got.size() >= frame.bytes.size() ? got.size() - frame.bytes.size() : 0), frame.bytes);
   EXPECT_EQ(got.find("HELLO"), std::string::npos) << "nothing of the failed call went out";
   EXPECT_EQ(Status().body["line"]["last"], "ok");
-  close(held);
-  close(master);
 }
 
 // The token file: made once with a private mode and a new random token printed that once;

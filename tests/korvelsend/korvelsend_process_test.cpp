@@ -22,10 +22,12 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "stopped_line.h"
 #include "temp_dir.h"
 #include "sender_exit_codes.h"
 
@@ -570,18 +572,10 @@ TEST_F(KorvelsendProcessTest, NetworkFailuresEndPromptlyWithTheirOwnCodes) {
 // gives up within seconds with a port failure, where a write or drain without a limit would
 // wait for ever.
 TEST_F(KorvelsendProcessTest, LineThatTakesNoBytesIsAPortFailure) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string device = ptsname(master);
-  const int held = open(device.c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(held, 0);
-  termios raw{};
-  ASSERT_EQ(tcgetattr(held, &raw), 0);
-  cfmakeraw(&raw);
-  ASSERT_EQ(tcsetattr(held, TCSANOW, &raw), 0);
-  ASSERT_EQ(tcflow(held, TCOOFF), 0);
+  std::optional<signsim::testing::StoppedLine> line = signsim::testing::StoppedLine::Open();
+  ASSERT_TRUE(line);
+  const std::string device = line->device();
+  const int master = line->master();
 
   const auto started = std::chrono::steady_clock::now();
   const Outcome outcome = Run({"--port", device, "--message", "HELLO"});
@@ -593,11 +587,9 @@ TEST_F(KorvelsendProcessTest, LineThatTakesNoBytesIsAPortFailure) {
   EXPECT_LT(took, 20s);
 
   // Nothing reached the other end; once output goes again the line works.
-  tcflow(held, TCOON);
+  line->Resume();
   pollfd readable{master, POLLIN, 0};
   EXPECT_EQ(poll(&readable, 1, 100), 0) << "no byte got through the stopped line";
-  close(held);
-  close(master);
 }
 
 TEST_F(KorvelsendProcessTest, BadArgumentsSendNothing) {

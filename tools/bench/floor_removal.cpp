@@ -50,19 +50,13 @@ struct FloorCalls {
   bool Found() const { return create && query && set && close; }
 };
 
-template <typename Call>
-Call Entry(HMODULE library, const char* name) {
-  return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
-
 FloorCalls FindNativeCalls() {
   FloorCalls calls;
   const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  if (!ntdll) return calls;
-  calls.create = Entry<NtCreateFileCall>(ntdll, "NtCreateFile");
-  calls.query = Entry<NtQueryInformationFileCall>(ntdll, "NtQueryInformationFile");
-  calls.set = Entry<NtSetInformationFileCall>(ntdll, "NtSetInformationFile");
-  calls.close = Entry<NtCloseCall>(ntdll, "NtClose");
+  calls.create = dellwyn::LibraryEntry<NtCreateFileCall>(ntdll, "NtCreateFile");
+  calls.query = dellwyn::LibraryEntry<NtQueryInformationFileCall>(ntdll, "NtQueryInformationFile");
+  calls.set = dellwyn::LibraryEntry<NtSetInformationFileCall>(ntdll, "NtSetInformationFile");
+  calls.close = dellwyn::LibraryEntry<NtCloseCall>(ntdll, "NtClose");
   return calls;
 }
 
