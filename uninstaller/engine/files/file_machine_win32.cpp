@@ -205,6 +205,7 @@ std::optional<FileIdentity> Win32FileMachine::Identify(const std::string& path) 
 }
 
 std::optional<FileIdentity> Win32FileMachine::IdentifyWithoutVolume(const std::string& path) {
+  if (const std::optional<FileIdentity> listed = ListedIdentity(path)) return listed;
   const HANDLE handle = OpenToIdentify(path);
   if (handle == INVALID_HANDLE_VALUE) return IsWindows9x() ? IdentityByPath(path) : std::nullopt;
   const std::optional<std::uint64_t> number = FileNumberOf(handle);
@@ -216,6 +217,21 @@ std::optional<FileIdentity> Win32FileMachine::IdentifyWithoutVolume(const std::s
   // These are the path's own attributes, which show a link on Windows and under Wine alike.
   return FileIdentity{0, *number, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                       (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0};
+}
+
+// A removal that goes through many entries of one folder asks what each is before it acts on
+// it; the folder's kept listing says so without opening each by its path. The answer binds what
+// follows: an entry so identified is acted on only while it is still the entry listed (OpenByWalk
+// takes no second walk for it), so what is removed is what was judged.
+std::optional<FileIdentity> Win32FileMachine::ListedIdentity(const std::string& path) {
+  if (!HandleWalkAvailable()) return std::nullopt;
+  const std::size_t lastBackslash = FindLastCharacter(path, '\\', SystemLeadBytes());
+  if (lastBackslash == std::string::npos || lastBackslash + 1 == path.size()) return std::nullopt;
+  WalkedFolders::Folder* parent = walked_.Find(path.substr(0, lastBackslash + 1));
+  if (!parent || !parent->listed) return std::nullopt;
+  const ListedEntry* entry = parent->listing.GiveIdentity(path.substr(lastBackslash + 1));
+  if (!entry) return std::nullopt;
+  return FileIdentity{0, entry->id, entry->directory, entry->link};
 }
 
 std::vector<DirectoryEntry> Win32FileMachine::List(const std::string& pattern) {
@@ -389,9 +405,13 @@ CheckedEntry Win32FileMachine::OpenByWalk(const std::string& path, EntryKind kin
     refused.end = walked.end;
     return refused;
   }
-  const bool listedBefore = walked.listing && walked.listing->Find(walked.name);
+  const ListedEntry* listed = walked.listing ? walked.listing->Find(walked.name) : nullptr;
+  const bool listedBefore = listed != nullptr;
+  // An entry whose identity the listing gave (ListedIdentity) is acted on only while it is still
+  // the entry listed: one replaced since is not what its caller judged, and is left alone.
+  const bool identifiedByListing = listed && listed->identityGiven;
   CheckedEntry entry = OpenCheckedEntry(walked.folder, walked.name, walked.listing, kind, access);
-  if (!walked.kept || !listedBefore || !ListingOutdated(entry.end)) return entry;
+  if (identifiedByListing || !walked.kept || !listedBefore || !ListingOutdated(entry.end)) return entry;
   const WalkedEntry again = WalkAgain(walked, path);
   if (again.end != FileErasure::kErased) {
     CheckedEntry refused;

@@ -66,8 +66,12 @@ class Win32FileMachine : public FileMachine {
   WalkedEntry WalkAgain(const WalkedEntry& walked, const std::string& path);
   // Opens the entry `path` of `kind` by a walk, checked (OpenCheckedEntry). Where a kept
   // listing named the entry and the open finds it gone or another, the walk is taken again from
-  // the root: the answer is always the one the folders give now.
+  // the root: the answer is always the one the folders give now, unless the listing gave the
+  // entry's identity (ListedIdentity), which binds the open to that entry.
   CheckedEntry OpenByWalk(const std::string& path, EntryKind kind, ACCESS_MASK access);
+  // What the kept listing of the folder of `path` says the entry is, without opening it; nothing
+  // when no listing of that folder is kept or it does not hold the entry.
+  std::optional<FileIdentity> ListedIdentity(const std::string& path);
   // Opens a backup for reading by a walk: a regular file with no other name.
   CheckedEntry OpenBackup(const std::string& path);
   // Forgets the folders and their listings: after a change of another kind a listing may no

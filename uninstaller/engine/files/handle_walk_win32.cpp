@@ -19,9 +19,6 @@ namespace {
 
 using namespace native;
 
-// The id a listing gives where the file system keeps none (FAT) or a server tells none.
-constexpr std::uint64_t kNoListedId = 0;
-
 // The errors a refusal leaves, as no call of the system's gives them.
 constexpr DWORD kStoppedOnLink = 681;  // ERROR_STOPPED_ON_SYMLINK, newer than this build's headers
 
@@ -263,6 +260,18 @@ bool FolderListing::Take(HANDLE folder) {
 const ListedEntry* FolderListing::Find(const std::string& name) const {
   const auto found = entries_.find(FoldedName(WideName(name)));
   return found == entries_.end() ? nullptr : &found->second;
+}
+
+const ListedEntry* FolderListing::GiveIdentity(const std::string& name) {
+  const auto found = entries_.find(FoldedName(WideName(name)));
+  if (found == entries_.end() || !found->second.found || found->second.id == kNoListedId) return nullptr;
+  // Under both its names, as either may be asked for next.
+  for (const std::wstring* each : {&found->second.name, &found->second.shortName}) {
+    if (each->empty()) continue;
+    const auto named = entries_.find(FoldedName(*each));
+    if (named != entries_.end()) named->second.identityGiven = true;
+  }
+  return &found->second;
 }
 
 void FolderListing::Drop(const std::string& name) {

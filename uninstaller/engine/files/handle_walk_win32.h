@@ -59,6 +59,9 @@ struct FolderWalk {
 // Opens the folder `path` ("X:\..." or "\\server\share\...") by walking from its root.
 FolderWalk OpenFolderByWalk(const std::string& path);
 
+// The id a listing gives where the file system keeps none (FAT) or a server tells none.
+constexpr std::uint64_t kNoListedId = 0;
+
 // What a folder's listing says of one of its entries.
 struct ListedEntry {
   bool found = false;
@@ -67,6 +70,7 @@ struct ListedEntry {
   std::uint64_t id = 0;
   std::wstring name;       // its long name, as the folder holds it
   std::wstring shortName;  // its short name, when it has one of its own
+  bool identityGiven = false;  // the listing answered for what it is (GiveIdentity)
 };
 
 // A folder's listing taken once, through its handle: each entry by its long and its short name,
@@ -78,6 +82,10 @@ class FolderListing {
   bool Take(HANDLE folder);
   // The entry of that name; none when the listing did not hold it (it may be newer).
   const ListedEntry* Find(const std::string& name) const;
+  // The entry of that name when the listing can say what it is (it holds the name, with an id),
+  // marked as answered for: whoever acts on it later must find it still the entry listed. None
+  // for a name the listing lacks (it may be newer) or an entry without an id.
+  const ListedEntry* GiveIdentity(const std::string& name);
   // Forgets the entry of that name, by both its names: it was removed through the folder's
   // handle, and the listing goes on saying what the folder holds without being taken again.
   void Drop(const std::string& name);

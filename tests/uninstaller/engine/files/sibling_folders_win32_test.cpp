@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -104,7 +105,8 @@ TEST_F(SiblingFolders, EachRemovalOfAParentsFoldersAnswersAsAWalkTakenAnew) {
 
 // Between the removal of one folder and the next, the next is changed behind the machine's back.
 // Each case is answered as a walk taken anew would answer it, not as the listing kept from the
-// first removal says.
+// first removal says; but a folder the machine identified from that listing is removed only while
+// it is the folder identified (whatever judged it judged that one).
 TEST_F(SiblingFolders, AFolderChangedBetweenTwoRemovalsIsTakenAsItIsNow) {
   struct Case {
     const char* change;
@@ -113,6 +115,9 @@ TEST_F(SiblingFolders, AFolderChangedBetweenTwoRemovalsIsTakenAsItIsNow) {
     DWORD error;      // when not removed
     bool folderLeft;  // a folder of that name is still there
     bool fileLeft;    // a file of that name is still there
+    // The machine was asked what the folder is before the change, as a removal asks before it
+    // judges a folder: the answer, from the kept listing, binds the removal to that folder.
+    bool identifiedFirst = false;
   };
   const Case cases[] = {
       {"removed by someone else", [](const std::string& f) { RemoveDirectoryA(f.c_str()); }, false,
@@ -131,6 +136,15 @@ TEST_F(SiblingFolders, AFolderChangedBetweenTwoRemovalsIsTakenAsItIsNow) {
        false, ERROR_DIRECTORY, false, true},
       {"filled with a file", [](const std::string& f) { MakeFile(f + "\\new.txt"); }, false, ERROR_DIR_NOT_EMPTY,
        true, false},
+      {"identified, then left as it was", [](const std::string&) {}, true, 0, false, false, true},
+      {"identified, then made anew under the same name",
+       [](const std::string& f) {
+         RemoveDirectoryA(f.c_str());
+         CreateDirectoryA(f.c_str(), nullptr);
+       },
+       false, ERROR_FILE_INVALID, true, false, true},
+      {"identified, then removed by someone else", [](const std::string& f) { RemoveDirectoryA(f.c_str()); }, false,
+       ERROR_FILE_NOT_FOUND, false, false, true},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -138,6 +152,15 @@ TEST_F(SiblingFolders, AFolderChangedBetweenTwoRemovalsIsTakenAsItIsNow) {
     Win32FileMachine machine;
     ASSERT_TRUE(machine.EraseDirectory(parent + "\\s000")) << c.change;
     const std::string next = parent + "\\s001";
+    if (c.identifiedFirst) {
+      // The listing's answer is the folder's own number, as an open by its path gives it.
+      Win32FileMachine byPath;
+      const std::optional<FileIdentity> listed = machine.IdentifyWithoutVolume(next);
+      const std::optional<FileIdentity> opened = byPath.IdentifyWithoutVolume(next);
+      ASSERT_TRUE(listed && opened) << c.change;
+      EXPECT_EQ(opened->file, listed->file) << c.change;
+      EXPECT_TRUE(listed->directory && !listed->link) << c.change;
+    }
     c.apply(next);
     SetLastError(0);
     const bool removed = machine.EraseDirectory(next);
