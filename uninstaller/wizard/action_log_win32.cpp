@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "message_ids.h"
+#include "open_by_path_win32.h"
 
 namespace dellwyn {
 namespace {
@@ -22,8 +24,7 @@ std::string TimeStamp() {
 
 class ActionLog::File : public ActionJournal {
  public:
-  File(HANDLE file, bool& runFailed) : file_(file), runFailed_(runFailed) {}
-  ~File() override { CloseHandle(file_); }
+  File(OwnedHandle file, bool& runFailed) : file_(std::move(file)), runFailed_(runFailed) {}
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
@@ -32,7 +33,7 @@ class ActionLog::File : public ActionJournal {
     const std::string line = TimeStamp() + "  " + text + "\r\n";
     // Opened for appending only: every write lands at the end, even when two runs share the file.
     DWORD written = 0;
-    const bool wrote = WriteFile(file_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) != FALSE;
+    const bool wrote = WriteFile(file_.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr) != FALSE;
     if (wrote && written == line.size()) return;
     // A full disk takes part of a line and reports success (seen under Wine).
     if (wrote) SetLastError(ERROR_DISK_FULL);
@@ -51,7 +52,7 @@ class ActionLog::File : public ActionJournal {
   }
 
  private:
-  HANDLE file_;
+  OwnedHandle file_;
   bool& runFailed_;
   std::string phase_;
   bool broken_ = false;
@@ -63,11 +64,10 @@ ActionLog::ActionLog(bool& runFailed) : runFailed_(runFailed) {}
 ActionLog::~ActionLog() { End(); }
 
 bool ActionLog::Start(const std::string& path) {
-  const HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  OwnedHandle file = OpenFileToAppend(path, OthersMay::kReadAndWrite, Appending::kCached);
+  if (!file) return false;
   path_ = path;
-  file_ = std::make_unique<File>(file, runFailed_);
+  file_ = std::make_unique<File>(std::move(file), runFailed_);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "file_byte_source.h"
 #include "file_number_win32.h"
+#include "open_by_path_win32.h"
 #include "path_helpers_win32.h"
 #include "registry_text_win32.h"
 #include "system_directories_win32.h"
@@ -67,30 +68,27 @@ namespace {
 
 // Opened only to be identified: no access to its contents, every sharing allowed. A link on
 // the way is followed, so that the answer is the directory the path leads to.
-HANDLE OpenDirectoryToIdentify(const std::string& path) {
-  return CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
+OwnedHandle OpenDirectoryToIdentify(const std::string& path) { return OpenToLookAt(path, 0, AtALink::kFollow); }
 
 }  // namespace
 
 std::optional<std::string> Win32LogMachine::DirectoryIdentity(const std::string& path) {
-  const HANDLE directory = OpenDirectoryToIdentify(path);
-  if (directory == INVALID_HANDLE_VALUE) return std::nullopt;
+  OwnedHandle directory = OpenDirectoryToIdentify(path);
+  if (!directory) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION facts{};
-  const bool known = GetFileInformationByHandle(directory, &facts) != FALSE &&
+  const bool known = GetFileInformationByHandle(directory.get(), &facts) != FALSE &&
                      (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  CloseHandle(directory);
+  directory.Close();
   if (!known) return std::nullopt;
   return std::to_string(facts.dwVolumeSerialNumber) + ":" + std::to_string(facts.nFileIndexHigh) + ":" +
          std::to_string(facts.nFileIndexLow);
 }
 
 std::optional<std::string> Win32LogMachine::DirectoryNumber(const std::string& path) {
-  const HANDLE directory = OpenDirectoryToIdentify(path);
-  if (directory == INVALID_HANDLE_VALUE) return std::nullopt;
-  const std::optional<std::uint64_t> number = FileNumberOf(directory);
-  CloseHandle(directory);
+  OwnedHandle directory = OpenDirectoryToIdentify(path);
+  if (!directory) return std::nullopt;
+  const std::optional<std::uint64_t> number = FileNumberOf(directory.get());
+  directory.Close();
   // Where the system cannot give the number alone, the whole identity serves as one.
   if (!number) return DirectoryIdentity(path);
   return std::to_string(*number);

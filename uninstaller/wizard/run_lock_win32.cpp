@@ -4,6 +4,7 @@
 
 #include "message_ids.h"
 #include "message_text.h"
+#include "open_by_path_win32.h"
 #include "path_helpers_win32.h"
 #include "system_lead_bytes_win32.h"
 #include "system_text_win32.h"
@@ -19,9 +20,7 @@ constexpr char kGlobalNamespace[] = "Global\\";
 // The folder's numbers, through a handle that asks for nothing but its attributes, so that a
 // folder others hold open can be opened too. None where folders cannot be opened (Windows 9x).
 std::optional<FolderNumber> FolderNumberOf(const std::string& folder) {
-  const OwnedHandle handle(CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const OwnedHandle handle = OpenToLookAt(folder, FILE_READ_ATTRIBUTES, AtALink::kFollow);
   if (!handle) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION information{};
   if (!GetFileInformationByHandle(handle.get(), &information) ||

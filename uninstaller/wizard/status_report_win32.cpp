@@ -5,6 +5,7 @@
 #include <string>
 
 #include "message_text.h"
+#include "open_by_path_win32.h"
 #include "system_directories_win32.h"
 #include "system_lead_bytes_win32.h"
 #include "system_library_win32.h"
@@ -43,13 +44,12 @@ std::string ReportFilePath(const std::string& mifName) {
 // Written in one piece; a file that could not be written whole is removed, so that the
 // management system never reads half a report.
 bool WriteWholeFile(const std::string& path, const std::string& content) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  OwnedHandle file = OpenNewFileToWrite(path, IfFileExists::kOverwrite, OthersMay::kNothing);
+  if (!file) return false;
   DWORD written = 0;
-  const bool whole = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+  const bool whole = WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
                      written == content.size();
-  const bool closed = CloseHandle(file) != FALSE;
+  const bool closed = file.Close();
   if (whole && closed) return true;
   DeleteFileA(path.c_str());
   return false;

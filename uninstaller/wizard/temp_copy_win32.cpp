@@ -7,6 +7,7 @@
 
 #include "file_machine_win32.h"
 #include "files_win32.h"
+#include "open_by_path_win32.h"
 #include "path_helpers_win32.h"
 #include "system_library_win32.h"
 #include "temp_copy_arguments.h"
@@ -92,18 +93,16 @@ std::string NewFolderIn(const std::string& parent) {
 // Holds `folder` open without delete sharing, so that it can be neither renamed nor removed
 // (nor replaced by another of the same name) while the copy in it is made and started. A
 // folder that is a link (somebody swapped it in just after it was made) is refused.
-HANDLE LockFolder(const std::string& folder) {
-  const HANDLE lock = CreateFileA(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (lock == INVALID_HANDLE_VALUE) return lock;
+OwnedHandle LockFolder(const std::string& folder) {
+  OwnedHandle lock = OpenFolderToHold(folder);
+  if (!lock) return lock;
   BY_HANDLE_FILE_INFORMATION information{};
   const DWORD plainFolder = FILE_ATTRIBUTE_DIRECTORY;
-  if (GetFileInformationByHandle(lock, &information) &&
+  if (GetFileInformationByHandle(lock.get(), &information) &&
       (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == plainFolder) {
     return lock;
   }
-  CloseHandle(lock);
-  return INVALID_HANDLE_VALUE;
+  return OwnedHandle();
 }
 
 // The copy's name in `folder`, formed by the system from prefix and number ("QRV1A2B.TMP",
@@ -119,15 +118,15 @@ std::string CopyNameIn(const std::string& folder) {
 
 // The whole program file; empty when it cannot be read.
 std::string FileBytes(const std::string& path) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
+  const OwnedHandle file = OpenFileToRead(path, OthersMay::kRead, ReadingOrder::kStartToEnd);
+  if (!file) return {};
   std::string bytes;
   char chunk[1 << 16];
   DWORD got = 0;
   bool read = true;
-  while ((read = ReadFile(file, chunk, sizeof chunk, &got, nullptr) != FALSE) && got > 0) bytes.append(chunk, got);
-  CloseHandle(file);
+  while ((read = ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) != FALSE) && got > 0) {
+    bytes.append(chunk, got);
+  }
   return read ? bytes : std::string();
 }
 
@@ -158,7 +157,7 @@ bool TempCopy::Make() {
     return false;
   }
   folderLock_ = LockFolder(folder_);
-  if (folderLock_ == INVALID_HANDLE_VALUE) {
+  if (!folderLock_) {
     actionLog_.NoteRun("temporary copy: not made: the new folder " + folder_ + " could not be held: " +
                        LastFailureReason());
     folder_.clear();
@@ -192,10 +191,7 @@ bool TempCopy::Start(const std::string& appDir, bool restartAfterwards) {
 
 TempCopy::~TempCopy() { UnlockFolder(); }
 
-void TempCopy::UnlockFolder() {
-  if (folderLock_ != INVALID_HANDLE_VALUE) CloseHandle(folderLock_);
-  folderLock_ = INVALID_HANDLE_VALUE;
-}
+void TempCopy::UnlockFolder() { folderLock_.Close(); }
 
 void TempCopy::Delete() {
   program_.Release();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "action_log_win32.h"
+#include "owned_handle_win32.h"
 #include "progress_win32.h"
 #include "run_state.h"
 #include "written_program_win32.h"
@@ -54,7 +55,7 @@ class TempCopy {
   const RunFacts& facts_;
   ActionLog& actionLog_;
   WrittenProgram program_;
-  HANDLE folderLock_ = INVALID_HANDLE_VALUE;
+  OwnedHandle folderLock_;
   std::string folder_;
   std::string copy_;
 };

@@ -3,33 +3,17 @@
 #include <windows.h>
 
 #include "handle_walk_win32.h"
+#include "open_by_path_win32.h"
 
 namespace dellwyn {
 namespace {
 
-// An open file handle, closed when it goes.
-class OpenFile {
- public:
-  OpenFile(const std::string& path, DWORD access)
-      : handle_(CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr)) {}
-  ~OpenFile() {
-    if (IsOpen()) CloseHandle(handle_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-
-  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-  bool MoveTo(std::uint64_t offset) {
-    LARGE_INTEGER position;
-    position.QuadPart = static_cast<LONGLONG>(offset);
-    return SetFilePointerEx(handle_, position, nullptr, FILE_BEGIN) != 0;
-  }
-  HANDLE handle() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
+// Where the next read or write through `file` begins, from the file's start.
+bool MoveTo(HANDLE file, std::uint64_t offset) {
+  LARGE_INTEGER position;
+  position.QuadPart = static_cast<LONGLONG>(offset);
+  return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) != 0;
+}
 
 }  // namespace
 
@@ -56,11 +40,11 @@ void Win32UninstallHost::PumpMessages(unsigned milliseconds) { progress_.PumpMes
 
 std::optional<std::string> Win32UninstallHost::ReadFileAt(const std::string& path, std::uint64_t offset,
                                                           std::size_t count) {
-  OpenFile file(path, GENERIC_READ);
-  if (!file.IsOpen() || !file.MoveTo(offset)) return std::nullopt;
+  const OwnedHandle file = OpenFileToRead(path, OthersMay::kRead);
+  if (!file || !MoveTo(file.get(), offset)) return std::nullopt;
   std::string bytes(count, '\0');
   DWORD read = 0;
-  if (count > 0 && !::ReadFile(file.handle(), bytes.data(), static_cast<DWORD>(count), &read, nullptr)) {
+  if (count > 0 && !::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(count), &read, nullptr)) {
     return std::nullopt;
   }
   bytes.resize(read);
@@ -70,8 +54,8 @@ std::optional<std::string> Win32UninstallHost::ReadFileAt(const std::string& pat
 bool Win32UninstallHost::CutFile(const std::string& path, std::uint64_t size) {
   if (!HandleWalkAvailable()) {
     // Windows 9x has neither handles to folders nor links.
-    OpenFile file(path, GENERIC_WRITE);
-    return file.IsOpen() && file.MoveTo(size) && SetEndOfFile(file.handle()) != 0;
+    const OwnedHandle file = OpenFileToChange(path, OthersMay::kRead);
+    return file && MoveTo(file.get(), size) && SetEndOfFile(file.get()) != 0;
   }
   // Through the walk: a link in place of the log or of a folder above it is refused.
   return CutFileByWalk(path, size);

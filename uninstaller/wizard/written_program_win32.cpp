@@ -1,35 +1,12 @@
 #include "written_program_win32.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "open_by_path_win32.h"
 
 namespace dellwyn {
 namespace {
-
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  ~FileHandle() { Close(); }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-
-  bool Open() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return handle_; }
-  // True when the handle was closed without an error: only then is every write on the disk.
-  bool Close() {
-    if (handle_ == INVALID_HANDLE_VALUE) return true;
-    const bool closed = CloseHandle(handle_) != FALSE;
-    handle_ = INVALID_HANDLE_VALUE;
-    return closed;
-  }
-  HANDLE Take() {
-    const HANDLE handle = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    return handle;
-  }
-
- private:
-  HANDLE handle_;
-};
 
 // Writes all of `bytes` in pieces a DWORD can count.
 bool WriteAll(HANDLE file, const std::string& bytes) {
@@ -64,11 +41,10 @@ bool WrittenProgram::Write(const std::string& path, const std::string& bytes, Cr
   Release();
   {
     // No write or delete sharing while it is written: nobody else changes it meanwhile.
-    FileHandle out(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                               creation == Creation::New ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                               nullptr));
-    if (!out.Open()) return false;
-    const bool whole = WriteAll(out.Get(), bytes);
+    OwnedHandle out = OpenNewFileToWrite(
+        path, creation == Creation::New ? IfFileExists::kFail : IfFileExists::kOverwrite, OthersMay::kRead);
+    if (!out) return false;
+    const bool whole = WriteAll(out.get(), bytes);
     if (!out.Close() || !whole) {
       // A cut program must never be started, nor left for anybody to start.
       DeleteFileA(path.c_str());
@@ -78,10 +54,9 @@ bool WrittenProgram::Write(const std::string& path, const std::string& bytes, Cr
   // A program cannot be started while a handle with write access is open on it, so the file
   // is opened again, now for reading only and still without write or delete sharing, and
   // read back: whatever happened between the two opens, what is held is what was written.
-  FileHandle held(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!held.Open() || !HoldsExactly(held.Get(), bytes)) return false;
-  file_ = held.Take();
+  OwnedHandle held = OpenFileToRead(path, OthersMay::kRead, ReadingOrder::kStartToEnd);
+  if (!held || !HoldsExactly(held.get(), bytes)) return false;
+  file_ = std::move(held);
   path_ = path;
   return true;
 }
@@ -100,16 +75,14 @@ bool WrittenProgram::Start(const std::string& arguments) {
   const bool started = CreateProcessA(path_.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                       &startup, &process) != FALSE;
   if (started) {
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // Not waited for: the handles of the started process and its thread are let go at once.
+    OwnedHandle(process.hThread).Close();
+    OwnedHandle(process.hProcess).Close();
   }
   Release();
   return started;
 }
 
-void WrittenProgram::Release() {
-  if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-  file_ = INVALID_HANDLE_VALUE;
-}
+void WrittenProgram::Release() { file_.Close(); }
 
 }  // namespace dellwyn

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "owned_handle_win32.h"
+
 namespace dellwyn {
 
 class WrittenProgram {
@@ -27,7 +29,7 @@ class WrittenProgram {
   bool Write(const std::string& path, const std::string& bytes, Creation creation);
 
   // True between a successful Write and Start or Release.
-  bool Held() const { return file_ != INVALID_HANDLE_VALUE; }
+  bool Held() const { return static_cast<bool>(file_); }
   const std::string& Path() const { return path_; }
 
   // Starts the written program by its full path as the application name, with the command
@@ -39,7 +41,7 @@ class WrittenProgram {
   void Release();
 
  private:
-  HANDLE file_ = INVALID_HANDLE_VALUE;
+  OwnedHandle file_;
   std::string path_;
 };
 

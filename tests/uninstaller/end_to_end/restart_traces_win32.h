@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "owned_handle_win32.h"
+
 namespace dellwyn::testing {
 
 // Keeps a file open, without sharing it for writing or deleting, for as long as it lives.
@@ -15,15 +17,10 @@ class HeldOpen {
  public:
   explicit HeldOpen(const std::string& path)
       : file_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {}
-  ~HeldOpen() {
-    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-  }
-  HeldOpen(const HeldOpen&) = delete;
-  HeldOpen& operator=(const HeldOpen&) = delete;
-  bool held() const { return file_ != INVALID_HANDLE_VALUE; }
+  bool held() const { return static_cast<bool>(file_); }
 
  private:
-  HANDLE file_;
+  OwnedHandle file_;
 };
 
 // The delayed moves the system will carry out at its next start: (from, to) pairs, with "\\??\\"

@@ -34,15 +34,12 @@ SlowRemovalStory::SlowRemovalStory(ScratchArea& area, unsigned programMillisecon
       hold_(CreateEventA(nullptr, TRUE, TRUE, holdName_.c_str())) {}
 
 SlowRemovalStory::~SlowRemovalStory() {
-  if (hold_) {
-    SetEvent(hold_);
-    CloseHandle(hold_);
-  }
+  if (hold_) SetEvent(hold_.get());
 }
 
-bool SlowRemovalStory::HoldProgram() { return hold_ && ResetEvent(hold_); }
+bool SlowRemovalStory::HoldProgram() { return hold_ && ResetEvent(hold_.get()); }
 
-void SlowRemovalStory::ReleaseProgram() { SetEvent(hold_); }
+void SlowRemovalStory::ReleaseProgram() { SetEvent(hold_.get()); }
 
 std::string SlowRemovalStory::ProgramArguments() const {
   return "/Linger:" + std::to_string(programMilliseconds_) + " /Until:" + holdName_;

@@ -16,6 +16,7 @@
 
 #include "installation.h"
 #include "machine_snapshot_win32.h"
+#include "owned_handle_win32.h"
 #include "scratch_area_win32.h"
 
 namespace dellwyn::testing {
@@ -64,7 +65,7 @@ class SlowRemovalStory {
   const std::string sharedOfFour_;
   const std::string actionLogs_;
   const std::string holdName_;  // a manual-reset event, set while the program is not held
-  HANDLE hold_;
+  OwnedHandle hold_;
   std::unique_ptr<Installation> install_;
 };
 

@@ -11,6 +11,7 @@
 
 #include "../engine/run/uninstall_fixture.h"
 #include "scratch_directory_win32.h"
+#include "owned_handle_win32.h"
 #include "pretend_machines_win32.h"
 #include "pretend_probe_win32.h"
 #include "pretend_registry_lister_win32.h"
@@ -34,16 +35,11 @@ class Held {
   Held(const std::string& path, DWORD access, DWORD sharing)
       : handle_(CreateFileA(path.c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                             nullptr)) {
-    EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << path << ": error " << GetLastError();
+    EXPECT_TRUE(handle_) << path << ": error " << GetLastError();
   }
-  ~Held() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
 
  private:
-  HANDLE handle_;
+  OwnedHandle handle_;
 };
 
 void WriteWholeFile(const std::string& path, const std::string& content) {

@@ -49,31 +49,28 @@ DellwynProcess::DellwynProcess(const std::string& arguments, const std::string& 
   std::string commandLine = "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
   if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
-                      &startup, &process_)) {
-    process_ = {};
+                      &startup, &process)) {
     return;
   }
+  process_ = OwnedHandle(process.hProcess);
+  thread_ = OwnedHandle(process.hThread);
+  id_ = process.dwProcessId;
   // In the job before its first instruction, so that nothing it starts escapes it.
-  job_ = CreateJobObjectA(nullptr, nullptr);
-  if (job_ && !AssignProcessToJobObject(job_, process_.hProcess)) {
-    CloseHandle(job_);
-    job_ = nullptr;
-  }
-  ResumeThread(process_.hThread);
+  job_ = OwnedHandle(CreateJobObjectA(nullptr, nullptr));
+  if (job_ && !AssignProcessToJobObject(job_.get(), process_.get())) job_.Close();
+  ResumeThread(thread_.get());
 }
 
 DellwynProcess::~DellwynProcess() {
-  if (!process_.hProcess) return;
-  if (!WaitForExit(10000)) TerminateProcess(process_.hProcess, 1);
-  WaitForSingleObject(process_.hProcess, 5000);
-  CloseHandle(process_.hThread);
-  CloseHandle(process_.hProcess);
-  if (job_) CloseHandle(job_);
+  if (!process_) return;
+  if (!WaitForExit(10000)) TerminateProcess(process_.get(), 1);
+  WaitForSingleObject(process_.get(), 5000);
 }
 
 bool DellwynProcess::WaitForExit(DWORD milliseconds) {
-  return process_.hProcess && WaitForSingleObject(process_.hProcess, milliseconds) == WAIT_OBJECT_0;
+  return process_ && WaitForSingleObject(process_.get(), milliseconds) == WAIT_OBJECT_0;
 }
 
 bool DellwynProcess::WaitForEveryProgramStarted(DWORD milliseconds) {
@@ -81,7 +78,9 @@ bool DellwynProcess::WaitForEveryProgramStarted(DWORD milliseconds) {
   const DWORD start = GetTickCount();
   for (;;) {
     JOBOBJECT_BASIC_ACCOUNTING_INFORMATION job{};
-    if (!QueryInformationJobObject(job_, JobObjectBasicAccountingInformation, &job, sizeof job, nullptr)) return false;
+    if (!QueryInformationJobObject(job_.get(), JobObjectBasicAccountingInformation, &job, sizeof job, nullptr)) {
+      return false;
+    }
     if (job.ActiveProcesses == 0) return true;
     if (GetTickCount() - start >= milliseconds) return false;
     Sleep(10);
@@ -95,39 +94,38 @@ std::string DellwynProcess::StillRunning() const {
     ULONG_PTR more[63];
   } ids{};
   ids.list.NumberOfAssignedProcesses = 64;
-  if (job_ && QueryInformationJobObject(job_, JobObjectBasicProcessIdList, &ids, sizeof ids, nullptr)) {
+  if (job_ && QueryInformationJobObject(job_.get(), JobObjectBasicProcessIdList, &ids, sizeof ids, nullptr)) {
     for (DWORD i = 0; i < ids.list.NumberOfProcessIdsInList && i < 64; ++i) {
       const DWORD id = static_cast<DWORD>((&ids.list.ProcessIdList[0])[i]);
       std::string name = "?";
-      const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+      const OwnedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
       PROCESSENTRY32 entry{};
       entry.dwSize = sizeof entry;
-      for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+      for (BOOL more = Process32First(snapshot.get(), &entry); more; more = Process32Next(snapshot.get(), &entry)) {
         if (entry.th32ProcessID == id) name = entry.szExeFile;
       }
-      if (snapshot != INVALID_HANDLE_VALUE) CloseHandle(snapshot);
       text += " [" + std::to_string(id) + " " + name + "]";
     }
   } else {
     text += " (the job's processes cannot be listed)";
   }
   text += "; windows:";
-  for (const std::string& window : VisibleWindowsOf(process_.dwProcessId)) text += " [" + window + "]";
+  for (const std::string& window : VisibleWindowsOf(id_)) text += " [" + window + "]";
   return text;
 }
 
 bool DellwynProcess::Kill() {
-  if (!process_.hProcess || WaitForExit(0)) return false;
+  if (!process_ || WaitForExit(0)) return false;
   // An exit code no run of Dellwyn ends with tells a kill from an end that came first.
   constexpr UINT kKilled = 0xDEAD;
-  TerminateProcess(process_.hProcess, kKilled);
-  WaitForSingleObject(process_.hProcess, 30000);
+  TerminateProcess(process_.get(), kKilled);
+  WaitForSingleObject(process_.get(), 30000);
   return exitCode() == kKilled;
 }
 
 DWORD DellwynProcess::exitCode() const {
   DWORD code = STILL_ACTIVE;
-  if (process_.hProcess) GetExitCodeProcess(process_.hProcess, &code);
+  if (process_) GetExitCodeProcess(process_.get(), &code);
   return code;
 }
 
@@ -143,7 +141,7 @@ HWND DellwynProcess::WaitForWizard(DWORD milliseconds) const {
 HWND DellwynProcess::WaitFor(const std::function<bool(HWND)>& wanted, DWORD milliseconds) const {
   const DWORD start = GetTickCount();
   do {
-    for (HWND window : VisibleWindows(process_.dwProcessId)) {
+    for (HWND window : VisibleWindows(id_)) {
       if (wanted(window)) return window;
     }
     Sleep(20);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "owned_handle_win32.h"
+
 namespace dellwyn::testing {
 
 // The program under test, from the build tree.
@@ -21,8 +23,8 @@ class DellwynProcess {
   DellwynProcess(const DellwynProcess&) = delete;
   DellwynProcess& operator=(const DellwynProcess&) = delete;
 
-  DWORD id() const { return process_.dwProcessId; }
-  bool started() const { return process_.hProcess != nullptr; }
+  DWORD id() const { return id_; }
+  bool started() const { return static_cast<bool>(process_); }
   // Waits for the end; false when it is still running after `milliseconds`.
   bool WaitForExit(DWORD milliseconds = 30000);
   DWORD exitCode() const;
@@ -49,8 +51,10 @@ class DellwynProcess {
  private:
   HWND WaitFor(const std::function<bool(HWND)>& wanted, DWORD milliseconds) const;
 
-  PROCESS_INFORMATION process_{};
-  HANDLE job_ = nullptr;  // null when the process is not in it
+  OwnedHandle job_;  // none when the process is not in it
+  OwnedHandle process_;
+  OwnedHandle thread_;
+  DWORD id_ = 0;
 };
 
 // The visible top-level windows of a process, as "class: caption".

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <utility>
+
+#include "open_by_path_win32.h"
 #include "path_helpers_win32.h"
 #include "process_win32.h"
 #include "system_lead_bytes_win32.h"
@@ -12,27 +15,24 @@ namespace {
 
 class Win32File : public RandomAccessFile {
  public:
-  explicit Win32File(HANDLE file) : file_(file) {}
-  ~Win32File() override { CloseHandle(file_); }
-  Win32File(const Win32File&) = delete;
-  Win32File& operator=(const Win32File&) = delete;
+  explicit Win32File(OwnedHandle file) : file_(std::move(file)) {}
 
   std::optional<std::string> ReadAt(std::uint32_t offset, std::size_t count) override {
     LONG high = 0;
-    if (SetFilePointer(file_, static_cast<LONG>(offset), &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+    if (SetFilePointer(file_.get(), static_cast<LONG>(offset), &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
         GetLastError() != NO_ERROR) {
       return std::nullopt;
     }
     std::string bytes(count, '\0');
     DWORD read = 0;
-    if (!ReadFile(file_, bytes.data(), static_cast<DWORD>(count), &read, nullptr) || read != count) {
+    if (!ReadFile(file_.get(), bytes.data(), static_cast<DWORD>(count), &read, nullptr) || read != count) {
       return std::nullopt;
     }
     return bytes;
   }
 
  private:
-  HANDLE file_;
+  OwnedHandle file_;
 };
 
 class Win32Library : public LoadedLibrary {
@@ -85,10 +85,9 @@ std::string Win32SelfRegistrationMachine::ShortPath(const std::string& path) {
 void Win32SelfRegistrationMachine::ShowProgress(const std::string& text) { view_.ShowFittedLine(text); }
 
 std::unique_ptr<RandomAccessFile> Win32SelfRegistrationMachine::OpenForReading(const std::string& path) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
-  return std::make_unique<Win32File>(file);
+  OwnedHandle file = OpenFileToRead(path, OthersMay::kReadAndWrite);
+  if (!file) return nullptr;
+  return std::make_unique<Win32File>(std::move(file));
 }
 
 std::unique_ptr<LoadedLibrary> Win32SelfRegistrationMachine::LoadModule(const std::string& path) {

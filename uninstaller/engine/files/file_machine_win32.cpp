@@ -9,6 +9,7 @@
 #include "file_number_win32.h"
 #include "handle_walk_win32.h"
 #include "log_trust_win32.h"
+#include "open_by_path_win32.h"
 #include "path_helpers_win32.h"
 #include "private_descriptor_win32.h"
 #include "recycle_bin_win32.h"
@@ -115,9 +116,8 @@ std::optional<FileIdentity> IdentityByPath(const std::string& path) {
 // Opens a path only to learn what it is. Backup semantics open directories too; the reparse
 // point flag opens a link itself instead of what it leads to. No access beyond the attributes
 // is asked, so files that others hold open can be opened as well.
-HANDLE OpenToIdentify(const std::string& path) {
-  return CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+OwnedHandle OpenToIdentify(const std::string& path) {
+  return OpenToLookAt(path, FILE_READ_ATTRIBUTES, AtALink::kOpenTheLink);
 }
 
 // Whether only the principals an elevated run trusts may change the folders on the way to the
@@ -192,11 +192,11 @@ bool AppendThrough(HANDLE file, const std::string& text) {
 bool Win32FileMachine::FileExists(const std::string& path) { return dellwyn::FileExists(path); }
 
 std::optional<FileIdentity> Win32FileMachine::Identify(const std::string& path) {
-  const HANDLE handle = OpenToIdentify(path);
-  if (handle == INVALID_HANDLE_VALUE) return IsWindows9x() ? IdentityByPath(path) : std::nullopt;
+  OwnedHandle handle = OpenToIdentify(path);
+  if (!handle) return IsWindows9x() ? IdentityByPath(path) : std::nullopt;
   BY_HANDLE_FILE_INFORMATION information;
-  const BOOL known = GetFileInformationByHandle(handle, &information);
-  CloseHandle(handle);
+  const BOOL known = GetFileInformationByHandle(handle.get(), &information);
+  handle.Close();
   if (!known) return std::nullopt;
   return FileIdentity{information.dwVolumeSerialNumber,
                       (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
@@ -206,10 +206,10 @@ std::optional<FileIdentity> Win32FileMachine::Identify(const std::string& path) 
 
 std::optional<FileIdentity> Win32FileMachine::IdentifyWithoutVolume(const std::string& path) {
   if (const std::optional<FileIdentity> listed = ListedIdentity(path)) return listed;
-  const HANDLE handle = OpenToIdentify(path);
-  if (handle == INVALID_HANDLE_VALUE) return IsWindows9x() ? IdentityByPath(path) : std::nullopt;
-  const std::optional<std::uint64_t> number = FileNumberOf(handle);
-  CloseHandle(handle);
+  OwnedHandle handle = OpenToIdentify(path);
+  if (!handle) return IsWindows9x() ? IdentityByPath(path) : std::nullopt;
+  const std::optional<std::uint64_t> number = FileNumberOf(handle.get());
+  handle.Close();
   // A system that cannot give the number alone gives the whole identity.
   if (!number) return Identify(path);
   const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -557,8 +557,7 @@ bool Win32FileMachine::AppendToFile(const std::string& path, const std::string& 
   // about to be taken, a delayed move) must survive a stop that comes right after.
   if (!HandleWalkAvailable()) {
     // Windows 9x has neither handles to folders nor links (nor access lists).
-    const OwnedHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
+    const OwnedHandle file = OpenFileToAppend(path, OthersMay::kRead, Appending::kWrittenThrough);
     return file && AppendThrough(file.get(), text);
   }
   // Through the walk: a link in place of the file or of a folder above it is refused, and

@@ -9,6 +9,7 @@
 #include "directory_rules.h"
 #include "file_number_win32.h"
 #include "native_files_win32.h"
+#include "open_by_path_win32.h"
 #include "path_helpers_win32.h"
 #include "system_library_win32.h"
 #include "system_lead_bytes_win32.h"
@@ -184,9 +185,9 @@ FolderWalk OpenFolderByWalk(const std::string& path) {
     return Stopped(WalkEnd::kFailed, path);
   }
   FolderWalk walk;
-  walk.folder = OwnedHandle(CreateFileA(paths->front().c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  // The drive or share root by its path; every folder below it relative to the one above.
+  walk.folder =
+      OpenToLookAt(paths->front(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES, AtALink::kFollow);
   if (!walk.folder) {
     const DWORD error = GetLastError();
     walk.end = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? WalkEnd::kMissing : WalkEnd::kFailed;

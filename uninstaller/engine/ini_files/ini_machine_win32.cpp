@@ -12,7 +12,7 @@
 #include "file_number_win32.h"
 #include "handle_walk_win32.h"
 #include "ini_text_edit.h"
-#include "owned_handle_win32.h"
+#include "open_by_path_win32.h"
 #include "path_helpers_win32.h"
 #include "replace_by_path_win32.h"
 #include "staging_area_win32.h"
@@ -72,17 +72,16 @@ bool RewriteByPaths(const std::string& file, const std::vector<IniWrite>& writes
   }
   std::string text;
   {
-    const OwnedHandle original(CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const OwnedHandle original = OpenFileToRead(file, OthersMay::kReadAndWrite);
     if (!original || !ReadAll(original.get(), text)) return false;
   }
   const std::string rewritten = WithIniWrites(text, writes, SystemLeadBytes());
   if (rewritten == text) return true;
   const std::string copy = file + kLeftCopySuffix;
   DeleteFileA(copy.c_str());  // left by a run that stopped before its replacement
-  OwnedHandle written(CreateFileA(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE),
-                                  nullptr));
+  OwnedHandle written =
+      OpenNewFileToWrite(copy, IfFileExists::kFail, OthersMay::kNothing,
+                         attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
   if (!written) return false;
   const bool whole = WriteWholeText(written.get(), rewritten);
   written.Close();

@@ -4,7 +4,7 @@
 
 #include "checked_write_win32.h"
 #include "files_win32.h"
-#include "owned_handle_win32.h"
+#include "open_by_path_win32.h"
 #include "replace_by_path_win32.h"
 #include "system_directories_win32.h"
 
@@ -21,8 +21,7 @@ std::string Win32SystemIniMachine::SystemDirectory() {
 bool Win32SystemIniMachine::IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
 
 std::optional<std::string> Win32SystemIniMachine::ReadWholeFile(const std::string& path) {
-  const OwnedHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const OwnedHandle file = OpenFileToRead(path, OthersMay::kReadAndWrite);
   if (!file) return std::nullopt;
   std::string text;
   char buffer[16384];
@@ -35,8 +34,7 @@ std::optional<std::string> Win32SystemIniMachine::ReadWholeFile(const std::strin
 }
 
 FileWrite Win32SystemIniMachine::WriteNewFile(const std::string& path, const std::string& text) {
-  OwnedHandle file(
-      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  OwnedHandle file = OpenNewFileToWrite(path, IfFileExists::kOverwrite, OthersMay::kNothing);
   if (!file) return FileWrite::kNotCreated;
   // The copy takes SYSTEM.INI's place only when all of it is on the disk.
   const bool whole = WriteWholeText(file.get(), text);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "canonical_path.h"
+#include "owned_handle_win32.h"
 #include "system_lead_bytes_win32.h"
 
 namespace dellwyn {
@@ -21,9 +22,10 @@ void RunProgramAndWait(const std::string& program, const std::string& arguments)
                       folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
     return;
   }
-  WaitForSingleObject(process.hProcess, INFINITE);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  OwnedHandle thread(process.hThread);
+  const OwnedHandle running(process.hProcess);
+  WaitForSingleObject(running.get(), INFINITE);
+  thread.Close();
 }
 
 void Win32Processes::RunAndWait(const std::string& program, const std::string& arguments) {

@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
+#include "open_by_path_win32.h"
 #include "shortcut_win32.h"
 
 namespace dellwyn {
@@ -13,22 +15,22 @@ namespace {
 // it goes.
 class Win32OpenInstalledFile : public OpenInstalledFile {
  public:
-  Win32OpenInstalledFile(HANDLE handle, const InstalledFileFacts& facts) : OpenInstalledFile(facts), handle_(handle) {}
-  ~Win32OpenInstalledFile() override { CloseHandle(handle_); }
+  Win32OpenInstalledFile(OwnedHandle handle, const InstalledFileFacts& facts)
+      : OpenInstalledFile(facts), handle_(std::move(handle)) {}
 
   bool ReadInPieces(std::size_t pieceSize,
                     const std::function<void(const char* data, std::size_t length)>& take) override {
     std::vector<char> piece(pieceSize);
     for (;;) {
       DWORD read = 0;
-      if (!ReadFile(handle_, piece.data(), static_cast<DWORD>(piece.size()), &read, nullptr)) return false;
+      if (!ReadFile(handle_.get(), piece.data(), static_cast<DWORD>(piece.size()), &read, nullptr)) return false;
       if (read == 0) return true;
       take(piece.data(), read);
     }
   }
 
  private:
-  HANDLE handle_;
+  OwnedHandle handle_;
 };
 
 std::uint64_t SizeOf(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
@@ -37,21 +39,19 @@ std::uint64_t SizeOf(DWORD high, DWORD low) { return (static_cast<std::uint64_t>
 }  // namespace
 
 std::unique_ptr<OpenInstalledFile> Win32RepairMachine::OpenInstalled(const std::string& path) {
-  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  OwnedHandle handle = OpenFileToRead(path, OthersMay::kReadAndWrite, ReadingOrder::kStartToEnd);
+  if (!handle) return nullptr;
   // The time and the size are asked separately: GetFileInformationByHandle also looks up the
   // volume's serial number, which costs more than reading the whole file on some systems.
   FILETIME written, local;
   LARGE_INTEGER size;
   InstalledFileFacts facts;
-  if (!GetFileTime(handle, nullptr, nullptr, &written) || !GetFileSizeEx(handle, &size) ||
+  if (!GetFileTime(handle.get(), nullptr, nullptr, &written) || !GetFileSizeEx(handle.get(), &size) ||
       !FileTimeToLocalFileTime(&written, &local) || !FileTimeToDosDateTime(&local, &facts.dosDate, &facts.dosTime)) {
-    CloseHandle(handle);
     return nullptr;
   }
   facts.size = static_cast<std::uint64_t>(size.QuadPart);
-  return std::make_unique<Win32OpenInstalledFile>(handle, facts);
+  return std::make_unique<Win32OpenInstalledFile>(std::move(handle), facts);
 }
 
 std::optional<SourceSignature> Win32RepairMachine::SourceFile(const std::string& path) {

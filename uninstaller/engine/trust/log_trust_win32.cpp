@@ -9,6 +9,7 @@
 #include "directory_rules.h"
 #include "file_number_win32.h"
 #include "handle_walk_win32.h"
+#include "open_by_path_win32.h"
 #include "owned_handle_win32.h"
 #include "path_helpers_win32.h"
 #include "system_lead_bytes_win32.h"
@@ -119,9 +120,7 @@ std::optional<ObjectSecurity> ReadObjectSecurity(const std::string& path, bool m
   object.path = path;
   // Without FILE_FLAG_OPEN_REPARSE_POINT a link would be followed and the object it leads to
   // judged in its place.
-  const OwnedHandle handle(CreateFileA(object.path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  const OwnedHandle handle = OpenToLookAt(object.path, READ_CONTROL | FILE_READ_ATTRIBUTES, AtALink::kOpenTheLink);
   if (!handle) {
     if (mayBeMissing && Missing(GetLastError())) return std::nullopt;
     object.readable = false;

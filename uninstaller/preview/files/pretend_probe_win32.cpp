@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "open_by_path_win32.h"
 #include "registry_key_win32.h"
 
 namespace dellwyn {
@@ -14,13 +15,7 @@ constexpr char kSessionManagerKey[] = "System\\CurrentControlSet\\Control\\Sessi
 // would open it: what fails is what stands in the way. A directory opens only with the
 // backup flag; a link is opened itself, not what it points to.
 FileHold HoldOn(const std::string& path, DWORD access) {
-  const HANDLE file =
-      CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
-    CloseHandle(file);
-    return FileHold::kFree;
-  }
+  if (OpenToLookAt(path, access, AtALink::kOpenTheLink)) return FileHold::kFree;
   switch (GetLastError()) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:

@@ -39,18 +39,16 @@ HGLOBAL DataBlock(const std::string& bytes) {
 
 TestProgramManager::TestProgramManager(std::map<std::string, std::string> replies) : replies_(std::move(replies)) {
   current = this;
-  ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  thread_ = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
-  if (thread_ != nullptr) WaitForSingleObject(ready_, 10000);
+  ready_ = OwnedHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+  thread_ = OwnedHandle(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
+  if (thread_) WaitForSingleObject(ready_.get(), 10000);
 }
 
 TestProgramManager::~TestProgramManager() {
   if (window_ != nullptr) PostMessageA(window_, WM_CLOSE, 0, 0);
-  if (thread_ != nullptr) {
-    WaitForSingleObject(thread_, 10000);
-    CloseHandle(thread_);
-  }
-  if (ready_ != nullptr) CloseHandle(ready_);
+  if (thread_) WaitForSingleObject(thread_.get(), 10000);
+  thread_.Close();
+  ready_.Close();
   current = nullptr;
 }
 
@@ -82,7 +80,7 @@ void TestProgramManager::Serve() {
   RegisterClassA(&windowClass);
   // A top-level window: DDE servers are found by a broadcast that message-only windows miss.
   window_ = CreateWindowExA(0, kWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, windowClass.hInstance, nullptr);
-  SetEvent(ready_);
+  SetEvent(ready_.get());
   if (window_ == nullptr) return;
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "owned_handle_win32.h"
+
 namespace dellwyn {
 
 // A program manager of the tests' own: a thread with a hidden window that serves the DDE
@@ -46,8 +48,8 @@ class TestProgramManager {
   void Execute(HWND client, LPARAM lParam);
 
   std::map<std::string, std::string> replies_;
-  HANDLE ready_ = nullptr;
-  HANDLE thread_ = nullptr;
+  OwnedHandle ready_;
+  OwnedHandle thread_;
   HWND window_ = nullptr;
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;

@@ -16,6 +16,7 @@
 #include "file_machine_win32.h"
 #include "handle_walk_win32.h"
 #include "log_trust_win32.h"
+#include "owned_handle_win32.h"
 #include "run_progress.h"
 #include "scratch_directory_win32.h"
 #include "test_file_removal.h"
@@ -233,15 +234,10 @@ class HeldOpen {
   explicit HeldOpen(const std::string& path)
       : handle_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  ~HeldOpen() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  HeldOpen(const HeldOpen&) = delete;
-  HeldOpen& operator=(const HeldOpen&) = delete;
-  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+  bool held() const { return static_cast<bool>(handle_); }
 
  private:
-  HANDLE handle_;
+  OwnedHandle handle_;
 };
 
 // The real file system with a scratch folder standing in for the Windows directory, so that

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "owned_handle_win32.h"
 #include "run_settings.h"
 #include "scratch_directory_win32.h"
 #include "system_ini.h"
@@ -49,14 +50,11 @@ class HeldOpen {
   explicit HeldOpen(const std::string& path)
       : handle_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr)) {
-    EXPECT_NE(INVALID_HANDLE_VALUE, handle_) << path;
+    EXPECT_TRUE(handle_) << path;
   }
-  ~HeldOpen() { CloseHandle(handle_); }
-  HeldOpen(const HeldOpen&) = delete;
-  HeldOpen& operator=(const HeldOpen&) = delete;
 
  private:
-  HANDLE handle_;
+  OwnedHandle handle_;
 };
 
 const char kBefore[] =
