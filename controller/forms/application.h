@@ -54,7 +54,6 @@ class Application {
   // A form became the active window. Its OnActivate runs when it was not already the
   // application's active form: switching to another program and back does not count.
   void FormActivated(Form& form);
-  Form* ActiveForm() const { return activeForm_; }
   // A modal box of the program (a message box or message dialog) took the activation: the
   // form that gets it back when the box closes is activated anew, its OnActivate runs.
   void DialogBoxActivated() { activeForm_ = nullptr; }

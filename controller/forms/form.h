@@ -48,7 +48,6 @@ class Form : public Window {
   int ShowModal();
   // Hides the form (the main form: ends the program).
   void Close();
-  bool Modal() const { return modal_; }
   void SetModalResult(int result) { modalResult_ = result; }
 
   void SetMenu(MainMenu& menu);

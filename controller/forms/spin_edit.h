@@ -11,7 +11,6 @@ class SpinEdit : public Control {
   ~SpinEdit() override;
   int Value() const;
   void SetValue(int value);
-  HWND UpDown() const { return upDown_; }
 
  private:
   int minimum_;

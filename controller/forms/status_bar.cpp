@@ -40,8 +40,6 @@ RECT StatusBar::PanelRect(int panel) const {
   return rect;
 }
 
-void StatusBar::ParentResized() { SendMessageA(Handle(), WM_SIZE, 0, 0); }
-
 bool StatusBar::HandleReflected(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
   if (message != WM_DRAWITEM) return false;
   const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);

@@ -18,8 +18,6 @@ class StatusBar : public Control {
   void SetPanelText(int panel, const std::string& text);
   void SetPanelOwnerDrawn(int panel);
   RECT PanelRect(int panel) const;
-  // Follows the size of the form.
-  void ParentResized();
 
   std::function<void(int panel, const RECT& rect)> OnDrawPanel;
 

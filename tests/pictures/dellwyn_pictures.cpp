@@ -25,7 +25,10 @@ TEST_F(WizardPictures, FirstPageAndProgressPage) {
   Settle();
   EXPECT_TRUE(testing_support::SaveWindowPicture(window_, pictureFolder + "\\dellwyn-wizard.bmp"));
 
-  wizard_->GoToPage(kFinalPage);
+  // The progress page is what the final page becomes.
+  wizard_.reset();
+  Open(log, kFinalPage);
+  Settle();
   wizard_->ShowProgressPage(kPerformingUninstallText);
   run_.progress.StartBar(14);
   for (int step = 0; step < 5; ++step) run_.progress.AdvanceBar();

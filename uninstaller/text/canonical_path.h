@@ -42,10 +42,6 @@ inline bool IsCanonicalPath(const std::string& path, PathKind kind, const LeadBy
 // system would see a different key than any check before it; nullptr when it is canonical.
 const char* RegistryKeyFault(const std::string& key, const LeadBytes& leadBytes);
 
-inline bool IsCanonicalRegistryKey(const std::string& key, const LeadBytes& leadBytes) {
-  return RegistryKeyFault(key, leadBytes) == nullptr;
-}
-
 // True when a name that reaches the system (a registry value name, a service, an INI section
 // or key) holds a NUL byte: the system would end the name there and act on another one.
 bool HoldsNul(const std::string& name);

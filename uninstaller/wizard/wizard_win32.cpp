@@ -113,11 +113,6 @@ void WizardWindow::SelectAllRows(bool selected) {
   SendMessageA(Item(DW_WIZARD_LIST), LB_SETSEL, selected ? TRUE : FALSE, -1);
 }
 
-void WizardWindow::GoToPage(int page) {
-  page_ = page;
-  ShowPage();
-}
-
 void WizardWindow::ShowPage() {
   SetItemText(DW_WIZARD_NEXT, MessageText(page_ == kFinalPage ? kFinishButton : kNextButton, 256));
   if (page_ == kMethodPage || page_ == kRollbackPage) {

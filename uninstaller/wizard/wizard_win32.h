@@ -48,11 +48,6 @@ class WizardWindow : public Dialog {
   // disabled, and the animation and the bar are drawn from now on.
   void ShowProgressPage(int headingMessage);
 
-  // The page machinery, public for the tests that drive the real dialog.
-  void ShowPage();
-  void GoToPage(int page);
-  void ReadPageChoices();
-
  protected:
   bool OnInit() override;
   void OnCommand(int code, int control) override;
@@ -61,6 +56,8 @@ class WizardWindow : public Dialog {
   HBRUSH OnStaticColour(HDC dc, HWND control) override;
 
  private:
+  void ShowPage();
+  void ReadPageChoices();
   void ShowChoicePage(int page);
   void ShowFinalPage();
   void ShowListPage(int page);

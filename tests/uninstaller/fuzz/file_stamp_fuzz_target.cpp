@@ -13,6 +13,7 @@
 #include "file_stamp.h"
 #include "file_stamp_fuzz_target.h"
 #include "source_signature.h"
+#include "source_signature_reading.h"
 #include "stamp_check.h"
 
 namespace {

@@ -265,12 +265,16 @@ void CheckTrusted(const InstallLog& log, const LeadBytes& leadBytes) {
     Expect(!ProgramTextFault(execute.program, leadBytes), "a program text can name a canonical program");
   }
   for (const ServiceItem& service : log.services) Expect(!HoldsNul(service.name), "a service's name holds no NUL");
-  for (const RegTreeItem& tree : log.regTrees) Expect(IsCanonicalRegistryKey(tree.key, leadBytes), "a key tree is canonical");
+  for (const RegTreeItem& tree : log.regTrees) {
+    Expect(RegistryKeyFault(tree.key, leadBytes) == nullptr, "a key tree is canonical");
+  }
   for (const RegValueItem& value : log.regValues) {
-    Expect(IsCanonicalRegistryKey(value.key, leadBytes) && !HoldsNul(value.valueName), "a created value's key is canonical");
+    Expect(RegistryKeyFault(value.key, leadBytes) == nullptr && !HoldsNul(value.valueName),
+           "a created value's key is canonical");
   }
   for (const RegOldValueItem& value : log.regOldValues) {
-    Expect(IsCanonicalRegistryKey(value.key, leadBytes) && !HoldsNul(value.valueName), "a changed value's key is canonical");
+    Expect(RegistryKeyFault(value.key, leadBytes) == nullptr && !HoldsNul(value.valueName),
+           "a changed value's key is canonical");
   }
 }
 

@@ -11,6 +11,7 @@
 #include "message_ids.h"
 #include "pretend_world.h"
 #include "program_groups.h"
+#include "restore_one_ini_entry.h"
 #include "run_settings.h"
 #include "scripted_questions.h"
 #include "self_registration.h"
@@ -52,7 +53,7 @@ TEST_F(PretendMachinesTest, IniWritesArePredictedFromTheFileAndNeverReachIt) {
   entry.key = "Font";
   entry.originalValue = "Arial";
   entry.lastInstall = 1;
-  RestoreIniEntry(pretend.ini, entry, false);
+  RestoreOneIniEntry(pretend.ini, entry, false);
   EXPECT_EQ(pretend.failure.reason, "");
 
   EXPECT_FALSE(pretend.ini.WriteIniEntry("C:\\APP\\BUSY.INI", "Main", "Font", std::string("Arial")));

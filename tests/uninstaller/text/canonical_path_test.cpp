@@ -180,11 +180,11 @@ TEST(CanonicalRegistryKey, EmptyComponentsAndNulAreRefused) {
       {"Software\0"s, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IsCanonicalRegistryKey(c.key, LeadBytes()), c.canonical) << c.key;
+    EXPECT_EQ(RegistryKeyFault(c.key, LeadBytes()) == nullptr, c.canonical) << c.key;
   }
   const LeadBytes shiftJis([](unsigned char byte) { return byte >= 0x81 && byte <= 0x9F; });
-  EXPECT_TRUE(IsCanonicalRegistryKey("Software\\\x95\x5C", shiftJis));
-  EXPECT_FALSE(IsCanonicalRegistryKey("Software\\\x95\x5C", LeadBytes()));
+  EXPECT_EQ(nullptr, RegistryKeyFault("Software\\\x95\x5C", shiftJis));
+  EXPECT_NE(nullptr, RegistryKeyFault("Software\\\x95\x5C", LeadBytes()));
 }
 
 TEST(FolderOfFile, IsWhereAProgramRuns) {

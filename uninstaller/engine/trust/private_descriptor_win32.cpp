@@ -27,11 +27,7 @@ PrivateDescriptor::PrivateDescriptor() {
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(DescriptorText().c_str(), SDDL_REVISION_1, &descriptor_,
                                                             nullptr)) {
     descriptor_ = nullptr;
-    return;
   }
-  attributes_.nLength = sizeof attributes_;
-  attributes_.lpSecurityDescriptor = descriptor_;
-  attributes_.bInheritHandle = FALSE;
 }
 
 PrivateDescriptor::~PrivateDescriptor() {

@@ -19,12 +19,9 @@ class PrivateDescriptor {
   PrivateDescriptor& operator=(const PrivateDescriptor&) = delete;
 
   PSECURITY_DESCRIPTOR get() const { return descriptor_; }
-  // For CreateFileA and CreateDirectoryA; null when there is no descriptor.
-  SECURITY_ATTRIBUTES* attributes() { return descriptor_ ? &attributes_ : nullptr; }
 
  private:
   PSECURITY_DESCRIPTOR descriptor_ = nullptr;
-  SECURITY_ATTRIBUTES attributes_{};
 };
 
 // Gives the object open as `handle` (with WRITE_DAC) the private descriptor's access list, in

@@ -173,7 +173,6 @@ class LogReader {
   void RecordCheckFile(const std::string& path, const std::string& stamp,
                        const std::optional<std::string>& linkInfo);
   FileItem& AddFileRecord(std::vector<FileItem>& list, RecordIndex& index, const std::string& path);
-  void NoteLongFormCandidate(std::vector<FileItem>& list, std::size_t record);
   static bool AcceptableDirectory(const std::string& dir);
   // The backslashes of the path (the separators of its components), whole characters only.
   std::size_t Backslashes(const std::string& path) const;

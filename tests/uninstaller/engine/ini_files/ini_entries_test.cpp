@@ -7,11 +7,12 @@
 
 #include "fake_ini_machine.h"
 #include "ini_entries.h"
+#include "restore_one_ini_entry.h"
 
 namespace dellwyn {
 namespace {
 
-TEST(RestoreIniEntry, WritesTheOldValueOrDeletesTheEntry) {
+TEST(IniRestore, WritesTheOldValueOrDeletesTheEntry) {
   struct Case {
     std::string original;
     std::string latestOld;
@@ -33,19 +34,19 @@ TEST(RestoreIniEntry, WritesTheOldValueOrDeletesTheEntry) {
     entry.key = "Path";
     entry.originalValue = c.original;
     entry.latestOldValue = c.latestOld;
-    RestoreIniEntry(machine, entry, c.rollback);
+    RestoreOneIniEntry(machine, entry, c.rollback);
     EXPECT_EQ(std::vector<std::string>{c.write}, machine.writes);
   }
 }
 
-TEST(RestoreIniEntry, AMissingFileIsNotMadeAgain) {
+TEST(IniRestore, AMissingFileIsNotMadeAgain) {
   RecordingIniMachine machine;
   IniEntryItem entry;
   entry.file = "C:\\GONE.INI";
   entry.section = "Main";
   entry.key = "Path";
   entry.originalValue = "before";
-  RestoreIniEntry(machine, entry, false);
+  RestoreOneIniEntry(machine, entry, false);
   EXPECT_TRUE(machine.writes.empty());
 }
 

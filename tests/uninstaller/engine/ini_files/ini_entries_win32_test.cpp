@@ -14,6 +14,7 @@
 
 #include "ini_entries.h"
 #include "ini_machine_win32.h"
+#include "restore_one_ini_entry.h"
 #include "scratch_directory_win32.h"
 
 namespace dellwyn {
@@ -69,12 +70,12 @@ TEST(RealIniEntries, AreWrittenBackOrDeletedAndTheFileIsNeverMade) {
   const std::string accessList = AccessList(file);
   const std::uint64_t number = FileNumber(file);
   Win32IniMachine machine;
-  RestoreIniEntry(machine, Item(file, "Restored", "before", "latest"), false);
+  RestoreOneIniEntry(machine, Item(file, "Restored", "before", "latest"), false);
   // Its copy was made while the file still stood, so it has another number; after a second
   // replacement the system may give the first number out again.
   EXPECT_NE(number, FileNumber(file)) << "written in place, not replaced by its copy";
-  RestoreIniEntry(machine, Item(file, "RolledBack", "before", "latest"), true);
-  RestoreIniEntry(machine, Item(file, "Deleted", "", "latest"), false);
+  RestoreOneIniEntry(machine, Item(file, "RolledBack", "before", "latest"), true);
+  RestoreOneIniEntry(machine, Item(file, "Deleted", "", "latest"), false);
   EXPECT_EQ("before", Entry(file, "Restored"));
   EXPECT_EQ("latest", Entry(file, "RolledBack"));
   EXPECT_EQ("<none>", Entry(file, "Deleted"));
@@ -85,7 +86,7 @@ TEST(RealIniEntries, AreWrittenBackOrDeletedAndTheFileIsNeverMade) {
   EXPECT_EQ(accessList, AccessList(file));
 
   const std::string gone = scratch / "GONE.INI";
-  RestoreIniEntry(machine, Item(gone, "Restored", "before", "latest"), false);
+  RestoreOneIniEntry(machine, Item(gone, "Restored", "before", "latest"), false);
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(gone.c_str()));
 }
 
@@ -103,7 +104,7 @@ TEST(RealIniEntries, ACopyLeftByAStoppedRunGivesWayAndTheOtherEntriesStay) {
   CloseHandle(cut);
 
   Win32IniMachine machine;
-  RestoreIniEntry(machine, Item(file, "Restored", "before", "latest"), false);
+  RestoreOneIniEntry(machine, Item(file, "Restored", "before", "latest"), false);
   EXPECT_EQ("before", Entry(file, "Restored"));
   EXPECT_EQ("stays", Entry(file, "Canary"));
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(leftover.c_str()));

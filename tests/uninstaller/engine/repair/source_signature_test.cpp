@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "source_signature_reading.h"
 #include "stamp_print.h"
 
 namespace dellwyn {

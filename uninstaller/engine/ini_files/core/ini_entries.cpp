@@ -12,12 +12,6 @@ IniWrite WriteOf(const IniEntryItem& entry, bool rollback) {
 
 }  // namespace
 
-void RestoreIniEntry(IniMachine& machine, const IniEntryItem& entry, bool rollback) {
-  IniRestore restore(machine, rollback);
-  restore.Add(entry);
-  restore.Flush();
-}
-
 void IniRestore::Add(const IniEntryItem& entry) {
   if (!writes_.empty() && !EqualsNoCase(file_, entry.file)) Flush();
   if (writes_.empty()) {

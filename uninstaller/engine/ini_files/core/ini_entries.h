@@ -56,13 +56,11 @@ class ForwardingIniMachine : public IniMachine {
   IniMachine& inner_;
 };
 
-// Writes back the value the entry had before the latest installation (in a rollback) or
+// Writes back the value each entry had before the latest installation (in a rollback) or
 // before any installation, or deletes the entry when it had none. An INI file that no longer
-// exists is not made again, and the INI file itself is never deleted here.
-void RestoreIniEntry(IniMachine& machine, const IniEntryItem& entry, bool rollback);
-
-// The same for many entries: those of one file that follow one another are written together.
-// Nothing is written until Flush (or the next entry of another file).
+// exists is not made again, and the INI file itself is never deleted here. The entries of one
+// file that follow one another are written together: nothing is written until Flush (or the
+// next entry of another file).
 class IniRestore {
  public:
   IniRestore(IniMachine& machine, bool rollback) : machine_(machine), rollback_(rollback) {}

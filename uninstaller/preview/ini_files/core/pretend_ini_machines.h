@@ -52,17 +52,14 @@ class PretendSystemIniMachine : public SystemIniMachine {
   bool ScheduleReplace(const std::string& source, const std::string& target) override;
   void RemoveFile(const std::string& path) override;
 
-  // The text the overlay holds for the path: a string when written, nothing when removed;
-  // absent when the overlay never touched the path.
-  const std::map<std::string, std::optional<std::string>>& Overlay() const { return files_; }
-
  private:
   bool Exists(const std::string& path);
 
   SystemIniMachine& looked_;
   DeletionProbe& probe_;
   PretendFailure& failure_;
-  std::map<std::string, std::optional<std::string>> files_;  // by folded path
+  // By folded path, the text the preview wrote to the file, or none when it removed the file.
+  std::map<std::string, std::optional<std::string>> files_;
 };
 
 }  // namespace dellwyn
