@@ -1,7 +1,10 @@
 #include "log_dump.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
+
+#include "record_kinds.h"
 
 namespace dellwyn {
 namespace {
@@ -18,43 +21,29 @@ std::string List(const std::vector<std::string>& texts) {
   return joined + "]";
 }
 
-// One record: "name[i]" followed by its fields in declaration order.
-class RecordLine {
+// One record: "name[i]" followed by its fields in the order its kind hands them over.
+class RecordLine : public RecordFields {
  public:
   RecordLine(std::ostream& out, const char* list, std::size_t index) : out_(out) {
     out_ << list << '[' << index << ']';
   }
-  ~RecordLine() { out_ << '\n'; }
+  ~RecordLine() override { out_ << '\n'; }
   RecordLine(const RecordLine&) = delete;
   RecordLine& operator=(const RecordLine&) = delete;
-  template <typename Value>
-  RecordLine& operator()(const char* field, const Value& value) {
-    out_ << ' ' << field << '=' << value;
-    return *this;
+
+  void Text(const char* name, const std::string& value) override { Field(name, QuotedText(value)); }
+  void OptionalText(const char* name, const std::optional<std::string>& value) override {
+    Field(name, Optional(value));
   }
-  RecordLine& Text(const char* field, const std::string& text) { return (*this)(field, QuotedText(text)); }
+  void Texts(const char* name, const std::vector<std::string>& values) override { Field(name, List(values)); }
+  void Flag(const char* name, bool value) override { Field(name, dellwyn::Flag(value)); }
+  void Number(const char* name, std::uint64_t value) override { Field(name, std::to_string(value)); }
 
  private:
+  void Field(const char* name, const std::string& value) { out_ << ' ' << name << '=' << value; }
+
   std::ostream& out_;
 };
-
-void DumpFiles(std::ostream& out, const char* name, const std::vector<FileItem>& files, bool checkOnly) {
-  out << name << ' ' << files.size() << '\n';
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const FileItem& f = files[i];
-    RecordLine line(out, name, i);
-    line.Text("path", f.path);
-    if (!checkOnly) line.Text("backupPath", f.backupPath);
-    line.Text("stamp", f.stamp)("linkInfo", Optional(f.linkInfo));
-    if (checkOnly) {
-      line("lastInstall", f.lastInstall);
-      continue;
-    }
-    line("selected", Flag(f.selected))("removeOnly", Flag(f.removeOnly))("selfRegInstall", f.selfRegInstall)(
-        "deviceInstall", f.deviceInstall)("lastInstall", f.lastInstall)("backupInstall", f.backupInstall)(
-        "stampInstall", f.stampInstall)("countedInstall", f.countedInstall)("sharedCount", f.sharedCount);
-  }
-}
 
 void DumpHeader(const InstallLog& log, const std::string& appDir, std::ostream& out) {
   out << "title " << QuotedText(log.title) << '\n';
@@ -80,15 +69,6 @@ void DumpHeader(const InstallLog& log, const std::string& appDir, std::ostream& 
   out << "appDir " << QuotedText(appDir) << '\n';
 }
 
-template <typename Item, typename Fields>
-void DumpList(std::ostream& out, const char* name, const std::vector<Item>& items, Fields fields) {
-  out << name << ' ' << items.size() << '\n';
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    RecordLine line(out, name, i);
-    fields(line, items[i]);
-  }
-}
-
 }  // namespace
 
 std::string QuotedText(const std::string& text) {
@@ -109,50 +89,15 @@ std::string QuotedText(const std::string& text) {
 void DumpInstallLog(const InstallLog& log, const std::string& appDir, std::ostream& out) {
   out << "logdump 1\n";
   DumpHeader(log, appDir, out);
-  DumpFiles(out, "files", log.files, false);
-  DumpFiles(out, "systemFiles", log.systemFiles, false);
-  DumpFiles(out, "checkFiles", log.checkFiles, true);
-  DumpList(out, "dirs", log.dirs, [](RecordLine& l, const DirItem& d) {
-    l.Text("path", d.path)("selected", Flag(d.selected))("treeInstall", d.treeInstall)("madeInstall", d.madeInstall);
-  });
-  DumpList(out, "edits", log.edits, [](RecordLine& l, const EditItem& e) {
-    l.Text("path", e.path).Text("backupPath", e.backupPath)("lastInstall", e.lastInstall);
-  });
-  DumpList(out, "services", log.services, [](RecordLine& l, const ServiceItem& s) {
-    l.Text("name", s.name)("selected", Flag(s.selected))("lastInstall", s.lastInstall);
-  });
-  DumpList(out, "iniFiles", log.iniFiles, [](RecordLine& l, const IniFileItem& f) {
-    l.Text("path", f.path)("selected", Flag(f.selected))("lastInstall", f.lastInstall);
-  });
-  DumpList(out, "iniEntries", log.iniEntries, [](RecordLine& l, const IniEntryItem& e) {
-    l.Text("file", e.file).Text("section", e.section).Text("key", e.key);
-    l.Text("originalValue", e.originalValue).Text("latestOldValue", e.latestOldValue);
-    l("selected", Flag(e.selected))("lastInstall", e.lastInstall);
-  });
-  DumpList(out, "icons", log.icons, [](RecordLine& l, const IconItem& i) {
-    l.Text("group", i.group).Text("name", i.name).Text("command", i.command);
-    l("selected", Flag(i.selected))("firstInstall", i.firstInstall);
-  });
-  DumpList(out, "executes", log.executes, [](RecordLine& l, const ExecuteItem& e) {
-    l.Text("program", e.program).Text("displayName", e.displayName);
-    l("selected", Flag(e.selected))("lastInstall", e.lastInstall);
-  });
-  DumpList(out, "regTrees", log.regTrees, [](RecordLine& l, const RegTreeItem& t) {
-    l.Text("key", t.key)("root", t.root)("selected", Flag(t.selected))("lastInstall", t.lastInstall);
-  });
-  DumpList(out, "regValues", log.regValues, [](RecordLine& l, const RegValueItem& v) {
-    l.Text("key", v.key).Text("valueName", v.valueName).Text("rootText", v.rootText);
-    l("root", v.root)("selected", Flag(v.selected))("lastInstall", v.lastInstall);
-  });
-  DumpList(out, "regOldValues", log.regOldValues, [](RecordLine& l, const RegOldValueItem& v) {
-    l.Text("key", v.key).Text("valueName", v.valueName).Text("rootText", v.rootText);
-    l("originalData", List(v.originalData))("latestOldData", List(v.latestOldData));
-    l("root", v.root)("type", v.type)("selected", Flag(v.selected))("lastInstall", v.lastInstall);
-  });
-  DumpList(out, "regLog", log.regLog, [](RecordLine& l, const RegLogEntry& e) {
-    l("changed", Flag(e.changed))("type", e.type)(e.changed ? "regOldValues" : "regValues", e.item);
-    l.Text("valueText", e.valueText)("valueLines", List(e.valueLines));
-  });
+  for (const RecordKindRow& kind : kRecordKinds) {
+    if (kind.listName == nullptr) continue;  // among the header's fields
+    const std::size_t count = kind.count(log);
+    out << kind.listName << ' ' << count << '\n';
+    for (std::size_t i = 0; i < count; ++i) {
+      RecordLine line(out, kind.listName, i);
+      kind.fields(log, i, line);
+    }
+  }
 }
 
 }  // namespace dellwyn

@@ -1,11 +1,13 @@
 // The wizard's pages as data: which page follows which, what each page says and which
-// records its list rows stand for.
+// records its list rows stand for. The list pages are those of the kinds of record
+// (record_kinds.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "install_log.h"
+#include "record_kinds.h"
 #include "run_state.h"
 
 namespace dellwyn {
@@ -13,10 +15,10 @@ namespace dellwyn {
 // The wizard's pages (WizardWindow::Page).
 enum WizardPageNumber : int {
   kMethodPage = 0,
-  kFirstListPage = 1,  // pages 1 to 10 list records
-  kLastListPage = 10,
-  kFinalPage = 11,
-  kRollbackPage = 12,
+  kFirstListPage = 1,  // the list pages of the kinds of record
+  kLastListPage = LastListPage(),
+  kFinalPage = kLastListPage + 1,
+  kRollbackPage = kFinalPage + 1,
 };
 
 enum class StepDirection { Forward, Backward };
@@ -26,7 +28,7 @@ enum class StepDirection { Forward, Backward };
 // and never the rollback question.
 int StepPage(int page, StepDirection direction, UninstallMethod method, const InstallLog& log);
 
-// True when list page `page` (1 to 10) has at least one row.
+// True when list page `page` has at least one row.
 bool PageHasRows(int page, const InstallLog& log);
 
 // The message numbers a page shows: its title, its text (with "%s" for the log's title where
@@ -37,12 +39,6 @@ struct PageTexts {
   int secondText = 0;
 };
 PageTexts TextsOfPage(int page, UninstallMethod method);
-
-// One row of a list page: its text and the record field that holds its choice.
-struct PageRow {
-  std::string text;
-  bool* choice = nullptr;
-};
 
 // The rows of list page `page` in list order; empty for the other pages.
 std::vector<PageRow> RowsOfPage(int page, InstallLog& log);

@@ -8,6 +8,7 @@
 #include "crc32.h"
 #include "directory_rules.h"
 #include "message_ids.h"
+#include "record_kinds.h"
 #include "registry_operations.h"
 #include "shared_files.h"
 #include "self_registration.h"
@@ -251,11 +252,7 @@ WorkOutcome RunRepair(const InstallLog& log, UninstallMachines& machines, Repair
   return pass.outcome;
 }
 
-long RepairProgressTotalOf(const InstallLog& log) {
-  const std::size_t sum = log.icons.size() + log.services.size() + log.systemFiles.size() + log.regOldValues.size() +
-                          log.regValues.size() + log.iniEntries.size() + log.iniFiles.size() + log.files.size();
-  return sum == 0 ? 1 : static_cast<long>(sum);
-}
+long RepairProgressTotalOf(const InstallLog& log) { return BarTotalOf(log, &BarCounts::repair); }
 
 InstallationSource SplitSourceText(const std::string& text) {
   const std::size_t bar = text.find('|');

@@ -22,7 +22,8 @@ constexpr char kCheckingText[] = "Checking:\r\n";
 WorkOutcome RunRepair(const InstallLog& log, UninstallMachines& machines, RepairMachine& repair,
                      const RunSettings& settings);
 
-// The sum of the record counts the repair's bar goes through; 1 for a log without them.
+// The sum of the record counts the repair's bar goes through (of the kinds whose rows in
+// record_kinds.h count for the repair); 1 for a log without them.
 long RepairProgressTotalOf(const InstallLog& log);
 
 // The source text of a "Source: " line split into the installation program's path (up to

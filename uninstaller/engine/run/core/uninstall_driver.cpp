@@ -6,6 +6,7 @@
 #include "message_ids.h"
 #include "message_text.h"
 #include "program_text.h"
+#include "record_kinds.h"
 #include "uninstall_pass.h"
 
 namespace dellwyn {
@@ -231,12 +232,7 @@ WorkOutcome RunUninstall(const InstallLog& log, const std::string& logPath, Unin
   return pass.outcome;
 }
 
-long ProgressTotalOf(const InstallLog& log) {
-  const std::size_t sum = log.services.size() + log.icons.size() + log.regOldValues.size() + log.regTrees.size() +
-                          log.regValues.size() + log.iniEntries.size() + log.iniFiles.size() + log.dirs.size() +
-                          log.systemFiles.size() + log.files.size();
-  return sum == 0 ? 1 : static_cast<long>(sum);
-}
+long ProgressTotalOf(const InstallLog& log) { return BarTotalOf(log, &BarCounts::uninstall); }
 
 std::optional<ProgramCall> SplitProgramText(const std::string& text, const std::string& defaultArguments,
                                             FileMachine& files, const LeadBytes& leadBytes) {

@@ -58,7 +58,8 @@ WorkOutcome RunUninstall(const InstallLog& log, const std::string& logPath, Unin
 // latest installation as a whole.
 bool RollbackTaken(const RunChoices& choices);
 
-// The sum of the record counts the progress bar goes through; 1 for a log without records.
+// The sum of the record counts the progress bar goes through (of the kinds whose rows in
+// record_kinds.h count for the uninstall); 1 for a log without records.
 long ProgressTotalOf(const InstallLog& log);
 
 // A program text split into the program and its arguments: from the end towards the second
