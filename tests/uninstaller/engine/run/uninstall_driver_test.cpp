@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "message_text.h"
+#include "record_kinds.h"
 #include "uninstall_fixture.h"
 
 namespace dellwyn::testing {
@@ -117,6 +118,67 @@ TEST_F(EveryKindTest, AutomaticRemovesWhatTheInstallationMadeAndNothingElse) {
   EXPECT_EQ(host.journal.back(), "flush");
   EXPECT_TRUE(host.pageUp);
 }
+
+// How a test takes the records of one kind from a model into another, with records of its own
+// for the kinds the model above has none of.
+struct KindTaker {
+  RecordKind kind;
+  void (*take)(const InstallLog& from, InstallLog& to);
+};
+
+const KindTaker kKindTakers[] = {
+    {RecordKind::kFiles, [](const InstallLog& from, InstallLog& to) { to.files = from.files; }},
+    {RecordKind::kSystemFiles, [](const InstallLog& from, InstallLog& to) { to.systemFiles = from.systemFiles; }},
+    {RecordKind::kCheckFiles,
+     [](const InstallLog&, InstallLog& to) { to.checkFiles = {NewFile("C:\\APP\\README.TXT", 1)}; }},
+    {RecordKind::kDirs, [](const InstallLog& from, InstallLog& to) { to.dirs = from.dirs; }},
+    {RecordKind::kEdits,
+     [](const InstallLog&, InstallLog& to) {
+       to.edits = {EditItem{"C:\\APP\\CONFIG.SYS", "C:\\APP\\BACKUP\\CONFIG.SYS", 1}};
+     }},
+    {RecordKind::kServices, [](const InstallLog& from, InstallLog& to) { to.services = from.services; }},
+    {RecordKind::kIniFiles, [](const InstallLog& from, InstallLog& to) { to.iniFiles = from.iniFiles; }},
+    {RecordKind::kIniEntries, [](const InstallLog& from, InstallLog& to) { to.iniEntries = from.iniEntries; }},
+    {RecordKind::kIcons, [](const InstallLog& from, InstallLog& to) { to.icons = from.icons; }},
+    {RecordKind::kExecutes, [](const InstallLog& from, InstallLog& to) { to.executes = from.executes; }},
+    {RecordKind::kRegTrees, [](const InstallLog& from, InstallLog& to) { to.regTrees = from.regTrees; }},
+    {RecordKind::kRegValues, [](const InstallLog& from, InstallLog& to) { to.regValues = from.regValues; }},
+    {RecordKind::kRegOldValues, [](const InstallLog& from, InstallLog& to) { to.regOldValues = from.regOldValues; }},
+    {RecordKind::kRegLog,
+     [](const InstallLog&, InstallLog& to) { to.regLog = {RegLogEntry{false, kRegString, 0, "1", {"1"}}}; }},
+    {RecordKind::kSubSystem, [](const InstallLog&, InstallLog& to) { to.subsystemName = "Borland Database Engine"; }},
+};
+
+TEST(KindTakers, KnowEveryKindOnce) {
+  std::vector<int> takers(std::size(kRecordKinds), 0);
+  for (const KindTaker& taker : kKindTakers) ++takers.at(static_cast<std::size_t>(taker.kind));
+  EXPECT_EQ(takers, std::vector<int>(std::size(kRecordKinds), 1));
+}
+
+// A log with the records of one kind only: the bar's total takes them in when the kind's row
+// says so, and the phase that counts them moves the bar to its end, no further.
+class OneKindTest : public EveryKindTest, public ::testing::WithParamInterface<KindTaker> {};
+
+TEST_P(OneKindTest, TheBarCountsTheKindAsItsRowSays) {
+  const InstallLog everyKind = log;
+  const InstallLog none;
+  for (const KindTaker& taker : kKindTakers) taker.take(none, log);
+  GetParam().take(everyKind, log);
+  const RecordKindRow& row = RowOf(GetParam().kind);
+  const long records = static_cast<long>(row.count(log));
+  ASSERT_GT(records, 0);
+
+  Uninstall(UninstallMethod::kAutomatic);
+
+  EXPECT_EQ(host.progress.total, row.counted.uninstall ? records : 1);
+  EXPECT_EQ(host.progress.done, row.counted.uninstall ? records : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, OneKindTest, ::testing::ValuesIn(kKindTakers),
+                         [](const ::testing::TestParamInfo<KindTaker>& info) {
+                           const char* name = RowOf(info.param.kind).listName;
+                           return std::string(name ? name : "subsystem");
+                         });
 
 TEST_F(EveryKindTest, ProgressLinesFollowThePhaseOrder) {
   Uninstall(UninstallMethod::kAutomatic);

@@ -12,37 +12,56 @@
 namespace dellwyn {
 namespace {
 
-// The phases in their order, each with its name in the action journal. Programs run first,
+// The phases in their order, each with its name in the action journal and the kind of record
+// whose records move the bar while it runs, one step per record it visits. Programs run first,
 // while everything they may need is still there; files go before their directories; the log
 // goes after the files so that an interrupted run can be started again; the launcher key goes
 // last, also after a cancel.
 struct Phase {
   const char* name;
   PhaseEnd (*run)(UninstallPass&);
+  std::optional<RecordKind> counts;
 };
+constexpr std::optional<RecordKind> kCountsNothing = std::nullopt;
 constexpr Phase kPhases[] = {
-    {"run programs", ExecutePrograms},
-    {"remove services", RemoveServices},
-    {"remove device drivers", RemoveSubSystem},
-    {"remove INI files", RemoveIniFiles},
-    {"restore INI entries", RestoreIniEntries},
-    {"restore edited files", RestoreEditedFiles},
-    {"release shared files", ReleaseSharedFiles},
-    {"release shared system files", ReleaseSharedSystemFiles},
-    {"remove files", RemoveFiles},
-    {"remove system files", RemoveSystemFiles},
-    {"register restored files", RegisterRestoredFiles},
-    {"remove directories", RemoveDirectories},
-    {"restore changed values", RestoreChangedValues},
-    {"remove created values", RemoveCreatedValues},
-    {"remove registry trees", RemoveRegistryTrees},
-    {"remove icons", RemoveIcons},
-    {"per-user manager", CallPerUserManager},
-    {"remove the launcher key", RemoveLauncherKey},
+    {"run programs", ExecutePrograms, kCountsNothing},
+    {"remove services", RemoveServices, RecordKind::kServices},
+    {"remove device drivers", RemoveSubSystem, kCountsNothing},
+    {"remove INI files", RemoveIniFiles, RecordKind::kIniFiles},
+    {"restore INI entries", RestoreIniEntries, RecordKind::kIniEntries},
+    {"restore edited files", RestoreEditedFiles, kCountsNothing},
+    {"release shared files", ReleaseSharedFiles, kCountsNothing},
+    {"release shared system files", ReleaseSharedSystemFiles, kCountsNothing},
+    {"remove files", RemoveFiles, RecordKind::kFiles},
+    {"remove system files", RemoveSystemFiles, RecordKind::kSystemFiles},
+    {"register restored files", RegisterRestoredFiles, kCountsNothing},
+    {"remove directories", RemoveDirectories, RecordKind::kDirs},
+    {"restore changed values", RestoreChangedValues, RecordKind::kRegOldValues},
+    {"remove created values", RemoveCreatedValues, RecordKind::kRegValues},
+    {"remove registry trees", RemoveRegistryTrees, RecordKind::kRegTrees},
+    {"remove icons", RemoveIcons, RecordKind::kIcons},
+    {"per-user manager", CallPerUserManager, kCountsNothing},
+    {"remove the launcher key", RemoveLauncherKey, kCountsNothing},
     // Last, so that a run that stops part way leaves the log to run again from.
-    {"remove the log", RemoveLogFile},
-    {"cut the log back", RollBackLogFile},
+    {"remove the log", RemoveLogFile, kCountsNothing},
+    {"cut the log back", RollBackLogFile, kCountsNothing},
 };
+
+// The bar ends at its total (ProgressTotalOf, the records of the kinds whose rows count for the
+// uninstall) only when each of those kinds is counted by exactly one phase and no phase counts
+// another kind.
+constexpr bool PhasesCountWhatTheTotalTakesIn() {
+  for (const RecordKindRow& row : kRecordKinds) {
+    int phases = 0;
+    for (const Phase& phase : kPhases) {
+      if (phase.counts == row.kind) ++phases;
+    }
+    if (phases != (row.counted.uninstall ? 1 : 0)) return false;
+  }
+  return true;
+}
+static_assert(PhasesCountWhatTheTotalTakesIn(),
+              "every kind the uninstall's bar counts (kRecordKinds) needs exactly one phase that counts it");
 
 // The progress messages, fetched once on entry.
 constexpr int kProgressMessages[] = {
@@ -106,6 +125,14 @@ EarlierRun TakeUpEarlierRun(UninstallPass& pass) {
       break;
   }
   return earlier;
+}
+
+// Runs `phase`, with its name in the journal and the list whose records it counts.
+PhaseEnd RunPhase(UninstallPass& pass, const Phase& phase) {
+  pass.phaseName = phase.name;
+  pass.countedList = phase.counts ? RowOf(*phase.counts).list(pass.log) : nullptr;
+  pass.machines.journal.BeginPhase(pass.phaseName);
+  return phase.run(pass);
 }
 
 // The progress page's heading: the page says whether the run takes up an interrupted one, or
@@ -216,15 +243,10 @@ WorkOutcome RunUninstall(const InstallLog& log, const std::string& logPath, Unin
     // A broken journal ends the uninstall as a crash would: the log, its progress record and
     // the launcher key stay, and the same command run again takes up from here.
     if (pass.Stopped()) break;
-    pass.phaseName = kPhases[phase].name;
-    machines.journal.BeginPhase(pass.phaseName);
-    const PhaseEnd end = kPhases[phase].run(pass);
+    const PhaseEnd end = RunPhase(pass, kPhases[phase]);
     if (end == PhaseEnd::kEndUninstall) break;
     if (end == PhaseEnd::kToLauncherKey) {
-      if (phase < kLauncherKeyPhase && !pass.Stopped()) {
-        machines.journal.BeginPhase(kPhases[kLauncherKeyPhase].name);
-        kPhases[kLauncherKeyPhase].run(pass);
-      }
+      if (phase < kLauncherKeyPhase && !pass.Stopped()) RunPhase(pass, kPhases[kLauncherKeyPhase]);
       break;
     }
   }

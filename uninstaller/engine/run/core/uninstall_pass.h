@@ -18,11 +18,9 @@ namespace dellwyn {
 
 enum class RecordOrder { kLogOrder, kLastToFirst };
 
-// Whether a loop over records looks at the Cancel button and whether it moves the bar.
+// Whether a loop over records looks at the Cancel button.
 constexpr bool kStopsOnCancel = true;
 constexpr bool kRunsInFull = false;
-constexpr bool kCounted = true;
-constexpr bool kNotCounted = false;
 
 class UninstallPass {
  public:
@@ -62,6 +60,8 @@ class UninstallPass {
 
   // The phase running now, by its name in the journal.
   const char* phaseName = "";
+  // The model's list whose records the bar counts in the phase running now (null: none).
+  const void* countedList = nullptr;
 
   bool Cancelled() const { return settings.cancelRequested; }
   // The journal lost a line, or the progress record could not take a step's line: the
@@ -82,9 +82,12 @@ class UninstallPass {
   }
 
   // Visits the records of a list in the given order; `act` gets each record's index. False
-  // when a cancel, or a broken journal, stopped the loop.
+  // when a cancel, or a broken journal, stopped the loop. The bar moves one step per record
+  // visited when the list is the one the running phase counts (the driver's table of phases
+  // names it); any other walk, over the same list in another phase too, leaves the bar alone.
   template <typename Records, typename Act>
-  bool ForEach(const Records& records, RecordOrder order, bool stopsOnCancel, bool counted, Act act) {
+  bool ForEach(const Records& records, RecordOrder order, bool stopsOnCancel, Act act) {
+    const bool counted = static_cast<const void*>(&records) == countedList;
     const std::size_t count = records.size();
     for (std::size_t step = 0; step < count; ++step) {
       if (Stopped() || (stopsOnCancel && Cancelled())) return false;

@@ -64,7 +64,7 @@ bool RegistrationsGo(const UninstallPass& pass, const FileItem& file) {
 template <typename Chosen>
 void RemoveChosenFiles(UninstallPass& pass, const std::vector<FileItem>& files, const std::vector<bool>& kept,
                        int message, Chosen chosen) {
-  pass.ForEach(files, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
+  pass.ForEach(files, RecordOrder::kLogOrder, kStopsOnCancel, [&](std::size_t i) {
     const FileItem& file = files[i];
     if (kept[i] || !chosen(i) || file.lastInstall < pass.threshold) return;
     const bool restore = pass.rollback && file.backupInstall == pass.threshold;
@@ -118,7 +118,7 @@ void DeleteTheLogAndItsDirectories(UninstallPass& pass) {
 }  // namespace
 
 PhaseEnd RemoveIniFiles(UninstallPass& pass) {
-  pass.ForEach(pass.log.iniFiles, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
+  pass.ForEach(pass.log.iniFiles, RecordOrder::kLogOrder, kStopsOnCancel, [&](std::size_t i) {
     const IniFileItem& file = pass.log.iniFiles[i];
     if (!pass.TakesPart(file.selected, file.lastInstall)) return;
     pass.ShowLine(kRemovingIniFileText, file.path);
@@ -137,7 +137,7 @@ PhaseEnd RestoreIniEntries(UninstallPass& pass) {
   // The entries of one file that follow one another are written together: the file is
   // rewritten once for them.
   IniRestore restore(pass.machines.ini, pass.rollback);
-  pass.ForEach(pass.log.iniEntries, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
+  pass.ForEach(pass.log.iniEntries, RecordOrder::kLogOrder, kStopsOnCancel, [&](std::size_t i) {
     const IniEntryItem& entry = pass.log.iniEntries[i];
     if (!pass.TakesPart(entry.selected, entry.lastInstall)) return;
     if (!pass.machines.ini.FileExists(entry.file)) return;
@@ -150,7 +150,7 @@ PhaseEnd RestoreIniEntries(UninstallPass& pass) {
 
 PhaseEnd RestoreEditedFiles(UninstallPass& pass) {
   if (!pass.rollback) return PhaseEnd::kNext;
-  pass.ForEach(pass.log.edits, RecordOrder::kLogOrder, kRunsInFull, kNotCounted, [&](std::size_t i) {
+  pass.ForEach(pass.log.edits, RecordOrder::kLogOrder, kRunsInFull, [&](std::size_t i) {
     const EditItem& edit = pass.log.edits[i];
     if (edit.lastInstall < pass.threshold || !pass.machines.files.FileExists(edit.backupPath)) return;
     pass.removal.RemoveLoggedFile(edit.path, edit.backupPath, true);
@@ -165,7 +165,7 @@ PhaseEnd ReleaseSharedFiles(UninstallPass& pass) {
   if (pass.Cancelled()) return PhaseEnd::kNext;
   const std::vector<FileItem>& files = pass.log.files;
   SharedFileCounts counts = PhaseCounts(pass);
-  pass.ForEach(files, RecordOrder::kLastToFirst, kRunsInFull, kNotCounted, [&](std::size_t i) {
+  pass.ForEach(files, RecordOrder::kLastToFirst, kRunsInFull, [&](std::size_t i) {
     const FileItem& file = files[i];
     // A rollback takes in every file of the latest installation, with or without a backup.
     const bool chosen = (pass.automatic && (file.removeOnly || pass.rollback)) || file.selected;
@@ -187,7 +187,7 @@ PhaseEnd ReleaseSharedSystemFiles(UninstallPass& pass) {
   if (pass.Cancelled()) return PhaseEnd::kNext;
   const std::vector<SystemFileItem>& files = pass.log.systemFiles;
   SharedFileCounts counts = PhaseCounts(pass);
-  pass.ForEach(files, RecordOrder::kLastToFirst, kRunsInFull, kNotCounted, [&](std::size_t i) {
+  pass.ForEach(files, RecordOrder::kLastToFirst, kRunsInFull, [&](std::size_t i) {
     const SystemFileItem& file = files[i];
     if (file.lastInstall < pass.threshold) return;
     // A system file goes when chosen; the new shell asks about every shared one.
@@ -228,7 +228,7 @@ PhaseEnd RegisterRestoredFiles(UninstallPass& pass) {
   if (!pass.rollback) return PhaseEnd::kNext;
   // The files just put back from their backups are registered again.
   const auto registerRestored = [&](const std::vector<FileItem>& files, const std::vector<bool>& kept) {
-    return pass.ForEach(files, RecordOrder::kLogOrder, kStopsOnCancel, kNotCounted, [&](std::size_t i) {
+    return pass.ForEach(files, RecordOrder::kLogOrder, kStopsOnCancel, [&](std::size_t i) {
       const FileItem& file = files[i];
       if (kept[i] || file.lastInstall < pass.threshold || !RestoredInRollback(pass, file)) return;
       if (file.selfRegInstall < pass.threshold) return;
@@ -241,7 +241,7 @@ PhaseEnd RegisterRestoredFiles(UninstallPass& pass) {
 }
 
 PhaseEnd RemoveDirectories(UninstallPass& pass) {
-  pass.ForEach(pass.log.dirs, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
+  pass.ForEach(pass.log.dirs, RecordOrder::kLogOrder, kStopsOnCancel, [&](std::size_t i) {
     const DirItem& dir = pass.log.dirs[i];
     if (!pass.TakesPart(dir.selected, dir.madeInstall)) return;
     // One that holds the log loses all else now; it goes itself after the log

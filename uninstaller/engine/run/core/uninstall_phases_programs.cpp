@@ -15,7 +15,7 @@ constexpr unsigned kServiceStopWait = 3500;
 
 PhaseEnd ExecutePrograms(UninstallPass& pass) {
   const std::string arguments = pass.automatic ? "Automatic" : "Custom";
-  pass.ForEach(pass.log.executes, RecordOrder::kLogOrder, kStopsOnCancel, kNotCounted, [&](std::size_t i) {
+  pass.ForEach(pass.log.executes, RecordOrder::kLogOrder, kStopsOnCancel, [&](std::size_t i) {
     const ExecuteItem& item = pass.log.executes[i];
     if (!pass.TakesPart(item.selected, item.lastInstall)) return;
     // A program that ran to its end in an interrupted run is not run again: it may not expect
@@ -43,7 +43,7 @@ PhaseEnd ExecutePrograms(UninstallPass& pass) {
 
 PhaseEnd RemoveServices(UninstallPass& pass) {
   InstallationPrograms programs(pass.log, pass.machines.files, pass.machines.leadBytes);
-  pass.ForEach(pass.log.services, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
+  pass.ForEach(pass.log.services, RecordOrder::kLogOrder, kStopsOnCancel, [&](std::size_t i) {
     const ServiceItem& service = pass.log.services[i];
     if (!pass.TakesPart(service.selected, service.lastInstall)) return;
     // One the interrupted run deleted is gone, but still the installation's own.

@@ -32,7 +32,7 @@ bool AnyCreatedValueLeft(UninstallPass& pass) {
 }  // namespace
 
 PhaseEnd RestoreChangedValues(UninstallPass& pass) {
-  pass.ForEach(pass.log.regOldValues, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
+  pass.ForEach(pass.log.regOldValues, RecordOrder::kLogOrder, kStopsOnCancel, [&](std::size_t i) {
     const RegOldValueItem& value = pass.log.regOldValues[i];
     if (!pass.TakesPart(value.selected, value.lastInstall)) return;
     pass.ShowCutLine(kEditingRegistryKeyText, value.key);
@@ -53,7 +53,7 @@ PhaseEnd RemoveCreatedValues(UninstallPass& pass) {
   // The last created first, so that keys made inside keys of the same installation empty
   // from the inside out.
   const bool finished =
-      pass.ForEach(pass.log.regValues, RecordOrder::kLastToFirst, kStopsOnCancel, kCounted, [&](std::size_t i) {
+      pass.ForEach(pass.log.regValues, RecordOrder::kLastToFirst, kStopsOnCancel, [&](std::size_t i) {
         const RegValueItem& value = pass.log.regValues[i];
         if (!pass.TakesPart(value.selected, value.lastInstall)) return;
         pass.ShowCutLine(kRemovingRegistryKeyText, value.key);
@@ -66,7 +66,7 @@ PhaseEnd RemoveCreatedValues(UninstallPass& pass) {
 
 PhaseEnd RemoveRegistryTrees(UninstallPass& pass) {
   const bool finished =
-      pass.ForEach(pass.log.regTrees, RecordOrder::kLastToFirst, kStopsOnCancel, kCounted, [&](std::size_t i) {
+      pass.ForEach(pass.log.regTrees, RecordOrder::kLastToFirst, kStopsOnCancel, [&](std::size_t i) {
         const RegTreeItem& tree = pass.log.regTrees[i];
         if (!pass.TakesPart(tree.selected, tree.lastInstall)) return;
         pass.ShowCutLine(kRemovingRegistryTreeText, tree.key);
@@ -80,7 +80,7 @@ PhaseEnd RemoveIcons(UninstallPass& pass) {
   DdeClient& dde = pass.machines.dde;
   bool opened = false;
   const bool finished =
-      pass.ForEach(pass.log.icons, RecordOrder::kLogOrder, kStopsOnCancel, kCounted, [&](std::size_t i) {
+      pass.ForEach(pass.log.icons, RecordOrder::kLogOrder, kStopsOnCancel, [&](std::size_t i) {
         const IconItem& icon = pass.log.icons[i];
         // A rollback removes only the icons the latest installation added; otherwise the
         // installation numbers play no part.
