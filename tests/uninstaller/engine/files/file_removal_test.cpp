@@ -737,26 +737,26 @@ class CountingFileMachine : public ForwardingFileMachine {
   }
   FileErasure EraseFile(const std::string& path) override {
     Count("EraseFile");
-    return ForwardingFileMachine::EraseFile(path);
+    return inner().EraseFile(path);
   }
   bool SetNormalAttributes(const std::string& path) override {
     Count("SetNormalAttributes");
-    return ForwardingFileMachine::SetNormalAttributes(path);
+    return inner().SetNormalAttributes(path);
   }
   bool EraseDirectory(const std::string& path) override {
     Count("EraseDirectory");
-    return ForwardingFileMachine::EraseDirectory(path);
+    return inner().EraseDirectory(path);
   }
   std::vector<bool> Recycle(const std::string& directory, const std::vector<std::string>& names) override {
     Count("Recycle");
-    return ForwardingFileMachine::Recycle(directory, names);
+    return inner().Recycle(directory, names);
   }
   void AnnounceChangedDirectory(const std::string& path) override {
     Count("AnnounceChangedDirectory");
     for (const DirectoryEntry& entry : inner().List(path + "\\*.*")) {
       if (entry.directory && entry.name != "." && entry.name != "..") ++foldersBesideAnnounced;
     }
-    ForwardingFileMachine::AnnounceChangedDirectory(path);
+    inner().AnnounceChangedDirectory(path);
   }
   void AnnounceRemovedDirectory(const std::string& path) override {
     Count("AnnounceRemovedDirectory");
@@ -764,7 +764,27 @@ class CountingFileMachine : public ForwardingFileMachine {
     for (const DirectoryEntry& entry : inner().List(path.substr(0, path.rfind('\\')) + "\\*.*")) {
       if (entry.directory && entry.name != "." && entry.name != "..") ++foldersBesideAnnounced;
     }
-    ForwardingFileMachine::AnnounceRemovedDirectory(path);
+    inner().AnnounceRemovedDirectory(path);
+  }
+  // The other changes are passed on, uncounted.
+  bool EraseDirectoryIfEmpty(const std::string& path) override { return inner().EraseDirectoryIfEmpty(path); }
+  bool CopyOver(const std::string& from, const std::string& to) override { return inner().CopyOver(from, to); }
+  NewFileCopy CopyToNewFile(const std::string& from, const std::string& to) override {
+    return inner().CopyToNewFile(from, to);
+  }
+  bool AppendToFile(const std::string& path, const std::string& text) override {
+    return inner().AppendToFile(path, text);
+  }
+  bool WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
+                     const std::string& value) override {
+    return inner().WriteIniValue(file, section, key, value);
+  }
+  bool MoveAtNextStart(const std::string& from, const std::string& to) override {
+    return inner().MoveAtNextStart(from, to);
+  }
+  void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
+            const std::string& reason) override {
+    inner().Note(action, object, outcome, reason);
   }
 
  private:

@@ -28,21 +28,27 @@ struct RegistryData {
 class DatabaseEngineMachine {
  public:
   virtual ~DatabaseEngineMachine() = default;
+
+  // Looking.
   // None when the key or the value is missing.
   virtual std::optional<RegistryData> ReadMachineValue(const std::string& key, const std::string& name) = 0;
+  // True when the key exists and holds no value and no sub-key.
+  virtual bool MachineKeyIsEmpty(const std::string& key) = 0;
+  // True when a top-level window of the class exists.
+  virtual bool TopLevelWindowExists(const std::string& className) = 0;
+
+  // Changing.
   // Writes a REG_SZ value, with its terminating zero.
   virtual void WriteMachineString(const std::string& key, const std::string& name, const std::string& text) = 0;
   // Deletes the key with everything below it.
   virtual void DeleteMachineTree(const std::string& key) = 0;
-  // True when the key exists and holds no value and no sub-key.
-  virtual bool MachineKeyIsEmpty(const std::string& key) = 0;
   virtual void DeleteMachineKey(const std::string& key) = 0;
-  // True when a top-level window of the class exists.
-  virtual bool TopLevelWindowExists(const std::string& className) = 0;
 };
 
-// Hands every call to another machine: the base of wrappers that change what some calls do
-// (journal, pretend) and leave the others as they are.
+// Passes the looking calls on to another machine: the base of the journaling wrapper. The
+// changing calls stay pure here: each wrapper implements them itself, so that a new changing
+// call does not build until every wrapper has decided what to do with it
+// (docs/uninstaller-structure.md).
 class ForwardingDatabaseEngineMachine : public DatabaseEngineMachine {
  public:
   explicit ForwardingDatabaseEngineMachine(DatabaseEngineMachine& inner) : inner_(inner) {}
@@ -50,12 +56,7 @@ class ForwardingDatabaseEngineMachine : public DatabaseEngineMachine {
   std::optional<RegistryData> ReadMachineValue(const std::string& key, const std::string& name) override {
     return inner_.ReadMachineValue(key, name);
   }
-  void WriteMachineString(const std::string& key, const std::string& name, const std::string& text) override {
-    inner_.WriteMachineString(key, name, text);
-  }
-  void DeleteMachineTree(const std::string& key) override { inner_.DeleteMachineTree(key); }
   bool MachineKeyIsEmpty(const std::string& key) override { return inner_.MachineKeyIsEmpty(key); }
-  void DeleteMachineKey(const std::string& key) override { inner_.DeleteMachineKey(key); }
   bool TopLevelWindowExists(const std::string& className) override { return inner_.TopLevelWindowExists(className); }
 
  protected:

@@ -12,16 +12,19 @@ class DdeClient {
  public:
   virtual ~DdeClient() = default;
 
-  // Starts a client instance that fails every server transaction; false when refused.
-  virtual bool Initialize() = 0;
-  // Opens the one conversation with `service` on `topic`; false when no server answers.
-  virtual bool Connect(const std::string& service, const std::string& topic) = 0;
+  // Looking.
   // True while the conversation is open.
   virtual bool Connected() const = 0;
   // The first `capacity` bytes (at most) of the text the server gives for `item` within
   // `timeoutMilliseconds`, as received; none when no data comes back.
   virtual std::optional<std::string> RequestText(const std::string& item, unsigned timeoutMilliseconds,
                                                  std::size_t capacity) = 0;
+
+  // Changing: the commands, and the instance and conversation they go through.
+  // Starts a client instance that fails every server transaction; false when refused.
+  virtual bool Initialize() = 0;
+  // Opens the one conversation with `service` on `topic`; false when no server answers.
+  virtual bool Connect(const std::string& service, const std::string& topic) = 0;
   // Sends `command` with its terminating zero as an execute transaction. Whether the server
   // carried it out is not reported.
   virtual void Execute(const std::string& command, unsigned timeoutMilliseconds) = 0;
@@ -31,24 +34,19 @@ class DdeClient {
   virtual void Uninitialize() = 0;
 };
 
-// Hands every call to another machine: the base of wrappers that change what some calls do
-// (journal, pretend) and leave the others as they are.
+// Passes the looking calls on to another client: the base of the journaling wrapper. The
+// changing calls stay pure here: each wrapper implements them itself, so that a new changing
+// call does not build until every wrapper has decided what to do with it
+// (docs/uninstaller-structure.md).
 class ForwardingDdeClient : public DdeClient {
  public:
   explicit ForwardingDdeClient(DdeClient& inner) : inner_(inner) {}
 
-  bool Initialize() override { return inner_.Initialize(); }
-  bool Connect(const std::string& service, const std::string& topic) override { return inner_.Connect(service, topic); }
   bool Connected() const override { return inner_.Connected(); }
   std::optional<std::string> RequestText(const std::string& item, unsigned timeoutMilliseconds,
                                          std::size_t capacity) override {
     return inner_.RequestText(item, timeoutMilliseconds, capacity);
   }
-  void Execute(const std::string& command, unsigned timeoutMilliseconds) override {
-    inner_.Execute(command, timeoutMilliseconds);
-  }
-  void Disconnect() override { inner_.Disconnect(); }
-  void Uninitialize() override { inner_.Uninitialize(); }
 
  protected:
   DdeClient& inner() { return inner_; }

@@ -22,6 +22,9 @@ class JournalingSelfRegistrationMachine : public ForwardingSelfRegistrationMachi
       : ForwardingSelfRegistrationMachine(wrapped), recorder_(recorder) {}
 
   std::unique_ptr<LoadedLibrary> LoadModule(const std::string& path) override;
+  // No journal line: the program's own current directory and progress page, not the machine.
+  void ChangeDirectory(const std::string& directory) override { inner().ChangeDirectory(directory); }
+  void ShowProgress(const std::string& text) override { inner().ShowProgress(text); }
   void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
             const std::string& reason) override {
     recorder_.Action(action, object, outcome, reason);
@@ -67,6 +70,14 @@ class JournalingDdeClient : public ForwardingDdeClient {
       : ForwardingDdeClient(wrapped), recorder_(recorder) {}
 
   void Execute(const std::string& command, unsigned timeoutMilliseconds) override;
+  // No journal line: the instance and the conversation change nothing; the commands sent
+  // through them are recorded.
+  bool Initialize() override { return inner().Initialize(); }
+  bool Connect(const std::string& service, const std::string& topic) override {
+    return inner().Connect(service, topic);
+  }
+  void Disconnect() override { inner().Disconnect(); }
+  void Uninitialize() override { inner().Uninitialize(); }
 
  private:
   JournalRecorder& recorder_;

@@ -40,42 +40,44 @@ class SelfRegistrationMachine : public NoteTaker {
  public:
   virtual ~SelfRegistrationMachine() = default;
 
+  // Looking.
   virtual std::string CurrentDirectory() = 0;
-  // Failures are passed over.
-  virtual void ChangeDirectory(const std::string& directory) = 0;
   // The path with each component in its short (8.3) form.
   virtual std::string ShortPath(const std::string& path) = 0;
-  // Fits the progress text's path line to the progress page and shows it.
-  virtual void ShowProgress(const std::string& text) = 0;
   // Nullptr when the file cannot be opened for reading.
   virtual std::unique_ptr<RandomAccessFile> OpenForReading(const std::string& path) = 0;
-  // Nullptr when the library does not load. A bare name ("OLE32.DLL") is a library of the
-  // system and comes from the system directory only; a full path is loaded from there, with
-  // the libraries it needs looked for beside it first.
-  virtual std::unique_ptr<LoadedLibrary> LoadModule(const std::string& path) = 0;
   // The lead bytes of the code page paths are written in.
   virtual const LeadBytes& PathLeadBytes() = 0;
+
+  // Changing.
+  // Failures are passed over.
+  virtual void ChangeDirectory(const std::string& directory) = 0;
+  // Fits the progress text's path line to the progress page and shows it.
+  virtual void ShowProgress(const std::string& text) = 0;
+  // Nullptr when the library does not load. A bare name ("OLE32.DLL") is a library of the
+  // system and comes from the system directory only; a full path is loaded from there, with
+  // the libraries it needs looked for beside it first. Loading runs the library's own code,
+  // and what it hands out registers and unregisters.
+  virtual std::unique_ptr<LoadedLibrary> LoadModule(const std::string& path) = 0;
 };
 
-// Hands every call to another machine: the base of wrappers that change what some calls do
-// (journal, pretend) and leave the others as they are.
+// Passes the looking calls on to another machine: the base of the journaling wrapper. The
+// changing calls stay pure here, and so does Note: each wrapper implements them itself, so
+// that a new changing call does not build until every wrapper has decided what to do with it
+// (docs/uninstaller-structure.md).
 class ForwardingSelfRegistrationMachine : public SelfRegistrationMachine {
  public:
   explicit ForwardingSelfRegistrationMachine(SelfRegistrationMachine& inner) : inner_(inner) {}
 
   std::string CurrentDirectory() override { return inner_.CurrentDirectory(); }
-  void ChangeDirectory(const std::string& directory) override { inner_.ChangeDirectory(directory); }
   std::string ShortPath(const std::string& path) override { return inner_.ShortPath(path); }
-  void ShowProgress(const std::string& text) override { inner_.ShowProgress(text); }
   std::unique_ptr<RandomAccessFile> OpenForReading(const std::string& path) override {
     return inner_.OpenForReading(path);
   }
-  std::unique_ptr<LoadedLibrary> LoadModule(const std::string& path) override { return inner_.LoadModule(path); }
   const LeadBytes& PathLeadBytes() override { return inner_.PathLeadBytes(); }
+
   void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
-            const std::string& reason) override {
-    inner_.Note(action, object, outcome, reason);
-  }
+            const std::string& reason) override = 0;
 
  protected:
   SelfRegistrationMachine& inner() { return inner_; }

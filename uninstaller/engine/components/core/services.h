@@ -39,25 +39,29 @@ class ServiceManager {
 class ServiceMachine : public NoteTaker {
  public:
   virtual ~ServiceMachine() = default;
-  // Nullptr when the manager cannot be reached.
-  virtual std::unique_ptr<ServiceManager> ConnectToServiceManager() = 0;
+
+  // Looking.
   // The text with each "%NAME%" of the environment replaced by its value, as the system
   // expands a service's command line.
   virtual std::string ExpandVariables(const std::string& text) = 0;
+
+  // Changing: the manager it hands out opens the services that are stopped and deleted.
+  // Nullptr when the manager cannot be reached.
+  virtual std::unique_ptr<ServiceManager> ConnectToServiceManager() = 0;
 };
 
-// Hands every call to another machine: the base of wrappers that change what some calls do
-// (journal, pretend) and leave the others as they are.
+// Passes the looking calls on to another machine: the base of the journaling wrapper. The
+// changing calls stay pure here, and so does Note: each wrapper implements them itself, so
+// that a new changing call does not build until every wrapper has decided what to do with it
+// (docs/uninstaller-structure.md).
 class ForwardingServiceMachine : public ServiceMachine {
  public:
   explicit ForwardingServiceMachine(ServiceMachine& inner) : inner_(inner) {}
 
-  std::unique_ptr<ServiceManager> ConnectToServiceManager() override { return inner_.ConnectToServiceManager(); }
   std::string ExpandVariables(const std::string& text) override { return inner_.ExpandVariables(text); }
+
   void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
-            const std::string& reason) override {
-    inner_.Note(action, object, outcome, reason);
-  }
+            const std::string& reason) override = 0;
 
  protected:
   ServiceMachine& inner() { return inner_; }

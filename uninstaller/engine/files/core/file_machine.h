@@ -121,8 +121,10 @@ class FileMachine : public NoteTaker {
   virtual void AnnounceRemovedDirectory(const std::string& path) = 0;
 };
 
-// Hands every call to another machine: the base of wrappers that change what some calls do
-// (record, journal, pretend) and leave the others as they are.
+// Passes the looking calls on to another machine: the base of the wrappers (journaling,
+// recording). The changing calls stay pure here, and so does Note: each wrapper implements
+// them itself, so that a new changing call does not build until every wrapper has decided what
+// to do with it (docs/uninstaller-structure.md).
 class ForwardingFileMachine : public FileMachine {
  public:
   explicit ForwardingFileMachine(FileMachine& inner) : inner_(inner) {}
@@ -142,33 +144,8 @@ class ForwardingFileMachine : public FileMachine {
   std::optional<std::string> ReadFile(const std::string& path) override { return inner_.ReadFile(path); }
   bool CanRecycle(const std::string& directory) override { return inner_.CanRecycle(directory); }
 
-  FileErasure EraseFile(const std::string& path) override { return inner_.EraseFile(path); }
-  bool SetNormalAttributes(const std::string& path) override { return inner_.SetNormalAttributes(path); }
-  bool EraseDirectory(const std::string& path) override { return inner_.EraseDirectory(path); }
-  bool EraseDirectoryIfEmpty(const std::string& path) override { return inner_.EraseDirectoryIfEmpty(path); }
-  bool CopyOver(const std::string& from, const std::string& to) override { return inner_.CopyOver(from, to); }
-  NewFileCopy CopyToNewFile(const std::string& from, const std::string& to) override {
-    return inner_.CopyToNewFile(from, to);
-  }
-  bool AppendToFile(const std::string& path, const std::string& text) override {
-    return inner_.AppendToFile(path, text);
-  }
-  bool WriteIniValue(const std::string& file, const std::string& section, const std::string& key,
-                     const std::string& value) override {
-    return inner_.WriteIniValue(file, section, key, value);
-  }
-  bool MoveAtNextStart(const std::string& from, const std::string& to) override {
-    return inner_.MoveAtNextStart(from, to);
-  }
-  std::vector<bool> Recycle(const std::string& directory, const std::vector<std::string>& names) override {
-    return inner_.Recycle(directory, names);
-  }
-  void AnnounceChangedDirectory(const std::string& path) override { inner_.AnnounceChangedDirectory(path); }
-  void AnnounceRemovedDirectory(const std::string& path) override { inner_.AnnounceRemovedDirectory(path); }
   void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
-            const std::string& reason) override {
-    inner_.Note(action, object, outcome, reason);
-  }
+            const std::string& reason) override = 0;
 
  protected:
   FileMachine& inner() { return inner_; }

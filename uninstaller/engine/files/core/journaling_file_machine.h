@@ -31,6 +31,9 @@ class JournalingFileMachine : public ForwardingFileMachine {
                      const std::string& value) override;
   std::vector<bool> Recycle(const std::string& directory, const std::vector<std::string>& names) override;
   bool MoveAtNextStart(const std::string& from, const std::string& to) override;
+  // No journal line: telling the shell what changed changes nothing on disk.
+  void AnnounceChangedDirectory(const std::string& path) override { inner().AnnounceChangedDirectory(path); }
+  void AnnounceRemovedDirectory(const std::string& path) override { inner().AnnounceRemovedDirectory(path); }
 
   void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
             const std::string& reason) override {

@@ -20,7 +20,11 @@ struct IniWrite {
 class IniMachine {
  public:
   virtual ~IniMachine() = default;
+
+  // Looking.
   virtual bool FileExists(const std::string& path) = 0;
+
+  // Changing.
   // Writes the entry through the system's private-profile write; without a value the entry
   // is deleted.
   virtual bool WriteIniEntry(const std::string& file, const std::string& section, const std::string& key,
@@ -34,20 +38,18 @@ class IniMachine {
   }
 };
 
-// Hands every call to another machine: the base of wrappers that change what some calls do
-// (journal, pretend) and leave the others as they are.
+// Passes the looking calls on to another machine: the base of the journaling wrapper. The
+// changing calls stay pure here: each wrapper implements them itself, so that a new changing
+// call does not build until every wrapper has decided what to do with it
+// (docs/uninstaller-structure.md). WriteIniEntries, which a machine may leave to its
+// WriteIniEntry, is made pure again here.
 class ForwardingIniMachine : public IniMachine {
  public:
   explicit ForwardingIniMachine(IniMachine& inner) : inner_(inner) {}
 
   bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
-  bool WriteIniEntry(const std::string& file, const std::string& section, const std::string& key,
-                     const std::optional<std::string>& value) override {
-    return inner_.WriteIniEntry(file, section, key, value);
-  }
-  std::vector<bool> WriteIniEntries(const std::string& file, const std::vector<IniWrite>& writes) override {
-    return inner_.WriteIniEntries(file, writes);
-  }
+
+  std::vector<bool> WriteIniEntries(const std::string& file, const std::vector<IniWrite>& writes) override = 0;
 
  protected:
   IniMachine& inner() { return inner_; }

@@ -37,6 +37,8 @@ enum class FileWrite { kNotCreated, kCut, kWhole };
 class SystemIniMachine {
  public:
   virtual ~SystemIniMachine() = default;
+
+  // Looking.
   // The Windows directory, which holds SYSTEM.INI, and the system directory, without a
   // trailing backslash.
   virtual std::string WindowsDirectory() = 0;
@@ -44,6 +46,8 @@ class SystemIniMachine {
   virtual bool IsLeadByte(unsigned char byte) = 0;
   // The whole file, or nothing when it cannot be read.
   virtual std::optional<std::string> ReadWholeFile(const std::string& path) = 0;
+
+  // Changing.
   // Creates the file (replacing one of that name) and writes `text` into it.
   virtual FileWrite WriteNewFile(const std::string& path, const std::string& text) = 0;
   // Puts `source` in the place of `target` in one step.
@@ -54,8 +58,10 @@ class SystemIniMachine {
   virtual void RemoveFile(const std::string& path) = 0;
 };
 
-// Hands every call to another machine: the base of wrappers that change what some calls do
-// (journal, pretend) and leave the others as they are.
+// Passes the looking calls on to another machine: the base of the journaling wrapper. The
+// changing calls stay pure here: each wrapper implements them itself, so that a new changing
+// call does not build until every wrapper has decided what to do with it
+// (docs/uninstaller-structure.md).
 class ForwardingSystemIniMachine : public SystemIniMachine {
  public:
   explicit ForwardingSystemIniMachine(SystemIniMachine& inner) : inner_(inner) {}
@@ -64,16 +70,6 @@ class ForwardingSystemIniMachine : public SystemIniMachine {
   std::string SystemDirectory() override { return inner_.SystemDirectory(); }
   bool IsLeadByte(unsigned char byte) override { return inner_.IsLeadByte(byte); }
   std::optional<std::string> ReadWholeFile(const std::string& path) override { return inner_.ReadWholeFile(path); }
-  FileWrite WriteNewFile(const std::string& path, const std::string& text) override {
-    return inner_.WriteNewFile(path, text);
-  }
-  bool ReplaceInOneStep(const std::string& source, const std::string& target) override {
-    return inner_.ReplaceInOneStep(source, target);
-  }
-  bool ScheduleReplace(const std::string& source, const std::string& target) override {
-    return inner_.ScheduleReplace(source, target);
-  }
-  void RemoveFile(const std::string& path) override { inner_.RemoveFile(path); }
 
  protected:
   SystemIniMachine& inner() { return inner_; }

@@ -11,6 +11,7 @@ class Processes {
  public:
   virtual ~Processes() = default;
 
+  // Changing: every call starts a program. There is no looking call.
   // Runs `program`, an existing file named by its full path (never a file found by a search),
   // with `arguments`, in its own folder, and waits for its end; the progress page shows the
   // latest line first, so that it names what is waited for. A program that does not start is
@@ -20,15 +21,13 @@ class Processes {
   virtual void StartCommand(const std::string& commandLine) = 0;
 };
 
-// Hands every call to other processes: the base of wrappers that change what some calls do.
+// Holds the processes a wrapper passes its calls on to: the base of the journaling wrapper.
+// It would pass the looking calls on, but Processes has none; the changing calls stay pure
+// here: each wrapper implements them itself, so that a new changing call does not build until
+// every wrapper has decided what to do with it (docs/uninstaller-structure.md).
 class ForwardingProcesses : public Processes {
  public:
   explicit ForwardingProcesses(Processes& inner) : inner_(inner) {}
-
-  void RunAndWait(const std::string& program, const std::string& arguments) override {
-    inner_.RunAndWait(program, arguments);
-  }
-  void StartCommand(const std::string& commandLine) override { inner_.StartCommand(commandLine); }
 
  protected:
   Processes& inner() { return inner_; }

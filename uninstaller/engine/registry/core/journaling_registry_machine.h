@@ -20,6 +20,8 @@ class JournalingRegistryMachine : public ForwardingRegistryMachine {
                 bool createKey) override;
   bool DeleteValue(std::uint32_t root, const std::string& key, const std::string& name) override;
   bool DeleteKey(std::uint32_t root, const std::string& key) override;
+  // No journal line: it writes to disk what the lines of the calls before it record.
+  void FlushToDisk() override { inner().FlushToDisk(); }
 
   void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
             const std::string& reason) override {

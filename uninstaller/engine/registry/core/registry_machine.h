@@ -66,26 +66,29 @@ class RegistryMachine : public NoteTaker {
  public:
   virtual ~RegistryMachine() = default;
 
-  // Opens the key for writing, or creates it (with its missing parents) when `createKey`,
-  // and sets the value; false when the key cannot be had or the value is not written.
-  virtual bool SetValue(std::uint32_t root, const std::string& key, const std::string& name,
-                        const RegistryValue& value, bool createKey) = 0;
+  // Looking.
   // The value, or nothing when the key cannot be opened or has no such value.
   virtual std::optional<RegistryValue> ReadValue(std::uint32_t root, const std::string& key,
                                                  const std::string& name) = 0;
-  // Deletes one value (an empty name: the key's default value).
-  virtual bool DeleteValue(std::uint32_t root, const std::string& key, const std::string& name) = 0;
   // True when the key can be opened.
   virtual bool KeyExists(std::uint32_t root, const std::string& key) = 0;
   // Whether the key holds values and sub-keys; nothing when it cannot be opened.
   virtual std::optional<KeyContents> Contents(std::uint32_t root, const std::string& key) = 0;
   // The name of the key's first sub-key; nothing when it has none or cannot be opened.
   virtual std::optional<std::string> FirstSubKey(std::uint32_t root, const std::string& key) = 0;
-  // Deletes the key itself.
-  virtual bool DeleteKey(std::uint32_t root, const std::string& key) = 0;
   // The key opened once for reading many of its values; nothing when it cannot be opened.
   // Unless a machine has a cheaper way, each read is a ReadValue of the machine.
   virtual std::unique_ptr<OpenedKey> OpenForReading(std::uint32_t root, const std::string& key);
+
+  // Changing.
+  // Opens the key for writing, or creates it (with its missing parents) when `createKey`,
+  // and sets the value; false when the key cannot be had or the value is not written.
+  virtual bool SetValue(std::uint32_t root, const std::string& key, const std::string& name,
+                        const RegistryValue& value, bool createKey) = 0;
+  // Deletes one value (an empty name: the key's default value).
+  virtual bool DeleteValue(std::uint32_t root, const std::string& key, const std::string& name) = 0;
+  // Deletes the key itself.
+  virtual bool DeleteKey(std::uint32_t root, const std::string& key) = 0;
   // Writes the changes made so far to disk, where the system keeps them for itself a while.
   virtual void FlushToDisk() {}
 };
@@ -110,22 +113,18 @@ inline std::unique_ptr<OpenedKey> RegistryMachine::OpenForReading(std::uint32_t 
   return std::make_unique<KeyReadThroughMachine>(*this, root, key);
 }
 
-// Hands every call to another machine: the base of wrappers that change what some calls do
-// (record, journal) and leave the others as they are.
+// Passes the looking calls on to another machine: the base of the journaling wrapper. The
+// changing calls stay pure here, and so does Note: each wrapper implements them itself, so
+// that a new changing call does not build until every wrapper has decided what to do with it
+// (docs/uninstaller-structure.md). FlushToDisk, which a machine may leave out, is made pure
+// again here.
 class ForwardingRegistryMachine : public RegistryMachine {
  public:
   explicit ForwardingRegistryMachine(RegistryMachine& inner) : inner_(inner) {}
 
-  bool SetValue(std::uint32_t root, const std::string& key, const std::string& name, const RegistryValue& value,
-                bool createKey) override {
-    return inner_.SetValue(root, key, name, value, createKey);
-  }
   std::optional<RegistryValue> ReadValue(std::uint32_t root, const std::string& key,
                                          const std::string& name) override {
     return inner_.ReadValue(root, key, name);
-  }
-  bool DeleteValue(std::uint32_t root, const std::string& key, const std::string& name) override {
-    return inner_.DeleteValue(root, key, name);
   }
   bool KeyExists(std::uint32_t root, const std::string& key) override { return inner_.KeyExists(root, key); }
   std::optional<KeyContents> Contents(std::uint32_t root, const std::string& key) override {
@@ -134,15 +133,13 @@ class ForwardingRegistryMachine : public RegistryMachine {
   std::optional<std::string> FirstSubKey(std::uint32_t root, const std::string& key) override {
     return inner_.FirstSubKey(root, key);
   }
-  bool DeleteKey(std::uint32_t root, const std::string& key) override { return inner_.DeleteKey(root, key); }
   std::unique_ptr<OpenedKey> OpenForReading(std::uint32_t root, const std::string& key) override {
     return inner_.OpenForReading(root, key);
   }
-  void FlushToDisk() override { inner_.FlushToDisk(); }
+
+  void FlushToDisk() override = 0;
   void Note(const std::string& action, const std::string& object, ActionOutcome outcome,
-            const std::string& reason) override {
-    inner_.Note(action, object, outcome, reason);
-  }
+            const std::string& reason) override = 0;
 
  protected:
   RegistryMachine& inner() { return inner_; }

@@ -15,8 +15,16 @@ class UninstallHost {
  public:
   virtual ~UninstallHost() = default;
 
+  // Looking.
   // The text of message `number` as the settings file may have translated it.
   virtual std::string MessageText(int number) = 0;
+  // At most `count` bytes of the file from `offset`; none when it cannot be read.
+  virtual std::optional<std::string> ReadFileAt(const std::string& path, std::uint64_t offset,
+                                                std::size_t count) = 0;
+
+  // Changing: the log file, and the progress page and the windows' messages.
+  // Cuts the file to its first `size` bytes; false when that was not done.
+  virtual bool CutFile(const std::string& path, std::uint64_t size) = 0;
   // Turns the wizard's final page into the progress page headed by message `headingMessage`
   // filled with the log's title (nothing without a wizard). False when the page was up
   // already (a second run in one process): nothing changes then.
@@ -34,30 +42,20 @@ class UninstallHost {
   virtual void FlushProgress() = 0;
   // Keeps the windows alive for that long.
   virtual void PumpMessages(unsigned milliseconds) = 0;
-  // At most `count` bytes of the file from `offset`; none when it cannot be read.
-  virtual std::optional<std::string> ReadFileAt(const std::string& path, std::uint64_t offset,
-                                                std::size_t count) = 0;
-  // Cuts the file to its first `size` bytes; false when that was not done.
-  virtual bool CutFile(const std::string& path, std::uint64_t size) = 0;
 };
 
-// Hands every call to another host: the base of wrappers that change what some calls do.
+// Passes the looking calls on to another host: the base of the journaling wrapper. The
+// changing calls stay pure here: each wrapper implements them itself, so that a new changing
+// call does not build until every wrapper has decided what to do with it
+// (docs/uninstaller-structure.md).
 class ForwardingUninstallHost : public UninstallHost {
  public:
   explicit ForwardingUninstallHost(UninstallHost& inner) : inner_(inner) {}
 
   std::string MessageText(int number) override { return inner_.MessageText(number); }
-  bool ShowProgressPage(int headingMessage) override { return inner_.ShowProgressPage(headingMessage); }
-  void StartProgress(long total) override { inner_.StartProgress(total); }
-  void AdvanceProgress() override { inner_.AdvanceProgress(); }
-  void ShowProgressText(const std::optional<std::string>& text) override { inner_.ShowProgressText(text); }
-  void ShowFittedProgressText(const std::string& text) override { inner_.ShowFittedProgressText(text); }
-  void FlushProgress() override { inner_.FlushProgress(); }
-  void PumpMessages(unsigned milliseconds) override { inner_.PumpMessages(milliseconds); }
   std::optional<std::string> ReadFileAt(const std::string& path, std::uint64_t offset, std::size_t count) override {
     return inner_.ReadFileAt(path, offset, count);
   }
-  bool CutFile(const std::string& path, std::uint64_t size) override { return inner_.CutFile(path, size); }
 
  protected:
   UninstallHost& inner() { return inner_; }
