@@ -33,10 +33,10 @@ int main(int argc, char** argv) {
   // This program's facts and settings file (logdump.INI beside it), found as the uninstaller
   // finds its own.
   const dellwyn::RunFacts facts = dellwyn::ReadRunFacts();
-  const dellwyn::SettingsFile settings(facts.SettingsPath);
+  const dellwyn::SettingsFile settings(facts.settingsPath);
   const auto message = [&settings](int number) { return settings.MessageText(number); };
   dellwyn::ReadingSettings reading;
-  reading.platform = {facts.PlatformFamily, facts.NewShell};
+  reading.platform = facts.platform;
   dellwyn::Win32LogMachine machine;
   if (!arguments.plan) {
     return dellwyn::RunLogDump(arguments.log, arguments.messageOnly, machine, message, std::cout, reading);
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   dellwyn::SystemRecordJudge recordJudge;
   const dellwyn::PlanJudges judges{dellwyn::JudgePlanObjects, dellwyn::ProcessIsElevated() ? &recordJudge : nullptr};
   dellwyn::UninstallMachines machines = preview.Machines();
-  return dellwyn::RunLogPlan(logPath, *arguments.plan, machine, message, dellwyn::FactsOf(facts), machines,
+  return dellwyn::RunLogPlan(logPath, *arguments.plan, machine, message, facts, machines,
                              preview.Repair(), [&preview] { return preview.Failure().reason; },
                              judges, std::cout, reading);
 }

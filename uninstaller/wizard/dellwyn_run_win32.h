@@ -20,7 +20,7 @@ struct DellwynRun {
   // settings file, every text built in).
   explicit DellwynRun(RunFacts facts = RunFacts())
       : state{std::move(facts), {}, {}, {}},
-        settings(state.facts.SettingsPath),
+        settings(state.facts.settingsPath),
         fonts(settings),
         actionLog(state.results.RunFailed),
         windows(Dialogs()),

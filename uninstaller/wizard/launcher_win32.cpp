@@ -100,14 +100,14 @@ LauncherOutcome CheckLauncher(const std::string& logPath, const SettingsFile& se
                                    settings.MessageText(kPerformRepairTitle, 256).c_str(), MB_YESNOCANCEL);
     if (answer == IDYES) {
       // The user has just asked for the repair: it starts at once on the wizard's final page.
-      switches.AutomaticRun = true;
-      switches.ConfirmOnly = true;
+      switches.automaticRun = true;
+      switches.confirmOnly = true;
       launcherKey = key;
       return LauncherOutcome::Repair;
     }
     if (answer == IDCANCEL) ForgetChecks(keyPath);
   }
-  LaunchApplication(key, switches.LaunchIconNumber);
+  LaunchApplication(key, switches.launchIconNumber);
   RegCloseKey(key);
   return LauncherOutcome::Launched;
 }

@@ -29,7 +29,7 @@ bool UserGoesOn(DellwynRun& run, const std::string& question) {
 bool DecideAndNote(DellwynRun& run, const LogTrust& trust, const std::string& verdict, const std::string& question) {
   const RunSwitches& switches = run.state.switches;
   ActionLog& actionLog = run.actionLog;
-  switch (DecideOnLog(true, trust, switches.TrustLog, switches.SilentMode)) {
+  switch (DecideOnLog(true, trust, switches.trustLog, run.state.choices.silent)) {
     case TrustStep::kGoOn:
       actionLog.NoteRun(trust.trusted() ? verdict : verdict + "; going on as /T asks");
       return true;
@@ -60,11 +60,11 @@ bool GoOnWithLog(DellwynRun& run, const std::string& logPath) {
 
 bool GoOnWithPlan(DellwynRun& run, bool repair) {
   if (!ProcessIsElevated()) return true;
-  RunChoices choices = SettingsOf(run.state).choices;
+  RunChoices choices = run.state.choices;
   if (repair) choices.method = UninstallMethod::kRepair;
   Win32FileMachine files;
   const std::vector<JudgedObject> judged = JudgePlanObjects(
-      PlanObjectsOf(run.log, choices, run.state.facts.NewShell, files, SystemLeadBytes()));
+      PlanObjectsOf(run.log, choices, run.state.facts.platform.newShell, files, SystemLeadBytes()));
   const JudgedObject* untrusted = FirstUntrusted(judged);
   if (!untrusted) {
     if (!judged.empty()) {

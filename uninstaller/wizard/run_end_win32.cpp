@@ -15,7 +15,7 @@ namespace dellwyn {
 namespace {
 
 void AskAboutRestart(DellwynRun& run) {
-  if (!RestartDue(run.state) || run.state.switches.SilentMode) return;
+  if (!RestartDue(run.state) || run.state.choices.silent) return;
   const int answer = MessageBoxA(run.windows.wizard, run.settings.MessageText(kRebootText).c_str(),
                                  run.settings.MessageText(kUninstallCaption, 256).c_str(), MB_OKCANCEL);
   if (answer == IDCANCEL) run.state.results.RebootNeeded = false;
@@ -30,7 +30,7 @@ void NoteRestartDecision(DellwynRun& run, bool needed) {
     actionLog.NoteRun("restart: not asked for; what was scheduled for the next start of Windows waits for it");
   } else if (!needed) {
     actionLog.NoteRun("restart: not needed");
-  } else if (state.switches.NoRestart) {
+  } else if (state.switches.noRestart) {
     actionLog.NoteRun("restart: needed, not done (/N): a restart is pending");
   } else if (!state.results.RebootNeeded) {
     actionLog.NoteRun("restart: needed, but the user chose not to restart now: a restart is pending");
@@ -41,7 +41,7 @@ void NoteRestartDecision(DellwynRun& run, bool needed) {
 
 void DestroyWizard(DellwynRun& run) {
   HWND& wizard = run.windows.wizard;
-  if (run.state.switches.SilentMode || !wizard) return;
+  if (run.state.choices.silent || !wizard) return;
   DestroyWindow(wizard);
   wizard = nullptr;
 }
@@ -74,7 +74,7 @@ void CleanUp(const RunEnd& end) {
 // On the NT family the restart is left to the restart program, written out now while the
 // program's resources are still at hand and started last, and only when it was written whole.
 void WriteRestartProgramWhenDue(DellwynRun& run, RestartProgram& restartProgram) {
-  if (!RestartDue(run.state) || run.state.facts.PlatformFamily != kNtFamily) return;
+  if (!RestartDue(run.state) || run.state.facts.platform.family != kNtFamily) return;
   if (!restartProgram.Write()) {
     run.actionLog.NoteRun("restart: the restart program could not be written whole to " + RestartProgramPath() +
                           " (" + LastFailureReason() + "): nothing is started, a restart is pending");
@@ -87,13 +87,13 @@ bool DeleteOwnFiles(const RunState& state, const RunEnd& end) {
   const RunResults& results = state.results;
   if (!results.TempCopyMade) {
     // A run in place leaves nothing behind but the program, which its caller removes.
-    if (SettingsFileToBeDeleted(state)) DeleteFileA(state.facts.SettingsPath.c_str());
+    if (SettingsFileToBeDeleted(state)) DeleteFileA(state.facts.settingsPath.c_str());
     return false;
   }
   if (!end.tempCopy) return false;
   if (results.OwnFileDeleted && !results.CancelRequested) {
     // On the other family the copy restarts Windows once it has done its work.
-    const bool restartAfterwards = RestartDue(state) && state.facts.PlatformFamily != kNtFamily;
+    const bool restartAfterwards = RestartDue(state) && state.facts.platform.family != kNtFamily;
     return end.tempCopy->Start(end.appDir, restartAfterwards);
   }
   end.tempCopy->Delete();
@@ -106,7 +106,7 @@ bool DeleteOwnFiles(const RunState& state, const RunEnd& end) {
 bool RestartWindowsWhenDue(DellwynRun& run, RestartProgram& restartProgram, bool tempCopyTookOver) {
   const RunState& state = run.state;
   if (!RestartDue(state)) return false;
-  if (state.facts.PlatformFamily == kNtFamily) {
+  if (state.facts.platform.family == kNtFamily) {
     if (restartProgram.Start()) return true;
     run.actionLog.NoteRun("restart: the restart program was not started: a restart is pending");
     return false;
@@ -168,12 +168,12 @@ int FinishRun(DellwynRun& run, const RunEnd& end) {
   outcome.restartNeeded = restartNeeded || results.WorkAwaitsRestart;
   outcome.restartStarted = RestartWindowsWhenDue(run, restartProgram, tempCopyTookOver);
   if (end.launcherKey) {
-    LaunchApplication(end.launcherKey, run.state.switches.LaunchIconNumber);
+    LaunchApplication(end.launcherKey, run.state.switches.launchIconNumber);
     RegCloseKey(end.launcherKey);
   }
   const int exitCode = ExitCodeOf(outcome);
   run.actionLog.NoteRun("exit code: " + std::to_string(exitCode));
-  if (run.actionLog.Broken()) ReportBrokenActionLog(run.actionLog, run.state.switches.SilentMode, run.settings);
+  if (run.actionLog.Broken()) ReportBrokenActionLog(run.actionLog, run.state.choices.silent, run.settings);
   return exitCode;
 }
 

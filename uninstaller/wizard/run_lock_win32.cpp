@@ -121,7 +121,7 @@ bool TakeRunLock(DellwynRun& run, const std::string& logPath, RunLock& lock) {
   }
   actionLog.NoteRun("lock: " + lock.ObjectName() +
                     ": another run of this installation is going on: nothing was done (exit code 1618)");
-  if (!run.state.switches.SilentMode) ShowAnotherRunBox(run, logPath);
+  if (!run.state.choices.silent) ShowAnotherRunBox(run, logPath);
   return false;
 }
 

@@ -84,7 +84,7 @@ void CarryOut(DellwynRun& run, const std::string& logPath, WizardWindow& wizard,
     TakeOutcome(state, journaling.WithFailures(RunRepair(log, journaling.Machines(), journaling.Repair(), settings)));
   } else {
     TakeOutcome(state, journaling.WithFailures(RunUninstall(log, logPath, journaling.Machines(), settings)));
-    state.choice.RollbackRequested = RollbackTaken(settings.choices);
+    state.choices.rollback = RollbackTaken(settings.choices);
   }
 }
 
@@ -92,24 +92,24 @@ void CarryOut(DellwynRun& run, const std::string& logPath, WizardWindow& wizard,
 // an automatic or silent run. The wizard's wait also ends when the program is told to quit
 // (the background window closed), and a wizard that failed to open never waits at all; the
 // choices stored then are only the wizard's defaults.
-bool ChoiceAskedFor(const RunSwitches& switches, const WizardWindow& wizard) {
-  return wizard.Finished() || switches.AutomaticRun || switches.SilentMode;
+bool ChoiceAskedFor(const RunState& state, const WizardWindow& wizard) {
+  return wizard.Finished() || state.switches.automaticRun || state.choices.silent;
 }
 
 std::string MethodText(const RunState& state, bool repair) {
-  const RemovalChoice& choice = state.choice;
+  const RunChoices& choices = state.choices;
   const RunSwitches& switches = state.switches;
   // A repair chosen from the launcher has no method of the wizard's; an uninstall without
   // one is automatic.
   std::string text = repair                                              ? NameOf(UninstallMethod::kRepair)
-                     : choice.RemovalMethod == UninstallMethod::kCustom ? NameOf(UninstallMethod::kCustom)
-                                                                         : NameOf(UninstallMethod::kAutomatic);
-  if (!repair && choice.RollbackRequested && choice.RemovalMethod != UninstallMethod::kCustom) {
+                     : choices.method == UninstallMethod::kCustom ? NameOf(UninstallMethod::kCustom)
+                                                                   : NameOf(UninstallMethod::kAutomatic);
+  if (!repair && choices.rollback && choices.method != UninstallMethod::kCustom) {
     text += ", rollback of the latest installation";
   }
-  if (switches.SilentMode) text += ", silent";
-  if (switches.LaunchIconNumber != 0) text += ", from the launcher";
-  if (switches.NoRestart) text += ", never restarting Windows";
+  if (choices.silent) text += ", silent";
+  if (switches.launchIconNumber != 0) text += ", from the launcher";
+  if (switches.noRestart) text += ", never restarting Windows";
   return text;
 }
 
@@ -120,7 +120,7 @@ void CarryOutChoice(DellwynRun& run, WizardWindow& wizard) {
   bool& cancelRequested = run.state.results.CancelRequested;
   ActionLog& actionLog = run.actionLog;
   const InstallLog& log = run.log;
-  if (!cancelRequested && !ChoiceAskedFor(state.switches, wizard)) {
+  if (!cancelRequested && !ChoiceAskedFor(state, wizard)) {
     cancelRequested = true;
     actionLog.NoteRun("the wizard ended without Finish: the run ends as a cancel");
   }

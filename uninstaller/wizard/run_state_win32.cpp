@@ -29,20 +29,20 @@ std::string OwnProgramFile() {
 RunFacts ReadRunFacts() {
   RunFacts facts;
   const PlatformFacts platform = ThisPlatform();
-  facts.PlatformFamily = platform.family;
-  facts.NewShell = platform.newShell;
+  facts.platform.family = platform.family;
+  facts.platform.newShell = platform.newShell;
   ShellTakesNotices();  // looks the shell's notification up while nothing else runs yet
   SetOwnPaths(facts, OwnProgramFile());
   return facts;
 }
 
 void SetOwnPaths(RunFacts& facts, const std::string& programFile) {
-  facts.SelfPath = NormalizedPath(programFile, kLongForm);
-  facts.SettingsPath = SettingsPathFor(programFile);
+  facts.selfPath = NormalizedPath(programFile, kLongForm);
+  facts.settingsPath = SettingsPathFor(programFile);
 }
 
 void ReadProgramFilesParent(RunFacts& facts) {
-  facts.ProgramFilesParent = ProgramFilesParentOf(
+  facts.programFilesParent = ProgramFilesParentOf(
       RegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir"));
 }
 

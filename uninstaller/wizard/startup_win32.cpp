@@ -30,23 +30,9 @@ namespace {
 
 // The program's directory in short form, with its backslash.
 std::string ProgramDirectory(const RunFacts& facts) {
-  const std::string self = NormalizedPath(facts.SelfPath, kShortForm);
+  const std::string self = NormalizedPath(facts.selfPath, kShortForm);
   const std::size_t lastBackslash = self.rfind('\\');
   return lastBackslash == std::string::npos ? std::string() : self.substr(0, lastBackslash + 1);
-}
-
-void TakeSwitches(const CommandLine& line, RunState& state) {
-  RunSwitches& switches = state.switches;
-  switches.AutomaticRun = line.automaticRun;
-  switches.SilentMode = line.silentMode;
-  state.choice.RollbackRequested = line.rollbackRequested;
-  switches.ConfirmOnly = line.confirmOnly;
-  switches.LaunchIconNumber = line.launchIconNumber;
-  switches.TempCopyMode = line.tempCopyMode;
-  state.results.RebootNeeded = line.rebootRequested;
-  switches.NoRestart = line.noRestart;
-  switches.TrustLog = line.trustLog;
-  switches.WindowCaption = line.windowCaption;
 }
 
 // The log the user picks in the system's file-open dialog; empty when the user cancels.
@@ -82,15 +68,15 @@ std::string CurrentDirectoryPath(const std::string& name) {
 // page: the final one when the method is taken so.
 int ChooseMethod(RunState& state) {
   const RunSwitches& switches = state.switches;
-  UninstallMethod& method = state.choice.RemovalMethod;
+  UninstallMethod& method = state.choices.method;
   int firstPage = kMethodPage;
-  if (switches.AutomaticRun) {
+  if (switches.automaticRun) {
     method = UninstallMethod::kAutomatic;
     firstPage = kFinalPage;
   }
-  if (switches.ConfirmOnly) {
+  if (switches.confirmOnly) {
     firstPage = kFinalPage;
-    method = switches.LaunchIconNumber != 0 ? UninstallMethod::kRepair : UninstallMethod::kAutomatic;
+    method = switches.launchIconNumber != 0 ? UninstallMethod::kRepair : UninstallMethod::kAutomatic;
   }
   return firstPage;
 }
@@ -133,14 +119,14 @@ int NormalRun(DellwynRun& run, Start& start) {
   ActionLog& actionLog = run.actionLog;
   std::string logPath = start.line.logPath;
   // A silent run shows no window, the file-open dialog included: without a log it fails.
-  if (logPath.empty() && !switches.SilentMode) logPath = AskForLog(run.windows, run.settings);
+  if (logPath.empty() && !state.choices.silent) logPath = AskForLog(run.windows, run.settings);
   if (!logPath.empty() && logPath.find('\\') == std::string::npos) logPath = CurrentDirectoryPath(logPath);
   if (logPath.empty()) {
     // Without /S the user closed the file-open dialog: a cancel.
-    state.results.RunFailed = switches.SilentMode;
+    state.results.RunFailed = state.choices.silent;
     actionLog.NoteRun("log: none chosen: nothing was done");
     const int exitCode = FinishRun(run, start.end);
-    return switches.SilentMode ? exitCode : kExitCancelled;
+    return state.choices.silent ? exitCode : kExitCancelled;
   }
   run.logPath = logPath;
 
@@ -174,11 +160,11 @@ int NormalRun(DellwynRun& run, Start& start) {
   InstallLog& log = run.log;
   Win32LogMachine machine;
   WindowReaderUi readerUi(run.windows.main.Handle(), run.windows.loading.Window(), run.settings, actionLog,
-                          switches.SilentMode);
+                          state.choices.silent);
   const HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   ReadingSettings reading;
-  reading.platform = {state.facts.PlatformFamily, state.facts.NewShell};
-  reading.captionGiven = switches.WindowCaption.has_value();
+  reading.platform = state.facts.platform;
+  reading.captionGiven = switches.windowCaption.has_value();
   const int read = ReadInstallLog(logPath, start.end.appDir, log, machine, readerUi, reading);
   SetCursor(previous);
   if (read != 0) {
@@ -194,12 +180,12 @@ int NormalRun(DellwynRun& run, Start& start) {
   const HWND main = run.windows.main.Handle();
   start.resources.main = main;
   WizardWindow wizard(log, start.resources, run.Dialogs(), state, run.progress, firstPage);
-  if (!switches.SilentMode) {
-    if (switches.LaunchIconNumber == 0) run.windows.loading.Destroy();
+  if (!state.choices.silent) {
+    if (switches.launchIconNumber == 0) run.windows.loading.Destroy();
     EnableWindow(main, FALSE);
     const HWND owner = IsWindowVisible(main) ? main : nullptr;
     run.windows.wizard = wizard.CreateModeless(owner);
-    if (run.windows.wizard && !switches.AutomaticRun) WaitForWizard(wizard, state.results.CancelRequested);
+    if (run.windows.wizard && !switches.automaticRun) WaitForWizard(wizard, state.results.CancelRequested);
   }
   CarryOutChoice(run, wizard);
   return FinishRun(run, start.end);
@@ -227,15 +213,15 @@ int DellwynMain(HINSTANCE instance, const std::string& commandText) {
   start.resources.hollowBrush = static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
   start.line = ParseCommandLine(commandText, ProgramDirectory(state.facts),
                                 [](const std::string& path) { return FileExists(path); });
-  TakeSwitches(start.line, state);
+  TakeCommandLine(start.line, state);
   // Only a run that can show the wizard needs its banner. Loading a bitmap sets up the
   // display for the process, which a silent run does not need before its first window.
-  if (!switches.SilentMode) start.resources.banner = LoadBitmapA(instance, MAKEINTRESOURCEA(DW_BANNER_BITMAP));
+  if (!state.choices.silent) start.resources.banner = LoadBitmapA(instance, MAKEINTRESOURCEA(DW_BANNER_BITMAP));
   start.end.banner = start.resources.banner;
-  if (start.line.actionLogPath) {
+  if (switches.actionLogPath) {
     // An administrator who asked for a record gets one or no change at all.
-    if (!actionLog.Start(*start.line.actionLogPath)) {
-      if (!switches.SilentMode) ShowActionLogFailure(*start.line.actionLogPath, run.settings);
+    if (!actionLog.Start(*switches.actionLogPath)) {
+      if (!state.choices.silent) ShowActionLogFailure(*switches.actionLogPath, run.settings);
       if (start.resources.banner) DeleteObject(start.resources.banner);
       return kExitActionLogNotOpened;
     }
@@ -249,7 +235,7 @@ int DellwynMain(HINSTANCE instance, const std::string& commandText) {
   }
   if (start.line.logPathQuoted) NormalizePath(start.line.logPath, kShortForm);
 
-  if (switches.LaunchIconNumber != 0 &&
+  if (switches.launchIconNumber != 0 &&
       CheckLauncher(start.line.logPath, run.settings, state.switches, start.end.launcherKey) !=
           LauncherOutcome::Repair) {
     actionLog.NoteRun("launcher: nothing to repair");
@@ -259,21 +245,21 @@ int DellwynMain(HINSTANCE instance, const std::string& commandText) {
 
   const BackgroundSettings background = ReadBackgroundSettings(run.settings);
   // Nor may the system show one of its own boxes (a drive not ready) in a silent run.
-  SetErrorMode(SEM_NOOPENFILEERRORBOX | (switches.SilentMode ? SEM_FAILCRITICALERRORS : 0));
+  SetErrorMode(SEM_NOOPENFILEERRORBOX | (state.choices.silent ? SEM_FAILCRITICALERRORS : 0));
   if (!RegisterMainWindowClass(instance)) {
     return StartFailed(actionLog, "the main window class could not be registered");
   }
-  const bool plainRun = !switches.SilentMode && !switches.TempCopyMode && switches.LaunchIconNumber == 0;
+  const bool plainRun = !state.choices.silent && !switches.tempCopyMode && switches.launchIconNumber == 0;
   if (plainRun) run.windows.loading.CreateModeless(nullptr);
   const HWND main = run.windows.main.Create(instance, background.colours, plainRun && !background.noBackground);
   if (!main) return StartFailed(actionLog, "the main window could not be made");
 
   start.resources.caption = run.settings.MessageText(kUninstallCaption, 256);
   start.resources.cancelQuestion = run.settings.MessageText(kCancelQuestionText, 256);
-  if (switches.WindowCaption) SetWindowTextA(main, switches.WindowCaption->c_str());
+  if (switches.windowCaption) SetWindowTextA(main, switches.windowCaption->c_str());
   ReadProgramFilesParent(state.facts);
 
-  if (switches.TempCopyMode && !start.line.logPath.empty()) {
+  if (switches.tempCopyMode && !start.line.logPath.empty()) {
     RunTempCopy(run.progress, state.facts, start.line.logPath);
     DestroyWindow(main);
     MSG message;

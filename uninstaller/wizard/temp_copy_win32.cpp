@@ -134,7 +134,7 @@ std::string FileBytes(const std::string& path) {
 // through its list in order). The other family's WININIT.INI removes files only: there the
 // empty folder stays.
 void DeleteFolderAtRestart(const std::string& folder, const RunFacts& facts) {
-  if (facts.PlatformFamily == kNtFamily) MoveFileExA(folder.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  if (facts.platform.family == kNtFamily) MoveFileExA(folder.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
 std::string WithoutTrailingBackslash(std::string path) {
@@ -164,7 +164,7 @@ bool TempCopy::Make() {
     return false;
   }
   copy_ = CopyNameIn(folder_);
-  const std::string program = FileBytes(facts_.SelfPath);
+  const std::string program = FileBytes(facts_.selfPath);
   if (copy_.empty() || program.empty() || !program_.Write(copy_, program, WrittenProgram::Creation::New)) {
     actionLog_.NoteRun("temporary copy: not made in " + folder_ + ": " + LastFailureReason());
     Delete();
@@ -182,7 +182,7 @@ bool TempCopy::Start(const std::string& appDir, bool restartAfterwards) {
     return false;
   }
   const bool started = program_.Start(TempCopyArguments(
-      restartAfterwards, {NormalizedPath(facts_.SelfPath, kShortForm), NormalizedPath(appDir, kShortForm)}));
+      restartAfterwards, {NormalizedPath(facts_.selfPath, kShortForm), NormalizedPath(appDir, kShortForm)}));
   if (!started) actionLog_.NoteRun("temporary copy: " + copy_ + " could not be started: " + LastFailureReason());
   // Started, the copy runs from its folder; it is scheduled to go at the next start of Windows.
   UnlockFolder();
@@ -211,9 +211,9 @@ void RunTempCopy(ProgressPage& progress, const RunFacts& facts, const std::strin
     // Through a walk from the root, as every removal: the installation's folder may be a user's.
     if (uninstaller.back() != '\\') Win32FileMachine().EraseFile(uninstaller);
     const std::size_t lastBackslash = uninstaller.rfind('\\');
-    if (lastBackslash != std::string::npos) RemoveEmptyDirTree(uninstaller.substr(0, lastBackslash), FactsOf(facts));
+    if (lastBackslash != std::string::npos) RemoveEmptyDirTree(uninstaller.substr(0, lastBackslash), facts);
   }
-  if (!appDir.empty()) RemoveEmptyDirTree(WithoutTrailingBackslash(appDir), FactsOf(facts));
+  if (!appDir.empty()) RemoveEmptyDirTree(WithoutTrailingBackslash(appDir), facts);
 }
 
 }  // namespace dellwyn

@@ -49,7 +49,7 @@ bool WizardWindow::OnInit() {
   SetWindowTextA(dialog, caption);
   CentreOnScreen();
 
-  if (page_ == kFinalPage && state_.switches.AutomaticRun) {
+  if (page_ == kFinalPage && state_.switches.automaticRun) {
     // The removal starts without the user.
     ShowItem(DW_WIZARD_NEXT, false);
     ShowItem(DW_WIZARD_BACK, false);
@@ -77,12 +77,12 @@ void WizardWindow::OnCommand(int code, int control) {
         return;
       }
       ReadPageChoices();
-      page_ = StepPage(page_, StepDirection::Forward, state_.choice.RemovalMethod, log_);
+      page_ = StepPage(page_, StepDirection::Forward, state_.choices.method, log_);
       ShowPage();
       return;
     case DW_WIZARD_BACK:
       ReadPageChoices();
-      page_ = StepPage(page_, StepDirection::Backward, state_.choice.RemovalMethod, log_);
+      page_ = StepPage(page_, StepDirection::Backward, state_.choices.method, log_);
       ShowPage();
       return;
     case DW_WIZARD_SELECT_ALL:
@@ -129,7 +129,7 @@ void WizardWindow::ShowPage() {
 }
 
 void WizardWindow::ShowChoicePage(int page) {
-  const RemovalChoice& choice = state_.choice;
+  const RunChoices& choices = state_.choices;
   for (const int id : {static_cast<int>(DW_WIZARD_LIST), static_cast<int>(DW_WIZARD_SELECT_ALL), static_cast<int>(DW_WIZARD_SELECT_NONE)}) {
     ShowItem(id, false);
     EnableItem(id, false);
@@ -137,19 +137,19 @@ void WizardWindow::ShowChoicePage(int page) {
   ShowItem(DW_WIZARD_FIRST_CHOICE, true);
   ShowItem(DW_WIZARD_SECOND_CHOICE, true);
   ShowItem(DW_WIZARD_SECOND_TEXT, true);
-  const PageTexts texts = TextsOfPage(page, choice.RemovalMethod);
+  const PageTexts texts = TextsOfPage(page, choices.method);
   const HWND dialog = Window();
   if (page == kRollbackPage) {
     ShowItem(DW_WIZARD_REPAIR_CHOICE, false);
     SetControlTexts({{DW_WIZARD_FIRST_CHOICE, kYesButton}, {DW_WIZARD_SECOND_CHOICE, kNoButton}});
-    const bool launcherRun = state_.switches.LaunchIconNumber != 0;
-    CheckButton(dialog, DW_WIZARD_FIRST_CHOICE, choice.RollbackRequested && !launcherRun);
-    CheckButton(dialog, DW_WIZARD_SECOND_CHOICE, !choice.RollbackRequested && !launcherRun);
+    const bool launcherRun = state_.switches.launchIconNumber != 0;
+    CheckButton(dialog, DW_WIZARD_FIRST_CHOICE, choices.rollback && !launcherRun);
+    CheckButton(dialog, DW_WIZARD_SECOND_CHOICE, !choices.rollback && !launcherRun);
     CheckButton(dialog, DW_WIZARD_REPAIR_CHOICE, false);
     SetItemText(DW_WIZARD_PAGE_TEXT, MessageText(texts.text));
     EnableItem(DW_WIZARD_BACK, true);
   } else {
-    const UninstallMethod method = choice.RemovalMethod;
+    const UninstallMethod method = choices.method;
     SetControlTexts({{DW_WIZARD_FIRST_CHOICE, kAutomaticButton}, {DW_WIZARD_SECOND_CHOICE, kCustomButton}});
     CheckButton(dialog, DW_WIZARD_FIRST_CHOICE, method == UninstallMethod::kAutomatic || method == UninstallMethod::kNone);
     CheckButton(dialog, DW_WIZARD_SECOND_CHOICE, method == UninstallMethod::kCustom);
@@ -170,11 +170,11 @@ void WizardWindow::ShowFinalPage() {
     ShowItem(id, false);
   }
   ShowItem(DW_WIZARD_SECOND_TEXT, true);
-  const PageTexts texts = TextsOfPage(kFinalPage, state_.choice.RemovalMethod);
+  const PageTexts texts = TextsOfPage(kFinalPage, state_.choices.method);
   SetItemText(DW_WIZARD_PAGE_TEXT, FillMessage(MessageText(texts.text), {log_.title}));
   SetItemText(DW_WIZARD_SECOND_TEXT, MessageText(texts.secondText));
   SetItemText(DW_WIZARD_PAGE_TITLE, MessageText(texts.title));
-  EnableItem(DW_WIZARD_BACK, !state_.switches.ConfirmOnly);
+  EnableItem(DW_WIZARD_BACK, !state_.switches.confirmOnly);
 }
 
 void WizardWindow::ShowListPage(int page) {
@@ -187,7 +187,7 @@ void WizardWindow::ShowListPage(int page) {
   ShowItem(DW_WIZARD_SECOND_CHOICE, false);
   ShowItem(DW_WIZARD_SECOND_TEXT, false);
   EnableItem(DW_WIZARD_BACK, true);
-  const PageTexts texts = TextsOfPage(page, state_.choice.RemovalMethod);
+  const PageTexts texts = TextsOfPage(page, state_.choices.method);
   SetItemText(DW_WIZARD_PAGE_TITLE, MessageText(texts.title));
   SetItemText(DW_WIZARD_PAGE_TEXT, MessageText(texts.text));
   FillList(page);
@@ -221,18 +221,18 @@ void WizardWindow::FillList(int page) {
 }
 
 void WizardWindow::ReadPageChoices() {
-  RemovalChoice& choice = state_.choice;
+  RunChoices& choices = state_.choices;
   const HWND dialog = Window();
   if (page_ == kMethodPage) {
     if (IsChecked(dialog, DW_WIZARD_FIRST_CHOICE)) {
-      choice.RemovalMethod = UninstallMethod::kAutomatic;
+      choices.method = UninstallMethod::kAutomatic;
     } else if (IsChecked(dialog, DW_WIZARD_REPAIR_CHOICE)) {
-      choice.RemovalMethod = UninstallMethod::kRepair;
+      choices.method = UninstallMethod::kRepair;
     } else {
-      choice.RemovalMethod = UninstallMethod::kCustom;
+      choices.method = UninstallMethod::kCustom;
     }
   } else if (page_ == kRollbackPage) {
-    choice.RollbackRequested = IsChecked(dialog, DW_WIZARD_FIRST_CHOICE);
+    choices.rollback = IsChecked(dialog, DW_WIZARD_FIRST_CHOICE);
   } else if (page_ >= kFirstListPage && page_ <= kLastListPage) {
     const std::vector<PageRow> rows = RowsOfPage(page_, log_);
     const HWND list = Item(DW_WIZARD_LIST);

@@ -18,8 +18,8 @@ long long FileSize(const std::string& path) {
 DellwynStart::DellwynStart(const std::string& arguments) {
   // Read as Dellwyn reads it; the log path and the program's folder play no part here.
   const CommandLine line = ParseCommandLine(arguments, "C:\\", [](const std::string&) { return false; });
-  if (!line.actionLogPath) return;
-  actionLog_ = *line.actionLogPath;
+  if (!line.switches.actionLogPath) return;
+  actionLog_ = *line.switches.actionLogPath;
   sizeBefore_ = FileSize(actionLog_);
 }
 

@@ -27,23 +27,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const bool runsInPlace = line.size() >= 2 && line[0] == '/' && (line[1] == 'Z' || line[1] == 'z');
   Require(parsed.makeTempCopy == !runsInPlace, "the copy is decided by the first two characters", line);
-  Require(parsed.launchIconNumber >= 0, "icon numbers are not negative", line);
-  Require(!parsed.silentMode || parsed.automaticRun, "a silent run is an automatic run", line);
-  Require(!parsed.rebootRequested || parsed.tempCopyMode, "only the temporary copy restarts Windows", line);
+  Require(parsed.switches.launchIconNumber >= 0, "icon numbers are not negative", line);
+  Require(!parsed.choices.silent || parsed.switches.automaticRun, "a silent run is an automatic run", line);
+  Require(!parsed.switches.restartAfterwards || parsed.switches.tempCopyMode, "only the temporary copy restarts Windows", line);
   if (line.empty()) {
     Require(parsed.logBesideProgram && parsed.logPath == programDirectory + "INSTALL.LOG",
             "an empty line takes the log beside the program", line);
   } else {
     Require(Contains(line, parsed.logPath), "the log path comes from the line", line);
   }
-  if (parsed.windowCaption) {
-    Require(!parsed.windowCaption->empty(), "a caption is never empty", line);
-    Require(Contains(line, *parsed.windowCaption), "the caption comes from the line", line);
-    Require(!parsed.tempCopyMode, "the temporary copy's line has no caption", line);
+  if (parsed.switches.windowCaption) {
+    Require(!parsed.switches.windowCaption->empty(), "a caption is never empty", line);
+    Require(Contains(line, *parsed.switches.windowCaption), "the caption comes from the line", line);
+    Require(!parsed.switches.tempCopyMode, "the temporary copy's line has no caption", line);
   }
   const dellwyn::CommandLine again =
       dellwyn::ParseCommandLine(line, programDirectory, [](const std::string&) { return true; });
-  Require(again.logPath == parsed.logPath && again.windowCaption == parsed.windowCaption,
+  Require(again.logPath == parsed.logPath && again.switches.windowCaption == parsed.switches.windowCaption,
           "the same line gives the same result", line);
   return 0;
 }

@@ -45,7 +45,7 @@ using ProgressPageTest = WizardWindowTest;
 
 TEST_F(ProgressPageTest, BecomesTheProgressPageWithItsHeading) {
   InstallLog log = LogWithEveryKind();
-  run_.state.choice.RemovalMethod = UninstallMethod::kAutomatic;
+  run_.state.choices.method = UninstallMethod::kAutomatic;
   Open(log, kFinalPage);
   wizard_->ShowProgressPage(kPerformingUninstallText);
   EXPECT_TRUE(run_.state.results.RemovalStarted);

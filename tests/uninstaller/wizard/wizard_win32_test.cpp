@@ -117,7 +117,7 @@ TEST_F(WizardPagesTest, AutomaticAsksAboutTheRollbackOfALogWithBackups) {
   InstallLog log = LogWithEveryKind();
   Open(log);
   Press(DW_WIZARD_NEXT);
-  EXPECT_EQ(UninstallMethod::kAutomatic, run_.state.choice.RemovalMethod);
+  EXPECT_EQ(UninstallMethod::kAutomatic, run_.state.choices.method);
   ASSERT_EQ(kRollbackPage, wizard_->Page());
   EXPECT_EQ("Perform Rollback", Text(DW_WIZARD_PAGE_TITLE));
   EXPECT_EQ("&Yes", Text(DW_WIZARD_FIRST_CHOICE));
@@ -127,7 +127,7 @@ TEST_F(WizardPagesTest, AutomaticAsksAboutTheRollbackOfALogWithBackups) {
   EXPECT_TRUE(Enabled(DW_WIZARD_BACK));
   Choose(DW_WIZARD_FIRST_CHOICE);
   Press(DW_WIZARD_NEXT);
-  EXPECT_TRUE(run_.state.choice.RollbackRequested);
+  EXPECT_TRUE(run_.state.choices.rollback);
   EXPECT_EQ(kFinalPage, wizard_->Page());
   Press(DW_WIZARD_BACK);
   EXPECT_EQ(kRollbackPage, wizard_->Page());
@@ -151,7 +151,7 @@ TEST_F(WizardPagesTest, RepairIsOfferedOnlyWhenTheLogAllowsIt) {
   Open(log);
   Choose(DW_WIZARD_REPAIR_CHOICE);
   Press(DW_WIZARD_NEXT);
-  EXPECT_EQ(UninstallMethod::kRepair, run_.state.choice.RemovalMethod);
+  EXPECT_EQ(UninstallMethod::kRepair, run_.state.choices.method);
   EXPECT_EQ(kFinalPage, wizard_->Page());
   EXPECT_EQ("Perform Repair", Text(DW_WIZARD_PAGE_TITLE));
   EXPECT_EQ("You are now ready to repair the Demo Writer.", Text(DW_WIZARD_PAGE_TEXT));
@@ -159,8 +159,8 @@ TEST_F(WizardPagesTest, RepairIsOfferedOnlyWhenTheLogAllowsIt) {
 
 TEST_F(WizardPagesTest, AnAutomaticRunShowsTheFinalPageWithoutFinishOrBack) {
   InstallLog log = LogWithEveryKind();
-  run_.state.switches.AutomaticRun = true;
-  run_.state.choice.RemovalMethod = UninstallMethod::kAutomatic;
+  run_.state.switches.automaticRun = true;
+  run_.state.choices.method = UninstallMethod::kAutomatic;
   Open(log, kFinalPage);
   EXPECT_EQ("Perform Uninstall", Text(DW_WIZARD_PAGE_TITLE));
   EXPECT_FALSE(Shown(DW_WIZARD_NEXT));
@@ -170,8 +170,8 @@ TEST_F(WizardPagesTest, AnAutomaticRunShowsTheFinalPageWithoutFinishOrBack) {
 
 TEST_F(WizardPagesTest, ConfirmOnlyKeepsTheUserOnTheFinalPage) {
   InstallLog log = LogWithEveryKind();
-  run_.state.switches.ConfirmOnly = true;
-  run_.state.choice.RemovalMethod = UninstallMethod::kAutomatic;
+  run_.state.switches.confirmOnly = true;
+  run_.state.choices.method = UninstallMethod::kAutomatic;
   Open(log, kFinalPage);
   EXPECT_TRUE(Shown(DW_WIZARD_NEXT));
   EXPECT_EQ("&Finish", Text(DW_WIZARD_NEXT));

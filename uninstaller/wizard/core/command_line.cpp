@@ -27,24 +27,25 @@ int ReadNumber(const std::string& text, std::size_t& at) {
 // the switches: the text from there is the log path.
 bool ReadSwitch(const std::string& text, std::size_t& at, CommandLine& line) {
   if (at + 1 >= text.size()) return false;
+  RunSwitches& switches = line.switches;
   const char letter = text[at + 1];
   std::size_t next = at + 2;
   switch (Upper(letter)) {
     case 'A':
-      line.automaticRun = true;
+      switches.automaticRun = true;
       break;
     case 'S':
-      line.automaticRun = true;
-      line.silentMode = true;
+      switches.automaticRun = true;
+      line.choices.silent = true;
       break;
     case 'R':
-      line.rollbackRequested = true;
+      line.choices.rollback = true;
       break;
     case 'U':
-      line.confirmOnly = true;
+      switches.confirmOnly = true;
       break;
     case 'W':
-      line.launchIconNumber = ReadNumber(text, next);
+      switches.launchIconNumber = ReadNumber(text, next);
       // The switch runs to the next space.
       while (next < text.size() && text[next] != ' ') ++next;
       break;
@@ -52,7 +53,7 @@ bool ReadSwitch(const std::string& text, std::size_t& at, CommandLine& line) {
     case 'T':
       // Only standing alone: a log path that merely begins with "/N" or "/T" stays a log path.
       if (next < text.size() && text[next] != ' ' && text[next] != '/') return false;
-      (Upper(letter) == 'N' ? line.noRestart : line.trustLog) = true;
+      (Upper(letter) == 'N' ? switches.noRestart : switches.trustLog) = true;
       break;
     case 'L': {
       // The file follows the letter directly; "/L" with nothing after it is no switch.
@@ -61,12 +62,12 @@ bool ReadSwitch(const std::string& text, std::size_t& at, CommandLine& line) {
       if (text[next] == '"') {
         const std::size_t closing = text.find('"', next + 1);
         if (closing == std::string::npos || closing == next + 1) return false;
-        line.actionLogPath = text.substr(next + 1, closing - next - 1);
+        switches.actionLogPath = text.substr(next + 1, closing - next - 1);
         end = closing + 1;
       } else {
         end = text.find(' ', next);
         if (end == std::string::npos) end = text.size();
-        line.actionLogPath = text.substr(next, end - next);
+        switches.actionLogPath = text.substr(next, end - next);
       }
       next = end;
       break;
@@ -74,9 +75,9 @@ bool ReadSwitch(const std::string& text, std::size_t& at, CommandLine& line) {
     case 'Z':
       // Lower case: this run is the temporary copy; with the digit 1 it restarts Windows.
       if (letter == 'z') {
-        line.tempCopyMode = true;
+        switches.tempCopyMode = true;
         if (next < text.size() && text[next] == '1') {
-          line.rebootRequested = true;
+          switches.restartAfterwards = true;
           ++next;
         }
       }
@@ -109,7 +110,7 @@ void ReadQuotedPath(const std::string& text, std::size_t at, CommandLine& line) 
   line.logPath = text.substr(at + 1, closing - at - 1);
   std::size_t captionStart = closing + 1;
   SkipSpaces(text, captionStart);
-  line.windowCaption = CaptionFrom(text.substr(captionStart));
+  line.switches.windowCaption = CaptionFrom(text.substr(captionStart));
 }
 
 // A path without quotes ends at the first space; the rest, without one pair of quotes
@@ -117,7 +118,7 @@ void ReadQuotedPath(const std::string& text, std::size_t at, CommandLine& line) 
 void ReadPlainPath(const std::string& text, std::size_t at, CommandLine& line) {
   const std::size_t space = text.find(' ', at);
   line.logPath = text.substr(at, space == std::string::npos ? std::string::npos : space - at);
-  if (space != std::string::npos) line.windowCaption = CaptionFrom(text.substr(space + 1));
+  if (space != std::string::npos) line.switches.windowCaption = CaptionFrom(text.substr(space + 1));
 }
 
 }  // namespace
@@ -142,7 +143,7 @@ CommandLine ParseCommandLine(const std::string& text, const std::string& program
     SkipSpaces(text, at);
   }
   if (at >= text.size()) return line;
-  if (line.tempCopyMode) {
+  if (line.switches.tempCopyMode) {
     line.logPath = text.substr(at);
   } else if (text[at] == '"') {
     ReadQuotedPath(text, at, line);

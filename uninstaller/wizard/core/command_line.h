@@ -6,25 +6,38 @@
 #include <optional>
 #include <string>
 
+#include "run_settings.h"
+
 namespace dellwyn {
+
+// The switches of a command line, one field each, as the parser reads them and the run keeps
+// them (RunState::switches): a switch has this one name from the command line to the windows
+// and the end of the run that read it. What a switch hands the engine (/R, /S) goes into the
+// engine's own RunChoices instead, under the name the engine reads it by.
+struct RunSwitches {
+  bool automaticRun = false;       // /A, /S
+  bool confirmOnly = false;        // /U
+  int launchIconNumber = 0;        // /Wn; 0: no launcher run
+  bool tempCopyMode = false;       // /z: this run is the temporary copy
+  bool restartAfterwards = false;  // /z1: the temporary copy restarts Windows when it is done
+  bool noRestart = false;          // /N: never restart Windows, never ask about it
+  bool trustLog = false;           // /T: go on with a log that users who are not administrators can change
+  // /L directly followed by a file path (up to the next space, or in double quotes): the
+  // action log the run appends its record to.
+  std::optional<std::string> actionLogPath;
+  // Not a switch but the text after the log path: the caption of the program's windows.
+  std::optional<std::string> windowCaption;
+};
 
 struct CommandLine {
   // Decided on the raw text before any switch is read: a line that begins with "/Z" or "/z"
   // runs in place, any other line makes the temporary copy.
   bool makeTempCopy = true;
 
-  bool automaticRun = false;       // /A, /S
-  bool silentMode = false;         // /S
-  bool rollbackRequested = false;  // /R
-  bool confirmOnly = false;        // /U
-  int launchIconNumber = 0;        // /Wn; 0: no launcher run
-  bool tempCopyMode = false;       // /z: this run is the temporary copy
-  bool rebootRequested = false;    // /z1: restart Windows when the copy is done
-  bool noRestart = false;          // /N: never restart Windows, never ask about it
-  bool trustLog = false;           // /T: go on with a log that users who are not administrators can change
-  // /L directly followed by a file path (up to the next space, or in double quotes): the
-  // action log the run appends its record to.
-  std::optional<std::string> actionLogPath;
+  RunSwitches switches;
+  // What the switches choose for the engine: /R (rollback) and /S (silent). The method is
+  // left to the run (none here).
+  RunChoices choices;
 
   // The log path. In a temporary-copy run: the rest of the line, whole (the two paths it
   // is given).
@@ -33,7 +46,6 @@ struct CommandLine {
   bool logPathQuoted = false;
   // The log path was not given and the program's own INSTALL.LOG is taken.
   bool logBesideProgram = false;
-  std::optional<std::string> windowCaption;
 };
 
 // Reads the text after the program name. `programDirectory` is the program's directory

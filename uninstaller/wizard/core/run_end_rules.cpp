@@ -3,8 +3,8 @@
 namespace dellwyn {
 
 bool RepairChosen(const RunState& state, bool repairPossible) {
-  return state.results.RepairMode || state.choice.RemovalMethod == UninstallMethod::kRepair ||
-         (state.switches.LaunchIconNumber != 0 && repairPossible);
+  return state.results.RepairMode || state.choices.method == UninstallMethod::kRepair ||
+         (state.switches.launchIconNumber != 0 && repairPossible);
 }
 
 bool StatusReportDue(const RunState& state, bool repairPossible) {
@@ -18,6 +18,6 @@ bool SettingsFileToBeDeleted(const RunState& state) {
   return uninstallRan && !results.CancelRequested && !results.TempCopyMade;
 }
 
-bool RestartDue(const RunState& state) { return state.results.RebootNeeded && !state.switches.NoRestart; }
+bool RestartDue(const RunState& state) { return state.results.RebootNeeded && !state.switches.noRestart; }
 
 }  // namespace dellwyn

@@ -14,14 +14,14 @@ std::string ProgramFilesParentOf(const std::optional<std::string>& programFilesD
   return programFilesDir->substr(0, lastBackslash);
 }
 
-SystemFacts FactsOf(const RunFacts& facts) {
-  return SystemFacts{PlatformFacts{facts.PlatformFamily, facts.NewShell}, facts.SelfPath, facts.ProgramFilesParent};
+void TakeCommandLine(const CommandLine& line, RunState& state) {
+  state.switches = line.switches;
+  state.choices = line.choices;
+  state.results.RebootNeeded = line.switches.restartAfterwards;
 }
 
 RunSettings SettingsOf(const RunState& state) {
-  return RunSettings{FactsOf(state.facts),
-                     RunChoices{state.choice.RemovalMethod, state.choice.RollbackRequested, state.switches.SilentMode},
-                     state.results.CancelRequested};
+  return RunSettings{state.facts, state.choices, state.results.CancelRequested};
 }
 
 void TakeOutcome(RunState& state, const WorkOutcome& outcome) {

@@ -3,37 +3,16 @@
 #include <optional>
 #include <string>
 
+#include "command_line.h"
 #include "run_settings.h"
 
 namespace dellwyn {
 
-// The system the run works on and the program's own files, found out once at start.
-struct RunFacts {
-  int PlatformFamily = 0;  // kNtFamily or kOtherWindows
-  bool NewShell = false;
-  std::string SelfPath;            // own program file, long form
-  std::string SettingsPath;        // own program file with "INI" as extension
-  std::string ProgramFilesParent;  // directory the removal of directories refuses
-};
-
-// How the command line asks the run to go. A launcher run whose user asks for the repair
-// turns on AutomaticRun and ConfirmOnly.
-struct RunSwitches {
-  bool AutomaticRun = false;  // /A
-  bool SilentMode = false;    // /S
-  bool ConfirmOnly = false;   // /U
-  int LaunchIconNumber = 0;   // /W; 0 when this is no launcher run
-  bool TempCopyMode = false;  // /z: this run is the temporary copy
-  bool NoRestart = false;     // /N: never restart Windows, never ask
-  bool TrustLog = false;      // /T: go on with a log that others than administrators can change
-  std::optional<std::string> WindowCaption;
-};
-
-// How the installation is to be undone: as the command line says, then as the user chooses
-// in the wizard.
-struct RemovalChoice {
-  UninstallMethod RemovalMethod = UninstallMethod::kNone;
-  bool RollbackRequested = false;  // /R, or the wizard's rollback choice
+// The system the run works on and the program's own files, found out once at start: the
+// facts the engine is handed (SystemFacts), and the settings file, which only the program
+// around the engine reads.
+struct RunFacts : SystemFacts {
+  std::string settingsPath;  // own program file with "INI" as extension
 };
 
 // What the run has brought about so far; its end turns them into the exit code, the restart
@@ -62,13 +41,19 @@ struct RunResults {
 // (TakeOutcome).
 struct RunState {
   RunFacts facts;
+  // As the command line gives them; a launcher run whose user asks for the repair turns on
+  // automaticRun and confirmOnly.
   RunSwitches switches;
-  RemovalChoice choice;
+  // How the installation is to be undone, and whether anyone may be asked: as the command
+  // line says (/R, /S), then the method and the rollback as the user chooses in the wizard.
+  // The engine is handed them as they are.
+  RunChoices choices;
   RunResults results;
 };
 
-// The facts of the system the run works on, as the engine takes them.
-SystemFacts FactsOf(const RunFacts& facts);
+// The command line's switches and choices become the run's, whole. A temporary copy told to
+// restart Windows (/z1) starts as a run whose work needed a restart.
+void TakeCommandLine(const CommandLine& line, RunState& state);
 
 // What the engine is started with: the facts of the system, the choices, and the Cancel
 // button's flag (which stays this state's).

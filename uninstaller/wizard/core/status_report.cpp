@@ -80,7 +80,7 @@ ReportFields StatusReportFields(const InstallLog& log, const RunState& run, cons
   fields.product = log.product;
   fields.version = log.version;
   fields.serialNumber = log.serialNumber;
-  fields.job = run.choice.RollbackRequested ? "Rollback" : "Uninstall";
+  fields.job = run.choices.rollback ? "Rollback" : "Uninstall";
   fields.date = dateText;
   fields.status = run.results.CancelRequested ? "Failed" : "Success";
   fields.description = run.results.CancelRequested ? "Canceled by user" : "";

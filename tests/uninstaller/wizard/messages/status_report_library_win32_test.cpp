@@ -97,7 +97,7 @@ TEST_F(StatusReportLibraryTest, CallsTheLibraryInsteadOfWritingTheFile) {
   };
   for (const auto& r : runs) {
     DeleteFileA(recordPath_.c_str());
-    run_.choice.RollbackRequested = r.rollback;
+    run_.choices.rollback = r.rollback;
     run_.results.CancelRequested = r.cancelled;
     EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), run_, noSettings_, kFifthOfMarch2004), StatusReportOutcome::ByLibrary) << r.what;
     EXPECT_EQ(FileContent(recordPath_), LoadAndCall(mifName_, r.description, r.success)) << r.what;

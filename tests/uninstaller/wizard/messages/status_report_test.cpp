@@ -18,7 +18,7 @@ const ReportDate kFifthOfMarch2004{3, 5, 2004, 9, 7};
 
 RunState RunWith(bool rollback, bool cancelled) {
   RunState run;
-  run.choice.RollbackRequested = rollback;
+  run.choices.rollback = rollback;
   run.results.CancelRequested = cancelled;
   return run;
 }

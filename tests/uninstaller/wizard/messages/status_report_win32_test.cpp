@@ -91,7 +91,7 @@ TEST_F(StatusReportFileTest, NormalRunWritesTheBuiltInReport) {
 }
 
 TEST_F(StatusReportFileTest, CancelledRollbackReportsFailure) {
-  run_.choice.RollbackRequested = true;
+  run_.choices.rollback = true;
   run_.results.CancelRequested = true;
   EXPECT_EQ(WriteStatusReport(ChronelLog(mifName_), run_, settings_.file(), kFifthOfMarch2004), StatusReportOutcome::FileWritten);
   EXPECT_EQ(FileContent(reportPath_),

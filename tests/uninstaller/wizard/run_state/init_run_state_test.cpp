@@ -38,8 +38,8 @@ class InitRunStateTest : public ::testing::Test {};
 // Wine reports a Windows of the NT family, version 6 or later.
 TEST_F(InitRunStateTest, PlatformFacts) {
   const RunFacts facts = ReadRunFacts();
-  EXPECT_EQ(facts.PlatformFamily, kNtFamily);
-  EXPECT_TRUE(facts.NewShell);
+  EXPECT_EQ(facts.platform.family, kNtFamily);
+  EXPECT_TRUE(facts.platform.newShell);
 }
 
 TEST_F(InitRunStateTest, ShellNotificationIsLookedUpInShell32AtStart) {
@@ -51,10 +51,10 @@ TEST_F(InitRunStateTest, ShellNotificationIsLookedUpInShell32AtStart) {
 TEST_F(InitRunStateTest, OwnPathsComeFromTheModuleFileName) {
   const RunFacts facts = ReadRunFacts();
   const std::string moduleFile = OwnModuleFile();
-  EXPECT_EQ(facts.SelfPath, SystemLongPath(moduleFile));
-  EXPECT_EQ(facts.SettingsPath, WithIni(moduleFile));
-  EXPECT_EQ(facts.SettingsPath.substr(facts.SettingsPath.size() - 4), ".INI");
-  EXPECT_EQ(facts.ProgramFilesParent, "") << "start-up reads it later";
+  EXPECT_EQ(facts.selfPath, SystemLongPath(moduleFile));
+  EXPECT_EQ(facts.settingsPath, WithIni(moduleFile));
+  EXPECT_EQ(facts.settingsPath.substr(facts.settingsPath.size() - 4), ".INI");
+  EXPECT_EQ(facts.programFilesParent, "") << "start-up reads it later";
 }
 
 // Windows names a program by the path it was started with, which may be short; Wine always
@@ -69,8 +69,8 @@ TEST_F(InitRunStateTest, OwnPathsOfAProgramKnownByItsShortName) {
 
   RunFacts facts;
   SetOwnPaths(facts, shortName);
-  EXPECT_EQ(facts.SelfPath, programFile);
-  EXPECT_EQ(facts.SettingsPath, WithIni(shortName));
+  EXPECT_EQ(facts.selfPath, programFile);
+  EXPECT_EQ(facts.settingsPath, WithIni(shortName));
 }
 
 // Copies of the probe program, started by a path of the test's choosing, report the facts

@@ -19,7 +19,7 @@ const char kVersionKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 TEST(ReadProgramFilesParentTest, TheMachinesProgramFilesDirectoryIsOnDriveC) {
   RunFacts facts;
   ReadProgramFilesParent(facts);
-  EXPECT_EQ(facts.ProgramFilesParent, "C:");
+  EXPECT_EQ(facts.programFilesParent, "C:");
 }
 
 class RedirectedMachineKeyTest : public ::testing::Test {
@@ -75,16 +75,16 @@ TEST_F(RedirectedMachineKeyTest, ValueCutAtItsLastBackslash) {
   };
   for (const auto& c : cases) {
     SetProgramFilesDir(c.type, c.bytes);
-    facts_.ProgramFilesParent = "left over";
+    facts_.programFilesParent = "left over";
     ReadProgramFilesParent(facts_);
-    EXPECT_EQ(facts_.ProgramFilesParent, c.parent) << c.bytes;
+    EXPECT_EQ(facts_.programFilesParent, c.parent) << c.bytes;
   }
 }
 
 TEST_F(RedirectedMachineKeyTest, EmptyWhenTheValueIsMissing) {
-  facts_.ProgramFilesParent = "left over";
+  facts_.programFilesParent = "left over";
   ReadProgramFilesParent(facts_);
-  EXPECT_EQ(facts_.ProgramFilesParent, "") << "no key";
+  EXPECT_EQ(facts_.programFilesParent, "") << "no key";
 
   HKEY key;
   ASSERT_EQ(
@@ -92,9 +92,9 @@ TEST_F(RedirectedMachineKeyTest, EmptyWhenTheValueIsMissing) {
       ERROR_SUCCESS);
   RegSetValueExA(key, "ProgramFilesPath", 0, REG_SZ, reinterpret_cast<const BYTE*>("C:\\x"), 5);
   RegCloseKey(key);
-  facts_.ProgramFilesParent = "left over";
+  facts_.programFilesParent = "left over";
   ReadProgramFilesParent(facts_);
-  EXPECT_EQ(facts_.ProgramFilesParent, "") << "key without the value";
+  EXPECT_EQ(facts_.programFilesParent, "") << "key without the value";
 }
 
 }  // namespace

@@ -19,11 +19,11 @@ struct RunKind {
 
 RunState StateOf(const RunKind& kind) {
   RunState state;
-  state.choice.RemovalMethod = kind.method;
+  state.choices.method = kind.method;
   state.results.RemovalStarted = kind.removalStarted;
   state.results.RepairMode = kind.repairDriverRan;
   state.results.CancelRequested = kind.cancelled;
-  state.switches.LaunchIconNumber = kind.launcherIcon;
+  state.switches.launchIconNumber = kind.launcherIcon;
   return state;
 }
 
@@ -106,7 +106,7 @@ TEST(RestartDueTest, WorkThatNeedsARestartRestartsWindowsUnlessToldNever) {
     RunState state;
     state.results.RebootNeeded = c.rebootNeeded;
     state.results.CancelRequested = c.cancelled;
-    state.switches.NoRestart = c.noRestart;
+    state.switches.noRestart = c.noRestart;
     EXPECT_EQ(RestartDue(state), c.due) << c.name;
   }
 }

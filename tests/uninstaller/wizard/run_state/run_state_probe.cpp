@@ -21,11 +21,11 @@ int main(int argc, char** argv) {
 
   std::ofstream report(argv[1], std::ios::binary);
   report << "ModuleFile=" << moduleFile << "\n"
-         << "PlatformFamily=" << facts.PlatformFamily << "\n"
-         << "NewShell=" << facts.NewShell << "\n"
+         << "PlatformFamily=" << facts.platform.family << "\n"
+         << "NewShell=" << facts.platform.newShell << "\n"
          << "ShellNotify=" << dellwyn::ShellTakesNotices() << "\n"
-         << "SelfPath=" << facts.SelfPath << "\n"
-         << "SettingsPath=" << facts.SettingsPath << "\n"
-         << "ProgramFilesParent=" << facts.ProgramFilesParent << "\n";
+         << "SelfPath=" << facts.selfPath << "\n"
+         << "SettingsPath=" << facts.settingsPath << "\n"
+         << "ProgramFilesParent=" << facts.programFilesParent << "\n";
   return report.good() ? 0 : 1;
 }

@@ -1,4 +1,5 @@
-// The portable rules behind the run-time state's paths.
+// The portable rules behind the run-time state: its paths, what it takes from the command
+// line, what it hands the engine and takes back.
 #include "run_state.h"
 
 #include <gtest/gtest.h>
@@ -54,13 +55,13 @@ TEST(ProgramFilesParentTest, ValueCutAtItsLastBackslash) {
 // raised while the removal runs reaches it.
 TEST(RunStateTest, TheEngineIsHandedTheRunsChoicesAndItsOneCancelFlag) {
   RunState state;
-  state.facts.PlatformFamily = kOtherWindows;
-  state.facts.NewShell = true;
-  state.facts.SelfPath = "C:\\APP\\UNINST.EXE";
-  state.facts.ProgramFilesParent = "C:";
-  state.choice.RemovalMethod = UninstallMethod::kCustom;
-  state.choice.RollbackRequested = true;
-  state.switches.SilentMode = true;
+  state.facts.platform.family = kOtherWindows;
+  state.facts.platform.newShell = true;
+  state.facts.selfPath = "C:\\APP\\UNINST.EXE";
+  state.facts.programFilesParent = "C:";
+  state.choices.method = UninstallMethod::kCustom;
+  state.choices.rollback = true;
+  state.choices.silent = true;
   const RunSettings settings = SettingsOf(state);
   EXPECT_EQ(settings.facts.platform.family, kOtherWindows);
   EXPECT_TRUE(settings.facts.platform.newShell);
@@ -73,6 +74,62 @@ TEST(RunStateTest, TheEngineIsHandedTheRunsChoicesAndItsOneCancelFlag) {
   EXPECT_FALSE(settings.cancelRequested);
   state.results.CancelRequested = true;
   EXPECT_TRUE(settings.cancelRequested);
+}
+
+// Every switch reaches the run under the name the command line gives it, and what the
+// engine is handed from the line reaches it unchanged: nothing between the parse and the
+// engine names a field.
+TEST(RunStateTest, TheCommandLinesSwitchesAndChoicesBecomeTheRunsWhole) {
+  struct Case {
+    const char* line;
+    RunSwitches switches;
+    bool silent, rollback, restartRequested;
+  };
+  const auto switches = [](void (*set)(RunSwitches&)) {
+    RunSwitches s;
+    set(s);
+    return s;
+  };
+  const Case cases[] = {
+      {"C:\\L", RunSwitches{}, false, false, false},
+      {"/S /R /N /T /LC:\\A.TXT C:\\L Title", switches([](RunSwitches& s) {
+         s.automaticRun = s.noRestart = s.trustLog = true;
+         s.actionLogPath = "C:\\A.TXT";
+         s.windowCaption = "Title";
+       }),
+       true, true, false},
+      {"/A /U /W7 C:\\L", switches([](RunSwitches& s) {
+         s.automaticRun = s.confirmOnly = true;
+         s.launchIconNumber = 7;
+       }),
+       false, false, false},
+      {"/z C:\\U.EXE C:\\APP", switches([](RunSwitches& s) { s.tempCopyMode = true; }), false, false, false},
+      // The copy told to restart Windows starts as a run that needs a restart.
+      {"/z1 C:\\U.EXE C:\\APP", switches([](RunSwitches& s) { s.tempCopyMode = s.restartAfterwards = true; }),
+       false, false, true},
+  };
+  for (const Case& c : cases) {
+    RunState state;
+    TakeCommandLine(ParseCommandLine(c.line, "C:\\", [](const std::string&) { return false; }), state);
+    const RunSwitches& got = state.switches;
+    EXPECT_EQ(got.automaticRun, c.switches.automaticRun) << c.line;
+    EXPECT_EQ(got.confirmOnly, c.switches.confirmOnly) << c.line;
+    EXPECT_EQ(got.launchIconNumber, c.switches.launchIconNumber) << c.line;
+    EXPECT_EQ(got.tempCopyMode, c.switches.tempCopyMode) << c.line;
+    EXPECT_EQ(got.restartAfterwards, c.switches.restartAfterwards) << c.line;
+    EXPECT_EQ(got.noRestart, c.switches.noRestart) << c.line;
+    EXPECT_EQ(got.trustLog, c.switches.trustLog) << c.line;
+    EXPECT_EQ(got.actionLogPath, c.switches.actionLogPath) << c.line;
+    EXPECT_EQ(got.windowCaption, c.switches.windowCaption) << c.line;
+    EXPECT_EQ(state.choices.silent, c.silent) << c.line;
+    EXPECT_EQ(state.choices.rollback, c.rollback) << c.line;
+    EXPECT_EQ(state.choices.method, UninstallMethod::kNone) << c.line << ": the wizard or start-up chooses it";
+    EXPECT_EQ(state.results.RebootNeeded, c.restartRequested) << c.line;
+
+    const RunChoices handed = SettingsOf(state).choices;
+    EXPECT_EQ(handed.silent, c.silent) << c.line;
+    EXPECT_EQ(handed.rollback, c.rollback) << c.line;
+  }
 }
 
 // What the engine brought about adds to what the run knew before: a failure or a restart the

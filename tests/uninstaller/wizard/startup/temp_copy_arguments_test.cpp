@@ -18,7 +18,7 @@ struct CopyReads {
 CopyReads ReadAsTheCopy(const std::string& arguments) {
   const CommandLine line =
       ParseCommandLine(arguments, "C:\\TEMP\\QRV\\", [](const std::string&) { return false; });
-  return {line.tempCopyMode, line.rebootRequested, TempCopyTargetsOf(line.logPath)};
+  return {line.switches.tempCopyMode, line.switches.restartAfterwards, TempCopyTargetsOf(line.logPath)};
 }
 
 TEST(TempCopyArgumentsTest, BothPathsReachTheCopyWholeWhateverTheyHold) {
