@@ -66,11 +66,6 @@ void AnnounceWindowsDirectory() {
   NotifyShell(kShellDirectoryUpdated, kShellPathAnsi | kShellFlushNoWait, WindowsDirectory());
 }
 
-void CleanUp(const RunEnd& end) {
-  AnnounceWindowsDirectory();
-  if (end.banner) DeleteObject(end.banner);
-}
-
 // On the NT family the restart is left to the restart program, written out now while the
 // program's resources are still at hand and started last, and only when it was written whole.
 void WriteRestartProgramWhenDue(DellwynRun& run, RestartProgram& restartProgram) {
@@ -155,7 +150,7 @@ int FinishRun(DellwynRun& run, const RunEnd& end) {
     NoteStatusReport(run.actionLog, *end.log, WriteStatusReport(*end.log, run.state, run.settings));
   }
   CloseWindowsAndDrainMessages(run.windows);
-  CleanUp(end);
+  AnnounceWindowsDirectory();
   RestartProgram restartProgram;
   WriteRestartProgramWhenDue(run, restartProgram);
   run.fonts.Delete();

@@ -16,7 +16,6 @@ namespace dellwyn {
 struct RunEnd {
   const InstallLog* log = nullptr;  // the log when it was read; nullptr otherwise
   std::string appDir;
-  HBITMAP banner = nullptr;
   HKEY launcherKey = nullptr;  // open in a launcher run
   TempCopy* tempCopy = nullptr;  // the copy start-up made (or tried to), when the run makes one
 };

@@ -22,6 +22,7 @@
 #include "run_state_win32.h"
 #include "system_library_win32.h"
 #include "temp_copy_win32.h"
+#include "wizard_banner_win32.h"
 #include "wizard_pages.h"
 #include "wizard_win32.h"
 
@@ -101,12 +102,14 @@ void WaitForWizard(const WizardWindow& wizard, const bool& cancelRequested) {
   }
 }
 
-// What start-up gathers for the wizard and the end of the run.
+// What start-up gathers for the wizard and the end of the run. It lives until the run's
+// exit code is known, and owns the banner until then: no way out of the run can forget it.
 struct Start {
-  explicit Start(DellwynRun& run) : tempCopy(run.state.facts, run.actionLog) {}
+  Start(DellwynRun& run, HINSTANCE instance) : instance(instance), tempCopy(run.state.facts, run.actionLog) {}
 
-  HINSTANCE instance = nullptr;
+  HINSTANCE instance;
   CommandLine line;
+  WizardBanner banner;
   WizardResources resources;
   TempCopy tempCopy;
   RunEnd end;
@@ -192,9 +195,94 @@ int NormalRun(DellwynRun& run, Start& start) {
 }
 
 // The run ends before anything was read or changed.
-int StartFailed(ActionLog& actionLog, const std::string& reason) {
+bool StartFailed(ActionLog& actionLog, const std::string& reason) {
   actionLog.NoteRun("start: " + reason + " (" + LastFailureReason() + "): nothing was done");
-  return kExitFailed;
+  return false;
+}
+
+// Reads the command line into the run's state, and loads what the wizard shows when the run
+// can show it.
+void ReadCommandLine(DellwynRun& run, Start& start, const std::string& commandText) {
+  RunState& state = run.state;
+  start.line = ParseCommandLine(commandText, ProgramDirectory(state.facts),
+                                [](const std::string& path) { return FileExists(path); });
+  TakeCommandLine(start.line, state);
+  if (!state.choices.silent) start.banner.Load(start.instance);
+  start.resources.banner = start.banner.Bitmap();
+  start.resources.hollowBrush = static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
+}
+
+// Opens the action log /L names, if any. An administrator who asked for a record gets one or
+// no change at all: false when it cannot be opened.
+bool StartActionLog(DellwynRun& run, const std::string& commandText, LibrarySearchLimit librarySearch) {
+  const std::optional<std::string>& path = run.state.switches.actionLogPath;
+  if (!path) return true;
+  ActionLog& actionLog = run.actionLog;
+  if (!actionLog.Start(*path)) {
+    if (!run.state.choices.silent) ShowActionLogFailure(*path, run.settings);
+    return false;
+  }
+  actionLog.NoteRun("start: command line: " + commandText);
+  actionLog.NoteRun(std::string("start: ") + LibrarySearchLimitText(librarySearch));
+  return true;
+}
+
+// Unless the line runs in place, copies the uninstaller to where it can delete the original
+// when the run ends.
+void MakeTempCopyWhenDue(DellwynRun& run, Start& start) {
+  if (!start.line.makeTempCopy) return;
+  RunResults& results = run.state.results;
+  results.TempCopyMade = true;
+  if (start.tempCopy.Make()) results.TempCopyPath = start.tempCopy.Path();
+  start.end.tempCopy = &start.tempCopy;
+}
+
+// A run from the launcher goes on only when its user asks for the repair; otherwise the
+// launcher has started the application (or nothing) and the run ends here.
+bool LauncherRunGoesOn(DellwynRun& run, Start& start) {
+  RunSwitches& switches = run.state.switches;
+  if (switches.launchIconNumber == 0) return true;
+  if (CheckLauncher(start.line.logPath, run.settings, switches, start.end.launcherKey) == LauncherOutcome::Repair) {
+    return true;
+  }
+  run.actionLog.NoteRun("launcher: nothing to repair");
+  return false;
+}
+
+// Makes the background window, which every run has (shown only in a plain run whose
+// settings file asks for a background), and the loading window of a plain run; reads the
+// texts the wizard needs. False, noted, when the
+// background window cannot be made.
+bool OpenWindows(DellwynRun& run, Start& start) {
+  const RunState& state = run.state;
+  const RunSwitches& switches = state.switches;
+  const BackgroundSettings background = ReadBackgroundSettings(run.settings);
+  // In a silent run the system may not show one of its own boxes either (a drive not ready).
+  SetErrorMode(SEM_NOOPENFILEERRORBOX | (state.choices.silent ? SEM_FAILCRITICALERRORS : 0));
+  if (!RegisterMainWindowClass(start.instance)) {
+    return StartFailed(run.actionLog, "the main window class could not be registered");
+  }
+  const bool plainRun = !state.choices.silent && !switches.tempCopyMode && switches.launchIconNumber == 0;
+  if (plainRun) run.windows.loading.CreateModeless(nullptr);
+  const HWND main =
+      run.windows.main.Create(start.instance, background.colours, plainRun && !background.noBackground);
+  if (!main) return StartFailed(run.actionLog, "the main window could not be made");
+
+  start.resources.caption = run.settings.MessageText(kUninstallCaption, 256);
+  start.resources.cancelQuestion = run.settings.MessageText(kCancelQuestionText, 256);
+  if (switches.windowCaption) SetWindowTextA(main, switches.windowCaption->c_str());
+  return true;
+}
+
+// The temporary copy's own run: deletes the uninstaller it was made for and the folders left
+// empty, then restarts Windows when its uninstaller asked it to.
+int RunAsTempCopy(DellwynRun& run, const Start& start) {
+  RunTempCopy(run.progress, run.state.facts, start.line.logPath);
+  DestroyWindow(run.windows.main.Handle());
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+  if (run.state.results.RebootNeeded) ExitWindowsEx(EWX_REBOOT, 0);
+  return kExitDone;
 }
 
 }  // namespace
@@ -205,69 +293,15 @@ int DellwynMain(HINSTANCE instance, const std::string& commandText) {
   const LibrarySearchLimit librarySearch = LimitLibrarySearchToSystem();
   // Its action log, when it keeps one, gets its last line whichever way the run ends.
   DellwynRun run(ReadRunFacts());
-  RunState& state = run.state;
-  const RunSwitches& switches = state.switches;
-  ActionLog& actionLog = run.actionLog;
-  Start start(run);
-  start.instance = instance;
-  start.resources.hollowBrush = static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
-  start.line = ParseCommandLine(commandText, ProgramDirectory(state.facts),
-                                [](const std::string& path) { return FileExists(path); });
-  TakeCommandLine(start.line, state);
-  // Only a run that can show the wizard needs its banner. Loading a bitmap sets up the
-  // display for the process, which a silent run does not need before its first window.
-  if (!state.choices.silent) start.resources.banner = LoadBitmapA(instance, MAKEINTRESOURCEA(DW_BANNER_BITMAP));
-  start.end.banner = start.resources.banner;
-  if (switches.actionLogPath) {
-    // An administrator who asked for a record gets one or no change at all.
-    if (!actionLog.Start(*switches.actionLogPath)) {
-      if (!state.choices.silent) ShowActionLogFailure(*switches.actionLogPath, run.settings);
-      if (start.resources.banner) DeleteObject(start.resources.banner);
-      return kExitActionLogNotOpened;
-    }
-    actionLog.NoteRun("start: command line: " + commandText);
-    actionLog.NoteRun(std::string("start: ") + LibrarySearchLimitText(librarySearch));
-  }
-  if (start.line.makeTempCopy) {
-    state.results.TempCopyMade = true;
-    if (start.tempCopy.Make()) state.results.TempCopyPath = start.tempCopy.Path();
-    start.end.tempCopy = &start.tempCopy;
-  }
+  Start start(run, instance);
+  ReadCommandLine(run, start, commandText);
+  if (!StartActionLog(run, commandText, librarySearch)) return kExitActionLogNotOpened;
+  MakeTempCopyWhenDue(run, start);
   if (start.line.logPathQuoted) NormalizePath(start.line.logPath, kShortForm);
-
-  if (switches.launchIconNumber != 0 &&
-      CheckLauncher(start.line.logPath, run.settings, state.switches, start.end.launcherKey) !=
-          LauncherOutcome::Repair) {
-    actionLog.NoteRun("launcher: nothing to repair");
-    if (start.resources.banner) DeleteObject(start.resources.banner);
-    return kExitDone;
-  }
-
-  const BackgroundSettings background = ReadBackgroundSettings(run.settings);
-  // Nor may the system show one of its own boxes (a drive not ready) in a silent run.
-  SetErrorMode(SEM_NOOPENFILEERRORBOX | (state.choices.silent ? SEM_FAILCRITICALERRORS : 0));
-  if (!RegisterMainWindowClass(instance)) {
-    return StartFailed(actionLog, "the main window class could not be registered");
-  }
-  const bool plainRun = !state.choices.silent && !switches.tempCopyMode && switches.launchIconNumber == 0;
-  if (plainRun) run.windows.loading.CreateModeless(nullptr);
-  const HWND main = run.windows.main.Create(instance, background.colours, plainRun && !background.noBackground);
-  if (!main) return StartFailed(actionLog, "the main window could not be made");
-
-  start.resources.caption = run.settings.MessageText(kUninstallCaption, 256);
-  start.resources.cancelQuestion = run.settings.MessageText(kCancelQuestionText, 256);
-  if (switches.windowCaption) SetWindowTextA(main, switches.windowCaption->c_str());
-  ReadProgramFilesParent(state.facts);
-
-  if (switches.tempCopyMode && !start.line.logPath.empty()) {
-    RunTempCopy(run.progress, state.facts, start.line.logPath);
-    DestroyWindow(main);
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
-    if (start.resources.banner) DeleteObject(start.resources.banner);
-    if (state.results.RebootNeeded) ExitWindowsEx(EWX_REBOOT, 0);
-    return kExitDone;
-  }
+  if (!LauncherRunGoesOn(run, start)) return kExitDone;
+  if (!OpenWindows(run, start)) return kExitFailed;
+  ReadProgramFilesParent(run.state.facts);
+  if (run.state.switches.tempCopyMode && !start.line.logPath.empty()) return RunAsTempCopy(run, start);
   return NormalRun(run, start);
 }
 
