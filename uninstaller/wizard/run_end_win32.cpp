@@ -18,21 +18,21 @@ void AskAboutRestart(DellwynRun& run) {
   if (!RestartDue(run.state) || run.state.choices.silent) return;
   const int answer = MessageBoxA(run.windows.wizard, run.settings.MessageText(kRebootText).c_str(),
                                  run.settings.MessageText(kUninstallCaption, 256).c_str(), MB_OKCANCEL);
-  if (answer == IDCANCEL) run.state.results.RebootNeeded = false;
+  if (answer == IDCANCEL) run.state.results.RestartRequested = false;
 }
 
-// The restart decision, for the action log; `needed`: the run needed a restart before it was
-// asked about.
-void NoteRestartDecision(DellwynRun& run, bool needed) {
+// The restart decision, for the action log; `requested`: the run asked for a restart before
+// the user was asked about it.
+void NoteRestartDecision(DellwynRun& run, bool requested) {
   const RunState& state = run.state;
   ActionLog& actionLog = run.actionLog;
-  if (!needed && state.results.WorkAwaitsRestart) {
+  if (!requested && state.results.WorkAwaitsRestart) {
     actionLog.NoteRun("restart: not asked for; what was scheduled for the next start of Windows waits for it");
-  } else if (!needed) {
+  } else if (!requested) {
     actionLog.NoteRun("restart: not needed");
   } else if (state.switches.noRestart) {
     actionLog.NoteRun("restart: needed, not done (/N): a restart is pending");
-  } else if (!state.results.RebootNeeded) {
+  } else if (!state.results.RestartRequested) {
     actionLog.NoteRun("restart: needed, but the user chose not to restart now: a restart is pending");
   } else {
     actionLog.NoteRun("restart: Windows restarts now");
@@ -139,11 +139,12 @@ void NoteStatusReport(ActionLog& actionLog, const InstallLog& log, StatusReportO
 
 int FinishRun(DellwynRun& run, const RunEnd& end) {
   const RunResults& results = run.state.results;
-  const bool restartNeeded = results.RebootNeeded;
+  // As the run's work or its command line asked, before the user is asked about it.
+  const bool restartRequested = results.RestartRequested;
   // A status report refused for its name changes nothing of what the run did.
   const bool failed = results.RunFailed;
   AskAboutRestart(run);
-  if (end.log || restartNeeded || results.WorkAwaitsRestart) NoteRestartDecision(run, restartNeeded);
+  if (end.log || restartRequested || results.WorkAwaitsRestart) NoteRestartDecision(run, restartRequested);
   DestroyWizard(run);
   // A run whose action log lost a line makes no further change, a report file included.
   if (end.log && StatusReportDue(run.state, end.log->repairPossible) && !run.actionLog.Broken()) {
@@ -160,7 +161,7 @@ int FinishRun(DellwynRun& run, const RunEnd& end) {
   outcome.logNotTrusted = results.LogNotTrusted;
   outcome.anotherRunActive = results.AnotherRunActive;
   outcome.cancelled = results.CancelRequested;
-  outcome.restartNeeded = restartNeeded || results.WorkAwaitsRestart;
+  outcome.restartPending = restartRequested || results.WorkAwaitsRestart;
   outcome.restartStarted = RestartWindowsWhenDue(run, restartProgram, tempCopyTookOver);
   if (end.launcherKey) {
     LaunchApplication(end.launcherKey, run.state.switches.launchIconNumber);

@@ -281,7 +281,7 @@ int RunAsTempCopy(DellwynRun& run, const Start& start) {
   DestroyWindow(run.windows.main.Handle());
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
-  if (run.state.results.RebootNeeded) ExitWindowsEx(EWX_REBOOT, 0);
+  if (run.state.results.RestartRequested) ExitWindowsEx(EWX_REBOOT, 0);
   return kExitDone;
 }
 

@@ -9,7 +9,7 @@ int ExitCodeOf(const RunOutcome& outcome) {
   if (outcome.failed) return kExitFailed;
   if (outcome.cancelled) return kExitCancelled;
   if (outcome.restartStarted) return kExitDoneRestarting;
-  if (outcome.restartNeeded) return kExitDoneRestartPending;
+  if (outcome.restartPending) return kExitDoneRestartPending;
   return kExitDone;
 }
 

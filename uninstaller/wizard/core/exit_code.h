@@ -18,7 +18,8 @@ struct RunOutcome {
   bool actionLogFailed = false;  // nothing was changed
   bool failed = false;
   bool cancelled = false;
-  bool restartNeeded = false;   // the run scheduled work for the next start of Windows
+  // The run left work for the next start of Windows, whether it asked for a restart or not.
+  bool restartPending = false;
   bool restartStarted = false;  // and had Windows (or the program that does it) restart
   bool logNotTrusted = false;   // an elevated run refused its log: nothing was changed
   bool anotherRunActive = false;  // another run of the installation held its lock: nothing was changed

@@ -18,6 +18,6 @@ bool SettingsFileToBeDeleted(const RunState& state) {
   return uninstallRan && !results.CancelRequested && !results.TempCopyMade;
 }
 
-bool RestartDue(const RunState& state) { return state.results.RebootNeeded && !state.switches.noRestart; }
+bool RestartDue(const RunState& state) { return state.results.RestartRequested && !state.switches.noRestart; }
 
 }  // namespace dellwyn

@@ -17,7 +17,7 @@ std::string ProgramFilesParentOf(const std::optional<std::string>& programFilesD
 void TakeCommandLine(const CommandLine& line, RunState& state) {
   state.switches = line.switches;
   state.choices = line.choices;
-  state.results.RebootNeeded = line.switches.restartAfterwards;
+  state.results.RestartRequested = line.switches.restartAfterwards;
 }
 
 RunSettings SettingsOf(const RunState& state) {
@@ -26,7 +26,7 @@ RunSettings SettingsOf(const RunState& state) {
 
 void TakeOutcome(RunState& state, const WorkOutcome& outcome) {
   RunResults& results = state.results;
-  results.RebootNeeded = results.RebootNeeded || outcome.rebootNeeded;
+  results.RestartRequested = results.RestartRequested || outcome.rebootNeeded;
   results.WorkAwaitsRestart = results.WorkAwaitsRestart || outcome.workAwaitsRestart;
   results.OwnFileDeleted = results.OwnFileDeleted || outcome.ownFileDeleted;
   results.RunFailed = results.RunFailed || outcome.failed;

@@ -24,7 +24,10 @@ struct RunResults {
   std::string TempCopyPath;   // the copy, when it was made whole
   bool RemovalStarted = false;  // the progress page is up
   bool RepairMode = false;      // the repair runs
-  bool RebootNeeded = false;
+  // Windows is to restart when the run ends: the work needs it (a replacement waits for the
+  // next start) or the uninstaller that made this temporary copy asked (/z1). The user's
+  // Cancel to the restart question withdraws it; /N keeps it from being done (RestartDue).
+  bool RestartRequested = false;
   // Something waits for the next start of Windows that does not ask for it: the run is
   // complete only once Windows restarts.
   bool WorkAwaitsRestart = false;

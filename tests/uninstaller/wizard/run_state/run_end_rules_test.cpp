@@ -89,7 +89,7 @@ TEST(RepairChosenTest, TheWizardsChoiceOrALauncherRunOverALogThatAllowsARepair) 
 TEST(RestartDueTest, WorkThatNeedsARestartRestartsWindowsUnlessToldNever) {
   const struct {
     const char* name;
-    bool rebootNeeded;
+    bool restartRequested;
     bool cancelled;
     bool noRestart;
     bool due;
@@ -104,7 +104,7 @@ TEST(RestartDueTest, WorkThatNeedsARestartRestartsWindowsUnlessToldNever) {
   };
   for (const auto& c : cases) {
     RunState state;
-    state.results.RebootNeeded = c.rebootNeeded;
+    state.results.RestartRequested = c.restartRequested;
     state.results.CancelRequested = c.cancelled;
     state.switches.noRestart = c.noRestart;
     EXPECT_EQ(RestartDue(state), c.due) << c.name;

@@ -124,7 +124,7 @@ TEST(RunStateTest, TheCommandLinesSwitchesAndChoicesBecomeTheRunsWhole) {
     EXPECT_EQ(state.choices.silent, c.silent) << c.line;
     EXPECT_EQ(state.choices.rollback, c.rollback) << c.line;
     EXPECT_EQ(state.choices.method, UninstallMethod::kNone) << c.line << ": the wizard or start-up chooses it";
-    EXPECT_EQ(state.results.RebootNeeded, c.restartRequested) << c.line;
+    EXPECT_EQ(state.results.RestartRequested, c.restartRequested) << c.line;
 
     const RunChoices handed = SettingsOf(state).choices;
     EXPECT_EQ(handed.silent, c.silent) << c.line;
@@ -137,14 +137,14 @@ TEST(RunStateTest, TheCommandLinesSwitchesAndChoicesBecomeTheRunsWhole) {
 TEST(RunStateTest, TheEnginesOutcomeAddsToTheRunsState) {
   RunState state;
   state.results.RunFailed = true;
-  state.results.RebootNeeded = true;
+  state.results.RestartRequested = true;
   TakeOutcome(state, WorkOutcome{});
   EXPECT_TRUE(state.results.RunFailed);
-  EXPECT_TRUE(state.results.RebootNeeded);
+  EXPECT_TRUE(state.results.RestartRequested);
 
   RunState fresh;
   TakeOutcome(fresh, WorkOutcome{true, true, true, true});
-  EXPECT_TRUE(fresh.results.RebootNeeded);
+  EXPECT_TRUE(fresh.results.RestartRequested);
   EXPECT_TRUE(fresh.results.WorkAwaitsRestart);
   EXPECT_TRUE(fresh.results.OwnFileDeleted);
   EXPECT_TRUE(fresh.results.RunFailed);

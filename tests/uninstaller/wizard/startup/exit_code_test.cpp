@@ -12,7 +12,7 @@ struct ExitCase {
   int expected;
 };
 
-// Fields: actionLogFailed, failed, cancelled, restartNeeded, restartStarted, logNotTrusted,
+// Fields: actionLogFailed, failed, cancelled, restartPending, restartStarted, logNotTrusted,
 // anotherRunActive.
 const ExitCase kCases[] = {
     {"done", {false, false, false, false, false}, 0},
