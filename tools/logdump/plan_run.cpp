@@ -57,7 +57,7 @@ void RunPlan(const InstallLog& log, const std::string& logPath, PlanKind kind, c
   const WorkOutcome outcome = kind == PlanKind::kRepair
                                  ? RunRepair(log, journaling.Machines(), journaling.Repair(), settings)
                                  : RunUninstall(log, logPath, journaling.Machines(), settings);
-  out << "restart: " << (outcome.rebootNeeded ? "needed" : "not needed") << "\n";
+  out << "restart: " << (outcome.restartRequested ? "needed" : "not needed") << "\n";
 }
 
 }  // namespace dellwyn

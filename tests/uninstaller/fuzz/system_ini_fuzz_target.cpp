@@ -49,7 +49,7 @@ void CheckReplacement(FakeSystemIniMachine& machine, const std::string& name, co
   Require(now == text || now == rewrite.text, "SYSTEM.INI is the old or the new text, never another", text);
   const bool temporaryLeft = machine.files.count(machine.windowsDirectory + "\\~QRVT383.TMP") > 0;
   Require(temporaryLeft == !machine.scheduled.empty(), "the temporary file stays only when it is scheduled", text);
-  Require(run.rebootNeeded == !machine.scheduled.empty(), "a scheduled replacement needs a restart", text);
+  Require(run.restartRequested == !machine.scheduled.empty(), "a scheduled replacement needs a restart", text);
 }
 
 }  // namespace

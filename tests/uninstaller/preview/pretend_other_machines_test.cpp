@@ -74,7 +74,7 @@ TEST_F(PretendMachinesTest, TheSystemIniRewriteIsSeenOnlyInTheOverlay) {
 
   EXPECT_EQ(pretend.systemIni.ReadWholeFile("C:\\WINDOWS\\SYSTEM.INI"),
             std::optional<std::string>("[386Enh]\r\n;device=DEMO.386\r\ndevice=OTHER.386\r\n"));
-  EXPECT_FALSE(outcome.rebootNeeded);
+  EXPECT_FALSE(outcome.restartRequested);
   EXPECT_EQ(systemIni.files.at("C:\\WINDOWS\\SYSTEM.INI"), before);
   EXPECT_EQ(systemIni.files.size(), 1u);
   ExpectNothingChanged();
@@ -86,13 +86,13 @@ TEST_F(PretendMachinesTest, SystemIniInUseIsReplacedAtTheNextStartWhenThatIsAllo
   files.AddDirectory("C:\\WINDOWS");
   files.AddFile("C:\\WINDOWS\\SYSTEM.INI", before, true);
   RemoveSystemIniDevice(pretend.systemIni, outcome, "C:\\WINDOWS\\SYSTEM\\DEMO.386");
-  EXPECT_TRUE(outcome.rebootNeeded);
+  EXPECT_TRUE(outcome.restartRequested);
   EXPECT_EQ(pretend.systemIni.ReadWholeFile("C:\\WINDOWS\\SYSTEM.INI"), std::optional<std::string>(before));
 
-  outcome.rebootNeeded = false;
+  outcome.restartRequested = false;
   probe.schedulingAllowed = false;
   RemoveSystemIniDevice(pretend.systemIni, outcome, "C:\\WINDOWS\\SYSTEM\\DEMO.386");
-  EXPECT_FALSE(outcome.rebootNeeded);
+  EXPECT_FALSE(outcome.restartRequested);
   ExpectNothingChanged();
 }
 

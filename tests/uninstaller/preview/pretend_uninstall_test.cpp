@@ -92,10 +92,10 @@ void LayOut(MadeUpMachines& m, InstallLog& log) {
 RunSettings SilentRun(UninstallMethod method, bool rollback) { return UncancelledRun(RunChoices{method, rollback, true}); }
 
 struct Result {
-  bool rebootNeeded;
+  bool restartRequested;
   long progressDone;
   bool operator==(const Result& other) const {
-    return rebootNeeded == other.rebootNeeded && progressDone == other.progressDone;
+    return restartRequested == other.restartRequested && progressDone == other.progressDone;
   }
 };
 
@@ -111,7 +111,7 @@ TEST_P(PretendUninstallTest, ThePreviewChangesNothingAndDecidesAsTheRealUninstal
   JournaledRun realJournal(realMachines);
   const WorkOutcome realRun =
       RunUninstall(realLog, kLogPath, realJournal.Machines(), SilentRun(UninstallMethod::kAutomatic, rollback));
-  const Result realOutcome{realRun.rebootNeeded, real.host.progress.done};
+  const Result realOutcome{realRun.restartRequested, real.host.progress.done};
 
   InstallLog log;
   PretendWorld world;
@@ -122,7 +122,7 @@ TEST_P(PretendUninstallTest, ThePreviewChangesNothingAndDecidesAsTheRealUninstal
   JournaledRun preview(machines);
   const WorkOutcome pretendRun =
       RunUninstall(log, kLogPath, preview.Machines(), SilentRun(UninstallMethod::kAutomatic, rollback));
-  const Result pretendOutcome{pretendRun.rebootNeeded, p.host.Progress().done};
+  const Result pretendOutcome{pretendRun.restartRequested, p.host.Progress().done};
 
   // Nothing reached the made-up machines.
   world.ExpectNothingChanged();

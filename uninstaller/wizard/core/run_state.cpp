@@ -26,7 +26,7 @@ RunSettings SettingsOf(const RunState& state) {
 
 void TakeOutcome(RunState& state, const WorkOutcome& outcome) {
   RunResults& results = state.results;
-  results.RestartRequested = results.RestartRequested || outcome.rebootNeeded;
+  results.RestartRequested = results.RestartRequested || outcome.restartRequested;
   results.WorkAwaitsRestart = results.WorkAwaitsRestart || outcome.workAwaitsRestart;
   results.OwnFileDeleted = results.OwnFileDeleted || outcome.ownFileDeleted;
   results.RunFailed = results.RunFailed || outcome.failed;

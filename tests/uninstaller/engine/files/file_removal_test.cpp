@@ -139,7 +139,7 @@ TEST_F(FileRemovalTest, AFileInUseIsScheduledOnlyWhenTheLogAllowsIt) {
   EXPECT_TRUE(machine.changes.empty());
   EXPECT_EQ(1, Removal(machine, true).DeleteOrSchedule("C:\\APP\\A.DLL"));
   EXPECT_EQ((std::vector<std::string>{"schedule C:\\APP\\A.DLL -> "}), machine.changes);
-  EXPECT_FALSE(outcome.rebootNeeded);
+  EXPECT_FALSE(outcome.restartRequested);
 }
 
 TEST_F(FileRemovalTest, OnWindows9xTheDeletionIsALineOfWininitInShortForm) {
@@ -312,7 +312,7 @@ TEST_F(FileRemovalTest, ARecordWithABackupPutsItBack) {
                    .RemoveLoggedFile("C:\\APP\\SHARED.DLL", "C:\\APP\\BACKUP\\SHARED.DLL", true));
   EXPECT_EQ("before", machine.Content("C:\\APP\\SHARED.DLL"));
   EXPECT_FALSE(machine.HasFile("C:\\APP\\BACKUP\\SHARED.DLL"));
-  EXPECT_FALSE(outcome.rebootNeeded);
+  EXPECT_FALSE(outcome.restartRequested);
   // Written over, never deleted first.
   EXPECT_EQ((std::vector<std::string>{"copy C:\\APP\\BACKUP\\SHARED.DLL -> C:\\APP\\SHARED.DLL",
                                       "delete C:\\APP\\BACKUP\\SHARED.DLL", "announce changed C:\\APP\\BACKUP"}),
@@ -326,7 +326,7 @@ TEST_F(FileRemovalTest, AReadOnlyInstalledFileIsWrittenOverOnceItsAttributesAreC
   EXPECT_TRUE(Removal(machine, false).RestoreBackup("C:\\APP\\SHARED.BAK", "C:\\APP\\SHARED.DLL"));
   EXPECT_EQ("before", machine.Content("C:\\APP\\SHARED.DLL"));
   EXPECT_FALSE(machine.HasFile("C:\\APP\\SHARED.BAK"));
-  EXPECT_FALSE(outcome.rebootNeeded);
+  EXPECT_FALSE(outcome.restartRequested);
 }
 
 TEST_F(FileRemovalTest, ARestoredHelpFileLosesTheViewersCompanionsOfTheReplacedOne) {
@@ -383,7 +383,7 @@ TEST_P(RefusedBackups, TheInstalledFileStaysAndNothingIsDeleted) {
   EXPECT_EQ("root", machine.Content("C:\\OWN.BAK")) << c.name;
   EXPECT_EQ("before", machine.Content("C:\\APP\\GOOD.BAK")) << c.name;
   EXPECT_TRUE(machine.changes.empty()) << c.name << ": " << machine.changes.front();
-  EXPECT_FALSE(outcome.rebootNeeded) << c.name;
+  EXPECT_FALSE(outcome.restartRequested) << c.name;
   ASSERT_EQ(1u, journal.lines.size()) << c.name;
   EXPECT_EQ(0u, journal.lines[0].find(std::string("files | restore from backup | ") + c.backup + " -> ")) << c.name;
   EXPECT_NE(std::string::npos, journal.lines[0].find(std::string(" | ") + c.noted + ": ")) << journal.lines[0];
@@ -413,7 +413,7 @@ TEST_F(FileRemovalTest, ABackupOverAFileInUseReplacesItAtTheNextStartAndGoesOnly
   machine.AddFile("C:\\APP\\BACKUP\\SHARED.DLL", "before");
   machine.AddDirectory("C:\\APP\\BACKUP");
   EXPECT_TRUE(Removal(machine, false).RestoreBackup("C:\\APP\\BACKUP\\SHARED.DLL", "C:\\APP\\SHARED.DLL"));
-  EXPECT_TRUE(outcome.rebootNeeded);
+  EXPECT_TRUE(outcome.restartRequested);
   EXPECT_EQ("installed", machine.Content("C:\\APP\\SHARED.DLL"));
   EXPECT_EQ("before", machine.Content("C:\\APP\\~QRU0001.TMP"));
   EXPECT_EQ("someone else's", machine.Content("C:\\APP\\~QRU0000.TMP"));
@@ -435,7 +435,7 @@ TEST_F(FileRemovalTest, ABackupStaysWhenEitherMoveAtTheNextStartCannotBeSchedule
     EXPECT_FALSE(Removal(fresh, true).RestoreBackup("C:\\APP\\SHARED.BAK", "C:\\APP\\SHARED.DLL")) << refused;
     EXPECT_EQ("before", fresh.Content("C:\\APP\\SHARED.BAK")) << refused;
     EXPECT_EQ("installed", fresh.Content("C:\\APP\\SHARED.DLL")) << refused;
-    EXPECT_FALSE(outcome.rebootNeeded) << refused;
+    EXPECT_FALSE(outcome.restartRequested) << refused;
     for (const std::string& change : fresh.changes) EXPECT_NE("delete C:\\APP\\SHARED.BAK", change) << refused;
   }
   // With nothing scheduled the temporary copy is of no use and goes again.
@@ -492,7 +492,7 @@ TEST_F(FileRemovalTest, ARollbackWhoseBackupIsMissingKeepsTheInstalledFile) {
                    .RemoveLoggedFile("C:\\APP\\SHARED.DLL", "C:\\APP\\BACKUP\\MISSING.DLL", true));
   EXPECT_EQ("installed", machine.Content("C:\\APP\\SHARED.DLL"));
   EXPECT_TRUE(machine.changes.empty());
-  EXPECT_FALSE(outcome.rebootNeeded);
+  EXPECT_FALSE(outcome.restartRequested);
 }
 
 // A machine on which no copy to a new name can be made (the disk is full, say).
@@ -510,7 +510,7 @@ TEST_F(FileRemovalTest, ABackupThatCannotBeCopiedAtAllStaysAndSoDoesTheInstalled
   EXPECT_EQ("installed", full.Content("C:\\APP\\SHARED.DLL"));
   EXPECT_EQ("before", full.Content("C:\\APP\\SHARED.BAK"));
   EXPECT_TRUE(full.changes.empty());
-  EXPECT_FALSE(outcome.rebootNeeded);
+  EXPECT_FALSE(outcome.restartRequested);
 }
 
 TEST_F(FileRemovalTest, TemporaryNamesCountUpThroughTheRemovalAndWrap) {

@@ -299,7 +299,7 @@ TEST_F(InUseFiles, OnTheNtFamilyAFileInUseIsScheduledOnlyWhenTheLogAllowsIt) {
   EXPECT_TRUE(IsPending(testing::LastComponent(file), ""));
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(file.c_str()));
   // A deletion at the next start does not make that start necessary.
-  EXPECT_FALSE(deletesFilesInUse.outcome.rebootNeeded);
+  EXPECT_FALSE(deletesFilesInUse.outcome.restartRequested);
   EXPECT_TRUE(deletesFilesInUse.outcome.workAwaitsRestart);
 }
 
@@ -372,7 +372,7 @@ TEST_F(InUseFiles, ABackupOverAFileInUseReplacesItAtTheNextStart) {
   Win32FileMachine machine;
   TestFileRemoval removal(machine, false, facts);
   removal.RestoreBackup(backup, installed);
-  EXPECT_TRUE(removal.outcome.rebootNeeded);
+  EXPECT_TRUE(removal.outcome.restartRequested);
   EXPECT_EQ("before", FileText(scratch / "~QRU0001.TMP"));
   EXPECT_EQ("", FileText(scratch / "~QRU0000.TMP"));
   EXPECT_EQ("installed", FileText(installed));
@@ -608,7 +608,7 @@ TEST_F(InUseFiles, ARollbackWhoseBackupIsMissingOrADirectoryKeepsTheInstalledFil
   }
   EXPECT_EQ((std::vector<std::string>{"CANARY.TXT"}), TreeEntries(scratch / "BACKUP.DIR"));
   EXPECT_FALSE(IsPending("SHARED.DLL", ""));
-  EXPECT_FALSE(removal.outcome.rebootNeeded);
+  EXPECT_FALSE(removal.outcome.restartRequested);
 }
 
 // A scratch folder standing in for Windows, with a folder below it, and an application

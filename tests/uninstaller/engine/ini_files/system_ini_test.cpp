@@ -99,7 +99,7 @@ TEST_F(SystemIniReplacement, ReplacesTheFileInOneStep) {
   EXPECT_EQ(kAfter, machine.files[kSystemIni]);
   EXPECT_EQ((Calls{"write " + std::string(kTemporary), "replace " + std::string(kTemporary) + " " + kSystemIni}),
             machine.calls);
-  EXPECT_FALSE(run.rebootNeeded);
+  EXPECT_FALSE(run.restartRequested);
 }
 
 TEST_F(SystemIniReplacement, AFileThatCannotBeReplacedNowIsReplacedAtTheNextStart) {
@@ -108,7 +108,7 @@ TEST_F(SystemIniReplacement, AFileThatCannotBeReplacedNowIsReplacedAtTheNextStar
   EXPECT_EQ(kBefore, machine.files[kSystemIni]);
   EXPECT_EQ(kAfter, machine.files[kTemporary]);
   EXPECT_EQ(kSystemIni, machine.scheduled[kTemporary]);
-  EXPECT_TRUE(run.rebootNeeded);
+  EXPECT_TRUE(run.restartRequested);
 }
 
 TEST_F(SystemIniReplacement, OnAnyFailureTheFileStaysAsItWasAndTheTemporaryFileGoes) {
@@ -131,7 +131,7 @@ TEST_F(SystemIniReplacement, OnAnyFailureTheFileStaysAsItWasAndTheTemporaryFileG
     Remove();
     EXPECT_EQ((std::map<std::string, std::string>{{kSystemIni, kBefore}}), machine.files);
     EXPECT_TRUE(machine.scheduled.empty());
-    EXPECT_FALSE(run.rebootNeeded);
+    EXPECT_FALSE(run.restartRequested);
   }
 }
 

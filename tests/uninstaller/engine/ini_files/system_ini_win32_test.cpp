@@ -95,7 +95,7 @@ TEST_F(RealSystemIni, CommentsOutTheDriverByBareNameAndByFullPathAndKeepsTheRest
                  "[drivers]\r\nwave=mmsystem.dll\r\n"
                  "[386Enh]\r\n;\tdevice=%s\r\nlast=line without CR"),
             ReadFile(systemIni));
-  EXPECT_FALSE(run.rebootNeeded);
+  EXPECT_FALSE(run.restartRequested);
   EXPECT_TRUE(machine.scheduled.empty());
   ExpectCanaryAndNoTemporaryFile();
 }
@@ -115,7 +115,7 @@ TEST_F(RealSystemIni, AFileThatCannotBeReplacedStaysByteIdentical) {
   }
   EXPECT_EQ(Text(kBefore), ReadFile(systemIni));
   EXPECT_EQ((std::vector<std::string>{scratch / "~QRVT383.TMP -> " + systemIni}), machine.scheduled);
-  EXPECT_FALSE(run.rebootNeeded);
+  EXPECT_FALSE(run.restartRequested);
   ExpectCanaryAndNoTemporaryFile();
 }
 
@@ -127,7 +127,7 @@ TEST_F(RealSystemIni, AReplacementForTheNextStartKeepsTheNewTextAndAsksForAResta
   }
   EXPECT_EQ(Text(kBefore), ReadFile(systemIni));
   EXPECT_NE(std::string::npos, ReadFile(scratch / "~QRVT383.TMP").find(";  device=QRVXD.386"));
-  EXPECT_TRUE(run.rebootNeeded);
+  EXPECT_TRUE(run.restartRequested);
 }
 
 TEST_F(RealSystemIni, NoSystemIniNoChange) {

@@ -293,7 +293,7 @@ TEST_P(InterruptedRunTest, RunAgainAfterAStopAtAnyStepEndsAsOneWholeRun) {
       const Installation::Result again = machine.Uninstall();
       EXPECT_FALSE(again.stopped) << where;
       EXPECT_EQ(again.outcome.failed, wholeRun.outcome.failed) << where;
-      EXPECT_EQ(again.outcome.rebootNeeded, wholeRun.outcome.rebootNeeded) << where;
+      EXPECT_EQ(again.outcome.restartRequested, wholeRun.outcome.restartRequested) << where;
       // One gap stays: between the deletion of the record, the log's last trace, and the
       // removal of the folder that held both, a stop leaves that folder, empty, with nothing
       // to say what it was.

@@ -117,7 +117,7 @@ TEST_F(UninstallJournalTest, WrappingTheMachinesChangesNothingTheRunDoes) {
   EXPECT_EQ(registry.Value(kLocalMachine, kSharedDllsKey, "C:\\APP\\SHARED.DLL"),
             plain.registry.Value(kLocalMachine, kSharedDllsKey, "C:\\APP\\SHARED.DLL"));
   EXPECT_EQ(outcome.workAwaitsRestart, plainOutcome.workAwaitsRestart);
-  EXPECT_EQ(outcome.rebootNeeded, plainOutcome.rebootNeeded);
+  EXPECT_EQ(outcome.restartRequested, plainOutcome.restartRequested);
 }
 
 // A journal with room for `room` lines (an action log on a disk that fills): the next line is

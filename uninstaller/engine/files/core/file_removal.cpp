@@ -308,7 +308,7 @@ bool FileRemoval::ReplaceAtNextStart(const std::string& backupPath, const std::s
                "the replacement at the next start could not be scheduled; the backup stays");
     return false;
   }
-  outcome_.rebootNeeded = true;
+  outcome_.restartRequested = true;
   return true;
 }
 

@@ -69,7 +69,7 @@ class FileRemoval {
   // nothing was done.
   int RemoveLoggedFile(const std::string& path, const std::string& backupPath, bool restore);
   // Copies the backup over the installed file; when that file is in use, the copy goes to a
-  // temporary name that replaces it at the next start of Windows (rebootNeeded). Only a
+  // temporary name that replaces it at the next start of Windows (restartRequested). Only a
   // regular file outside the protected folders serves as a backup, and it is deleted only once
   // the installed file was replaced or its replacement scheduled. True when that happened;
   // when not, the installed file stays as it is.

@@ -84,7 +84,7 @@ void RemoveSystemIniDevice(SystemIniMachine& machine, WorkOutcome& outcome, cons
   }
   if (machine.ReplaceInOneStep(temporary, systemIni)) return;
   if (machine.ScheduleReplace(temporary, systemIni)) {
-    outcome.rebootNeeded = true;
+    outcome.restartRequested = true;
     return;
   }
   machine.RemoveFile(temporary);

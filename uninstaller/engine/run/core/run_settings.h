@@ -31,7 +31,9 @@ struct RunChoices {
 
 // What the work leaves for the end of the run.
 struct WorkOutcome {
-  bool rebootNeeded = false;  // a replacement waits for the next start of Windows
+  // A replacement (or a SYSTEM.INI change) waits for the next start of Windows, and the run
+  // asks for it: the program around the engine offers to restart Windows.
+  bool restartRequested = false;
   // Something waits for the next start of Windows that does not ask for it: the run is
   // complete only once Windows restarts.
   bool workAwaitsRestart = false;
