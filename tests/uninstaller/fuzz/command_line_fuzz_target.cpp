@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(parsed.makeTempCopy == !runsInPlace, "the copy is decided by the first two characters", line);
   Require(parsed.switches.launchIconNumber >= 0, "icon numbers are not negative", line);
   Require(!parsed.choices.silent || parsed.switches.automaticRun, "a silent run is an automatic run", line);
-  Require(!parsed.switches.restartAfterwards || parsed.switches.tempCopyMode, "only the temporary copy restarts Windows", line);
+  Require(!parsed.switches.restartAfterwards || parsed.switches.tempCopyMode,
+          "only the temporary copy restarts Windows", line);
   if (line.empty()) {
     Require(parsed.logBesideProgram && parsed.logPath == programDirectory + "INSTALL.LOG",
             "an empty line takes the log beside the program", line);

@@ -29,6 +29,9 @@ CommandLine With(CommandLine line, void (*change)(CommandLine&)) {
   return line;
 }
 
+// What /S gives: a silent run is an automatic run.
+void Silent(CommandLine& line) { line.switches.automaticRun = line.choices.silent = true; }
+
 void PrintTo(const Case& c, std::ostream* out) { *out << '"' << c.line << '"'; }
 
 class CommandLineTable : public ::testing::TestWithParam<Case> {};
@@ -60,14 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"C:\\APP\\INSTALL.LOG", Expect("C:\\APP\\INSTALL.LOG")},
         Case{"/A C:\\L", With(Expect("C:\\L"), [](CommandLine& l) { l.switches.automaticRun = true; })},
         Case{"/a C:\\L", With(Expect("C:\\L"), [](CommandLine& l) { l.switches.automaticRun = true; })},
-        Case{"/S C:\\L", With(Expect("C:\\L"), [](CommandLine& l) { l.switches.automaticRun = l.choices.silent = true; })},
+        Case{"/S C:\\L", With(Expect("C:\\L"), Silent)},
         Case{"/R C:\\L", With(Expect("C:\\L"), [](CommandLine& l) { l.choices.rollback = true; })},
         Case{"/U C:\\L", With(Expect("C:\\L"), [](CommandLine& l) { l.switches.confirmOnly = true; })},
         Case{"/W12 C:\\L", With(Expect("C:\\L"), [](CommandLine& l) { l.switches.launchIconNumber = 12; })},
         // "/W" without digits is no launcher run; the switch still runs to the next space.
         Case{"/W C:\\L", Expect("C:\\L")},
         Case{"/W7x C:\\L", With(Expect("C:\\L"), [](CommandLine& l) { l.switches.launchIconNumber = 7; })},
-        Case{"/W99999999999999 C:\\L", With(Expect("C:\\L"), [](CommandLine& l) { l.switches.launchIconNumber = INT_MAX; })},
+        Case{"/W99999999999999 C:\\L",
+             With(Expect("C:\\L"), [](CommandLine& l) { l.switches.launchIconNumber = INT_MAX; })},
         // Switches follow one another with or without spaces between them.
         Case{"/A/R  /U C:\\L", With(Expect("C:\\L"), [](CommandLine& l) {
                l.switches.automaticRun = l.choices.rollback = l.switches.confirmOnly = true;
@@ -87,27 +91,38 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     AdministratorSwitches, CommandLineTable,
     ::testing::Values(
-        Case{"/S /N C:\\L", With(Expect("C:\\L"), [](CommandLine& l) { l.switches.automaticRun = l.choices.silent = l.switches.noRestart = true; })},
-        Case{"/n/S C:\\L", With(Expect("C:\\L"), [](CommandLine& l) { l.switches.automaticRun = l.choices.silent = l.switches.noRestart = true; })},
-        Case{"/S /N", With(Expect(""), [](CommandLine& l) { l.switches.automaticRun = l.choices.silent = l.switches.noRestart = true; })},
-        Case{"/S /T C:\\L", With(Expect("C:\\L"), [](CommandLine& l) { l.switches.automaticRun = l.choices.silent = l.switches.trustLog = true; })},
+        Case{"/S /N C:\\L", With(Expect("C:\\L"), [](CommandLine& l) {
+               Silent(l);
+               l.switches.noRestart = true;
+             })},
+        Case{"/n/S C:\\L", With(Expect("C:\\L"), [](CommandLine& l) {
+               Silent(l);
+               l.switches.noRestart = true;
+             })},
+        Case{"/S /N", With(Expect(""), [](CommandLine& l) {
+               Silent(l);
+               l.switches.noRestart = true;
+             })},
+        Case{"/S /T C:\\L", With(Expect("C:\\L"), [](CommandLine& l) {
+               Silent(l);
+               l.switches.trustLog = true;
+             })},
         Case{"/t/S /N C:\\L", With(Expect("C:\\L"), [](CommandLine& l) {
-               l.switches.automaticRun = l.choices.silent = l.switches.trustLog = l.switches.noRestart = true;
+               Silent(l);
+               l.switches.trustLog = l.switches.noRestart = true;
              })},
         // A log path that merely begins with "/N" or "/T" is still the log path.
-        Case{"/S /TEMP\\INSTALL.LOG", With(Expect("/TEMP\\INSTALL.LOG"),
-                                            [](CommandLine& l) { l.switches.automaticRun = l.choices.silent = true; })},
-        Case{"/S /NETLOGS\\INSTALL.LOG", With(Expect("/NETLOGS\\INSTALL.LOG"),
-                                             [](CommandLine& l) { l.switches.automaticRun = l.choices.silent = true; })},
+        Case{"/S /TEMP\\INSTALL.LOG", With(Expect("/TEMP\\INSTALL.LOG"), Silent)},
+        Case{"/S /NETLOGS\\INSTALL.LOG", With(Expect("/NETLOGS\\INSTALL.LOG"), Silent)},
         Case{"/S /LC:\\LOGS\\APP.TXT C:\\L", With(Expect("C:\\L"), [](CommandLine& l) {
-               l.switches.automaticRun = l.choices.silent = true;
+               Silent(l);
                l.switches.actionLogPath = "C:\\LOGS\\APP.TXT";
              })},
-        Case{"/l\"C:\\My Logs\\app.txt\"/N \"C:\\A B\\INSTALL.LOG\"", With(Expect("C:\\A B\\INSTALL.LOG"),
-                                                                               [](CommandLine& l) {
-                                                                                 l.switches.actionLogPath = "C:\\My Logs\\app.txt";
-                                                                                 l.switches.noRestart = l.logPathQuoted = true;
-                                                                               })},
+        Case{"/l\"C:\\My Logs\\app.txt\"/N \"C:\\A B\\INSTALL.LOG\"",
+             With(Expect("C:\\A B\\INSTALL.LOG"), [](CommandLine& l) {
+               l.switches.actionLogPath = "C:\\My Logs\\app.txt";
+               l.switches.noRestart = l.logPathQuoted = true;
+             })},
         // "/L" with no file after it, or an unclosed or empty quote, is no switch: the log path
         // begins there as before.
         Case{"/A /L C:\\L", With(Expect("/L"), [](CommandLine& l) {
@@ -115,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                l.switches.windowCaption = "C:\\L";
              })},
         Case{"/L\"\" C:\\L", With(Expect("/L\"\""), [](CommandLine& l) { l.switches.windowCaption = "C:\\L"; })},
-        Case{"/L\"C:\\X C:\\L", With(Expect("/L\"C:\\X"), [](CommandLine& l) { l.switches.windowCaption = "C:\\L"; })}));
+        Case{"/L\"C:\\X C:\\L",
+             With(Expect("/L\"C:\\X"), [](CommandLine& l) { l.switches.windowCaption = "C:\\L"; })}));
 
 INSTANTIATE_TEST_SUITE_P(
     PathAndCaption, CommandLineTable,
