@@ -10,11 +10,11 @@ std::string FoldedCopy(const std::string& text) {
   return folded;
 }
 
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && StartsWithNoCase(a, b);
+bool SameBytesIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && StartsWithBytesIgnoringCase(a, b);
 }
 
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+bool StartsWithBytesIgnoringCase(const std::string& text, const std::string& prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
     if (FoldCase(text[i]) != FoldCase(prefix[i])) return false;
@@ -22,13 +22,13 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   return true;
 }
 
-bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
+bool EndsWithBytesIgnoringCase(const std::string& text, const std::string& suffix) {
   if (text.size() < suffix.size()) return false;
-  return EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
+  return SameBytesIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 bool AgreeOverShorter(const std::string& a, const std::string& b) {
-  return a.size() < b.size() ? StartsWithNoCase(b, a) : StartsWithNoCase(a, b);
+  return a.size() < b.size() ? StartsWithBytesIgnoringCase(b, a) : StartsWithBytesIgnoringCase(a, b);
 }
 
 std::string VisibleText(const std::string& text) {

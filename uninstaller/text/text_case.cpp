@@ -9,7 +9,7 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 }  // namespace
 
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix, const LeadBytes& leadBytes) {
+bool StartsWithCharactersIgnoringCase(const std::string& text, const std::string& prefix, const LeadBytes& leadBytes) {
   if (prefix.size() > text.size()) return false;
   std::size_t at = 0;
   while (at < prefix.size()) {
@@ -25,8 +25,8 @@ bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix, 
   return true;
 }
 
-bool SameTextIgnoringCase(const std::string& a, const std::string& b, const LeadBytes& leadBytes) {
-  return a.size() == b.size() && StartsWithIgnoringCase(a, b, leadBytes);
+bool SameCharactersIgnoringCase(const std::string& a, const std::string& b, const LeadBytes& leadBytes) {
+  return a.size() == b.size() && StartsWithCharactersIgnoringCase(a, b, leadBytes);
 }
 
 }  // namespace dellwyn

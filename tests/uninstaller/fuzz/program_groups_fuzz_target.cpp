@@ -97,7 +97,8 @@ std::pair<std::size_t, std::size_t> CheckCommandBlocks(const std::vector<std::st
     i += 3;
     if (i < commands.size() && commands[i].rfind("[DeleteGroup(", 0) == 0) {
       Require(commands[i] == "[DeleteGroup(" + group + ")]", "the group deleted is the item's");
-      Require(!EqualsNoCase(group.substr(1, group.size() - 2), "STARTUP"), "the startup group is never deleted");
+      Require(!SameBytesIgnoringCase(group.substr(1, group.size() - 2), "STARTUP"),
+              "the startup group is never deleted");
       ++groups;
       ++i;
     }

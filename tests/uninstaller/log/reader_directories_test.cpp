@@ -22,7 +22,7 @@ void MadeDirByTheRule(std::vector<DirItem>& dirs, const std::string& value, Inst
 
 void FileTreeByTheRule(std::vector<DirItem>& dirs, const std::string& dir, InstallNumber n) {
   for (DirItem& known : dirs) {
-    if (EqualsNoCase(known.path, dir)) {
+    if (SameBytesIgnoringCase(known.path, dir)) {
       known.treeInstall = n;
       known.madeInstall = n;
       return;

@@ -25,7 +25,7 @@ class IndexedKeys {
   std::size_t FindOrAdd(const std::string& key) {
     const std::uint64_t hash = RecordIndex::HashOf(key);
     const std::optional<std::size_t> found =
-        index_.Find(hash, [&](std::size_t record) { return EqualsNoCase(keys_[record], key); });
+        index_.Find(hash, [&](std::size_t record) { return SameBytesIgnoringCase(keys_[record], key); });
     if (found) return *found;
     keys_.push_back(key);
     index_.Add(hash, keys_.size() - 1);
@@ -97,7 +97,7 @@ TEST(RecordIndexCaseTest, LettersFoldAndNothingElseDoes) {
   pairs.push_back({'\xE1', 'a', false});
   pairs.push_back({'\xC1', 'A', false});
   for (const BytePair& pair : pairs) {
-    EXPECT_EQ(pair.oneRecord, EqualsNoCase(std::string(1, pair.first), std::string(1, pair.second)))
+    EXPECT_EQ(pair.oneRecord, SameBytesIgnoringCase(std::string(1, pair.first), std::string(1, pair.second)))
         << Shown(pair);
   }
   ExpectIndexKeepsPairs(pairs);
@@ -110,7 +110,7 @@ TEST(RecordIndexCaseTest, HashAndComparisonAgreeForEveryByte) {
   for (int byte = 0; byte < 0x100; ++byte) {
     const std::string first(1, static_cast<char>(byte));
     const std::string second(1, static_cast<char>(byte ^ 0x20));
-    if (byte & 0x20) pairs.push_back({first[0], second[0], EqualsNoCase(first, second)});
+    if (byte & 0x20) pairs.push_back({first[0], second[0], SameBytesIgnoringCase(first, second)});
   }
   ExpectIndexKeepsPairs(pairs);
 }

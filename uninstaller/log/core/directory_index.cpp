@@ -76,7 +76,7 @@ std::optional<std::size_t> DirectoryIndex::FirstAgreeing(const std::vector<DirIt
             [&](std::size_t record) { return AgreeOverShorter(dirs[record].path, dir); });
   ForEachBeginning(dir, [&](const std::string& beginning) {
     KeepFirst(records_, RecordIndex::HashOf(beginning), Filed::kPath, first,
-              [&](std::size_t record) { return EqualsNoCase(dirs[record].path, beginning); });
+              [&](std::size_t record) { return SameBytesIgnoringCase(dirs[record].path, beginning); });
   });
   return first;
 }
@@ -85,7 +85,7 @@ std::optional<std::size_t> DirectoryIndex::FirstEqual(const std::vector<DirItem>
                                                       const std::string& path) const {
   std::optional<std::size_t> first;
   KeepFirst(records_, RecordIndex::HashOf(path), Filed::kPath, first,
-            [&](std::size_t record) { return EqualsNoCase(dirs[record].path, path); });
+            [&](std::size_t record) { return SameBytesIgnoringCase(dirs[record].path, path); });
   return first;
 }
 

@@ -68,8 +68,8 @@ void LogReader::Prepare(const std::string& logPath, std::string& appDir) {
   logDir = lastBackslash == std::string::npos ? std::string() : logDir.substr(0, lastBackslash + 1);
   if (logDir.size() <= 3) logDir.clear();
   if (!logDir.empty() && Canonical(logDir, PathKind::kSubdirectory, "log directory: " + logDir) &&
-      !StartsWithNoCase(systemDir + "\\", logDir) &&
-      !StartsWithNoCase(windowsDir + "\\", logDir)) {
+      !StartsWithBytesIgnoringCase(systemDir + "\\", logDir) &&
+      !StartsWithBytesIgnoringCase(windowsDir + "\\", logDir)) {
     DirItem dir;
     dir.path = logDir;
     dir.treeInstall = 0;
@@ -85,9 +85,9 @@ Step LogReader::Failure(int textNumber, int captionNumber) {
 
 void LogReader::NextLine() { lines_->ReadLogLine(line_, kLogLineCapacity, false); }
 
-bool LogReader::LineIs(const char* prefix) const { return StartsWithNoCase(line_, prefix); }
+bool LogReader::LineIs(const char* prefix) const { return StartsWithBytesIgnoringCase(line_, prefix); }
 
-bool LogReader::LineEquals(const char* text) const { return EqualsNoCase(line_, text); }
+bool LogReader::LineEquals(const char* text) const { return SameBytesIgnoringCase(line_, text); }
 
 std::string LogReader::ValueAfter(const char* prefix) const {
   const std::size_t length = std::char_traits<char>::length(prefix);
@@ -121,8 +121,8 @@ Step LogReader::ReadHeader() {
 
 void LogReader::SetTitle(const std::string& text) {
   std::string title = text;
-  if (title.size() > 13 && EndsWithNoCase(title, " INSTALLATION")) title.resize(title.size() - 13);
-  if (title.size() > 8 && EndsWithNoCase(title, " INSTALL")) title.resize(title.size() - 8);
+  if (title.size() > 13 && EndsWithBytesIgnoringCase(title, " INSTALLATION")) title.resize(title.size() - 13);
+  if (title.size() > 8 && EndsWithBytesIgnoringCase(title, " INSTALL")) title.resize(title.size() - 8);
   log_.title = title;
   if (!settings_.captionGiven) ui_.SetMainCaption(title);
 }
@@ -200,7 +200,7 @@ Step LogReader::CreateService(const ItemKind& kind) {
   const InstallNumber n = log_.installCount;
   const auto [record, known] = FindOrAdd(
       log_.services, serviceIndex_, RecordIndex::HashOf(name),
-      [&](const ServiceItem& service) { return EqualsNoCase(service.name, name); },
+      [&](const ServiceItem& service) { return SameBytesIgnoringCase(service.name, name); },
       [&] { return ServiceItem{name, false, n}; });
   log_.services[record].lastInstall = n;
   return Step::ReadNext;
@@ -277,8 +277,8 @@ Step LogReader::PerUser(const ItemKind&) {
 
 Step LogReader::DeleteInUse(const ItemKind&) {
   const std::string value = ValueAfter("Delete in-use files: ");
-  if (StartsWithNoCase(value, "On")) log_.deleteInUse = true;
-  else if (StartsWithNoCase(value, "Of")) log_.deleteInUse = false;
+  if (StartsWithBytesIgnoringCase(value, "On")) log_.deleteInUse = true;
+  else if (StartsWithBytesIgnoringCase(value, "Of")) log_.deleteInUse = false;
   return Step::ReadNext;
 }
 
@@ -292,7 +292,8 @@ std::string LogReader::DirectoryOf(const std::string& path) const {
 }
 
 bool LogReader::OnRemovableDrive(const std::string& path) const {
-  return (removableA_ && StartsWithNoCase(path, "A:")) || (removableB_ && StartsWithNoCase(path, "B:"));
+  return (removableA_ && StartsWithBytesIgnoringCase(path, "A:")) ||
+         (removableB_ && StartsWithBytesIgnoringCase(path, "B:"));
 }
 
 bool LogReader::InSystemDirectory(const std::string& path) {

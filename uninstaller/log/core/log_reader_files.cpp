@@ -12,7 +12,7 @@ const char kFileOverwrite[] = "File Overwrite: ";
 
 // A profile prefix of "*" is the "no per-user installation" default and matches nothing.
 bool UnderProfilePrefix(const std::string& path, const std::string& prefix) {
-  return prefix != "*" && StartsWithNoCase(path, prefix);
+  return prefix != "*" && StartsWithBytesIgnoringCase(path, prefix);
 }
 
 bool NothingToCheck(const std::string& stamp, const std::optional<std::string>& linkInfo) {
@@ -196,7 +196,8 @@ Step LogReader::FileEdit(const ItemKind&) {
   if (OnRemovableDrive(path) || backupPath.empty() || !machine_.FileExists(path)) return Step::ReadNext;
   const auto [record, known] = FindOrAdd(
       log_.edits, editIndex_, RecordIndex::HashOf(path),
-      [&](const EditItem& edit) { return EqualsNoCase(edit.path, path); }, [&] { return EditItem{path, std::string(), 0}; });
+      [&](const EditItem& edit) { return SameBytesIgnoringCase(edit.path, path); },
+      [&] { return EditItem{path, std::string(), 0}; });
   log_.edits[record].backupPath = backupPath;
   log_.edits[record].lastInstall = log_.installCount;
   return Step::ReadNext;
@@ -229,7 +230,7 @@ Step LogReader::SelfRegister(const ItemKind&) {
   for (const auto& [list, record] : shortNamedFiles_) {
     if (list == &log_.checkFiles) continue;
     FileItem& file = (*list)[record];
-    if (EqualsNoCase(machine_.NormalizePath(file.path, true), longPath)) {
+    if (SameBytesIgnoringCase(machine_.NormalizePath(file.path, true), longPath)) {
       file.selfRegInstall = log_.installCount;
     }
   }

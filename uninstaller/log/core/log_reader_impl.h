@@ -24,7 +24,7 @@ template <typename Item>
 std::optional<std::size_t> FindByPath(const std::vector<Item>& list, const RecordIndex& index,
                                       const std::string& path) {
   return index.Find(RecordIndex::HashOf(path),
-                    [&](std::size_t record) { return EqualsNoCase(list[record].path, path); });
+                    [&](std::size_t record) { return SameBytesIgnoringCase(list[record].path, path); });
 }
 
 // The record for which `same(record)` holds, found through `index` under `hash`; when there is
@@ -46,7 +46,8 @@ std::pair<std::size_t, bool> FindOrAdd(std::vector<Item>& list, RecordIndex& ind
 inline auto SameRegistryValue(const std::string& key, const std::string& valueName, const std::string& rootText) {
   // The texts are held by pointer: the caller's strings outlive every use of the test.
   return [k = &key, n = &valueName, r = &rootText](const auto& item) {
-    return EqualsNoCase(item.key, *k) && EqualsNoCase(item.valueName, *n) && EqualsNoCase(item.rootText, *r);
+    return SameBytesIgnoringCase(item.key, *k) && SameBytesIgnoringCase(item.valueName, *n) &&
+           SameBytesIgnoringCase(item.rootText, *r);
   };
 }
 

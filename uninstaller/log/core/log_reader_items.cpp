@@ -14,7 +14,8 @@ Step LogReader::IniNew(const ItemKind&) {
   if (IniFileWorthRecording(path) && !OnRemovableDrive(path) && machine_.FileExists(path)) {
     const auto [record, known] = FindOrAdd(
         log_.iniFiles, iniFileIndex_, RecordIndex::HashOf(path),
-        [&](const IniFileItem& file) { return EqualsNoCase(file.path, path); }, [&] { return IniFileItem{path, false, 0}; });
+        [&](const IniFileItem& file) { return SameBytesIgnoringCase(file.path, path); },
+        [&] { return IniFileItem{path, false, 0}; });
     log_.iniFiles[record].lastInstall = log_.installCount;
   }
   // The entries written into a new file go with the file; the next "INI File: " or
@@ -66,7 +67,8 @@ Step LogReader::IniEntry(const ItemKind&) {
   const auto [record, known] = FindOrAdd(
       log_.iniEntries, iniEntryIndex_, RecordIndex::HashOf(file, section, key),
       [&](const IniEntryItem& entry) {
-        return EqualsNoCase(entry.file, file) && EqualsNoCase(entry.section, section) && EqualsNoCase(entry.key, key);
+        return SameBytesIgnoringCase(entry.file, file) && SameBytesIgnoringCase(entry.section, section) &&
+               SameBytesIgnoringCase(entry.key, key);
       },
       [&] { return IniEntryItem{file, section, key, oldValue, oldValue, false, n}; });
   // A rollback undoes what the latest installation changed, older entries included.
@@ -84,7 +86,7 @@ Step LogReader::Execute(const ItemKind& kind) {
   }
   const auto [record, known] = FindOrAdd(
       log_.executes, executeIndex_, RecordIndex::HashOf(program),
-      [&](const ExecuteItem& execute) { return EqualsNoCase(execute.program, program); },
+      [&](const ExecuteItem& execute) { return SameBytesIgnoringCase(execute.program, program); },
       [&] { return ExecuteItem{program, std::string(), false, 0}; });
   log_.executes[record].lastInstall = log_.installCount;
   if (known) return Step::ReadNext;  // a name line after it is then a stray line
@@ -106,7 +108,9 @@ Step LogReader::Icon(const ItemKind&) {
   const InstallNumber n = log_.installCount;
   const auto [record, known] = FindOrAdd(
       log_.icons, iconIndex_, RecordIndex::HashOf(group, name),
-      [&](const IconItem& icon) { return EqualsNoCase(icon.group, group) && EqualsNoCase(icon.name, name); },
+      [&](const IconItem& icon) {
+        return SameBytesIgnoringCase(icon.group, group) && SameBytesIgnoringCase(icon.name, name);
+      },
       [&] { return IconItem{group, name, command, false, n}; });
   log_.icons[record].command = command;
   return Step::ReadNext;
@@ -145,7 +149,7 @@ Step LogReader::MadeDir(const ItemKind&) {
   // either is written in: its short form (a lookup of each component) is not needed.
   if (Backslashes(dir) <= Backslashes(*appDir_)) {
     const std::string shortDir = machine_.NormalizePath(dir, false);
-    if (StartsWithNoCase(*appDir_, shortDir)) appDir_->resize(shortDir.size());
+    if (StartsWithBytesIgnoringCase(*appDir_, shortDir)) appDir_->resize(shortDir.size());
   }
   if (!AcceptableDirectory(dir)) return Step::ReadNext;
   // One record per directory family: the outer directory takes the inner one's place.

@@ -104,7 +104,7 @@ Step LogReader::RegistryTree(const ItemKind&) {
   if (!CanonicalKey(key, recordLine)) return after;
   const auto [record, known] = FindOrAdd(
       log_.regTrees, regTreeIndex_, RecordIndex::HashOf(key, std::to_string(root)),
-      [&](const RegTreeItem& tree) { return EqualsNoCase(tree.key, key) && tree.root == root; },
+      [&](const RegTreeItem& tree) { return SameBytesIgnoringCase(tree.key, key) && tree.root == root; },
       [&] { return RegTreeItem{key, root, false, 0}; });
   log_.regTrees[record].lastInstall = log_.installCount;
   return after;

@@ -117,7 +117,7 @@ bool IsReportFileName(const std::string& name) {
   static const char kReportExtension[] = ".MIF";
   const std::size_t extension = sizeof kReportExtension - 1;
   if (name.size() <= extension || name.find("..") != std::string::npos) return false;
-  if (!EqualsNoCase(name.substr(name.size() - extension), kReportExtension)) return false;
+  if (!SameBytesIgnoringCase(name.substr(name.size() - extension), kReportExtension)) return false;
   for (const char c : name) {
     if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
   }

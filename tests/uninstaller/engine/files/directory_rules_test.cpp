@@ -49,11 +49,11 @@ TEST(ShareRoot, OnlyTheServerAndShareThemselves) {
   EXPECT_FALSE(IsShareRoot("C:\\APP"));
 }
 
-TEST(EqualsNoCase, FoldsOnlyAsciiLetters) {
-  EXPECT_TRUE(EqualsNoCase("C:\\Program Files", "c:\\PROGRAM FILES"));
-  EXPECT_FALSE(EqualsNoCase("C:\\A", "C:\\A\\"));
-  EXPECT_FALSE(EqualsNoCase("@", "`"));
-  EXPECT_FALSE(EqualsNoCase("\xC0", "\xE0"));
+TEST(SameBytesIgnoringCase, FoldsOnlyAsciiLetters) {
+  EXPECT_TRUE(SameBytesIgnoringCase("C:\\Program Files", "c:\\PROGRAM FILES"));
+  EXPECT_FALSE(SameBytesIgnoringCase("C:\\A", "C:\\A\\"));
+  EXPECT_FALSE(SameBytesIgnoringCase("@", "`"));
+  EXPECT_FALSE(SameBytesIgnoringCase("\xC0", "\xE0"));
 }
 
 TEST(DirectoryPattern, WildcardsSplitAtTheLastBackslash) {

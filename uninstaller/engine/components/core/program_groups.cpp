@@ -20,8 +20,8 @@ std::string Fetch(DdeClient& dde, const std::string& item) {
 // An empty logged command line would match every item without one; such icons are found
 // by their group and name only.
 bool Matches(const IconItem& icon, const std::string& groupName, const GroupItemLine& line) {
-  if (!icon.command.empty() && EqualsNoCase(line.command, icon.command)) return true;
-  return EqualsNoCase(groupName, icon.group) && EqualsNoCase(line.name, icon.name);
+  if (!icon.command.empty() && SameBytesIgnoringCase(line.command, icon.command)) return true;
+  return SameBytesIgnoringCase(groupName, icon.group) && SameBytesIgnoringCase(line.name, icon.name);
 }
 
 // A name as an argument of a program-manager command: in double quotes, so that a comma or
@@ -37,7 +37,7 @@ void DeleteItem(DdeClient& dde, std::string& groupText, const std::string& group
   SendProgmanCommand(dde, FillMessage("[ShowGroup(%s,1)]", {group}));
   SendProgmanCommand(dde, FillMessage("[DeleteItem(%s)]", {CommandArgument(line.name)}));
   // The startup group stays even when empty: Windows expects to find it.
-  if (MarkGroupIfEmpty(groupText) && !EqualsNoCase(groupName, "STARTUP")) {
+  if (MarkGroupIfEmpty(groupText) && !SameBytesIgnoringCase(groupName, "STARTUP")) {
     SendProgmanCommand(dde, FillMessage("[DeleteGroup(%s)]", {group}));
   }
 }

@@ -21,7 +21,7 @@ std::optional<std::string> FullPath(std::string path, const std::string& windows
   const std::string systemRoot = "\\SystemRoot\\";
   if (path.compare(0, 4, "\\??\\") == 0) {
     path.erase(0, 4);
-  } else if (StartsWithIgnoringCase(path, systemRoot, leadBytes)) {
+  } else if (StartsWithCharactersIgnoringCase(path, systemRoot, leadBytes)) {
     return windowsDirectory + path.substr(systemRoot.size() - 1);
   }
   if (IsDrivePath(path) || IsUncPath(path)) return path;
@@ -98,10 +98,12 @@ bool InstallationPrograms::Runs(const std::string& commandLine) {
   if (!program) return false;
   const std::string path = files_.NormalizePath(*program, true);
   for (const std::string& own : programs_) {
-    if (SameTextIgnoringCase(path, own, leadBytes_)) return true;
+    if (SameCharactersIgnoringCase(path, own, leadBytes_)) return true;
   }
   for (const std::string& directory : directories_) {
-    if (path.size() > directory.size() + 1 && StartsWithIgnoringCase(path, directory + "\\", leadBytes_)) return true;
+    if (path.size() > directory.size() + 1 && StartsWithCharactersIgnoringCase(path, directory + "\\", leadBytes_)) {
+      return true;
+    }
   }
   return false;
 }
@@ -135,13 +137,13 @@ std::string InstallationPrograms::LongForm(const std::string& path) {
 bool InstallationPrograms::MakesItsContentsOwn(const std::string& directory) {
   if (!IsDrivePath(directory + "\\") && !IsUncPath(directory)) return false;
   if (directory.size() <= 3 || IsShareRoot(directory)) return false;
-  if (SameTextIgnoringCase(directory, windowsDirectory_, leadBytes_) ||
-      StartsWithIgnoringCase(directory, windowsDirectory_ + "\\", leadBytes_)) {
+  if (SameCharactersIgnoringCase(directory, windowsDirectory_, leadBytes_) ||
+      StartsWithCharactersIgnoringCase(directory, windowsDirectory_ + "\\", leadBytes_)) {
     return false;
   }
   for (const std::string& folder : protected_) {
-    if (SameTextIgnoringCase(directory, folder, leadBytes_) ||
-        StartsWithIgnoringCase(folder, directory + "\\", leadBytes_)) {
+    if (SameCharactersIgnoringCase(directory, folder, leadBytes_) ||
+        StartsWithCharactersIgnoringCase(folder, directory + "\\", leadBytes_)) {
       return false;
     }
   }

@@ -106,7 +106,7 @@ std::string TempFileName(unsigned counter) {
 }
 
 std::vector<std::string> HelpFileCompanions(const std::string& path) {
-  if (path.size() <= 4 || !EqualsNoCase(path.substr(path.size() - 4), ".HLP")) return {};
+  if (path.size() <= 4 || !SameBytesIgnoringCase(path.substr(path.size() - 4), ".HLP")) return {};
   const std::string stem = path.substr(0, path.size() - 4);
   return {stem + ".GID", stem + ".FTS"};
 }

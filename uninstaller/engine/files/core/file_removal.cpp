@@ -103,8 +103,9 @@ bool FileRemoval::IsFile(const std::string& path, const std::string& file, std::
   // removal deletes.
   if (names.empty()) names = {LastComponent(file), LastComponent(machine_.NormalizePath(file, false))};
   const std::string name = LastComponent(path);
-  if (!EqualsNoCase(name, names[0]) && !EqualsNoCase(name, names[1])) return false;
-  return EqualsNoCase(path, file) || EqualsNoCase(machine_.NormalizePath(path, true), machine_.NormalizePath(file, true));
+  if (!SameBytesIgnoringCase(name, names[0]) && !SameBytesIgnoringCase(name, names[1])) return false;
+  return SameBytesIgnoringCase(path, file) ||
+         SameBytesIgnoringCase(machine_.NormalizePath(path, true), machine_.NormalizePath(file, true));
 }
 
 bool FileRemoval::IsSelf(const std::string& path) { return IsFile(path, facts_.selfPath, selfNames_); }
@@ -394,7 +395,7 @@ void FileRemoval::RemoveTree(const std::string& directory, const std::string& pa
 bool FileRemoval::HoldsKeptFile(const std::string& directory) {
   if (kept_.empty()) return false;
   const auto below = [](const std::string& path, const std::string& folder) {
-    return path.size() > folder.size() && EqualsNoCase(path.substr(0, folder.size()), folder);
+    return path.size() > folder.size() && SameBytesIgnoringCase(path.substr(0, folder.size()), folder);
   };
   const std::string folder = directory + "\\";
   std::string longFolder;

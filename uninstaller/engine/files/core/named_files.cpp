@@ -12,7 +12,7 @@ namespace {
 std::string HelpFileOfCompanion(const std::string& path) {
   if (path.size() <= 4) return std::string();
   const std::string extension = path.substr(path.size() - 4);
-  if (!EqualsNoCase(extension, ".GID") && !EqualsNoCase(extension, ".FTS")) return std::string();
+  if (!SameBytesIgnoringCase(extension, ".GID") && !SameBytesIgnoringCase(extension, ".FTS")) return std::string();
   return path.substr(0, path.size() - 4) + ".HLP";
 }
 
@@ -47,7 +47,7 @@ void NamedFiles::BuildIndex() {
 
 bool NamedFiles::Indexed(const std::string& path) const {
   return index_
-      .Find(RecordIndex::HashOf(path), [&](std::size_t record) { return EqualsNoCase(*paths_[record], path); })
+      .Find(RecordIndex::HashOf(path), [&](std::size_t record) { return SameBytesIgnoringCase(*paths_[record], path); })
       .has_value();
 }
 

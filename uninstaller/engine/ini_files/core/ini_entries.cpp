@@ -13,7 +13,7 @@ IniWrite WriteOf(const IniEntryItem& entry, bool rollback) {
 }  // namespace
 
 void IniRestore::Add(const IniEntryItem& entry) {
-  if (!writes_.empty() && !EqualsNoCase(file_, entry.file)) Flush();
+  if (!writes_.empty() && !SameBytesIgnoringCase(file_, entry.file)) Flush();
   if (writes_.empty()) {
     if (!machine_.FileExists(entry.file)) return;
     file_ = entry.file;

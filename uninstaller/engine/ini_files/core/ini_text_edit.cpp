@@ -83,7 +83,7 @@ std::optional<SectionLines> FindSection(const std::string& text, const std::vect
                                         const std::string& section, const LeadBytes& leadBytes) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const LineMeaning header = MeaningOf(text, lines[i], leadBytes);
-    if (header.kind != LineMeaning::kSection || !SameTextIgnoringCase(header.name, section, leadBytes)) continue;
+    if (header.kind != LineMeaning::kSection || !SameCharactersIgnoringCase(header.name, section, leadBytes)) continue;
     std::size_t end = i + 1;
     while (end < lines.size() && MeaningOf(text, lines[end], leadBytes).kind != LineMeaning::kSection) ++end;
     return SectionLines{i, end};
@@ -122,7 +122,7 @@ std::string WithIniWrite(const std::string& text, const IniWrite& write, const L
   if (!section) return write.value ? WithNewSection(text, lineEnd, write) : text;
   for (std::size_t i = section->header + 1; i < section->end; ++i) {
     const LineMeaning entry = MeaningOf(text, lines[i], leadBytes);
-    if (entry.kind != LineMeaning::kEntry || !SameTextIgnoringCase(entry.name, write.key, leadBytes)) continue;
+    if (entry.kind != LineMeaning::kEntry || !SameCharactersIgnoringCase(entry.name, write.key, leadBytes)) continue;
     std::string result = text;
     if (!write.value) return result.erase(lines[i].start, lines[i].end - lines[i].start);
     return result.replace(lines[i].start, lines[i].contentEnd - lines[i].start, entry.name + "=" + *write.value);

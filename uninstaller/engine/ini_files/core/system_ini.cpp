@@ -19,8 +19,8 @@ std::size_t SkipBlanks(const std::string& text, std::size_t at, std::size_t end)
 
 bool NamesDriver(const std::string& name, const std::string& shortName, const std::string& fullPath,
                  const LeadBytes& leadBytes) {
-  return (!shortName.empty() && SameTextIgnoringCase(name, shortName, leadBytes)) ||
-         (!fullPath.empty() && SameTextIgnoringCase(name, fullPath, leadBytes));
+  return (!shortName.empty() && SameCharactersIgnoringCase(name, shortName, leadBytes)) ||
+         (!fullPath.empty() && SameCharactersIgnoringCase(name, fullPath, leadBytes));
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ bool NamesDriver(const std::string& name, const std::string& shortName, const st
 std::string DeviceShortName(const std::string& driverPath, const std::string& systemDirectory,
                             const LeadBytes& leadBytes) {
   const std::string prefix = systemDirectory + "\\";
-  if (!systemDirectory.empty() && StartsWithIgnoringCase(driverPath, prefix, leadBytes)) {
+  if (!systemDirectory.empty() && StartsWithCharactersIgnoringCase(driverPath, prefix, leadBytes)) {
     return driverPath.substr(prefix.size());
   }
   return driverPath;
@@ -46,8 +46,8 @@ SystemIniRewrite CommentOutDevice(const std::string& text, const std::string& sh
     const std::string content = text.substr(first, end - first);
     if (!content.empty() && content[0] == '[') {
       // A section header ends the device section; a repeated [386Enh] opens it again.
-      inDevices = StartsWithIgnoringCase(content, kDeviceSection, leadBytes);
-    } else if (inDevices && StartsWithIgnoringCase(content, kDeviceKey, leadBytes) &&
+      inDevices = StartsWithCharactersIgnoringCase(content, kDeviceSection, leadBytes);
+    } else if (inDevices && StartsWithCharactersIgnoringCase(content, kDeviceKey, leadBytes) &&
                NamesDriver(content.substr(sizeof kDeviceKey - 1), shortName, fullPath, leadBytes)) {
       rewrite.text += ';';
       rewrite.changed = true;

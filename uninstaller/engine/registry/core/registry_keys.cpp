@@ -179,7 +179,7 @@ std::string Joined(const Components& components) {
 }
 
 bool Same(const std::string& a, const char* b, const LeadBytes& leadBytes) {
-  return SameTextIgnoringCase(a, b, leadBytes);
+  return SameCharactersIgnoringCase(a, b, leadBytes);
 }
 
 // True when `text` ends in `suffix`, which starts on a character boundary of `text`.
@@ -188,7 +188,7 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix, co
   const std::size_t start = text.size() - suffix.size();
   std::size_t at = 0;
   while (at < start) at = NextCharacter(text, at, leadBytes);
-  return at == start && SameTextIgnoringCase(text.substr(start), suffix, leadBytes);
+  return at == start && SameCharactersIgnoringCase(text.substr(start), suffix, leadBytes);
 }
 
 Components Tail(const Components& components, std::size_t from) {
@@ -246,7 +246,7 @@ bool AtOrAbove(const Components& below, const char* listed, const LeadBytes& lea
   const Components listedComponents = SplitKey(listed, LeadBytes());
   if (below.size() > listedComponents.size()) return false;
   for (std::size_t i = 0; i < below.size(); ++i) {
-    if (!SameTextIgnoringCase(below[i], listedComponents[i], leadBytes)) return false;
+    if (!SameCharactersIgnoringCase(below[i], listedComponents[i], leadBytes)) return false;
   }
   return true;
 }
@@ -281,7 +281,7 @@ bool IsControlSet(const std::string& name, const LeadBytes& leadBytes) {
   if (Same(name, "CurrentControlSet", leadBytes)) return true;
   const std::string prefix = "ControlSet";
   if (name.size() <= prefix.size() || name.size() > prefix.size() + 3) return false;
-  if (!StartsWithIgnoringCase(name, prefix, leadBytes)) return false;
+  if (!StartsWithCharactersIgnoringCase(name, prefix, leadBytes)) return false;
   for (std::size_t i = prefix.size(); i < name.size(); ++i) {
     if (name[i] < '0' || name[i] > '9') return false;
   }
@@ -295,7 +295,7 @@ bool IsOwnServiceKey(const Components& below, const OwnServices& ownServices, co
     return false;
   }
   for (const std::string& service : ownServices) {
-    if (SameTextIgnoringCase(below[3], service, leadBytes)) return true;
+    if (SameCharactersIgnoringCase(below[3], service, leadBytes)) return true;
   }
   return false;
 }
@@ -326,7 +326,7 @@ bool HoldsSystemClassSettings(const Components& below, const LeadBytes& leadByte
 bool IsListedForEveryRoot(const Components& components, const LeadBytes& leadBytes) {
   const std::string path = Joined(components);
   for (const char* shared : kKeysOfEveryRoot) {
-    if (SameTextIgnoringCase(path, shared, leadBytes)) return true;
+    if (SameCharactersIgnoringCase(path, shared, leadBytes)) return true;
   }
   return false;
 }

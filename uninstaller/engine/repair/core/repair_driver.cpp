@@ -132,7 +132,8 @@ void RepairPass::QueueFile(InstallNumber install, const std::string& line) {
   if (list.empty()) {
     // Installations from the same installation program share its list.
     for (std::size_t other = 0; other < lists_.size(); ++other) {
-      if (!lists_[other].empty() && SameTextIgnoringCase(SourceOf(other), SourceOf(install), machines.leadBytes)) {
+      if (!lists_[other].empty() &&
+          SameCharactersIgnoringCase(SourceOf(other), SourceOf(install), machines.leadBytes)) {
         list = lists_[other];
         break;
       }

@@ -393,7 +393,9 @@ bool FinishAfterLogDeleted(FileMachine& files, const std::string& logPath, Actio
             [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   for (const std::string& folder : folders) {
     const std::string within = WithoutTrailingBackslash(files.NormalizePath(folder, true)) + "\\";
-    if (within.size() > logFolder.size() || !EqualsNoCase(logFolder.substr(0, within.size()), within)) continue;
+    if (within.size() > logFolder.size() || !SameBytesIgnoringCase(logFolder.substr(0, within.size()), within)) {
+      continue;
+    }
     if (files.EraseDirectory(folder)) {
       journal.Action("remove directory", folder, ActionOutcome::kDone, "");
     } else if (files.Identify(folder)) {
