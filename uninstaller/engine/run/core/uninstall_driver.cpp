@@ -26,7 +26,8 @@ constexpr std::optional<RecordKind> kCountsNothing = std::nullopt;
 constexpr Phase kPhases[] = {
     {"run programs", ExecutePrograms, kCountsNothing},
     {"remove services", RemoveServices, RecordKind::kServices},
-    {"remove device drivers", RemoveSubSystem, kCountsNothing},
+    // The action log has always called this phase so; those who read it keep the name.
+    {"remove device drivers", ReleaseDatabaseEngine, kCountsNothing},
     {"remove INI files", RemoveIniFiles, RecordKind::kIniFiles},
     {"restore INI entries", RestoreIniEntries, RecordKind::kIniEntries},
     {"restore edited files", RestoreEditedFiles, kCountsNothing},

@@ -130,7 +130,7 @@ enum class PhaseEnd { kNext, kToLauncherKey, kEndUninstall };
 // The phases, each over one kind of record.
 PhaseEnd ExecutePrograms(UninstallPass& pass);
 PhaseEnd RemoveServices(UninstallPass& pass);
-PhaseEnd RemoveSubSystem(UninstallPass& pass);
+PhaseEnd ReleaseDatabaseEngine(UninstallPass& pass);
 PhaseEnd RemoveIniFiles(UninstallPass& pass);
 PhaseEnd RestoreIniEntries(UninstallPass& pass);
 PhaseEnd RestoreEditedFiles(UninstallPass& pass);

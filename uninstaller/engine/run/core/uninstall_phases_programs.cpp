@@ -66,7 +66,9 @@ PhaseEnd RemoveServices(UninstallPass& pass) {
   return PhaseEnd::kNext;
 }
 
-PhaseEnd RemoveSubSystem(UninstallPass& pass) {
+// The database engine the log names as its sub-system ("SubSystem:" in the log, "sub-system"
+// in the wizard): the installation is counted off its users, and the last user removes it.
+PhaseEnd ReleaseDatabaseEngine(UninstallPass& pass) {
   const InstallLog& log = pass.log;
   if (!log.subsystemName || !(pass.automatic || log.subsystemSelected)) return PhaseEnd::kNext;
   pass.ShowLine(kRemovingSubSystemText, *log.subsystemName);
