@@ -119,7 +119,7 @@ class StartedProgramTest : public ::testing::Test {
   ScratchDirectory scratch;
 };
 
-// Started by its short path, the program still has its long path as SelfPath (under Wine the
+// Started by its short path, the program still has its long path as selfPath (under Wine the
 // module name is long already).
 TEST_F(StartedProgramTest, ProgramStartedByItsShortNameHasItsLongNameAsSelfPath) {
   MakeDirectory(scratch / "Uninstall Directory");
