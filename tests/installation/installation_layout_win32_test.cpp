@@ -1,4 +1,4 @@
-// The one layout of made-up installations, on a real (Wine) file system: files laid out with
+// The one layout of fake installations, on a real (Wine) file system: files laid out with
 // the installation's time carry the stamps the repair reads back as intact, and the log
 // writes them.
 #include <gtest/gtest.h>
@@ -8,12 +8,12 @@
 #include <iterator>
 #include <vector>
 
-#include "crc32.h"
-#include "file_stamp.h"
+#include "engine/repair/core/crc32.h"
+#include "engine/repair/core/file_stamp.h"
 #include "installation_layout_win32.h"
-#include "repair_machine_win32.h"
+#include "engine/repair/repair_machine_win32.h"
 #include "scratch_directory_win32.h"
-#include "stamp_check.h"
+#include "engine/repair/core/stamp_check.h"
 
 namespace dellwyn::installation {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "../support/window_capture.h"
 #include "../uninstaller/wizard/wizard_fixture.h"
-#include "message_ids.h"
-#include "progress_win32.h"
-#include "resource_ids.h"
+#include "text/message_ids.h"
+#include "wizard/progress/progress_win32.h"
+#include "wizard/resources/resource_ids.h"
 
 namespace dellwyn {
 namespace {

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "bench_installation.h"
-#include "native_files_win32.h"
+#include "engine/files/native_files_win32.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "page_watch.h"
-#include "resource_ids.h"
+#include "wizard/resources/resource_ids.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "crc32.h"
+#include "engine/repair/core/crc32.h"
 #include "repair_bench_installation.h"
 
 int main(int argc, char** argv) {

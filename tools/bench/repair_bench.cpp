@@ -37,7 +37,7 @@
 #include "../../tests/support/dialog_watcher.h"
 #include "bench_clock_win32.h"
 #include "bench_figures.h"
-#include "crc32.h"
+#include "engine/repair/core/crc32.h"
 #include "repair_bench_installation.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "crc32.h"
+#include "engine/repair/core/crc32.h"
 
 namespace {
 

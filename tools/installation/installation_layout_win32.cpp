@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "crc32.h"
-#include "log_text.h"
+#include "engine/repair/core/crc32.h"
+#include "text/log_text.h"
 
 namespace dellwyn::installation {
 namespace {

@@ -157,7 +157,7 @@ std::string Stamp(std::size_t file, std::size_t section) {
                 static_cast<unsigned>(2048 + mix % 1500000), static_cast<unsigned>(Mix(mix)));
 }
 
-// The plan told as the installation's sections, in the one form every made-up installation
+// The plan told as the installation's sections, in the one form every fake installation
 // takes (logged_installation.h).
 class PlanTeller {
  public:

@@ -1,6 +1,6 @@
 #pragma once
 
-// Large made-up installation logs for measuring the log reader: a product installed, then
+// Large fake installation logs for measuring the log reader: a product installed, then
 // upgraded, then patched, each run appending its section. A log is first planned (which
 // files, which registry and INI groups, in which section and order) and then written out,
 // so that a test can tell from the plan what the reader must find.
@@ -26,10 +26,10 @@ struct LogShape {
   std::uint64_t seed = 1998;
 };
 
-// Where the generated log lies on the made-up machine, and the product's own directory.
+// Where the generated log lies on the fake machine, and the product's own directory.
 extern const char kBenchLogPath[];
 extern const char kProductDirectory[];  // ends in a backslash
-// The made-up machine's system directory, as FakeLogMachine has it.
+// The fake machine's system directory, as FakeLogMachine has it.
 extern const char kBenchSystemDirectory[];
 
 // A registry value the installation wrote; one in ten files brings one.

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "fake_log_machine.h"
-#include "install_log.h"
+#include "log/core/install_log.h"
 #include "log_generator.h"
-#include "log_reader.h"
-#include "recording_reader_ui.h"
+#include "log/core/log_reader.h"
+#include "fake_reader_ui.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ CaseResult RunCase(const std::string& log, int runs) {
   for (int run = 0; run < runs; ++run) {
     dellwyn::InstallLog model;
     std::string appDir;
-    dellwyn::RecordingReaderUi ui;
+    dellwyn::FakeReaderUi ui;
     const auto start = std::chrono::steady_clock::now();
     const int status = dellwyn::ReadInstallLog(dellwyn::logbench::kBenchLogPath, appDir, model, machine, ui);
     const auto end = std::chrono::steady_clock::now();

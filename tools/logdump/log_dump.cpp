@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "record_kinds.h"
+#include "log/core/record_kinds.h"
 
 namespace dellwyn {
 namespace {

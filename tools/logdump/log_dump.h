@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "install_log.h"
+#include "log/core/install_log.h"
 
 namespace dellwyn {
 

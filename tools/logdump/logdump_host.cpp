@@ -1,4 +1,4 @@
-// logdump on Linux: reads a log file as if it lay at a Windows path on a made-up machine on
+// logdump on Linux: reads a log file as if it lay at a Windows path on a fake machine on
 // which every file exists (see README.md).
 #include <fstream>
 #include <iostream>
@@ -6,7 +6,7 @@
 
 #include "fake_log_machine.h"
 #include "logdump_run.h"
-#include "message_text.h"
+#include "text/message_text.h"
 
 int main(int argc, char** argv) {
   dellwyn::LogDumpArguments arguments;

@@ -1,9 +1,9 @@
 #include "logdump_run.h"
 
-#include "install_log.h"
+#include "log/core/install_log.h"
 #include "log_dump.h"
-#include "log_reader.h"
-#include "recording_reader_ui.h"
+#include "log/core/log_reader.h"
+#include "fake_reader_ui.h"
 
 namespace dellwyn {
 bool ParseLogDumpArguments(int argc, char** argv, bool pathOption, bool planOption, LogDumpArguments& arguments) {
@@ -35,7 +35,7 @@ bool ParseLogDumpArguments(int argc, char** argv, bool pathOption, bool planOpti
 namespace {
 
 // The reader's refusal as its message box would show it; false when there was none.
-bool PrintRefusal(const RecordingReaderUi& ui, const std::function<std::string(int)>& messageText,
+bool PrintRefusal(const FakeReaderUi& ui, const std::function<std::string(int)>& messageText,
                   std::ostream& out) {
   if (ui.failures.empty()) return false;
   out << "caption: " << messageText(ui.failures.front().second) << "\n"
@@ -50,7 +50,7 @@ int RunLogDump(const std::string& logPath, bool messageOnly, LogMachine& machine
                const ReadingSettings& reading) {
   InstallLog log;
   std::string appDir;
-  RecordingReaderUi ui;  // no windows here: a refusal is printed instead of shown
+  FakeReaderUi ui;  // no windows here: a refusal is printed instead of shown
   const int result = ReadInstallLog(logPath, appDir, log, machine, ui, reading);
   const bool refused = PrintRefusal(ui, messageText, out);
   if (!refused && messageOnly) out << "no message\n";
@@ -64,14 +64,14 @@ int RunLogDump(const std::string& logPath, bool messageOnly, LogMachine& machine
 
 int RunLogPlan(const std::string& logPath, PlanKind kind, LogMachine& machine,
                const std::function<std::string(int)>& messageText, const SystemFacts& facts,
-               UninstallMachines& pretend, RepairMachine& pretendRepair, const FailureReason& reason,
+               UninstallMachines& preview, RepairMachine& previewRepair, const FailureReason& reason,
                const PlanJudges& judges, std::ostream& out, const ReadingSettings& reading) {
   InstallLog log;
   std::string appDir;
-  RecordingReaderUi ui;
+  FakeReaderUi ui;
   const int result = ReadInstallLog(logPath, appDir, log, machine, ui, reading);
   if (PrintRefusal(ui, messageText, out) || result != 0) return result != 0 ? result : 1;
-  RunPlan(log, logPath, kind, facts, pretend, pretendRepair, reason, judges, out);
+  RunPreview(log, logPath, kind, facts, preview, previewRepair, reason, judges, out);
   return 0;
 }
 

@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "log_machine.h"
-#include "log_reader.h"
-#include "plan_run.h"
+#include "log/core/log_machine.h"
+#include "log/core/log_reader.h"
+#include "preview_run.h"
 
 namespace dellwyn {
 
@@ -33,12 +33,12 @@ int RunLogDump(const std::string& logPath, bool messageOnly, LogMachine& machine
                const std::function<std::string(int)>& messageText, std::ostream& out,
                const ReadingSettings& reading = ReadingSettings());
 
-// Reads the log at `logPath` on `machine` and writes the plan of `kind` (see plan_run.h) over
-// the pretend machines of the system `facts` describe to `out`; a log the reader refuses gets
+// Reads the log at `logPath` on `machine` and writes the plan of `kind` (see preview_run.h) over
+// the preview machines of the system `facts` describe to `out`; a log the reader refuses gets
 // its message instead. Returns 0 when the log was read, 1 when the reader refused it.
 int RunLogPlan(const std::string& logPath, PlanKind kind, LogMachine& machine,
                const std::function<std::string(int)>& messageText, const SystemFacts& facts,
-               UninstallMachines& pretend, RepairMachine& pretendRepair, const FailureReason& reason,
+               UninstallMachines& preview, RepairMachine& previewRepair, const FailureReason& reason,
                const PlanJudges& judges, std::ostream& out, const ReadingSettings& reading = ReadingSettings());
 
 }  // namespace dellwyn

@@ -3,14 +3,14 @@
 // (--rollback: a rollback, --repair: a repair) would do on this machine, changing nothing.
 #include <iostream>
 
-#include "log_machine_win32.h"
-#include "log_trust_win32.h"
+#include "wizard/startup/log_machine_win32.h"
+#include "engine/trust/log_trust_win32.h"
 #include "logdump_run.h"
-#include "messages_win32.h"
-#include "plan_trust_win32.h"
-#include "path_helpers_win32.h"
-#include "pretend_machines_win32.h"
-#include "run_state_win32.h"
+#include "wizard/startup/messages_win32.h"
+#include "engine/trust/plan_trust_win32.h"
+#include "engine/system/path_helpers_win32.h"
+#include "preview/run/preview_machines_win32.h"
+#include "wizard/startup/run_state_win32.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   const std::string logPath = LogPathAsTheUninstallerTakesIt(arguments.log);
   // Judged from the log's path alone, before the log is read, as the uninstaller judges it.
   std::cout << dellwyn::PlanTrustLine(dellwyn::JudgeLogFile(logPath)) << "\n";
-  dellwyn::Win32PretendMachines preview;
+  dellwyn::Win32PreviewMachines preview;
   dellwyn::SystemRecordJudge recordJudge;
   const dellwyn::PlanJudges judges{dellwyn::JudgePlanObjects, dellwyn::ProcessIsElevated() ? &recordJudge : nullptr};
   dellwyn::UninstallMachines machines = preview.Machines();

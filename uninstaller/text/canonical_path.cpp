@@ -1,4 +1,4 @@
-#include "canonical_path.h"
+#include "text/canonical_path.h"
 
 #include <cstddef>
 #include <vector>

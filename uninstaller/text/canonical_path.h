@@ -18,7 +18,7 @@
 
 #include <string>
 
-#include "character_scan.h"
+#include "text/character_scan.h"
 
 namespace dellwyn {
 

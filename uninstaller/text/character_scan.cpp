@@ -1,4 +1,4 @@
-#include "character_scan.h"
+#include "text/character_scan.h"
 
 namespace dellwyn {
 

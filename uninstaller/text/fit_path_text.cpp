@@ -1,4 +1,4 @@
-#include "fit_path_text.h"
+#include "text/fit_path_text.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "character_scan.h"
+#include "text/character_scan.h"
 
 namespace dellwyn {
 

@@ -1,4 +1,4 @@
-#include "log_text.h"
+#include "text/log_text.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 namespace dellwyn {
 
 // Case-insensitive comparisons byte by byte, the one copy the reader, the engine and the tests'
-// made-up machines share. Letters are folded in the ASCII range only: the same rule in both
+// fake machines share. Letters are folded in the ASCII range only: the same rule in both
 // builds and for every code page. They know nothing of double-byte characters: a second byte
 // with the code of an ASCII letter is folded like the letter, so two different double-byte
 // characters can compare equal; text_case.h compares whole characters of a code page

@@ -5,7 +5,7 @@
 namespace dellwyn {
 
 #define MESSAGE(number, name, text) constexpr int name = number;
-#include "message_table.inc"
+#include "text/message_table.inc"
 #undef MESSAGE
 
 }  // namespace dellwyn

@@ -1,4 +1,4 @@
-#include "message_text.h"
+#include "text/message_text.h"
 
 namespace dellwyn {
 
@@ -7,7 +7,7 @@ const char* BuiltInMessage(int number) {
 #define MESSAGE(n, name, text) \
   case n:                \
     return text;
-#include "message_table.inc"
+#include "text/message_table.inc"
 #undef MESSAGE
     default:
       return nullptr;

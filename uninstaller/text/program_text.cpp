@@ -1,6 +1,6 @@
-#include "program_text.h"
+#include "text/program_text.h"
 
-#include "canonical_path.h"
+#include "text/canonical_path.h"
 
 namespace dellwyn {
 

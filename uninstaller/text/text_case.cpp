@@ -1,4 +1,4 @@
-#include "text_case.h"
+#include "text/text_case.h"
 
 #include <cstddef>
 

@@ -1,8 +1,8 @@
-#include "wildcard.h"
+#include "text/wildcard.h"
 
 #include <vector>
 
-#include "log_text.h"
+#include "text/log_text.h"
 
 namespace dellwyn {
 

@@ -1,8 +1,8 @@
 // Dellwyn, the uninstaller.
 #include <windows.h>
 
-#include "exit_code.h"
-#include "startup_win32.h"
+#include "wizard/run_end/core/exit_code.h"
+#include "wizard/startup/startup_win32.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   try {

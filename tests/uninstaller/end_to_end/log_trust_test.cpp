@@ -7,8 +7,8 @@
 #include "../../support/dialog_watcher.h"
 #include "../support/folder_permissions_win32.h"
 #include "end_to_end_fixture.h"
-#include "file_machine_win32.h"
-#include "run_progress.h"
+#include "engine/files/file_machine_win32.h"
+#include "engine/run/core/run_progress.h"
 
 namespace dellwyn::testing {
 namespace {

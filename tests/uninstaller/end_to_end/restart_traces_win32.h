@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "owned_handle_win32.h"
+#include "engine/system/owned_handle_win32.h"
 
 namespace dellwyn::testing {
 

@@ -16,7 +16,7 @@
 
 #include "installation.h"
 #include "machine_snapshot_win32.h"
-#include "owned_handle_win32.h"
+#include "engine/system/owned_handle_win32.h"
 #include "scratch_area_win32.h"
 
 namespace dellwyn::testing {

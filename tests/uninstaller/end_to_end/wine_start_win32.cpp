@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "command_line.h"
+#include "wizard/startup/core/command_line.h"
 
 namespace dellwyn::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "resource_ids.h"
+#include "wizard/resources/resource_ids.h"
 
 namespace dellwyn::testing {
 

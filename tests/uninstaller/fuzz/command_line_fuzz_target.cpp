@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "command_line.h"
+#include "wizard/startup/core/command_line.h"
 #include "command_line_fuzz_target.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "dos_date_time.h"
-#include "file_stamp.h"
+#include "engine/repair/core/dos_date_time.h"
+#include "engine/repair/core/file_stamp.h"
 #include "file_stamp_fuzz_target.h"
-#include "source_signature.h"
+#include "engine/repair/core/source_signature.h"
 #include "source_signature_reading.h"
-#include "stamp_check.h"
+#include "engine/repair/core/stamp_check.h"
 
 namespace {
 

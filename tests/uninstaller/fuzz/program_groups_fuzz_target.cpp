@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "directory_rules.h"
-#include "log_text.h"
-#include "program_group_text.h"
-#include "program_groups.h"
+#include "engine/files/core/directory_rules.h"
+#include "text/log_text.h"
+#include "engine/components/core/program_group_text.h"
+#include "engine/components/core/program_groups.h"
 #include "program_groups_fuzz_target.h"
 
 namespace dellwyn {

@@ -12,14 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "canonical_path.h"
+#include "text/canonical_path.h"
 #include "fake_log_machine.h"
-#include "install_log.h"
-#include "log_line_reader.h"
-#include "log_reader.h"
-#include "program_text.h"
-#include "recording_reader_ui.h"
-#include "removable_ini_file.h"
+#include "log/core/install_log.h"
+#include "log/core/log_line_reader.h"
+#include "log/core/log_reader.h"
+#include "text/program_text.h"
+#include "fake_reader_ui.h"
+#include "log/core/removable_ini_file.h"
 
 namespace dellwyn {
 namespace {
@@ -183,7 +183,7 @@ void ExpectOneRecordPerKey(const List& list, KeyOf keyOf, const char* rule) {
 }
 
 void CheckModel(const std::string& bytes, const InstallLog& log, const std::string& appDir,
-                const RecordingReaderUi& ui) {
+                const FakeReaderUi& ui) {
   Expect(log.sources.size() > log.installCount, "every section has a source entry");
   Expect(ui.redrawnAt.empty() || ui.loadingSize == bytes.size(), "the loading size is the file's size");
   for (const std::uint64_t position : ui.redrawnAt) {
@@ -286,7 +286,7 @@ void ReadAsLog(const std::string& bytes, const Machine& setup) {
   machine.logFiles[setup.logPath] = bytes;
   InstallLog log;
   std::string appDir;
-  RecordingReaderUi ui;
+  FakeReaderUi ui;
   const int result = ReadInstallLog(setup.logPath, appDir, log, machine, ui, settings);
   Expect(result == 0 || result == 1, "the reader answers 0 or 1");
   Expect((result == 1) == (ui.failures.size() == 1), "a refused log shows exactly one message");

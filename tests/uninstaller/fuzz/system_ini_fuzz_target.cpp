@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fake_system_ini_machine.h"
-#include "system_ini.h"
+#include "engine/ini_files/core/system_ini.h"
 #include "system_ini_fuzz_target.h"
 
 namespace {

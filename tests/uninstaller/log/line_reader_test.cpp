@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "file_byte_source.h"
-#include "log_line_reader.h"
+#include "log/core/file_byte_source.h"
+#include "log/core/log_line_reader.h"
 
 namespace dellwyn {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "log_dump.h"
-#include "log_text.h"
+#include "text/log_text.h"
 #include "reader_fixture.h"
 
 namespace dellwyn::testing {

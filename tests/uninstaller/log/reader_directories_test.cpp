@@ -1,6 +1,6 @@
 // Directory records over many "Made Dir: " and "File Tree: " lines: the records the reader
 // keeps, found through its index, are those of the rule applied record by record in order.
-#include "log_text.h"
+#include "text/log_text.h"
 #include "reader_fixture.h"
 #include "split_mix_random.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "fake_log_machine.h"
-#include "install_log.h"
-#include "log_reader.h"
-#include "recording_reader_ui.h"
+#include "log/core/install_log.h"
+#include "log/core/log_reader.h"
+#include "fake_reader_ui.h"
 
 namespace dellwyn::testing {
 
@@ -20,7 +20,7 @@ inline std::string LogBytes(std::initializer_list<std::string> lines, const std:
   return bytes;
 }
 
-// Reads logs on a made-up NT machine of the new shell, where every file exists unless a
+// Reads logs on a fake NT machine of the new shell, where every file exists unless a
 // test says otherwise.
 class ReaderTest : public ::testing::Test {
  protected:
@@ -44,7 +44,7 @@ class ReaderTest : public ::testing::Test {
 
   FakeLogMachine machine;
   ReadingSettings settings;  // an NT machine of the new shell
-  RecordingReaderUi ui;
+  FakeReaderUi ui;
   InstallLog log;
   std::string appDir;
 };

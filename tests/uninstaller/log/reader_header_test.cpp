@@ -27,7 +27,7 @@ TEST_F(ReaderTest, RefusedLogsShowTheirMessage) {
 }
 
 TEST_F(ReaderTest, LogThatCannotBeOpened) {
-  // Paths the made-up machine does not hold are opened on this machine's own disk, where
+  // Paths the fake machine does not hold are opened on this machine's own disk, where
   // the temporary directory is a directory in either build.
   const std::string directory = ::testing::TempDir();
   const std::string directoryWithoutSeparator = directory.substr(0, directory.size() - 1);

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "../../support/dialog_watcher.h"
-#include "log_machine_win32.h"
-#include "log_reader.h"
-#include "dellwyn_run_win32.h"
-#include "log_reader_ui_win32.h"
-#include "run_state_win32.h"
+#include "wizard/startup/log_machine_win32.h"
+#include "log/core/log_reader.h"
+#include "wizard/startup/dellwyn_run_win32.h"
+#include "wizard/startup/log_reader_ui_win32.h"
+#include "wizard/startup/run_state_win32.h"
 
 namespace dellwyn {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "log_text.h"
+#include "text/log_text.h"
 #include "reader_fixture.h"
-#include "record_index.h"
+#include "log/core/record_index.h"
 
 namespace dellwyn::testing {
 namespace {

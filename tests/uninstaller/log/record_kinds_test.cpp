@@ -1,6 +1,6 @@
 // The table of record kinds: each row reads, offers and lists the records of its own kind and
 // of no other, and logdump lists each kind under its row's heading.
-#include "record_kinds.h"
+#include "log/core/record_kinds.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "fake_log_machine.h"
-#include "install_log.h"
+#include "log/core/install_log.h"
 #include "log_generator.h"
-#include "log_reader.h"
-#include "run_state.h"
+#include "log/core/log_reader.h"
+#include "wizard/startup/core/run_state.h"
 
 namespace dellwyn::logbench {
 namespace {
@@ -81,7 +81,7 @@ struct Expectation {
   std::size_t iniEntries = 0;
 };
 
-// The made-up machine has no shared-DLL counters, so every overwritten file belongs to
+// The fake machine has no shared-DLL counters, so every overwritten file belongs to
 // someone else: without a backup there is nothing to remove, only a stamp to check.
 Expectation ExpectationOf(const LogPlan& plan) {
   Expectation expected;

@@ -1,6 +1,6 @@
 // A run through the program's own journaling machines, so that what a preview decides can be
-// compared with what a real run over the made-up machines did, action by action. The system's
-// reasons for failures are left out: the made-up machines and the preview word them
+// compared with what a real run over the fake machines did, action by action. The system's
+// reasons for failures are left out: the fake machines and the preview word them
 // differently, and what is compared is the decisions.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "collected_journal.h"
-#include "journaling_machines.h"
+#include "engine/run/core/journaling_machines.h"
 
 namespace dellwyn::testing {
 

@@ -1,5 +1,5 @@
 // Where the files of an installed tree that no record names went, as the action log of a
-// real uninstall and the preview of one both say it, over the same made-up machines.
+// real uninstall and the preview of one both say it, over the same fake machines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "collected_journal.h"
-#include "journaling_machines.h"
-#include "pretend_world.h"
+#include "engine/run/core/journaling_machines.h"
+#include "preview_world.h"
 #include "test_run_settings.h"
-#include "uninstall_driver.h"
+#include "engine/run/core/uninstall_driver.h"
 #include "../engine/run/uninstall_fixture.h"
 
 namespace dellwyn::testing {
@@ -20,7 +20,7 @@ constexpr char kLogPath[] = "C:\\APP\\INSTALL.LOG";
 
 // A tree the installation made as a whole, holding its program, a person's notes, and a
 // person's diary in a folder whose files the Recycle Bin does not take.
-void LayOut(MadeUpMachines& m, InstallLog& log) {
+void LayOut(FakeMachines& m, InstallLog& log) {
   log.installCount = 1;
   log.files = {NewFile("C:\\APP\\TREE\\PROG.EXE", 1)};
   log.dirs = {MadeDirectory("C:\\APP\\TREE\\", 1, 1)};
@@ -56,7 +56,7 @@ std::vector<std::string> LinesAbout(const std::vector<std::string>& lines, const
 
 TEST(RecycledFilesJournalTest, TheActionLogSaysWhereEachUnnamedFileWent) {
   InstallLog log;
-  MadeUpMachines real;
+  FakeMachines real;
   LayOut(real, log);
   UninstallMachines machines = real.Machines();
   const std::vector<std::string> lines = Journal(machines, log);
@@ -70,15 +70,15 @@ TEST(RecycledFilesJournalTest, TheActionLogSaysWhereEachUnnamedFileWent) {
 
 TEST(RecycledFilesJournalTest, ThePreviewSaysTheSameAndMovesNothing) {
   InstallLog realLog;
-  MadeUpMachines real;
+  FakeMachines real;
   LayOut(real, realLog);
   UninstallMachines realMachines = real.Machines();
   const std::vector<std::string> realLines = Journal(realMachines, realLog);
 
   InstallLog log;
-  PretendWorld world;
+  PreviewWorld world;
   LayOut(world, log);
-  UninstallMachines machines = world.pretend.Machines();
+  UninstallMachines machines = world.preview.Machines();
   const std::vector<std::string> lines = Journal(machines, log);
   for (const std::string& line : kExpected) EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), line)) << line;
   EXPECT_EQ(LinesAbout(lines, "recycle file"), LinesAbout(realLines, "recycle file"));

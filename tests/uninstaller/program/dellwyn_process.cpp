@@ -10,7 +10,7 @@
 
 #include "../../support/build_tree_file.h"
 #include "../../support/window_text.h"
-#include "resource_ids.h"
+#include "wizard/resources/resource_ids.h"
 
 namespace dellwyn::testing {
 namespace {

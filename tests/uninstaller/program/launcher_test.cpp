@@ -6,7 +6,7 @@
 
 #include "../../support/dialog_watcher.h"
 #include "dellwyn_process.h"
-#include "launcher_key.h"
+#include "engine/registry/core/launcher_key.h"
 #include "scratch_directory_win32.h"
 
 namespace dellwyn::testing {

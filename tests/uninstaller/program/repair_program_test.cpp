@@ -16,11 +16,11 @@
 #include "../../support/dialog_watcher.h"
 #include "../../support/window_text.h"
 #include "../engine/components/component_marks_win32.h"
-#include "crc32.h"
+#include "engine/repair/core/crc32.h"
 #include "../../support/build_tree_file.h"
 #include "dellwyn_process.h"
-#include "launcher_key.h"
-#include "resource_ids.h"
+#include "engine/registry/core/launcher_key.h"
+#include "wizard/resources/resource_ids.h"
 #include "scratch_directory_win32.h"
 
 namespace dellwyn::testing {

@@ -1,7 +1,7 @@
 // The restart program as the uninstaller writes it and starts it, in a Wine prefix of its
 // own: what lands in the Windows directory is the built program, and started it restarts
 // Windows and is deleted at that restart.
-#include "restart_program_win32.h"
+#include "wizard/run_end/restart_program_win32.h"
 
 #include <windows.h>
 

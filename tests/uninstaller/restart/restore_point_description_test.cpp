@@ -1,7 +1,7 @@
 // The description a restore point gets: "Uninstall " and the log's title, cut to the 63
 // characters that the system's field holds besides its terminator, never in the middle of a
 // double-byte character.
-#include "restore_point_text.h"
+#include "wizard/run_end/core/restore_point_text.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // directory: the one of the folder fake_sfc (the library with its entry) or of
 // fake_sfc_without_entry (the library without it), beside this program. That changes the
 // system directory, so this runs in a Wine prefix of its own.
-#include "restore_point_win32.h"
+#include "wizard/run_end/restore_point_win32.h"
 
 #include <windows.h>
 

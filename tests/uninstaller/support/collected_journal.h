@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "action_journal.h"
+#include "engine/run/core/action_journal.h"
 
 namespace dellwyn::testing {
 

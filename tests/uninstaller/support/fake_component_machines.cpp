@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "log_text.h"
+#include "text/log_text.h"
 
 namespace dellwyn {
 namespace {

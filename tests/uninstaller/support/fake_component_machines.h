@@ -1,4 +1,4 @@
-// Made-up machines for self-registration, services and the database engine: they answer
+// Fake machines for self-registration, services and the database engine: they answer
 // from their fields and write every request into `journal`, in order, so that tests can
 // read what the operations asked for.
 #pragma once
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "database_engine.h"
-#include "self_registration.h"
-#include "services.h"
+#include "engine/components/core/database_engine.h"
+#include "engine/components/core/self_registration.h"
+#include "engine/components/core/services.h"
 
 namespace dellwyn {
 

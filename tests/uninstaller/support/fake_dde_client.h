@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "dde_client.h"
-#include "log_text.h"
+#include "engine/components/core/dde_client.h"
+#include "text/log_text.h"
 
 namespace dellwyn {
 
-// A program manager made up for the icon removal away from Windows: it answers requests
+// A program manager fake for the icon removal away from Windows: it answers requests
 // from `replies` (item names compared without regard to case, as DDE does) and records every
 // call it gets, in order, as one line each, so tests compare whole conversations.
 class FakeDdeClient : public DdeClient {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "directory_rules.h"
-#include "log_text.h"
-#include "wildcard.h"
+#include "engine/files/core/directory_rules.h"
+#include "text/log_text.h"
+#include "text/wildcard.h"
 
 namespace dellwyn {
 namespace {

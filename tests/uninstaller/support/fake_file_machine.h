@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "file_machine.h"
+#include "engine/files/core/file_machine.h"
 
 namespace dellwyn {
 
-// A made-up file system for the removal of files: files and directories by path (letter case
+// A fake file system for the removal of files: files and directories by path (letter case
 // ignored), files in use that cannot be deleted or overwritten, read-only files that cannot be
 // deleted until their attributes are cleared ("attributes" changes), files the user may not
 // delete, links, other spellings of the same path, and a record of every change asked for, in
@@ -111,7 +111,7 @@ class FakeFileMachine : public FileMachine {
     bool readOnly = false;
     bool denied = false;
   };
-  // The path as the made-up system resolves it, upper-case, without a trailing backslash.
+  // The path as the fake system resolves it, upper-case, without a trailing backslash.
   std::string Key(const std::string& path) const;
   // True when a file or directory lies directly in the directory `key`.
   bool HoldsSomething(const std::string& key) const;

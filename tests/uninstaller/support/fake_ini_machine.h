@@ -1,4 +1,4 @@
-// INI files made up for the restore of INI entries: which files exist, and every write asked
+// INI files fake for the restore of INI entries: which files exist, and every write asked
 // for, in order.
 #pragma once
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "ini_entries.h"
+#include "engine/ini_files/core/ini_entries.h"
 
 namespace dellwyn {
 
-class RecordingIniMachine : public IniMachine {
+class FakeIniMachine : public IniMachine {
  public:
   std::set<std::string> existing;
   std::vector<std::string> writes;  // "file [section] key=value", "file [section] key deleted"

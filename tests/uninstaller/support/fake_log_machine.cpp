@@ -1,7 +1,7 @@
 #include "fake_log_machine.h"
 
-#include "file_byte_source.h"
-#include "log_text.h"
+#include "log/core/file_byte_source.h"
+#include "text/log_text.h"
 
 namespace dellwyn {
 namespace {

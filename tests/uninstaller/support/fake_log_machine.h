@@ -4,11 +4,11 @@
 #include <set>
 #include <string>
 
-#include "log_machine.h"
+#include "log/core/log_machine.h"
 
 namespace dellwyn {
 
-// A machine made up for reading logs away from Windows: the files of the log exist (unless
+// A machine fake for reading logs away from Windows: the files of the log exist (unless
 // listed as missing), the Windows directory is C:\WINDOWS, nothing else is installed. Tests
 // change its fields to put the reader in other situations.
 class FakeLogMachine : public LogMachine {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "log_text.h"
+#include "text/log_text.h"
 
 namespace dellwyn {
 
@@ -106,7 +106,7 @@ std::optional<RegistryValue> FakeRegistryMachine::ReadValue(std::uint32_t root, 
 
 namespace {
 
-// Reads the values of a key of the made-up registry as they are at each read.
+// Reads the values of a key of the fake registry as they are at each read.
 class FakeOpenedKey : public OpenedKey {
  public:
   FakeOpenedKey(FakeRegistryMachine& machine, std::uint32_t root, std::string key)

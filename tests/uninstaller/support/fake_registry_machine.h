@@ -1,4 +1,4 @@
-// A registry made up in memory for the registry operations, recording what they change.
+// A registry fake in memory for the registry operations, recording what they change.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "registry_machine.h"
+#include "engine/registry/core/registry_machine.h"
 #include "registry_value_print.h"
 
 namespace dellwyn {

@@ -1,5 +1,5 @@
-// The repair's machine, made up: installed files with their facts and contents, installation
-// programs with their signatures, and list files made in a made-up file machine. What it is
+// The repair's machine, fake: installed files with their facts and contents, installation
+// programs with their signatures, and list files made in a fake file machine. What it is
 // asked is written into `journal`.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fake_file_machine.h"
-#include "repair_machine.h"
+#include "engine/repair/core/repair_machine.h"
 
 namespace dellwyn {
 

@@ -1,4 +1,4 @@
-// Files made up in memory for the SYSTEM.INI rewrite, with failures to order.
+// Files fake in memory for the SYSTEM.INI rewrite, with failures to order.
 #pragma once
 
 #include <map>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "system_ini.h"
+#include "engine/ini_files/core/system_ini.h"
 
 namespace dellwyn {
 

@@ -1,5 +1,5 @@
-// The program around the uninstall, made up: progress lines, programs run and started, and the
-// log file kept in a made-up file machine. Everything asked of it is written into `journal`.
+// The program around the uninstall, fake: progress lines, programs run and started, and the
+// log file kept in a fake file machine. Everything asked of it is written into `journal`.
 #pragma once
 
 #include <functional>
@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "fake_file_machine.h"
-#include "message_text.h"
-#include "processes.h"
-#include "uninstall_driver.h"
+#include "text/message_text.h"
+#include "engine/programs/core/processes.h"
+#include "engine/run/core/uninstall_driver.h"
 
 namespace dellwyn {
 
 // It also runs and starts the programs, into the same journal, so that a test sees them in
 // order with the progress lines.
-class RecordingUninstallHost : public UninstallHost, public Processes {
+class FakeUninstallHost : public UninstallHost, public Processes {
  public:
-  explicit RecordingUninstallHost(FakeFileMachine& files) : files_(files) {}
+  explicit FakeUninstallHost(FakeFileMachine& files) : files_(files) {}
 
   // "page HEADING", "line TEXT", "fit TEXT", "flush", "pump MS", "run PROGRAM | ARGUMENTS",
   // "start COMMAND", "cut PATH SIZE".

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "dellwyn_run_win32.h"
+#include "wizard/startup/dellwyn_run_win32.h"
 
 namespace dellwyn::testing_support {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "registry_machine.h"
+#include "engine/registry/core/registry_machine.h"
 
 namespace dellwyn {
 

@@ -2,7 +2,7 @@
 // for the tests of what becomes of one entry.
 #pragma once
 
-#include "ini_entries.h"
+#include "engine/ini_files/core/ini_entries.h"
 
 namespace dellwyn {
 

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "character_scan.h"
-#include "system_lead_bytes_win32.h"
-#include "system_text_win32.h"
+#include "text/character_scan.h"
+#include "engine/system/system_lead_bytes_win32.h"
+#include "engine/system/system_text_win32.h"
 
 namespace dellwyn::testing {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "install_log.h"
-#include "shared_files.h"
+#include "log/core/install_log.h"
+#include "engine/registry/core/shared_files.h"
 
 namespace dellwyn::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "registry_machine_win32.h"
+#include "engine/registry/registry_machine_win32.h"
 #include "registry_value_print.h"
 
 namespace dellwyn::testing {

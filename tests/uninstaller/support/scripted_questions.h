@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "questions.h"
+#include "engine/run/core/questions.h"
 
 namespace dellwyn {
 

@@ -1,6 +1,6 @@
 #include "source_signature_reading.h"
 
-#include "file_stamp.h"
+#include "engine/repair/core/file_stamp.h"
 
 namespace dellwyn {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "source_signature.h"
+#include "engine/repair/core/source_signature.h"
 
 namespace dellwyn {
 

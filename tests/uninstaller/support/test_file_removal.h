@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "file_removal.h"
+#include "engine/files/core/file_removal.h"
 #include "test_run_settings.h"
 
 namespace dellwyn {

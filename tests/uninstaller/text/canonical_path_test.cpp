@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "canonical_path.h"
-#include "program_text.h"
-#include "removable_ini_file.h"
+#include "text/canonical_path.h"
+#include "text/program_text.h"
+#include "log/core/removable_ini_file.h"
 
 namespace dellwyn {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "character_scan.h"
-#include "log_text.h"
-#include "text_case.h"
+#include "text/character_scan.h"
+#include "text/log_text.h"
+#include "text/text_case.h"
 
 namespace dellwyn {
 namespace {

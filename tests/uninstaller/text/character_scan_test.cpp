@@ -1,7 +1,7 @@
 // The double-byte-aware character scan that the log reader and the path helpers share. In
 // Shift-JIS, 0x95 0x5C is one kanji and 0x81 0x7E the sign "×": their second bytes have the
 // codes of "\" and "~" and must never be found as such.
-#include "character_scan.h"
+#include "text/character_scan.h"
 
 #include <gtest/gtest.h>
 

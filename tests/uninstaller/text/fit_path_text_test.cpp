@@ -1,5 +1,5 @@
 // Shortening a progress text's path line to the width of its control.
-#include "fit_path_text.h"
+#include "text/fit_path_text.h"
 
 #include <gtest/gtest.h>
 

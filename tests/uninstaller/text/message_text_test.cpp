@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "message_text.h"
+#include "text/message_text.h"
 
 namespace dellwyn {
 namespace {

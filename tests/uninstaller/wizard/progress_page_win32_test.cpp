@@ -4,16 +4,16 @@
 #include <chrono>
 #include <functional>
 
-#include "background_window_win32.h"
-#include "dde_client_win32.h"
+#include "wizard/windows/background_window_win32.h"
+#include "engine/components/dde_client_win32.h"
 #include "../support/held_back_progress_line_win32.h"
-#include "loading_window_win32.h"
-#include "log_reader_ui_win32.h"
-#include "message_ids.h"
-#include "process_win32.h"
-#include "progress_win32.h"
-#include "resource_ids.h"
-#include "window_drawing.h"
+#include "wizard/startup/loading_window_win32.h"
+#include "wizard/startup/log_reader_ui_win32.h"
+#include "text/message_ids.h"
+#include "engine/programs/process_win32.h"
+#include "wizard/progress/progress_win32.h"
+#include "wizard/resources/resource_ids.h"
+#include "wizard/windows/core/window_drawing.h"
 #include "wizard_fixture.h"
 
 namespace dellwyn {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "../../support/dialog_watcher.h"
-#include "dellwyn_run_win32.h"
-#include "questions_win32.h"
+#include "wizard/startup/dellwyn_run_win32.h"
+#include "wizard/questions/questions_win32.h"
 
 namespace dellwyn {
 namespace {

@@ -1,10 +1,10 @@
 // The wizard's banner belongs to start-up: loaded once when asked, deleted with its owner and
 // never before, and nothing else of the program's pictures goes with it.
-#include "wizard_banner_win32.h"
+#include "wizard/startup/wizard_banner_win32.h"
 
 #include <gtest/gtest.h>
 
-#include "resource_ids.h"
+#include "wizard/resources/resource_ids.h"
 
 namespace dellwyn {
 namespace {

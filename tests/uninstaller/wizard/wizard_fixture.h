@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "dellwyn_run_win32.h"
-#include "install_log.h"
-#include "resource_ids.h"
-#include "wizard_pages.h"
-#include "wizard_win32.h"
+#include "wizard/startup/dellwyn_run_win32.h"
+#include "log/core/install_log.h"
+#include "wizard/resources/resource_ids.h"
+#include "wizard/windows/core/wizard_pages.h"
+#include "wizard/windows/wizard_win32.h"
 
 namespace dellwyn {
 

@@ -1,10 +1,10 @@
-// The wizard's page order, its page texts and its list rows, on logs made up here.
-#include "wizard_pages.h"
+// The wizard's page order, its page texts and its list rows, on logs fake here.
+#include "wizard/windows/core/wizard_pages.h"
 
 #include <gtest/gtest.h>
 
-#include "message_ids.h"
-#include "run_state.h"
+#include "text/message_ids.h"
+#include "wizard/startup/core/run_state.h"
 
 namespace dellwyn {
 namespace {

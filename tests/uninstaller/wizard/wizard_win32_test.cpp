@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "../../support/dialog_watcher.h"
-#include "message_ids.h"
-#include "resource_ids.h"
+#include "text/message_ids.h"
+#include "wizard/resources/resource_ids.h"
 #include "wizard_fixture.h"
 
 namespace dellwyn {

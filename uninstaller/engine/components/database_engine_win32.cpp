@@ -1,11 +1,11 @@
-#include "database_engine_win32.h"
+#include "engine/components/database_engine_win32.h"
 
 #include <windows.h>
 
-#include "registry_key_win32.h"
-#include "registry_machine_win32.h"
-#include "registry_operations.h"
-#include "system_lead_bytes_win32.h"
+#include "engine/registry/registry_key_win32.h"
+#include "engine/registry/registry_machine_win32.h"
+#include "engine/registry/core/registry_operations.h"
+#include "engine/system/system_lead_bytes_win32.h"
 
 namespace dellwyn {
 namespace {

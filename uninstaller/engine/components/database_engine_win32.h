@@ -1,7 +1,7 @@
 // The database engine's keys in the running system's registry, and its server's window.
 #pragma once
 
-#include "database_engine.h"
+#include "engine/components/core/database_engine.h"
 
 namespace dellwyn {
 

@@ -1,4 +1,4 @@
-#include "dde_client_win32.h"
+#include "engine/components/dde_client_win32.h"
 
 
 namespace dellwyn {

@@ -6,8 +6,8 @@
 
 #include <ddeml.h>
 
-#include "dde_client.h"
-#include "progress_view.h"
+#include "engine/components/core/dde_client.h"
+#include "engine/run/core/progress_view.h"
 
 namespace dellwyn {
 

@@ -1,14 +1,14 @@
-#include "self_registration_win32.h"
+#include "engine/components/self_registration_win32.h"
 
 #include <windows.h>
 
 #include <utility>
 
-#include "open_by_path_win32.h"
-#include "path_helpers_win32.h"
-#include "process_win32.h"
-#include "system_lead_bytes_win32.h"
-#include "system_library_win32.h"
+#include "engine/system/open_by_path_win32.h"
+#include "engine/system/path_helpers_win32.h"
+#include "engine/programs/process_win32.h"
+#include "engine/system/system_lead_bytes_win32.h"
+#include "engine/system/system_library_win32.h"
 
 namespace dellwyn {
 namespace {

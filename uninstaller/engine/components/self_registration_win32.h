@@ -1,8 +1,8 @@
 // Self-registration against the running system: the progress page and libraries.
 #pragma once
 
-#include "progress_view.h"
-#include "self_registration.h"
+#include "engine/run/core/progress_view.h"
+#include "engine/components/core/self_registration.h"
 
 namespace dellwyn {
 

@@ -1,10 +1,10 @@
-#include "services_win32.h"
+#include "engine/components/services_win32.h"
 
 #include <windows.h>
 
 #include <vector>
 
-#include "system_text_win32.h"
+#include "engine/system/system_text_win32.h"
 
 namespace dellwyn {
 namespace {

@@ -1,8 +1,8 @@
 // Service removal against the local machine's service control manager.
 #pragma once
 
-#include "progress_view.h"
-#include "services.h"
+#include "engine/run/core/progress_view.h"
+#include "engine/components/core/services.h"
 
 namespace dellwyn {
 

@@ -1,4 +1,4 @@
-#include "shortcut_win32.h"
+#include "engine/components/shortcut_win32.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "path_helpers_win32.h"
+#include "engine/system/path_helpers_win32.h"
 
 namespace dellwyn {
 namespace {

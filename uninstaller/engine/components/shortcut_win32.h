@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shortcut_link.h"
+#include "engine/components/core/shortcut_link.h"
 
 namespace dellwyn {
 

@@ -1,4 +1,4 @@
-#include "checked_write_win32.h"
+#include "engine/files/checked_write_win32.h"
 
 #include <algorithm>
 

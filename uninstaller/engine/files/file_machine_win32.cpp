@@ -1,24 +1,24 @@
-#include "file_machine_win32.h"
+#include "engine/files/file_machine_win32.h"
 
 #include <windows.h>
 
 #include <fstream>
 #include <iterator>
 
-#include "directory_rules.h"
-#include "file_number_win32.h"
-#include "handle_walk_win32.h"
-#include "log_trust_win32.h"
-#include "open_by_path_win32.h"
-#include "path_helpers_win32.h"
-#include "private_descriptor_win32.h"
-#include "recycle_bin_win32.h"
-#include "registry_text_win32.h"
-#include "shell_notify_win32.h"
-#include "system_lead_bytes_win32.h"
-#include "system_directories_win32.h"
-#include "system_library_win32.h"
-#include "system_text_win32.h"
+#include "engine/files/core/directory_rules.h"
+#include "engine/files/file_number_win32.h"
+#include "engine/files/handle_walk_win32.h"
+#include "engine/trust/log_trust_win32.h"
+#include "engine/system/open_by_path_win32.h"
+#include "engine/system/path_helpers_win32.h"
+#include "engine/trust/private_descriptor_win32.h"
+#include "engine/files/recycle_bin_win32.h"
+#include "engine/registry/registry_text_win32.h"
+#include "engine/files/shell_notify_win32.h"
+#include "engine/system/system_lead_bytes_win32.h"
+#include "engine/system/system_directories_win32.h"
+#include "engine/system/system_library_win32.h"
+#include "engine/system/system_text_win32.h"
 
 namespace dellwyn {
 namespace {

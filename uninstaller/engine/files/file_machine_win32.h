@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "file_machine.h"
-#include "handle_walk_win32.h"
-#include "staging_area_win32.h"
-#include "walked_folders_win32.h"
+#include "engine/files/core/file_machine.h"
+#include "engine/files/handle_walk_win32.h"
+#include "engine/files/staging_area_win32.h"
+#include "engine/files/walked_folders_win32.h"
 
 namespace dellwyn {
 

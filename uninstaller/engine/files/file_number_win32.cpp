@@ -1,6 +1,6 @@
-#include "file_number_win32.h"
+#include "engine/files/file_number_win32.h"
 
-#include "native_files_win32.h"
+#include "engine/files/native_files_win32.h"
 
 namespace dellwyn {
 

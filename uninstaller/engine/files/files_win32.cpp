@@ -1,9 +1,9 @@
-#include "files_win32.h"
+#include "engine/files/files_win32.h"
 
-#include "file_machine_win32.h"
-#include "file_removal.h"
-#include "platform_win32.h"
-#include "system_lead_bytes_win32.h"
+#include "engine/files/file_machine_win32.h"
+#include "engine/files/core/file_removal.h"
+#include "engine/system/platform_win32.h"
+#include "engine/system/system_lead_bytes_win32.h"
 
 namespace dellwyn {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "run_settings.h"
+#include "engine/run/core/run_settings.h"
 
 namespace dellwyn {
 

@@ -1,10 +1,10 @@
-#include "folder_names_win32.h"
+#include "engine/files/folder_names_win32.h"
 
 #include <windows.h>
 
-#include "character_scan.h"
-#include "system_lead_bytes_win32.h"
-#include "wide_names_win32.h"
+#include "text/character_scan.h"
+#include "engine/system/system_lead_bytes_win32.h"
+#include "engine/files/wide_names_win32.h"
 
 namespace dellwyn {
 namespace {

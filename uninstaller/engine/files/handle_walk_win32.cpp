@@ -1,19 +1,19 @@
-#include "handle_walk_win32.h"
+#include "engine/files/handle_walk_win32.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "character_scan.h"
-#include "checked_write_win32.h"
-#include "directory_rules.h"
-#include "file_number_win32.h"
-#include "native_files_win32.h"
-#include "open_by_path_win32.h"
-#include "path_helpers_win32.h"
-#include "system_library_win32.h"
-#include "system_lead_bytes_win32.h"
-#include "wide_names_win32.h"
+#include "text/character_scan.h"
+#include "engine/files/checked_write_win32.h"
+#include "engine/files/core/directory_rules.h"
+#include "engine/files/file_number_win32.h"
+#include "engine/files/native_files_win32.h"
+#include "engine/system/open_by_path_win32.h"
+#include "engine/system/path_helpers_win32.h"
+#include "engine/system/system_library_win32.h"
+#include "engine/system/system_lead_bytes_win32.h"
+#include "engine/files/wide_names_win32.h"
 
 namespace dellwyn {
 namespace {

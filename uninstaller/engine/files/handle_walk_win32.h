@@ -21,8 +21,8 @@
 #include <optional>
 #include <string>
 
-#include "file_machine.h"
-#include "owned_handle_win32.h"
+#include "engine/files/core/file_machine.h"
+#include "engine/system/owned_handle_win32.h"
 
 namespace dellwyn {
 

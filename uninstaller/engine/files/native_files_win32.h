@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "system_library_win32.h"
+#include "engine/system/system_library_win32.h"
 
 namespace dellwyn::native {
 

@@ -1,4 +1,4 @@
-#include "recycle_bin_win32.h"
+#include "engine/files/recycle_bin_win32.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <optional>
 
-#include "directory_rules.h"
-#include "registry_key_win32.h"
-#include "system_library_win32.h"
+#include "engine/files/core/directory_rules.h"
+#include "engine/registry/registry_key_win32.h"
+#include "engine/system/system_library_win32.h"
 
 namespace dellwyn {
 namespace {

@@ -1,8 +1,8 @@
-#include "shell_notify_win32.h"
+#include "engine/files/shell_notify_win32.h"
 
 #include <windows.h>
 
-#include "system_library_win32.h"
+#include "engine/system/system_library_win32.h"
 
 namespace dellwyn {
 namespace {

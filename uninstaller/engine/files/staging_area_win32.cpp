@@ -1,14 +1,14 @@
-#include "staging_area_win32.h"
+#include "engine/files/staging_area_win32.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "file_number_win32.h"
-#include "handle_walk_win32.h"
-#include "native_files_win32.h"
-#include "private_descriptor_win32.h"
-#include "system_library_win32.h"
-#include "wide_names_win32.h"
+#include "engine/files/file_number_win32.h"
+#include "engine/files/handle_walk_win32.h"
+#include "engine/files/native_files_win32.h"
+#include "engine/trust/private_descriptor_win32.h"
+#include "engine/system/system_library_win32.h"
+#include "engine/files/wide_names_win32.h"
 
 namespace dellwyn {
 namespace {

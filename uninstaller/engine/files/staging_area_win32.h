@@ -20,7 +20,7 @@
 #include <optional>
 #include <string>
 
-#include "owned_handle_win32.h"
+#include "engine/system/owned_handle_win32.h"
 
 namespace dellwyn {
 

@@ -1,4 +1,4 @@
-#include "walked_folders_win32.h"
+#include "engine/files/walked_folders_win32.h"
 
 #include <algorithm>
 #include <utility>

@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "handle_walk_win32.h"
-#include "owned_handle_win32.h"
+#include "engine/files/handle_walk_win32.h"
+#include "engine/system/owned_handle_win32.h"
 
 namespace dellwyn {
 

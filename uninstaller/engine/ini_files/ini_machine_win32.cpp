@@ -1,4 +1,4 @@
-#include "ini_machine_win32.h"
+#include "engine/ini_files/ini_machine_win32.h"
 
 #include <windows.h>
 
@@ -7,16 +7,16 @@
 #include <optional>
 #include <vector>
 
-#include "character_scan.h"
-#include "checked_write_win32.h"
-#include "file_number_win32.h"
-#include "handle_walk_win32.h"
-#include "ini_text_edit.h"
-#include "open_by_path_win32.h"
-#include "path_helpers_win32.h"
-#include "replace_by_path_win32.h"
-#include "staging_area_win32.h"
-#include "system_lead_bytes_win32.h"
+#include "text/character_scan.h"
+#include "engine/files/checked_write_win32.h"
+#include "engine/files/file_number_win32.h"
+#include "engine/files/handle_walk_win32.h"
+#include "engine/ini_files/core/ini_text_edit.h"
+#include "engine/system/open_by_path_win32.h"
+#include "engine/system/path_helpers_win32.h"
+#include "engine/ini_files/replace_by_path_win32.h"
+#include "engine/files/staging_area_win32.h"
+#include "engine/system/system_lead_bytes_win32.h"
 
 namespace dellwyn {
 namespace {

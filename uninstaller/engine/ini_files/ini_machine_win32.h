@@ -3,8 +3,8 @@
 // the sections the system keeps in the registry go through its private-profile functions.
 #pragma once
 
-#include "ini_entries.h"
-#include "staging_area_win32.h"
+#include "engine/ini_files/core/ini_entries.h"
+#include "engine/files/staging_area_win32.h"
 
 namespace dellwyn {
 

@@ -1,4 +1,4 @@
-#include "replace_by_path_win32.h"
+#include "engine/ini_files/replace_by_path_win32.h"
 
 #include <windows.h>
 

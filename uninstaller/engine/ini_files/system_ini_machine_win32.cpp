@@ -1,12 +1,12 @@
-#include "system_ini_machine_win32.h"
+#include "engine/ini_files/system_ini_machine_win32.h"
 
 #include <windows.h>
 
-#include "checked_write_win32.h"
-#include "files_win32.h"
-#include "open_by_path_win32.h"
-#include "replace_by_path_win32.h"
-#include "system_directories_win32.h"
+#include "engine/files/checked_write_win32.h"
+#include "engine/files/files_win32.h"
+#include "engine/system/open_by_path_win32.h"
+#include "engine/ini_files/replace_by_path_win32.h"
+#include "engine/system/system_directories_win32.h"
 
 namespace dellwyn {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "system_ini.h"
+#include "engine/ini_files/core/system_ini.h"
 
 namespace dellwyn {
 

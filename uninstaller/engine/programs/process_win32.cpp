@@ -1,10 +1,10 @@
-#include "process_win32.h"
+#include "engine/programs/process_win32.h"
 
 #include <windows.h>
 
-#include "canonical_path.h"
-#include "owned_handle_win32.h"
-#include "system_lead_bytes_win32.h"
+#include "text/canonical_path.h"
+#include "engine/system/owned_handle_win32.h"
+#include "engine/system/system_lead_bytes_win32.h"
 
 namespace dellwyn {
 

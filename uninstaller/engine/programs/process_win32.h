@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "processes.h"
-#include "progress_view.h"
+#include "engine/programs/core/processes.h"
+#include "engine/run/core/progress_view.h"
 
 namespace dellwyn {
 

@@ -1,10 +1,10 @@
-#include "registry_machine_win32.h"
+#include "engine/registry/registry_machine_win32.h"
 
 #include <windows.h>
 
-#include "registry_key_win32.h"
-#include "registry_roots_win32.h"
-#include "value_names_win32.h"
+#include "engine/registry/registry_key_win32.h"
+#include "engine/registry/registry_roots_win32.h"
+#include "engine/registry/value_names_win32.h"
 
 namespace dellwyn {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "registry_machine.h"
+#include "engine/registry/core/registry_machine.h"
 
 namespace dellwyn {
 

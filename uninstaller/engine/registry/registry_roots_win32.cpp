@@ -1,4 +1,4 @@
-#include "registry_roots_win32.h"
+#include "engine/registry/registry_roots_win32.h"
 
 namespace dellwyn {
 

@@ -1,6 +1,6 @@
-#include "registry_text_win32.h"
+#include "engine/registry/registry_text_win32.h"
 
-#include "system_text_win32.h"
+#include "engine/system/system_text_win32.h"
 
 namespace dellwyn {
 

@@ -1,4 +1,4 @@
-#include "value_names_win32.h"
+#include "engine/registry/value_names_win32.h"
 
 #include <string>
 #include <vector>

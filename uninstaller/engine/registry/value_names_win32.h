@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "registry_machine.h"
+#include "engine/registry/core/registry_machine.h"
 
 namespace dellwyn {
 

@@ -1,12 +1,12 @@
-#include "repair_machine_win32.h"
+#include "engine/repair/repair_machine_win32.h"
 
 #include <windows.h>
 
 #include <utility>
 #include <vector>
 
-#include "open_by_path_win32.h"
-#include "shortcut_win32.h"
+#include "engine/system/open_by_path_win32.h"
+#include "engine/components/shortcut_win32.h"
 
 namespace dellwyn {
 namespace {

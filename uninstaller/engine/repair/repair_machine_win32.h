@@ -3,7 +3,7 @@
 // through the shell link object.
 #pragma once
 
-#include "repair_machine.h"
+#include "engine/repair/core/repair_machine.h"
 
 namespace dellwyn {
 

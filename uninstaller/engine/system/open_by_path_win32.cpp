@@ -1,4 +1,4 @@
-#include "open_by_path_win32.h"
+#include "engine/system/open_by_path_win32.h"
 
 namespace dellwyn {
 namespace {

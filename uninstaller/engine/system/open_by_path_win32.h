@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "owned_handle_win32.h"
+#include "engine/system/owned_handle_win32.h"
 
 namespace dellwyn {
 

@@ -1,4 +1,4 @@
-#include "path_helpers_win32.h"
+#include "engine/system/path_helpers_win32.h"
 
 #include <windows.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "character_scan.h"
-#include "system_lead_bytes_win32.h"
-#include "system_text_win32.h"
+#include "text/character_scan.h"
+#include "engine/system/system_lead_bytes_win32.h"
+#include "engine/system/system_text_win32.h"
 
 namespace dellwyn {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform_win32.h"
+#include "engine/system/platform_win32.h"
 
 #include <windows.h>
 

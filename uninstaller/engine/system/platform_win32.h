@@ -1,7 +1,7 @@
 // The facts of the running Windows that reading a log and removing an installation depend on.
 #pragma once
 
-#include "platform_facts.h"
+#include "log/core/platform_facts.h"
 
 namespace dellwyn {
 

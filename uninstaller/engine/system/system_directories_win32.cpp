@@ -1,8 +1,8 @@
-#include "system_directories_win32.h"
+#include "engine/system/system_directories_win32.h"
 
 #include <windows.h>
 
-#include "system_text_win32.h"
+#include "engine/system/system_text_win32.h"
 
 namespace dellwyn {
 namespace {

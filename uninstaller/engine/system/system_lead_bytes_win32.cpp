@@ -1,4 +1,4 @@
-#include "system_lead_bytes_win32.h"
+#include "engine/system/system_lead_bytes_win32.h"
 
 #include <windows.h>
 

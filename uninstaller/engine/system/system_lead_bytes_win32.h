@@ -1,6 +1,6 @@
 #pragma once
 
-#include "character_scan.h"
+#include "text/character_scan.h"
 
 namespace dellwyn {
 

@@ -1,6 +1,6 @@
-#include "system_library_win32.h"
+#include "engine/system/system_library_win32.h"
 
-#include "system_directories_win32.h"
+#include "engine/system/system_directories_win32.h"
 
 namespace dellwyn {
 namespace {

@@ -1,4 +1,4 @@
-#include "system_text_win32.h"
+#include "engine/system/system_text_win32.h"
 
 #include <windows.h>
 

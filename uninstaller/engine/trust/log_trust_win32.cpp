@@ -1,4 +1,4 @@
-#include "log_trust_win32.h"
+#include "engine/trust/log_trust_win32.h"
 
 #include <windows.h>
 #include <aclapi.h>
@@ -6,14 +6,14 @@
 
 #include <optional>
 
-#include "directory_rules.h"
-#include "file_number_win32.h"
-#include "handle_walk_win32.h"
-#include "open_by_path_win32.h"
-#include "owned_handle_win32.h"
-#include "path_helpers_win32.h"
-#include "system_lead_bytes_win32.h"
-#include "system_text_win32.h"
+#include "engine/files/core/directory_rules.h"
+#include "engine/files/file_number_win32.h"
+#include "engine/files/handle_walk_win32.h"
+#include "engine/system/open_by_path_win32.h"
+#include "engine/system/owned_handle_win32.h"
+#include "engine/system/path_helpers_win32.h"
+#include "engine/system/system_lead_bytes_win32.h"
+#include "engine/system/system_text_win32.h"
 
 namespace dellwyn {
 namespace {

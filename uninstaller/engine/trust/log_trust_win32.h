@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "log_trust.h"
-#include "record_judge.h"
+#include "engine/trust/core/log_trust.h"
+#include "engine/trust/core/record_judge.h"
 
 namespace dellwyn {
 

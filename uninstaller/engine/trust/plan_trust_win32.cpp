@@ -1,7 +1,7 @@
-#include "plan_trust_win32.h"
+#include "engine/trust/plan_trust_win32.h"
 
-#include "log_trust_win32.h"
-#include "path_helpers_win32.h"
+#include "engine/trust/log_trust_win32.h"
+#include "engine/system/path_helpers_win32.h"
 
 namespace dellwyn {
 

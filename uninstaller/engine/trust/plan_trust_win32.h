@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "plan_trust.h"
+#include "engine/trust/core/plan_trust.h"
 
 namespace dellwyn {
 

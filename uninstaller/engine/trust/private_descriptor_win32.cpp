@@ -1,11 +1,11 @@
-#include "private_descriptor_win32.h"
+#include "engine/trust/private_descriptor_win32.h"
 
 #include <aclapi.h>
 #include <sddl.h>
 
 #include <string>
 
-#include "log_trust_win32.h"
+#include "engine/trust/log_trust_win32.h"
 
 namespace dellwyn {
 namespace {

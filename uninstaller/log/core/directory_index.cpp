@@ -1,7 +1,7 @@
-#include "directory_index.h"
+#include "log/core/directory_index.h"
 
-#include "log_text.h"
-#include "record_index.h"
+#include "text/log_text.h"
+#include "log/core/record_index.h"
 
 namespace dellwyn {
 namespace {

@@ -1,4 +1,4 @@
-#include "file_byte_source.h"
+#include "log/core/file_byte_source.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "log_machine.h"
+#include "log/core/log_machine.h"
 
 namespace dellwyn {
 

@@ -1,4 +1,4 @@
-#include "log_line_reader.h"
+#include "log/core/log_line_reader.h"
 
 #include <algorithm>
 #include <cstring>

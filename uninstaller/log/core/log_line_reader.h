@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "log_machine.h"
+#include "log/core/log_machine.h"
 
 namespace dellwyn {
 

@@ -1,8 +1,8 @@
-#include "log_reader.h"
+#include "log/core/log_reader.h"
 
-#include "log_reader_impl.h"
-#include "log_text.h"
-#include "message_ids.h"
+#include "log/core/log_reader_impl.h"
+#include "text/log_text.h"
+#include "text/message_ids.h"
 
 namespace dellwyn {
 namespace {

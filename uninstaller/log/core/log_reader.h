@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "install_log.h"
-#include "log_machine.h"
-#include "platform_facts.h"
+#include "log/core/install_log.h"
+#include "log/core/log_machine.h"
+#include "log/core/platform_facts.h"
 
 namespace dellwyn {
 

@@ -1,8 +1,8 @@
 // File lines of the log: files copied, shortcuts made, files overwritten and edited, and
 // the marks that later lines put on logged files.
 
-#include "log_reader_impl.h"
-#include "log_text.h"
+#include "log/core/log_reader_impl.h"
+#include "text/log_text.h"
 
 namespace dellwyn {
 namespace {

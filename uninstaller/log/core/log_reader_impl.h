@@ -7,15 +7,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "canonical_path.h"
-#include "character_scan.h"
-#include "install_log.h"
-#include "log_line_reader.h"
-#include "log_machine.h"
-#include "log_reader.h"
-#include "log_text.h"
-#include "directory_index.h"
-#include "record_index.h"
+#include "text/canonical_path.h"
+#include "text/character_scan.h"
+#include "log/core/install_log.h"
+#include "log/core/log_line_reader.h"
+#include "log/core/log_machine.h"
+#include "log/core/log_reader.h"
+#include "text/log_text.h"
+#include "log/core/directory_index.h"
+#include "log/core/record_index.h"
 
 namespace dellwyn {
 

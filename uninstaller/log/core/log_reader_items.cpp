@@ -1,9 +1,9 @@
 // INI, program, icon and directory lines of the log.
 
-#include "log_reader_impl.h"
-#include "log_text.h"
-#include "program_text.h"
-#include "removable_ini_file.h"
+#include "log/core/log_reader_impl.h"
+#include "text/log_text.h"
+#include "text/program_text.h"
+#include "log/core/removable_ini_file.h"
 
 namespace dellwyn {
 

@@ -1,7 +1,7 @@
 // Registry lines of the log: values created or changed, and key trees created.
 
-#include "log_reader_impl.h"
-#include "log_text.h"
+#include "log/core/log_reader_impl.h"
+#include "text/log_text.h"
 
 namespace dellwyn {
 namespace {

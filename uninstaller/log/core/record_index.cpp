@@ -1,8 +1,8 @@
-#include "record_index.h"
+#include "log/core/record_index.h"
 
 #include <cstring>
 
-#include "log_text.h"
+#include "text/log_text.h"
 
 namespace dellwyn {
 namespace {

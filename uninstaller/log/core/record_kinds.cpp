@@ -1,4 +1,4 @@
-#include "record_kinds.h"
+#include "log/core/record_kinds.h"
 
 namespace dellwyn {
 namespace {

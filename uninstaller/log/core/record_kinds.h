@@ -14,8 +14,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "install_log.h"
-#include "message_ids.h"
+#include "log/core/install_log.h"
+#include "text/message_ids.h"
 
 namespace dellwyn {
 

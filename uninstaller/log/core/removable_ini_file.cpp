@@ -1,6 +1,6 @@
-#include "removable_ini_file.h"
+#include "log/core/removable_ini_file.h"
 
-#include "log_text.h"
+#include "text/log_text.h"
 
 namespace dellwyn {
 

@@ -1,11 +1,11 @@
-// The database engine's release over a made-up registry: the use count in its three forms,
+// The database engine's release over a fake registry: the use count in its three forms,
 // counting down, and the removal of the last user with the question about the server.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "database_engine.h"
+#include "engine/components/core/database_engine.h"
 #include "fake_component_machines.h"
 #include "scripted_questions.h"
 

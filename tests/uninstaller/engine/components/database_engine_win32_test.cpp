@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "../../../support/dialog_watcher.h"
-#include "wizard_questions_win32.h"
-#include "database_engine_win32.h"
-#include "dellwyn_run_win32.h"
-#include "message_ids.h"
-#include "messages_win32.h"
-#include "registry_text_win32.h"
+#include "wizard/questions/wizard_questions_win32.h"
+#include "engine/components/database_engine_win32.h"
+#include "wizard/startup/dellwyn_run_win32.h"
+#include "text/message_ids.h"
+#include "wizard/startup/messages_win32.h"
+#include "engine/registry/registry_text_win32.h"
 
 namespace dellwyn {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "program_group_text.h"
+#include "engine/components/core/program_group_text.h"
 
 namespace dellwyn {
 namespace {

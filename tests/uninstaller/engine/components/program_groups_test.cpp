@@ -1,4 +1,4 @@
-// Removing program-manager items and emptied groups, over a made-up program manager that
+// Removing program-manager items and emptied groups, over a fake program manager that
 // records the whole conversation.
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "fake_dde_client.h"
 #include "icon_removal_cases.h"
-#include "program_group_text.h"
-#include "program_groups.h"
+#include "engine/components/core/program_group_text.h"
+#include "engine/components/core/program_groups.h"
 
 namespace dellwyn {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "dde_client_win32.h"
+#include "engine/components/dde_client_win32.h"
 #include "icon_removal_cases.h"
-#include "program_group_text.h"
-#include "program_groups.h"
+#include "engine/components/core/program_group_text.h"
+#include "engine/components/core/program_groups.h"
 #include "test_program_manager_win32.h"
 
 namespace dellwyn {

@@ -1,4 +1,4 @@
-// Self-registration over a made-up machine: which files count as programs and as Windows
+// Self-registration over a fake machine: which files count as programs and as Windows
 // images, and what is asked of the machine, in which order, for each kind of file.
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "action_journal.h"
+#include "engine/run/core/action_journal.h"
 #include "fake_component_machines.h"
-#include "self_registration.h"
+#include "engine/components/core/self_registration.h"
 
 #include "collected_journal.h"
 

@@ -12,10 +12,10 @@
 
 #include "../../support/held_back_progress_line_win32.h"
 #include "component_marks_win32.h"
-#include "dellwyn_run_win32.h"
-#include "registry_text_win32.h"
+#include "wizard/startup/dellwyn_run_win32.h"
+#include "engine/registry/registry_text_win32.h"
 #include "scratch_directory_win32.h"
-#include "self_registration_win32.h"
+#include "engine/components/self_registration_win32.h"
 
 namespace dellwyn {
 namespace {

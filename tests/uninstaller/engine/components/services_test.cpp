@@ -1,4 +1,4 @@
-// Service removal over a made-up service manager: what is asked, in which order, and which
+// Service removal over a fake service manager: what is asked, in which order, and which
 // services count as the installation's own by the program they run.
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "action_journal.h"
+#include "engine/run/core/action_journal.h"
 #include "fake_component_machines.h"
 #include "fake_file_machine.h"
-#include "service_ownership.h"
-#include "services.h"
+#include "engine/components/core/service_ownership.h"
+#include "engine/components/core/services.h"
 #include "collected_journal.h"
 
 namespace dellwyn {

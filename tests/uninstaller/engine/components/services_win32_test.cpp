@@ -9,13 +9,13 @@
 
 #include "../../support/held_back_progress_line_win32.h"
 #include "component_marks_win32.h"
-#include "dellwyn_run_win32.h"
-#include "file_machine_win32.h"
-#include "install_log.h"
+#include "wizard/startup/dellwyn_run_win32.h"
+#include "engine/files/file_machine_win32.h"
+#include "log/core/install_log.h"
 #include "scratch_directory_win32.h"
-#include "service_ownership.h"
-#include "services_win32.h"
-#include "system_lead_bytes_win32.h"
+#include "engine/components/core/service_ownership.h"
+#include "engine/components/services_win32.h"
+#include "engine/system/system_lead_bytes_win32.h"
 
 namespace dellwyn {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "log_text.h"
+#include "text/log_text.h"
 
 namespace dellwyn {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "owned_handle_win32.h"
+#include "engine/system/owned_handle_win32.h"
 
 namespace dellwyn {
 

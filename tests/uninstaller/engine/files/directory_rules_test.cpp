@@ -1,7 +1,7 @@
 // How a path splits into the directories above it and from its pattern, and the WININIT.INI
 // lines that delete a file at the next start of Windows 9x.
-#include "directory_rules.h"
-#include "log_text.h"
+#include "engine/files/core/directory_rules.h"
+#include "text/log_text.h"
 
 #include <gtest/gtest.h>
 

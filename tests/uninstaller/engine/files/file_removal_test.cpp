@@ -1,6 +1,6 @@
-// Removing files and directories against a made-up file system: what is deleted, what is
+// Removing files and directories against a fake file system: what is deleted, what is
 // scheduled for the next start of Windows, what is refused, and what stays.
-#include "file_removal.h"
+#include "engine/files/core/file_removal.h"
 
 #include <gtest/gtest.h>
 

@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "../../program/dellwyn_process.h"
-#include "file_machine_win32.h"
-#include "handle_walk_win32.h"
-#include "log_trust_win32.h"
-#include "owned_handle_win32.h"
-#include "run_progress.h"
+#include "engine/files/file_machine_win32.h"
+#include "engine/files/handle_walk_win32.h"
+#include "engine/trust/log_trust_win32.h"
+#include "engine/system/owned_handle_win32.h"
+#include "engine/run/core/run_progress.h"
 #include "scratch_directory_win32.h"
 #include "test_file_removal.h"
-#include "files_win32.h"
-#include "handle_walk_win32.h"
-#include "recording_file_machine.h"
+#include "engine/files/files_win32.h"
+#include "engine/files/handle_walk_win32.h"
+#include "fake_recording_file_machine.h"
 
 namespace dellwyn {
 namespace {
@@ -447,7 +447,7 @@ TEST(ProtectedFolders, NoneOfTheMachinesOwnFoldersIsEverTouched) {
   ASSERT_FALSE(folders.empty());
   for (std::string folder : folders) {
     // Only what the removal would do is written down: nothing on the machine changes.
-    RecordingFileMachine recording(real);
+    FakeRecordingFileMachine recording(real);
     TestFileRemoval removal(recording, true);
     removal.RemoveDirTree(folder, true);
     removal.RemoveDirTree(folder + "\\", true);
@@ -671,7 +671,7 @@ TEST(ProtectedFolders, NoSpellingOfTheSystemsFoldersIsTouched) {
                                    system + "\\drivers",
                                    SystemShortPath(system)};
   for (const std::string& spelling : spellings) {
-    RecordingFileMachine recording(real);
+    FakeRecordingFileMachine recording(real);
     TestFileRemoval removal(recording, true);
     removal.RemoveDirTree(spelling, true);
     removal.RemoveDirTree(spelling + "\\*.DLL", true);

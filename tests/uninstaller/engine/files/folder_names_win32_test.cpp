@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "folder_names_win32.h"
+#include "engine/files/folder_names_win32.h"
 #include "scratch_directory_win32.h"
 
 namespace dellwyn {

@@ -1,5 +1,5 @@
 // Folders no removal may take, whatever a log calls them: each hostile spelling names, on a
-// made-up machine, the same folder as a protected one (or one above or below it, or a path
+// fake machine, the same folder as a protected one (or one above or below it, or a path
 // through a link), and every removal of it is refused, with the canaries beside it intact and
 // the refusal in the action log.
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ namespace {
 
 using testing::CollectedJournal;
 
-// Every folder the made-up machine protects or holds below Windows, and a folder of someone's
+// Every folder the fake machine protects or holds below Windows, and a folder of someone's
 // data that only a link leads to; each holds a canary file and a canary folder.
 const char* const kCanaryFolders[] = {
     "C:\\",

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "file_machine_win32.h"
+#include "engine/files/file_machine_win32.h"
 #include "scratch_directory_win32.h"
 
 namespace dellwyn {

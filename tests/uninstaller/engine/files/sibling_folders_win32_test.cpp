@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "../../program/dellwyn_process.h"
-#include "file_machine_win32.h"
+#include "engine/files/file_machine_win32.h"
 #include "scratch_directory_win32.h"
 
 namespace dellwyn {

@@ -8,10 +8,10 @@
 #include <iterator>
 #include <string>
 
-#include "handle_walk_win32.h"
-#include "log_trust_win32.h"
+#include "engine/files/handle_walk_win32.h"
+#include "engine/trust/log_trust_win32.h"
 #include "scratch_directory_win32.h"
-#include "staging_area_win32.h"
+#include "engine/files/staging_area_win32.h"
 
 namespace dellwyn {
 namespace {

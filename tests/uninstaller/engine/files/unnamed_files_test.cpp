@@ -1,4 +1,4 @@
-// Tree and wildcard removals against a made-up file system with a Recycle Bin: the files the
+// Tree and wildcard removals against a fake file system with a Recycle Bin: the files the
 // log names are deleted, the others go to the bin, and a file the bin does not take stays
 // with every directory above it.
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 #include "fake_file_machine.h"
 #include "test_file_removal.h"
-#include "named_files.h"
+#include "engine/files/core/named_files.h"
 
 namespace dellwyn {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fake_ini_machine.h"
-#include "ini_entries.h"
+#include "engine/ini_files/core/ini_entries.h"
 #include "restore_one_ini_entry.h"
 
 namespace dellwyn {
@@ -26,7 +26,7 @@ TEST(IniRestore, WritesTheOldValueOrDeletesTheEntry) {
       {"before", "", true, "C:\\APP.INI [Main] Path deleted"},
   };
   for (const Case& c : cases) {
-    RecordingIniMachine machine;
+    FakeIniMachine machine;
     machine.existing = {"C:\\APP.INI"};
     IniEntryItem entry;
     entry.file = "C:\\APP.INI";
@@ -40,7 +40,7 @@ TEST(IniRestore, WritesTheOldValueOrDeletesTheEntry) {
 }
 
 TEST(IniRestore, AMissingFileIsNotMadeAgain) {
-  RecordingIniMachine machine;
+  FakeIniMachine machine;
   IniEntryItem entry;
   entry.file = "C:\\GONE.INI";
   entry.section = "Main";
@@ -53,13 +53,13 @@ TEST(IniRestore, AMissingFileIsNotMadeAgain) {
 // The entries of one file that follow one another reach the machine together, in order; a
 // file that no longer exists gets none.
 TEST(IniRestore, WritesTheEntriesOfOneFileTogether) {
-  struct BatchingMachine : RecordingIniMachine {
+  struct BatchingMachine : FakeIniMachine {
     std::vector<std::string> batches;  // "FILE: KEY KEY ..."
     std::vector<bool> WriteIniEntries(const std::string& file, const std::vector<IniWrite>& writes) override {
       std::string batch = file + ":";
       for (const IniWrite& write : writes) batch += " " + write.key;
       batches.push_back(batch);
-      return RecordingIniMachine::WriteIniEntries(file, writes);
+      return FakeIniMachine::WriteIniEntries(file, writes);
     }
   } machine;
   machine.existing = {"C:\\A.INI", "C:\\B.INI"};

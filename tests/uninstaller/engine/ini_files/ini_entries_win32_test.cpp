@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "ini_entries.h"
-#include "ini_machine_win32.h"
+#include "engine/ini_files/core/ini_entries.h"
+#include "engine/ini_files/ini_machine_win32.h"
 #include "restore_one_ini_entry.h"
 #include "scratch_directory_win32.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "ini_text_edit.h"
+#include "engine/ini_files/core/ini_text_edit.h"
 
 namespace dellwyn {
 namespace {

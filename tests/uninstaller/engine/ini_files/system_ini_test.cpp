@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fake_system_ini_machine.h"
-#include "system_ini.h"
+#include "engine/ini_files/core/system_ini.h"
 
 namespace dellwyn {
 namespace {

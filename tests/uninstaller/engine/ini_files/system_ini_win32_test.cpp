@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "owned_handle_win32.h"
-#include "run_settings.h"
+#include "engine/system/owned_handle_win32.h"
+#include "engine/run/core/run_settings.h"
 #include "scratch_directory_win32.h"
-#include "system_ini.h"
-#include "system_ini_machine_win32.h"
+#include "engine/ini_files/core/system_ini.h"
+#include "engine/ini_files/system_ini_machine_win32.h"
 
 namespace dellwyn {
 namespace {

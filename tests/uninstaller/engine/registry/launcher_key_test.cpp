@@ -1,5 +1,5 @@
 // The launcher key's names: where it lies for a log, and what its values require.
-#include "launcher_key.h"
+#include "engine/registry/core/launcher_key.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "registry_data.h"
+#include "engine/registry/core/registry_data.h"
 
 namespace dellwyn {
 namespace {

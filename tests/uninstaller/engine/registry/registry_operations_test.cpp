@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "action_journal.h"
+#include "engine/run/core/action_journal.h"
 #include "fake_registry_machine.h"
-#include "registry_keys.h"
-#include "registry_operations.h"
+#include "engine/registry/core/registry_keys.h"
+#include "engine/registry/core/registry_operations.h"
 
 namespace dellwyn {
 namespace {

@@ -1,4 +1,4 @@
-// Hostile registry records and services through the whole uninstall over the made-up
+// Hostile registry records and services through the whole uninstall over the fake
 // machines: every key of the system a log names (in any spelling, from any view) is refused
 // and noted, the keys beside and below it stay, and the installation's own keys, its service
 // and that service's keys in the machine's SYSTEM hive still go.
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../run/uninstall_fixture.h"
-#include "action_journal.h"
+#include "engine/run/core/action_journal.h"
 #include "collected_journal.h"
 
 namespace dellwyn::testing {

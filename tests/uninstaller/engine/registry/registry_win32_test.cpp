@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "scripted_questions.h"
-#include "registry_data.h"
-#include "registry_machine_win32.h"
-#include "registry_operations.h"
+#include "engine/registry/core/registry_data.h"
+#include "engine/registry/registry_machine_win32.h"
+#include "engine/registry/core/registry_operations.h"
 #include "scratch_registry_win32.h"
-#include "shared_files.h"
-#include "system_lead_bytes_win32.h"
+#include "engine/registry/core/shared_files.h"
+#include "engine/system/system_lead_bytes_win32.h"
 
 namespace dellwyn {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "scratch_registry_win32.h"
-#include "shared_dll_list_win32.h"
+#include "wizard/startup/shared_dll_list_win32.h"
 
 namespace dellwyn {
 namespace {

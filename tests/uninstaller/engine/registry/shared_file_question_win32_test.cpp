@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "../../../support/dialog_watcher.h"
-#include "dellwyn_run_win32.h"
-#include "registry_data.h"
+#include "wizard/startup/dellwyn_run_win32.h"
+#include "engine/registry/core/registry_data.h"
 #include "scratch_registry_win32.h"
-#include "wizard_questions_win32.h"
-#include "shared_files.h"
-#include "wizard_win32.h"
+#include "wizard/questions/wizard_questions_win32.h"
+#include "engine/registry/core/shared_files.h"
+#include "wizard/windows/wizard_win32.h"
 
 namespace dellwyn {
 namespace {

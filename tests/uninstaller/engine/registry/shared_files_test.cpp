@@ -6,9 +6,9 @@
 
 #include "fake_registry_machine.h"
 #include "scripted_questions.h"
-#include "install_log.h"
-#include "registry_data.h"
-#include "shared_files.h"
+#include "log/core/install_log.h"
+#include "engine/registry/core/registry_data.h"
+#include "engine/registry/core/shared_files.h"
 
 namespace dellwyn {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "crc32.h"
+#include "engine/repair/core/crc32.h"
 #include "split_mix_random.h"
 
 namespace dellwyn::crc32_cases {

@@ -1,5 +1,5 @@
 // The running CRC-32 against its definition computed a bit at a time, in both trees.
-#include "crc32.h"
+#include "engine/repair/core/crc32.h"
 
 #include <gtest/gtest.h>
 

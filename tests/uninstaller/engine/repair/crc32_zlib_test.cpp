@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "crc32.h"
+#include "engine/repair/core/crc32.h"
 #include "crc32_cases.h"
 
 namespace dellwyn {

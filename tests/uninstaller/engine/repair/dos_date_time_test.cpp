@@ -1,5 +1,5 @@
 // DOS date and time words and the printed dates of repair.
-#include "dos_date_time.h"
+#include "engine/repair/core/dos_date_time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Reading a file's stamp by its bars, and the texts repair makes from it.
-#include "file_stamp.h"
+#include "engine/repair/core/file_stamp.h"
 
 #include <gtest/gtest.h>
 

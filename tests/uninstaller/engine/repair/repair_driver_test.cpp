@@ -1,8 +1,8 @@
 // RunRepair as a whole: the progress page and lines, the lists per installation program and
 // their hand-over, the path prompt, shortcuts, registry values, self-registration and Cancel.
-#include "message_ids.h"
+#include "text/message_ids.h"
 #include "repair_fixture.h"
-#include "shortcut_link.h"
+#include "engine/components/core/shortcut_link.h"
 
 namespace dellwyn::testing {
 namespace {

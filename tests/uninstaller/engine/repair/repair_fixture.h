@@ -1,4 +1,4 @@
-// A repair against made-up machines: installed files with facts and contents, stamps built
+// A repair against fake machines: installed files with facts and contents, stamps built
 // from their fields, installation programs with signatures, and every machine remembering
 // what it was asked.
 #pragma once
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "crc32.h"
+#include "engine/repair/core/crc32.h"
 #include "fake_repair_machine.h"
-#include "made_up_machines.h"
-#include "repair_driver.h"
+#include "fake_machines.h"
+#include "engine/repair/core/repair_driver.h"
 
 namespace dellwyn::testing {
 
@@ -60,7 +60,7 @@ bool Contains(const List& list, const Item& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-class RepairTest : public ::testing::Test, protected MadeUpMachines {
+class RepairTest : public ::testing::Test, protected FakeMachines {
  protected:
   void SetUp() override {
     choices.method = UninstallMethod::kRepair;

@@ -1,5 +1,5 @@
 // The installation program's signature: written as the log writes it, and read back.
-#include "source_signature.h"
+#include "engine/repair/core/source_signature.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The verdict on an installed file against its stamp: unchanged, newer or damaged.
-#include "stamp_check.h"
+#include "engine/repair/core/stamp_check.h"
 
 #include <gtest/gtest.h>
 

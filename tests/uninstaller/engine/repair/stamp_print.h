@@ -5,8 +5,8 @@
 #include <optional>
 #include <ostream>
 
-#include "file_stamp.h"
-#include "source_signature.h"
+#include "engine/repair/core/file_stamp.h"
+#include "engine/repair/core/source_signature.h"
 
 namespace dellwyn {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "action_journal.h"
+#include "engine/run/core/action_journal.h"
 #include "uninstall_fixture.h"
 
 namespace dellwyn::testing {

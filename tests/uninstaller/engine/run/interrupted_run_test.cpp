@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "journaling_machines.h"
-#include "message_ids.h"
-#include "registry_data.h"
-#include "run_progress.h"
+#include "engine/run/core/journaling_machines.h"
+#include "text/message_ids.h"
+#include "engine/registry/core/registry_data.h"
+#include "engine/run/core/run_progress.h"
 #include "uninstall_fixture.h"
 
 namespace dellwyn::testing {
@@ -60,9 +60,9 @@ class StoppingJournal : public CollectedJournal {
   bool stopped_ = false;
 };
 
-// One made-up machine with one installation on it, in one of two shapes: a single installation
+// One fake machine with one installation on it, in one of two shapes: a single installation
 // undone as a whole, or two of which the latest is rolled back.
-class Installation : public MadeUpMachines {
+class Installation : public FakeMachines {
  public:
   // `withServiceAndManager`: the installation also set up a service of its own and named a
   // per-user manager to call at its removal.
@@ -594,7 +594,7 @@ TEST_F(TakingUpTest, AStopAfterTheLogWentLeavesTheRecordThatFinishesTheFolders) 
 }
 
 // Judges records as an elevated run would, from a list of those users may change.
-class MadeUpRecordJudge : public RecordJudge {
+class FakeRecordJudge : public RecordJudge {
  public:
   LogTrust JudgeRecord(const std::string& path) override {
     judged.push_back(path);
@@ -644,7 +644,7 @@ TEST(UntrustedRecordTest, OnlyARunThatIsNotElevatedOrTrustsTheRecordObeysIt) {
   for (const Case& c : cases) {
     Installation machine(false);
     PlantRecord(machine);
-    MadeUpRecordJudge judge;
+    FakeRecordJudge judge;
     if (c.openToUsers) judge.openToEveryone.insert(ProgressRecordPath(kLogPath));
     if (c.judged) machine.recordJudge = &judge;
     const Installation::Result run = machine.Uninstall();
@@ -675,7 +675,7 @@ TEST(UntrustedRecordTest, OnlyARunThatIsNotElevatedOrTrustsTheRecordObeysIt) {
 TEST(UntrustedRecordTest, TheRecordNotTrustedGoesAtOnceAndTheRunMakesItsOwn) {
   Installation machine(false);
   PlantRecord(machine);
-  MadeUpRecordJudge judge;
+  FakeRecordJudge judge;
   judge.openToEveryone.insert(ProgressRecordPath(kLogPath));
   machine.recordJudge = &judge;
   // Stopped at the step after the program (two steps later than in a run without the record,
@@ -703,7 +703,7 @@ TEST(UntrustedRecordTest, AfterTheLogWentARecordNotTrustedIsNotObeyed) {
   const std::vector<std::string> steps = Installation(false).Uninstall().lines;
   machine.Uninstall(StepOf(steps, "| delete file | C:\\APP\\INSTALL.LOG"));
   ASSERT_FALSE(machine.files.HasFile(kLogPath));
-  MadeUpRecordJudge judge;
+  FakeRecordJudge judge;
   judge.openToEveryone.insert(ProgressRecordPath(kLogPath));
   CollectedJournal journal;
   EXPECT_FALSE(FinishAfterLogDeleted(machine.files, kLogPath, journal, &judge));

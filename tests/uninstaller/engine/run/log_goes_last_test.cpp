@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run_progress.h"
+#include "engine/run/core/run_progress.h"
 #include "uninstall_fixture.h"
 
 namespace dellwyn::testing {

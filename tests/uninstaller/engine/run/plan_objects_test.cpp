@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fake_file_machine.h"
-#include "plan_objects.h"
+#include "engine/run/core/plan_objects.h"
 #include "uninstall_fixture.h"
 
 namespace dellwyn::testing {

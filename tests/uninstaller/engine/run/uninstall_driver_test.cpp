@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "message_text.h"
-#include "record_kinds.h"
+#include "text/message_text.h"
+#include "log/core/record_kinds.h"
 #include "uninstall_fixture.h"
 
 namespace dellwyn::testing {
@@ -365,8 +365,8 @@ TEST_F(UninstallTest, ARegistryLineShowsTheFirstFortyFiveCharactersOfALongKey) {
 }
 
 TEST_F(UninstallTest, ALongTranslatedMessageIsCutToSixtyThreeCharacters) {
-  struct LongMessages : RecordingUninstallHost {
-    using RecordingUninstallHost::RecordingUninstallHost;
+  struct LongMessages : FakeUninstallHost {
+    using FakeUninstallHost::FakeUninstallHost;
     std::string MessageText(int) override { return std::string(70, 'm'); }
   } longHost(files);
   log.services = {Service("DemoService", 1)};

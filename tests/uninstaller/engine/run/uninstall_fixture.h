@@ -1,4 +1,4 @@
-// An uninstall against made-up machines: the log is built record by record, the run's
+// An uninstall against fake machines: the log is built record by record, the run's
 // choices are set, and every machine remembers what it was asked to do.
 #pragma once
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "made_up_machines.h"
-#include "uninstall_driver.h"
+#include "fake_machines.h"
+#include "engine/run/core/uninstall_driver.h"
 
 namespace dellwyn::testing {
 
@@ -126,7 +126,7 @@ bool Contains(const List& list, const Item& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-class UninstallTest : public ::testing::Test, protected MadeUpMachines {
+class UninstallTest : public ::testing::Test, protected FakeMachines {
  protected:
   static constexpr char kLogPath[] = "C:\\APP\\INSTALL.LOG";
   static constexpr char kLauncherKey[] = "Software\\Marlet Solutions\\Marlet Installation System\\Repair\\C:/APP/INSTALL.LOG";

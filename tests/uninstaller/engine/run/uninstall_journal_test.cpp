@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "action_journal.h"
-#include "journaling_machines.h"
+#include "engine/run/core/action_journal.h"
+#include "engine/run/core/journaling_machines.h"
 #include "uninstall_fixture.h"
 #include "collected_journal.h"
 
@@ -39,7 +39,7 @@ class UninstallJournalTest : public UninstallTest {
   }
 
   // The machine as the installation left it, with a canary in the protected folder.
-  static void LayOut(MadeUpMachines& m) {
+  static void LayOut(FakeMachines& m) {
     m.files.protectedDirectories = {"C:\\WINDOWS"};
     m.files.AddFile("C:\\APP\\DEMO.EXE");
     m.files.AddFile("C:\\APP\\HELD.DLL", "x", true);
@@ -97,7 +97,7 @@ TEST_F(UninstallJournalTest, RecordsEachChangeWithItsPhaseAndOutcome) {
 
 TEST_F(UninstallJournalTest, WrappingTheMachinesChangesNothingTheRunDoes) {
   // The same run without a journal, over a second set of the same machines.
-  MadeUpMachines plain;
+  FakeMachines plain;
   LayOut(plain);
   plain.files.AddFile(kLogPath, files.Content(kLogPath));
   plain.registry.AddKey(kLocalMachine, kLauncherKey);
@@ -162,7 +162,7 @@ TEST_F(UninstallJournalTest, AJournalThatLosesALineStopsTheRunBeforeItsNextChang
   // The journal breaks at every line a whole run writes in turn.
   for (std::size_t room = 0; room < whole.size(); ++room) {
     SCOPED_TRACE("room for " + std::to_string(room) + " lines");
-    MadeUpMachines m;
+    FakeMachines m;
     LayOut(m);
     m.files.AddFile(kLogPath, files.Content(kLogPath));
     m.registry.AddKey(kLocalMachine, kLauncherKey);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "action_journal.h"
-#include "journaling_machines.h"
+#include "engine/run/core/action_journal.h"
+#include "engine/run/core/journaling_machines.h"
 #include "uninstall_fixture.h"
 
 namespace dellwyn::testing {
@@ -20,7 +20,7 @@ constexpr char kFile[] = "C:\\APP\\TOOL.DLL";
 
 struct OutcomeCase {
   const char* what;
-  std::function<void(MadeUpMachines&, InstallLog&)> arrange;
+  std::function<void(FakeMachines&, InstallLog&)> arrange;
   bool failed;
   bool workAwaitsRestart;
   bool fileStays;
@@ -55,32 +55,32 @@ TEST_P(UninstallOutcomeTest, TellsWhetherTheRemovalFailedOrWaitsForARestart) {
 }
 
 const OutcomeCase kOutcomeCases[] = {
-    {"deleted at the first try", [](MadeUpMachines&, InstallLog&) {}, false, false, false},
+    {"deleted at the first try", [](FakeMachines&, InstallLog&) {}, false, false, false},
     {"read-only, deleted once its attributes are normal",
-     [](MadeUpMachines& m, InstallLog&) { m.files.MakeReadOnly(kFile); }, false, false, false},
-    {"refused by the system", [](MadeUpMachines& m, InstallLog&) { m.files.DenyDeletion(kFile); }, true, false, true},
+     [](FakeMachines& m, InstallLog&) { m.files.MakeReadOnly(kFile); }, false, false, false},
+    {"refused by the system", [](FakeMachines& m, InstallLog&) { m.files.DenyDeletion(kFile); }, true, false, true},
     {"in use, scheduled for the next start",
-     [](MadeUpMachines& m, InstallLog& log) {
+     [](FakeMachines& m, InstallLog& log) {
        log.deleteInUse = true;
        m.files.AddFile(kFile, "x", true);
      },
      false, true, true},
     {"in use, kept as the installation asked",
-     [](MadeUpMachines& m, InstallLog& log) {
+     [](FakeMachines& m, InstallLog& log) {
        log.deleteInUse = false;
        m.files.AddFile(kFile, "x", true);
      },
      false, false, true},
     {"in use, and the system refuses to schedule it",
-     [](MadeUpMachines& m, InstallLog& log) {
+     [](FakeMachines& m, InstallLog& log) {
        log.deleteInUse = true;
        m.files.AddFile(kFile, "x", true);
        m.files.unschedulable.insert(kFile);
      },
      true, false, true},
-    {"already gone", [](MadeUpMachines& m, InstallLog&) { m.files.EraseFile(kFile); }, false, false, false},
+    {"already gone", [](FakeMachines& m, InstallLog&) { m.files.EraseFile(kFile); }, false, false, false},
     {"its directory still holds a file of the user's",
-     [](MadeUpMachines& m, InstallLog&) { m.files.AddFile("C:\\APP\\MY NOTES.TXT"); }, false, false, false},
+     [](FakeMachines& m, InstallLog&) { m.files.AddFile("C:\\APP\\MY NOTES.TXT"); }, false, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, UninstallOutcomeTest, ::testing::ValuesIn(kOutcomeCases),

@@ -3,16 +3,16 @@
 // names, for each, the calls its base leaves to the wrappers; the check compares them with
 // the changing calls listed in docs/uninstaller-structure.md. A class is named after the
 // interface of its base, as the list names it.
-#include "database_engine.h"
-#include "dde_client.h"
-#include "file_machine.h"
-#include "ini_entries.h"
-#include "processes.h"
-#include "registry_machine.h"
-#include "self_registration.h"
-#include "services.h"
-#include "system_ini.h"
-#include "uninstall_host.h"
+#include "engine/components/core/database_engine.h"
+#include "engine/components/core/dde_client.h"
+#include "engine/files/core/file_machine.h"
+#include "engine/ini_files/core/ini_entries.h"
+#include "engine/programs/core/processes.h"
+#include "engine/registry/core/registry_machine.h"
+#include "engine/components/core/self_registration.h"
+#include "engine/components/core/services.h"
+#include "engine/ini_files/core/system_ini.h"
+#include "engine/run/core/uninstall_host.h"
 
 namespace implementing_nothing {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "path_helpers_win32.h"
+#include "engine/system/path_helpers_win32.h"
 #include "scratch_directory_win32.h"
 
 namespace dellwyn {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "path_helpers_win32.h"
+#include "engine/system/path_helpers_win32.h"
 #include "scratch_directory_win32.h"
 
 namespace dellwyn {

@@ -1,8 +1,8 @@
-// SystemText against made-up system calls that hold a text and say in each of the system's
+// SystemText against fake system calls that hold a text and say in each of the system's
 // ways that it did not fit the buffer. The real calls (registry values, settings values) are
 // read whole by their own tests; here the edges: a text that just fills the buffer, a call
 // that names no useful size, and the cut at the largest buffer.
-#include "system_text_win32.h"
+#include "engine/system/system_text_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ enum class Signal {
 };
 
 // A call holding `text`.
-BufferCall MadeUpCall(const std::string& text, Signal signal) {
+BufferCall FakeCall(const std::string& text, Signal signal) {
   return [&text, signal](char* buffer, std::size_t size) {
     switch (signal) {
       case Signal::kFillsTheBuffer: {
@@ -71,7 +71,7 @@ TEST(SystemTextTest, TextsLongerThanTheFirstBufferAreReadWhole) {
   for (const auto& c : cases) {
     std::string text;
     for (std::size_t i = 0; i < c.textLength; ++i) text += static_cast<char>('a' + i % 26);
-    EXPECT_EQ(SystemText(c.firstSize, MadeUpCall(text, c.signal), c.largestSize),
+    EXPECT_EQ(SystemText(c.firstSize, FakeCall(text, c.signal), c.largestSize),
               text.substr(0, c.expectedLength))
         << c.name;
   }

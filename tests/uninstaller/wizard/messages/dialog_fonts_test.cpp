@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "dialog_fonts.h"
+#include "wizard/windows/core/dialog_fonts.h"
 
 namespace dellwyn {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "dialog_fonts_win32.h"
+#include "wizard/windows/dialog_fonts_win32.h"
 #include "temp_settings_file.h"
 
 namespace dellwyn {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "install_log.h"
+#include "log/core/install_log.h"
 
 namespace dellwyn {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "message_text.h"
-#include "messages_win32.h"
+#include "text/message_text.h"
+#include "wizard/startup/messages_win32.h"
 #include "temp_settings_file.h"
 
 namespace dellwyn {

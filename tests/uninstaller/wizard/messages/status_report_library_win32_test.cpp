@@ -16,11 +16,11 @@
 #include "../../program/planted_library_win32.h"
 #include "../../program/system_library_copy_win32.h"
 #include "expected_report.h"
-#include "install_log.h"
-#include "run_state.h"
+#include "log/core/install_log.h"
+#include "wizard/startup/core/run_state.h"
 #include "scratch_directory_win32.h"
-#include "status_report_win32.h"
-#include "system_library_win32.h"
+#include "wizard/run_end/status_report_win32.h"
+#include "engine/system/system_library_win32.h"
 
 namespace dellwyn {
 namespace {

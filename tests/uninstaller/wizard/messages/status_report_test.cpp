@@ -5,10 +5,10 @@
 #include <string>
 
 #include "expected_report.h"
-#include "install_log.h"
-#include "message_text.h"
-#include "run_state.h"
-#include "status_report.h"
+#include "log/core/install_log.h"
+#include "text/message_text.h"
+#include "wizard/startup/core/run_state.h"
+#include "wizard/run_end/core/status_report.h"
 
 namespace dellwyn {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "expected_report.h"
-#include "install_log.h"
-#include "message_text.h"
-#include "run_state.h"
-#include "status_report.h"
-#include "status_report_win32.h"
+#include "log/core/install_log.h"
+#include "text/message_text.h"
+#include "wizard/startup/core/run_state.h"
+#include "wizard/run_end/core/status_report.h"
+#include "wizard/run_end/status_report_win32.h"
 #include "temp_settings_file.h"
 
 namespace dellwyn {

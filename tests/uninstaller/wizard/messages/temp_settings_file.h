@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "messages_win32.h"
+#include "wizard/startup/messages_win32.h"
 
 namespace dellwyn {
 

@@ -1,6 +1,6 @@
 // What the windows paint, as numbers: the background's bands, the progress page's segments,
 // the loading bar and the animation's frames.
-#include "window_drawing.h"
+#include "wizard/windows/core/window_drawing.h"
 
 #include <gtest/gtest.h>
 

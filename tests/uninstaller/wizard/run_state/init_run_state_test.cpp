@@ -8,11 +8,11 @@
 #include <map>
 #include <string>
 
-#include "path_helpers_win32.h"
-#include "run_state.h"
-#include "run_state_win32.h"
+#include "engine/system/path_helpers_win32.h"
+#include "wizard/startup/core/run_state.h"
+#include "wizard/startup/run_state_win32.h"
 #include "scratch_directory_win32.h"
-#include "shell_notify_win32.h"
+#include "engine/files/shell_notify_win32.h"
 
 namespace dellwyn {
 namespace {

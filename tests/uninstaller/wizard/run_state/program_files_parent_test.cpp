@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "run_state.h"
-#include "run_state_win32.h"
+#include "wizard/startup/core/run_state.h"
+#include "wizard/startup/run_state_win32.h"
 
 namespace dellwyn {
 namespace {

@@ -1,5 +1,5 @@
 // What the end of a run leaves behind, by the kind of run.
-#include "run_end_rules.h"
+#include "wizard/run_end/core/run_end_rules.h"
 
 #include <gtest/gtest.h>
 

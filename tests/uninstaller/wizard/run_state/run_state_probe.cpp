@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "run_state.h"
-#include "shell_notify_win32.h"
-#include "run_state_win32.h"
+#include "wizard/startup/core/run_state.h"
+#include "engine/files/shell_notify_win32.h"
+#include "wizard/startup/run_state_win32.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;

@@ -1,6 +1,6 @@
 // The portable rules behind the run-time state: its paths, what it takes from the command
 // line, what it hands the engine and takes back.
-#include "run_state.h"
+#include "wizard/startup/core/run_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The command line as the uninstaller reads it: switches, log path and caption.
-#include "command_line.h"
+#include "wizard/startup/core/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The exit code a script sees for each way a run can end.
-#include "exit_code.h"
+#include "wizard/run_end/core/exit_code.h"
 
 #include <gtest/gtest.h>
 

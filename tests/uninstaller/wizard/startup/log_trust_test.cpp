@@ -1,7 +1,7 @@
 // Whether an elevated run trusts its log: the judgement over owners and access lists of the
 // log and the folders above it, the path's objects from the root down, what the run then does,
 // and the words it uses.
-#include "log_trust.h"
+#include "engine/trust/core/log_trust.h"
 
 #include <gtest/gtest.h>
 

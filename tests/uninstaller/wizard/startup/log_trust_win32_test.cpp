@@ -2,7 +2,7 @@
 // folders, folders opened to users through the Win32 API, a missing log and a link on the way.
 // Runs in a sealed prefix through with-link-fixture, which lays out a folder with a link that a
 // Windows program cannot make itself.
-#include "log_trust_win32.h"
+#include "engine/trust/log_trust_win32.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

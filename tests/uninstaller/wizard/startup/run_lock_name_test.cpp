@@ -1,7 +1,7 @@
 // The name of the lock that keeps two runs of one installation apart: made of what the log's
 // folder is and the log's name, the same for every spelling of them, different for anything
 // else, and always a name the system takes.
-#include "run_lock_name.h"
+#include "wizard/startup/core/run_lock_name.h"
 
 #include <gtest/gtest.h>
 

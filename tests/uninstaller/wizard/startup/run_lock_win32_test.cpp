@@ -2,7 +2,7 @@
 // objects under Wine: every spelling of a log's path names one lock, and so does the log once
 // deleted (a run that finds only the progress record); other logs name others. The lock is
 // held until its object goes, and one left by a thread that ended is taken over.
-#include "run_lock_win32.h"
+#include "wizard/startup/run_lock_win32.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "scratch_directory_win32.h"
-#include "system_lead_bytes_win32.h"
+#include "engine/system/system_lead_bytes_win32.h"
 
 namespace dellwyn {
 namespace {

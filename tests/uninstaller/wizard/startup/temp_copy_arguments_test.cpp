@@ -1,9 +1,9 @@
 // The command line from the uninstaller to its temporary copy, through the copy's own parsing.
-#include "temp_copy_arguments.h"
+#include "wizard/temp_copy/core/temp_copy_arguments.h"
 
 #include <gtest/gtest.h>
 
-#include "command_line.h"
+#include "wizard/startup/core/command_line.h"
 
 namespace dellwyn {
 namespace {

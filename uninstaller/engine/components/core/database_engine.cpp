@@ -1,4 +1,4 @@
-#include "database_engine.h"
+#include "engine/components/core/database_engine.h"
 
 #include <limits>
 

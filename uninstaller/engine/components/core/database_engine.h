@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "questions.h"
+#include "engine/run/core/questions.h"
 
 namespace dellwyn {
 

@@ -1,4 +1,4 @@
-#include "journaling_component_machines.h"
+#include "engine/components/core/journaling_component_machines.h"
 
 #include <cstdint>
 #include <optional>

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "database_engine.h"
-#include "dde_client.h"
-#include "journal_recorder.h"
-#include "self_registration.h"
-#include "services.h"
+#include "engine/components/core/database_engine.h"
+#include "engine/components/core/dde_client.h"
+#include "engine/run/core/journal_recorder.h"
+#include "engine/components/core/self_registration.h"
+#include "engine/components/core/services.h"
 
 namespace dellwyn {
 

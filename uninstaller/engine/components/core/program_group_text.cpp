@@ -1,4 +1,4 @@
-#include "program_group_text.h"
+#include "engine/components/core/program_group_text.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
-#include "program_groups.h"
+#include "engine/components/core/program_groups.h"
 
-#include "directory_rules.h"
-#include "log_text.h"
-#include "program_group_text.h"
-#include "message_text.h"
+#include "engine/files/core/directory_rules.h"
+#include "text/log_text.h"
+#include "engine/components/core/program_group_text.h"
+#include "text/message_text.h"
 
 namespace dellwyn {
 

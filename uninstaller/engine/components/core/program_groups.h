@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "dde_client.h"
-#include "install_log.h"
+#include "engine/components/core/dde_client.h"
+#include "log/core/install_log.h"
 
 namespace dellwyn {
 

@@ -1,9 +1,9 @@
-#include "self_registration.h"
+#include "engine/components/core/self_registration.h"
 
 #include <array>
 
-#include "action_journal.h"
-#include "canonical_path.h"
+#include "engine/run/core/action_journal.h"
+#include "text/canonical_path.h"
 
 namespace dellwyn {
 namespace {

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "action_journal.h"
-#include "character_scan.h"
-#include "processes.h"
+#include "engine/run/core/action_journal.h"
+#include "text/character_scan.h"
+#include "engine/programs/core/processes.h"
 
 namespace dellwyn {
 

@@ -1,6 +1,6 @@
-#include "service_ownership.h"
+#include "engine/components/core/service_ownership.h"
 
-#include "text_case.h"
+#include "text/text_case.h"
 
 namespace dellwyn {
 namespace {

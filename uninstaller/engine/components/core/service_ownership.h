@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "character_scan.h"
-#include "file_machine.h"
-#include "install_log.h"
+#include "text/character_scan.h"
+#include "engine/files/core/file_machine.h"
+#include "log/core/install_log.h"
 
 namespace dellwyn {
 

@@ -1,7 +1,7 @@
-#include "services.h"
+#include "engine/components/core/services.h"
 
-#include "action_journal.h"
-#include "service_ownership.h"
+#include "engine/run/core/action_journal.h"
+#include "engine/components/core/service_ownership.h"
 
 namespace dellwyn {
 namespace {

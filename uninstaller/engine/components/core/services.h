@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "action_journal.h"
+#include "engine/run/core/action_journal.h"
 
 namespace dellwyn {
 

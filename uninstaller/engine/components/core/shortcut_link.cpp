@@ -1,4 +1,4 @@
-#include "shortcut_link.h"
+#include "engine/components/core/shortcut_link.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "directory_rules.h"
+#include "engine/files/core/directory_rules.h"
 
-#include "log_text.h"
+#include "text/log_text.h"
 
 namespace dellwyn {
 namespace {

@@ -1,5 +1,5 @@
 // What the removal of files and directories asks of the machine. The Win32 side answers
-// from the real file system; tests answer from a made-up one, and a dry run can record what
+// from the real file system; tests answer from a fake one, and a preview can record what
 // would be done instead of doing it.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "action_journal.h"
+#include "engine/run/core/action_journal.h"
 
 namespace dellwyn {
 

@@ -1,10 +1,10 @@
-#include "file_removal.h"
+#include "engine/files/core/file_removal.h"
 
 #include <algorithm>
 
-#include "action_journal.h"
-#include "directory_rules.h"
-#include "log_text.h"
+#include "engine/run/core/action_journal.h"
+#include "engine/files/core/directory_rules.h"
+#include "text/log_text.h"
 
 namespace dellwyn {
 namespace {

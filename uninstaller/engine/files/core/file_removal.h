@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "character_scan.h"
-#include "file_machine.h"
-#include "named_files.h"
-#include "protected_folders.h"
-#include "run_settings.h"
+#include "text/character_scan.h"
+#include "engine/files/core/file_machine.h"
+#include "engine/files/core/named_files.h"
+#include "engine/files/core/protected_folders.h"
+#include "engine/run/core/run_settings.h"
 
 namespace dellwyn {
 

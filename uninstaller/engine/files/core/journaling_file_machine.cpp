@@ -1,6 +1,6 @@
-#include "journaling_file_machine.h"
+#include "engine/files/core/journaling_file_machine.h"
 
-#include "directory_rules.h"
+#include "engine/files/core/directory_rules.h"
 
 namespace dellwyn {
 

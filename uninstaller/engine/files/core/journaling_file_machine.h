@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "file_machine.h"
-#include "journal_recorder.h"
+#include "engine/files/core/file_machine.h"
+#include "engine/run/core/journal_recorder.h"
 
 namespace dellwyn {
 

@@ -1,8 +1,8 @@
-#include "named_files.h"
+#include "engine/files/core/named_files.h"
 
-#include "directory_rules.h"
-#include "log_text.h"
-#include "run_progress.h"
+#include "engine/files/core/directory_rules.h"
+#include "text/log_text.h"
+#include "engine/run/core/run_progress.h"
 
 namespace dellwyn {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "install_log.h"
-#include "record_index.h"
+#include "log/core/install_log.h"
+#include "log/core/record_index.h"
 
 namespace dellwyn {
 

@@ -1,9 +1,9 @@
-#include "protected_folders.h"
+#include "engine/files/core/protected_folders.h"
 
 #include <set>
 #include <utility>
 
-#include "directory_rules.h"
+#include "engine/files/core/directory_rules.h"
 
 namespace dellwyn {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "file_machine.h"
+#include "engine/files/core/file_machine.h"
 
 namespace dellwyn {
 

@@ -1,6 +1,6 @@
-#include "ini_entries.h"
+#include "engine/ini_files/core/ini_entries.h"
 
-#include "log_text.h"
+#include "text/log_text.h"
 
 namespace dellwyn {
 namespace {

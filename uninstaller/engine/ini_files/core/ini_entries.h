@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "install_log.h"
+#include "log/core/install_log.h"
 
 namespace dellwyn {
 

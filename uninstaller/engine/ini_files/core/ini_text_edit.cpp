@@ -1,8 +1,8 @@
-#include "ini_text_edit.h"
+#include "engine/ini_files/core/ini_text_edit.h"
 
 #include <optional>
 
-#include "text_case.h"
+#include "text/text_case.h"
 
 namespace dellwyn {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "character_scan.h"
-#include "ini_entries.h"
+#include "text/character_scan.h"
+#include "engine/ini_files/core/ini_entries.h"
 
 namespace dellwyn {
 

@@ -1,4 +1,4 @@
-#include "journaling_ini_machines.h"
+#include "engine/ini_files/core/journaling_ini_machines.h"
 
 namespace dellwyn {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ini_entries.h"
-#include "journal_recorder.h"
-#include "system_ini.h"
+#include "engine/ini_files/core/ini_entries.h"
+#include "engine/run/core/journal_recorder.h"
+#include "engine/ini_files/core/system_ini.h"
 
 namespace dellwyn {
 

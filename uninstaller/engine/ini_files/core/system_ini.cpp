@@ -1,6 +1,6 @@
-#include "system_ini.h"
+#include "engine/ini_files/core/system_ini.h"
 
-#include "text_case.h"
+#include "text/text_case.h"
 
 namespace dellwyn {
 namespace {

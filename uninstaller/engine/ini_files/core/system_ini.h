@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "character_scan.h"
-#include "run_settings.h"
+#include "text/character_scan.h"
+#include "engine/run/core/run_settings.h"
 
 namespace dellwyn {
 

@@ -1,4 +1,4 @@
-#include "journaling_processes.h"
+#include "engine/programs/core/journaling_processes.h"
 
 namespace dellwyn {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "journal_recorder.h"
-#include "processes.h"
+#include "engine/run/core/journal_recorder.h"
+#include "engine/programs/core/processes.h"
 
 namespace dellwyn {
 

@@ -1,4 +1,4 @@
-#include "journaling_registry_machine.h"
+#include "engine/registry/core/journaling_registry_machine.h"
 
 namespace dellwyn {
 namespace {

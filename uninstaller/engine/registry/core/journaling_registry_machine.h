@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "journal_recorder.h"
-#include "registry_machine.h"
+#include "engine/run/core/journal_recorder.h"
+#include "engine/registry/core/registry_machine.h"
 
 namespace dellwyn {
 

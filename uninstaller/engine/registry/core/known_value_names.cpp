@@ -1,8 +1,8 @@
-#include "known_value_names.h"
+#include "engine/registry/core/known_value_names.h"
 
 #include <algorithm>
 
-#include "log_text.h"
+#include "text/log_text.h"
 
 namespace dellwyn {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "registry_machine.h"
+#include "engine/registry/core/registry_machine.h"
 
 namespace dellwyn {
 

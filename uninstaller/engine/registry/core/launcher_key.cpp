@@ -1,4 +1,4 @@
-#include "launcher_key.h"
+#include "engine/registry/core/launcher_key.h"
 
 #include <cstdlib>
 

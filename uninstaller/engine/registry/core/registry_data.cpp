@@ -1,4 +1,4 @@
-#include "registry_data.h"
+#include "engine/registry/core/registry_data.h"
 
 #include <cstddef>
 #include <limits>

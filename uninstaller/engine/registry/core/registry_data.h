@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "registry_machine.h"
+#include "engine/registry/core/registry_machine.h"
 
 namespace dellwyn {
 

@@ -1,9 +1,9 @@
-#include "registry_keys.h"
+#include "engine/registry/core/registry_keys.h"
 
 #include <cstddef>
 
-#include "install_log.h"
-#include "text_case.h"
+#include "log/core/install_log.h"
+#include "text/text_case.h"
 
 namespace dellwyn {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "character_scan.h"
+#include "text/character_scan.h"
 
 namespace dellwyn {
 

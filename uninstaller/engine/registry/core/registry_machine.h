@@ -1,6 +1,6 @@
 // What the registry operations ask of the machine's registry. Roots are the log's root numbers
 // (0 HKEY_CLASSES_ROOT to 4 HKEY_CURRENT_CONFIG), keys are paths below the root. The Win32
-// side answers from the real registry; tests answer from a recording fake, and a dry run can
+// side answers from the real registry; tests answer from a recording fake, and a preview can
 // record instead of doing.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "action_journal.h"
+#include "engine/run/core/action_journal.h"
 
 namespace dellwyn {
 

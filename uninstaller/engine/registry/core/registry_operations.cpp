@@ -1,9 +1,9 @@
-#include "registry_operations.h"
+#include "engine/registry/core/registry_operations.h"
 
 #include <optional>
 
-#include "action_journal.h"
-#include "registry_data.h"
+#include "engine/run/core/action_journal.h"
+#include "engine/registry/core/registry_data.h"
 
 namespace dellwyn {
 namespace {

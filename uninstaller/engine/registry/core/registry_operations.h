@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "character_scan.h"
-#include "install_log.h"
-#include "registry_keys.h"
-#include "registry_machine.h"
+#include "text/character_scan.h"
+#include "log/core/install_log.h"
+#include "engine/registry/core/registry_keys.h"
+#include "engine/registry/core/registry_machine.h"
 
 namespace dellwyn {
 

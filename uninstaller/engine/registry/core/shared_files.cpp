@@ -1,12 +1,12 @@
-#include "shared_files.h"
+#include "engine/registry/core/shared_files.h"
 
 #include <cstdint>
 #include <optional>
 
-#include "install_log.h"
-#include "message_ids.h"
-#include "registry_data.h"
-#include "message_text.h"
+#include "log/core/install_log.h"
+#include "text/message_ids.h"
+#include "engine/registry/core/registry_data.h"
+#include "text/message_text.h"
 
 namespace dellwyn {
 namespace {

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "known_value_names.h"
-#include "questions.h"
-#include "registry_machine.h"
+#include "engine/registry/core/known_value_names.h"
+#include "engine/run/core/questions.h"
+#include "engine/registry/core/registry_machine.h"
 
 namespace dellwyn {
 

@@ -1,9 +1,9 @@
-#include "crc32.h"
+#include "engine/repair/core/crc32.h"
 
 #include <type_traits>
 #include <utility>
 
-#include "crc32_carryless.h"
+#include "engine/repair/core/crc32_carryless.h"
 
 namespace dellwyn {
 namespace {

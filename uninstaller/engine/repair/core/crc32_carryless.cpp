@@ -1,4 +1,4 @@
-#include "crc32_carryless.h"
+#include "engine/repair/core/crc32_carryless.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>

@@ -1,4 +1,4 @@
-#include "dos_date_time.h"
+#include "engine/repair/core/dos_date_time.h"
 
 #include <cstdio>
 

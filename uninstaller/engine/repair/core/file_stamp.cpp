@@ -1,4 +1,4 @@
-#include "file_stamp.h"
+#include "engine/repair/core/file_stamp.h"
 
 #include <cstddef>
 #include <limits>

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "dos_date_time.h"
+#include "engine/repair/core/dos_date_time.h"
 
 namespace dellwyn {
 

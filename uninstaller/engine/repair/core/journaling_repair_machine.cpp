@@ -1,4 +1,4 @@
-#include "journaling_repair_machine.h"
+#include "engine/repair/core/journaling_repair_machine.h"
 
 namespace dellwyn {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "journal_recorder.h"
-#include "repair_machine.h"
+#include "engine/run/core/journal_recorder.h"
+#include "engine/repair/core/repair_machine.h"
 
 namespace dellwyn {
 

@@ -1,19 +1,19 @@
-#include "repair_driver.h"
+#include "engine/repair/core/repair_driver.h"
 
 #include <memory>
 #include <set>
 #include <vector>
 
-#include "action_journal.h"
-#include "crc32.h"
-#include "directory_rules.h"
-#include "message_ids.h"
-#include "record_kinds.h"
-#include "registry_operations.h"
-#include "shared_files.h"
-#include "self_registration.h"
-#include "text_case.h"
-#include "message_text.h"
+#include "engine/run/core/action_journal.h"
+#include "engine/repair/core/crc32.h"
+#include "engine/files/core/directory_rules.h"
+#include "text/message_ids.h"
+#include "log/core/record_kinds.h"
+#include "engine/registry/core/registry_operations.h"
+#include "engine/registry/core/shared_files.h"
+#include "engine/components/core/self_registration.h"
+#include "text/text_case.h"
+#include "text/message_text.h"
 
 namespace dellwyn {
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "install_log.h"
-#include "repair_machine.h"
-#include "uninstall_driver.h"
+#include "log/core/install_log.h"
+#include "engine/repair/core/repair_machine.h"
+#include "engine/run/core/uninstall_driver.h"
 
 namespace dellwyn {
 

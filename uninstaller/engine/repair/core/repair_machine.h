@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "shortcut_link.h"
-#include "source_signature.h"
-#include "stamp_check.h"
+#include "engine/components/core/shortcut_link.h"
+#include "engine/repair/core/source_signature.h"
+#include "engine/repair/core/stamp_check.h"
 
 namespace dellwyn {
 

@@ -1,4 +1,4 @@
-#include "source_signature.h"
+#include "engine/repair/core/source_signature.h"
 
 #include <cstdio>
 

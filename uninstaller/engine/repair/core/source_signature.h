@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dos_date_time.h"
+#include "engine/repair/core/dos_date_time.h"
 
 namespace dellwyn {
 

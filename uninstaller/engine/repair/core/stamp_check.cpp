@@ -1,4 +1,4 @@
-#include "stamp_check.h"
+#include "engine/repair/core/stamp_check.h"
 
 namespace dellwyn {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "file_stamp.h"
+#include "engine/repair/core/file_stamp.h"
 
 namespace dellwyn {
 

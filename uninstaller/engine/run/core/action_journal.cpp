@@ -1,4 +1,4 @@
-#include "action_journal.h"
+#include "engine/run/core/action_journal.h"
 
 #include <iterator>
 

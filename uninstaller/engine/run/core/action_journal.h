@@ -1,5 +1,5 @@
 // What a run did, action by action, for the administrator's record (and, over machines that
-// only pretend, what it would do): each change the removal or the repair makes, in the order
+// only preview, what it would do): each change the removal or the repair makes, in the order
 // taken, with the phase it belongs to and its outcome.
 #pragma once
 

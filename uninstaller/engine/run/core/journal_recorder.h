@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "action_journal.h"
+#include "engine/run/core/action_journal.h"
 
 namespace dellwyn {
 

@@ -1,4 +1,4 @@
-#include "journaling_host.h"
+#include "engine/run/core/journaling_host.h"
 
 namespace dellwyn {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "journal_recorder.h"
-#include "uninstall_host.h"
+#include "engine/run/core/journal_recorder.h"
+#include "engine/run/core/uninstall_host.h"
 
 namespace dellwyn {
 

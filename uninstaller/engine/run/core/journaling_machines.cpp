@@ -1,14 +1,14 @@
-#include "journaling_machines.h"
+#include "engine/run/core/journaling_machines.h"
 
 #include <utility>
 
-#include "journaling_component_machines.h"
-#include "journaling_file_machine.h"
-#include "journaling_host.h"
-#include "journaling_ini_machines.h"
-#include "journaling_processes.h"
-#include "journaling_registry_machine.h"
-#include "journaling_repair_machine.h"
+#include "engine/components/core/journaling_component_machines.h"
+#include "engine/files/core/journaling_file_machine.h"
+#include "engine/run/core/journaling_host.h"
+#include "engine/ini_files/core/journaling_ini_machines.h"
+#include "engine/programs/core/journaling_processes.h"
+#include "engine/registry/core/journaling_registry_machine.h"
+#include "engine/repair/core/journaling_repair_machine.h"
 
 namespace dellwyn {
 

@@ -1,16 +1,16 @@
 // Machines that pass every call on to the machines they wrap and write each change into the
 // run's action journal with its outcome: the action log of a real run, and (over machines
-// that only pretend) the preview. Looking is not recorded. Each machine's wrapper sits in
+// that only preview) the preview. Looking is not recorded. Each machine's wrapper sits in
 // the room of its resource (journaling_file_machine.h in files/ ...); this bundle puts them
 // around the machines of one run, all writing through one JournalRecorder.
 #pragma once
 
 #include <memory>
 
-#include "action_journal.h"
-#include "journal_recorder.h"
-#include "repair_machine.h"
-#include "uninstall_driver.h"
+#include "engine/run/core/action_journal.h"
+#include "engine/run/core/journal_recorder.h"
+#include "engine/repair/core/repair_machine.h"
+#include "engine/run/core/uninstall_driver.h"
 
 namespace dellwyn {
 

@@ -1,10 +1,10 @@
-#include "plan_objects.h"
+#include "engine/run/core/plan_objects.h"
 
 #include <set>
 
-#include "log_text.h"
-#include "self_registration.h"
-#include "uninstall_driver.h"
+#include "text/log_text.h"
+#include "engine/components/core/self_registration.h"
+#include "engine/run/core/uninstall_driver.h"
 
 namespace dellwyn {
 namespace {

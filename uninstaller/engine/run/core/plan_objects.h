@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "character_scan.h"
-#include "file_machine.h"
-#include "install_log.h"
-#include "run_settings.h"
+#include "text/character_scan.h"
+#include "engine/files/core/file_machine.h"
+#include "log/core/install_log.h"
+#include "engine/run/core/run_settings.h"
 
 namespace dellwyn {
 

@@ -1,4 +1,4 @@
-#include "run_progress.h"
+#include "engine/run/core/run_progress.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "crc32.h"
-#include "directory_rules.h"
-#include "log_text.h"
+#include "engine/repair/core/crc32.h"
+#include "engine/files/core/directory_rules.h"
+#include "text/log_text.h"
 
 namespace dellwyn {
 namespace {

@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "file_machine.h"
-#include "install_log.h"
-#include "record_judge.h"
-#include "run_settings.h"
-#include "shared_files.h"
+#include "engine/files/core/file_machine.h"
+#include "log/core/install_log.h"
+#include "engine/trust/core/record_judge.h"
+#include "engine/run/core/run_settings.h"
+#include "engine/registry/core/shared_files.h"
 
 namespace dellwyn {
 

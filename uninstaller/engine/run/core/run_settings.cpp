@@ -1,4 +1,4 @@
-#include "run_settings.h"
+#include "engine/run/core/run_settings.h"
 
 namespace dellwyn {
 

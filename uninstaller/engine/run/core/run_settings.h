@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform_facts.h"
-#include "record_judge.h"
+#include "log/core/platform_facts.h"
+#include "engine/trust/core/record_judge.h"
 
 namespace dellwyn {
 

@@ -1,13 +1,13 @@
-#include "uninstall_driver.h"
+#include "engine/run/core/uninstall_driver.h"
 
 #include <iterator>
 
-#include "action_journal.h"
-#include "message_ids.h"
-#include "message_text.h"
-#include "program_text.h"
-#include "record_kinds.h"
-#include "uninstall_pass.h"
+#include "engine/run/core/action_journal.h"
+#include "text/message_ids.h"
+#include "text/message_text.h"
+#include "text/program_text.h"
+#include "log/core/record_kinds.h"
+#include "engine/run/core/uninstall_pass.h"
 
 namespace dellwyn {
 namespace {

@@ -9,21 +9,21 @@
 #include <optional>
 #include <string>
 
-#include "character_scan.h"
-#include "database_engine.h"
-#include "dde_client.h"
-#include "file_machine.h"
-#include "ini_entries.h"
-#include "install_log.h"
-#include "processes.h"
-#include "questions.h"
-#include "registry_machine.h"
-#include "run_settings.h"
-#include "self_registration.h"
-#include "services.h"
-#include "shared_files.h"
-#include "system_ini.h"
-#include "uninstall_host.h"
+#include "text/character_scan.h"
+#include "engine/components/core/database_engine.h"
+#include "engine/components/core/dde_client.h"
+#include "engine/files/core/file_machine.h"
+#include "engine/ini_files/core/ini_entries.h"
+#include "log/core/install_log.h"
+#include "engine/programs/core/processes.h"
+#include "engine/run/core/questions.h"
+#include "engine/registry/core/registry_machine.h"
+#include "engine/run/core/run_settings.h"
+#include "engine/components/core/self_registration.h"
+#include "engine/components/core/services.h"
+#include "engine/registry/core/shared_files.h"
+#include "engine/ini_files/core/system_ini.h"
+#include "engine/run/core/uninstall_host.h"
 
 namespace dellwyn {
 

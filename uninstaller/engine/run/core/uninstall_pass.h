@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "file_removal.h"
-#include "program_groups.h"
-#include "registry_keys.h"
-#include "run_progress.h"
-#include "run_settings.h"
-#include "shared_files.h"
-#include "uninstall_driver.h"
+#include "engine/files/core/file_removal.h"
+#include "engine/components/core/program_groups.h"
+#include "engine/registry/core/registry_keys.h"
+#include "engine/run/core/run_progress.h"
+#include "engine/run/core/run_settings.h"
+#include "engine/registry/core/shared_files.h"
+#include "engine/run/core/uninstall_driver.h"
 
 namespace dellwyn {
 

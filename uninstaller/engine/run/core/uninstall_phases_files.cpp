@@ -2,12 +2,12 @@
 // files, re-registration after a rollback, directories and the log file itself.
 #include <optional>
 
-#include "action_journal.h"
-#include "directory_rules.h"
-#include "log_text.h"
-#include "message_ids.h"
-#include "removable_ini_file.h"
-#include "uninstall_pass.h"
+#include "engine/run/core/action_journal.h"
+#include "engine/files/core/directory_rules.h"
+#include "text/log_text.h"
+#include "text/message_ids.h"
+#include "log/core/removable_ini_file.h"
+#include "engine/run/core/uninstall_pass.h"
 
 namespace dellwyn {
 namespace {

@@ -1,9 +1,9 @@
 // The phases that run programs and stop what is running: programs the installation asked to
 // run at removal, its services and the database engine it set up.
-#include "action_journal.h"
-#include "message_ids.h"
-#include "service_ownership.h"
-#include "uninstall_pass.h"
+#include "engine/run/core/action_journal.h"
+#include "text/message_ids.h"
+#include "engine/components/core/service_ownership.h"
+#include "engine/run/core/uninstall_pass.h"
 
 namespace dellwyn {
 namespace {

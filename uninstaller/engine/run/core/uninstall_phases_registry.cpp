@@ -1,9 +1,9 @@
 // The phases over the registry and the shell: changed and created values, key trees,
 // program-manager icons, the per-user application manager and the launcher's key.
-#include "launcher_key.h"
-#include "message_ids.h"
-#include "registry_operations.h"
-#include "uninstall_pass.h"
+#include "engine/registry/core/launcher_key.h"
+#include "text/message_ids.h"
+#include "engine/registry/core/registry_operations.h"
+#include "engine/run/core/uninstall_pass.h"
 
 namespace dellwyn {
 namespace {

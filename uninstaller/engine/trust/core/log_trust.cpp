@@ -1,6 +1,6 @@
-#include "log_trust.h"
+#include "engine/trust/core/log_trust.h"
 
-#include "record_judge.h"
+#include "engine/trust/core/record_judge.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "plan_trust.h"
+#include "engine/trust/core/plan_trust.h"
 
 namespace dellwyn {
 

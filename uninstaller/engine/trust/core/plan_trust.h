@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "log_trust.h"
-#include "plan_objects.h"
+#include "engine/trust/core/log_trust.h"
+#include "engine/run/core/plan_objects.h"
 
 namespace dellwyn {
 

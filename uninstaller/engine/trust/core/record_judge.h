@@ -4,12 +4,12 @@
 //
 // The engine is handed a judge only when its run is elevated: a run that is not can only do what
 // its user could do anyway, and obeys the record as it reads the log, unjudged. Tests hand the
-// engine a made-up judge; the Win32 one reads the file's security through a handle.
+// engine a fake judge; the Win32 one reads the file's security through a handle.
 #pragma once
 
 #include <string>
 
-#include "log_trust.h"
+#include "engine/trust/core/log_trust.h"
 
 namespace dellwyn {
 

@@ -1,6 +1,6 @@
 // What a preview must ask the real file system beyond the file machine's own looks: whether
 // a deletion or a write would be allowed now. Asking changes nothing; the Win32 side answers
-// from the file system, tests from their made-up one.
+// from the file system, tests from their fake one.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // What a preview must ask the real registry beyond the registry machine's own looks: the
 // names a key holds, and whether a change to it would be allowed now. Asking changes
-// nothing; the Win32 side answers from the registry, tests from their made-up one.
+// nothing; the Win32 side answers from the registry, tests from their fake one.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,7 @@ enum class KeyChange {
 };
 
 // Lists what a registry key holds, so that a preview can tell what is left in a key once
-// some of it is pretend-deleted, and tells whether a change to the key would be allowed.
+// some of it is preview-deleted, and tells whether a change to the key would be allowed.
 // Roots are the log's root numbers, as for RegistryMachine.
 class RegistryLister {
  public:
