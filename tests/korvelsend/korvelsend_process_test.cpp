@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_bytes.h"
 #include "stopped_line.h"
 #include "temp_dir.h"
 #include "sender_exit_codes.h"
@@ -38,18 +39,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string FromHex(const std::string& hex) {
-  std::string bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    bytes += static_cast<char>(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16));
-  }
-  return bytes;
-}
+using signsim::testing::FromHex;
+using signsim::testing::ReadFile;
 
 // A scratch directory of this test, removed with all it holds.
 using ScratchDir = signsim::testing::TempDir;

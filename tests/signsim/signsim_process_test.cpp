@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_bytes.h"
 #include "temp_dir.h"
 #include "wire_frames.h"
 
@@ -33,10 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 const std::string kZoneFrame = "<ID00><SA>24033101241027021010026<E>";
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using signsim::testing::ReadFile;
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
   const auto give_up = Clock::now() + limit;
@@ -166,10 +164,10 @@ TEST(SignsimProcess, AnswersThroughItsLinkAcrossReopensAndCleansUp) {
     const std::string frame = testing::message_frame("02", 'C', "Gr\xFC\xDF");
     ASSERT_TRUE(port.send(frame));
     sent += frame;
-    EXPECT_TRUE(eventually([&] { return read_file(state).find("message=4772FCDF") != std::string::npos; }));
+    EXPECT_TRUE(eventually([&] { return ReadFile(state).find("message=4772FCDF") != std::string::npos; }));
   }
 
-  const std::string log_text = read_file(log);
+  const std::string log_text = ReadFile(log);
   std::string received;
   for (const std::string& line : lines_starting(log_text, "B\t")) {
     received += static_cast<char>(std::stoi(line.substr(line.rfind('\t') + 1), nullptr, 16));

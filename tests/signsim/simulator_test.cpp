@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "sign_state_printer.h"
 #include "state_file.h"
 #include "temp_dir.h"
@@ -32,10 +33,7 @@ SimulatorSetup setup_with(std::vector<std::string> ids, ReplyMode reply = {}) {
 
 ReplyMode mode(const char* text) { return *parse_reply_mode(text, nullptr); }
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using signsim::testing::ReadFile;
 
 TEST(Simulator, AppliesAStreamOfCommandsToTheRightSigns) {
   Simulator sim(setup_with({"01", "02"}), nullptr, nullptr, nullptr);
@@ -185,10 +183,10 @@ TEST(Simulator, KeepsTheStateFileCurrent) {
   setup.state_path = dir.path() + "/signs.ini";
   Simulator sim(setup, nullptr, nullptr, nullptr);
   sim.save_state();
-  EXPECT_EQ(read_file(setup.state_path), render_state(sim.bank().signs()));
+  EXPECT_EQ(ReadFile(setup.state_path), render_state(sim.bank().signs()));
 
   sim.receive(message_frame("02", 'B', "Hi \xE9"), 0);
-  const std::string state = read_file(setup.state_path);
+  const std::string state = ReadFile(setup.state_path);
   EXPECT_EQ(state, render_state(sim.bank().signs()));
   EXPECT_NE(state.find("[02]\nmessage=486920E9\ntext=Hi <E9>\nspeed=B\n"), std::string::npos);
 }
